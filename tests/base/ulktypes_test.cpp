@@ -1,0 +1,56 @@
+#include "base/ulktypes.h"
+
+#include <gtest/gtest.h>
+
+#include "base/coding.h"
+
+namespace medl {
+namespace {
+
+TEST(LStr, CutsAtCapacityAndStoresLengthPlusCapacity) {
+  Strng8 s = "H21ELITEXX";
+  EXPECT_EQ(s.str(), "H21ELITE");
+  EXPECT_EQ(Strng8::kStoredSize, 9u);
+  std::uint8_t buf[9];
+  s.Encode(buf);
+  EXPECT_EQ(buf[0], 8);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buf + 1), 8), "H21ELITE");
+}
+
+TEST(LStr, DecodeClampsLengthAndKeepsBytes) {
+  std::uint8_t buf[4] = {200, 'a', 'b', 'c'};
+  auto s = Strng_3::Decode(buf);
+  EXPECT_EQ(s.str(), "abc");
+  std::uint8_t tail[4] = {1, 'x', 'y', 'z'};
+  auto t = Strng_3::Decode(tail);
+  EXPECT_EQ(t.str(), "x");
+  std::uint8_t out[4];
+  t.Encode(out);
+  EXPECT_EQ(0, std::memcmp(out, tail, 4));
+}
+
+TEST(LongPath, NoZeroReadsAs1024Characters) {
+  std::uint8_t raw[1025];
+  std::memset(raw, 'a', sizeof raw);
+  auto p = TLongPathName::Decode(raw);
+  EXPECT_EQ(p.str().size(), 1024u);
+  std::uint8_t out[1025];
+  p.Encode(out);
+  EXPECT_EQ(0, std::memcmp(out, raw, sizeof raw));
+}
+
+TEST(Coding, LittleEndianAtOddOffsets) {
+  std::uint8_t buf[16] = {};
+  coding::PutI32(buf + 1, -2);
+  EXPECT_EQ(buf[1], 0xFE);
+  EXPECT_EQ(buf[4], 0xFF);
+  EXPECT_EQ(coding::GetI32(buf + 1), -2);
+  coding::PutF64(buf + 7, 12.5);
+  EXPECT_EQ(coding::GetF64(buf + 7), 12.5);
+  EXPECT_EQ(buf[14], 0x40);  // sign and exponent byte last
+  coding::PutU16(buf, 0x1234);
+  EXPECT_EQ(buf[0], 0x34);
+}
+
+}  // namespace
+}  // namespace medl
