@@ -1,0 +1,53 @@
+// Rules that read class designations (H21, D16, H35, HU, H21E ...): the age
+// number of a class, the check of a class against a member's age, the entry
+// fee under the current competition's fee table and late-entry rule, the
+// split of a deadline text, and the performance badge earned by a time.
+//
+// Plain functions over their arguments and CurAnm; class texts are
+// Windows-1252 and taken as at most 8 characters. "Contains" tests are
+// case-sensitive substring tests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "base/ulktypes.h"
+
+namespace medl {
+
+using ClassAgeMessage = LStr<80>;
+
+// The digits of the class from its first digit on, joined, as a number
+// ("H21E" 21, "HU" 0).
+std::int32_t ClassAgeNumber(const Strng8& klass);
+
+// Sets message when the class does not fit age = refYear - birthYear;
+// leaves it as it was when the class fits.
+void CheckClassAge(std::int32_t refYear, std::int32_t birthYear, const Strng8& klass,
+                   ClassAgeMessage& message);
+
+// The entry fee of a class from CurAnm's fees; entryKind 'E' or 'e' is a late
+// entry. feeKind receives fee::kElite, fee::kYouth or fee::kOther. An open
+// class ("O", "Ö") is charged by klass2.
+double EntryFee(char entryKind, const Strng8& klass, const Strng8& klass2, std::uint8_t& feeKind);
+
+// A deadline text "weekday YYYY-MM-DD" split into its weekday and date; with
+// skipCentury the date loses its first two digits.
+void SplitDayDate(bool skipCentury, const Strng18& text, Strng7& day, Strng10& date);
+
+// The badge code a time earns against the winner's time under CurAnm's
+// badge table. code is always written: the current code padded to two
+// characters when no badge is decided, else a code of MarkCodes.
+void BadgeCode(Strng_2& code, std::string_view current, std::int32_t time, std::int32_t winnerTime,
+               const Strng8& klass);
+
+// Badge codes by the mark index of an entry: "  ", " B", " S", " G", "uJ",
+// "uB", "uS", "uG", "uE", "uM".
+extern const std::array<Strng_2, 10> MarkCodes;
+// The code of a stored mark; a mark above 9 is no badge.
+Strng_2 MarkCode(int mark);
+// The mark index of a code, 0 when it is not in the table.
+std::uint8_t MarkIndex(std::string_view code);
+
+}  // namespace medl
