@@ -83,9 +83,10 @@ std::string HtmlText(std::string_view text);
 // ">" ">>", a DOS letter byte its decimal tag ("<134>"), 255 CR LF CR LF.
 std::string CharTag(char c);
 
-// A text in tagged text, in two parts of about 200 characters each.
-// Characters that fit in neither part are dropped, and then the second part
-// ends in " TAPPADE TECKEN!!!".
+// A text in tagged text, in two parts of about 200 characters each (a
+// ruled line or repeated filler gives two empty parts). When characters fit
+// in neither part, or a tag carries the second part past 200, the second
+// part ends in " TAPPADE TECKEN!!!".
 struct TagParts {
   std::string first;
   std::string second;
