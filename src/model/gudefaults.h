@@ -9,7 +9,7 @@ namespace medl {
 // Defaults of a fresh record in the current buffer.
 void ClearInfoRec();
 void ClearMedlRec();
-void ClearAnmRec();  // also ClearLagRec; fees from CurInfo, year from Clock()
+void ClearAnmRec();  // also ClearLagRec; fees from CurInfo, this year from the clock
 void ClearLagRec();
 
 // Text fields before a write (to the stored code page) and after a read
