@@ -1,7 +1,12 @@
 #include "base/services.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 
 #include "base/codepage.h"
 
@@ -12,11 +17,30 @@ HeadlessMessageBoxes g_default_boxes;
 TerminalBeep g_default_beep;
 SystemClock g_default_clock;
 NoEventPump g_default_events;
+HeadlessNumberDialog g_default_numbers;
+HeadlessScreenCursor g_default_cursor;
+SystemMemoryStatus g_default_memory;
 
 MessageBoxService* g_boxes = nullptr;
 BeepService* g_beep = nullptr;
 ClockService* g_clock = nullptr;
 EventPump* g_events = nullptr;
+NumberDialogService* g_numbers = nullptr;
+ScreenCursorService* g_cursor = nullptr;
+MemoryStatusService* g_memory = nullptr;
+
+// The value in kB of a "Name:  1234 kB" line of a /proc file, or -1.
+std::int64_t ProcKilobytes(const char* path, const std::string& name) {
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, name.size(), name) != 0) continue;
+    std::istringstream fields(line.substr(name.size()));
+    long long kb = -1;
+    if (fields >> kb) return kb;
+  }
+  return -1;
+}
 
 }  // namespace
 
@@ -24,11 +48,17 @@ MessageBoxService& MessageBoxes() { return g_boxes ? *g_boxes : g_default_boxes;
 BeepService& Beeper() { return g_beep ? *g_beep : g_default_beep; }
 ClockService& Clock() { return g_clock ? *g_clock : g_default_clock; }
 EventPump& Events() { return g_events ? *g_events : g_default_events; }
+NumberDialogService& NumberDialog() { return g_numbers ? *g_numbers : g_default_numbers; }
+ScreenCursorService& ScreenCursor() { return g_cursor ? *g_cursor : g_default_cursor; }
+MemoryStatusService& MemoryStatus() { return g_memory ? *g_memory : g_default_memory; }
 
 void SetMessageBoxes(MessageBoxService* service) { g_boxes = service; }
 void SetBeeper(BeepService* service) { g_beep = service; }
 void SetClock(ClockService* service) { g_clock = service; }
 void SetEvents(EventPump* service) { g_events = service; }
+void SetNumberDialog(NumberDialogService* service) { g_numbers = service; }
+void SetScreenCursor(ScreenCursorService* service) { g_cursor = service; }
+void SetMemoryStatus(MemoryStatusService* service) { g_memory = service; }
 
 int HeadlessMessageBoxes::Show(const std::string& text, const std::string& caption, unsigned) {
   std::fprintf(stderr, "[%s] %s\n", Cp1252ToUtf8(caption).c_str(), Cp1252ToUtf8(text).c_str());
@@ -55,6 +85,35 @@ LocalDateTime SystemClock::Now() {
   t.second = tm.tm_sec > 59 ? 59 : tm.tm_sec;  // a leap second reads as :59
   t.hundredths = static_cast<int>(ts.tv_nsec / 10'000'000);
   return t;
+}
+
+std::int64_t SystemMemoryStatus::AvailPhys() {
+  const std::int64_t kb = ProcKilobytes("/proc/meminfo", "MemAvailable:");
+  if (kb >= 0) return kb * 1024;
+  const long pages = sysconf(_SC_AVPHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGESIZE);
+  return pages > 0 && page_size > 0 ? static_cast<std::int64_t>(pages) * page_size : 0;
+}
+
+std::int64_t SystemMemoryStatus::AvailVirtual() {
+  // Without a limit the process may take the whole user address space.
+  std::int64_t limit = sizeof(void*) >= 8 ? (std::int64_t{1} << 47) : (std::int64_t{3} << 30);
+  rlimit rl{};
+  if (getrlimit(RLIMIT_AS, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY &&
+      rl.rlim_cur < static_cast<rlim_t>(limit))
+    limit = static_cast<std::int64_t>(rl.rlim_cur);
+  const std::int64_t used_kb = ProcKilobytes("/proc/self/status", "VmSize:");
+  const std::int64_t left = limit - (used_kb > 0 ? used_kb * 1024 : 0);
+  return left > 0 ? left : 0;
+}
+
+std::optional<std::string> ScriptedNumberDialog::Ask(WindowHandle owner, const std::string& prompt,
+                                                     const std::string& preset, int max_length) {
+  asked.push_back({owner, prompt, preset, max_length});
+  if (answers.empty()) return std::nullopt;
+  auto a = answers.front();
+  answers.pop_front();
+  return a;
 }
 
 int ScriptedMessageBoxes::Show(const std::string& text, const std::string& caption, unsigned flags) {
@@ -115,6 +174,9 @@ ScopedTestServices::ScopedTestServices() {
   SetBeeper(&beep);
   SetClock(&clock);
   SetEvents(&events);
+  SetNumberDialog(&numbers);
+  SetScreenCursor(&cursor);
+  SetMemoryStatus(&memory);
 }
 
 ScopedTestServices::~ScopedTestServices() {
@@ -122,6 +184,9 @@ ScopedTestServices::~ScopedTestServices() {
   SetBeeper(nullptr);
   SetClock(nullptr);
   SetEvents(nullptr);
+  SetNumberDialog(nullptr);
+  SetScreenCursor(nullptr);
+  SetMemoryStatus(nullptr);
 }
 
 }  // namespace medl

@@ -1,5 +1,6 @@
 // Small injectable services for what the platform did: message boxes, the
-// beep, the clock and the event pump. Each has a real implementation and a
+// beep, the clock, the event pump, the number dialog, the screen cursor and
+// the memory figures. Each has a real implementation and a
 // scripted one for tests; the one in use is set once at start-up (or by a
 // test) and reached through the accessors below.
 //
@@ -11,10 +12,14 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace medl {
+
+// An opaque window handle (the owner of a dialog); nullptr is "no window".
+using WindowHandle = void*;
 
 // Win32 message-box flags and answers: the numbers stay the results.
 namespace mb {
@@ -83,10 +88,47 @@ class EventPump {
   virtual void ProcessEvents() = 0;
 };
 
+// The small modal number dialog: a prompt beside one number field.
+class NumberDialogService {
+ public:
+  virtual ~NumberDialogService() = default;
+  // Shows the prompt and a field preset with `preset`, at most `max_length`
+  // characters. Returns the field text (Windows-1252; a real dialog converts
+  // its field with Utf8ToCp1252) on Enter, nothing on Escape.
+  virtual std::optional<std::string> Ask(WindowHandle owner, const std::string& prompt,
+                                         const std::string& preset, int max_length) = 0;
+};
+
+// Screen-cursor values, as the windows know them.
+namespace cursor {
+constexpr int kDefault = 0;
+constexpr int kHourGlass = -11;
+constexpr int kHandPoint = -21;
+}  // namespace cursor
+
+// The screen cursor shown over every window of the program.
+class ScreenCursorService {
+ public:
+  virtual ~ScreenCursorService() = default;
+  virtual int Get() = 0;
+  virtual void Set(int cursor) = 0;
+};
+
+// Memory figures in bytes.
+class MemoryStatusService {
+ public:
+  virtual ~MemoryStatusService() = default;
+  virtual std::int64_t AvailPhys() = 0;     // physical memory still available
+  virtual std::int64_t AvailVirtual() = 0;  // address space the process may still take
+};
+
 MessageBoxService& MessageBoxes();
 BeepService& Beeper();
 ClockService& Clock();
 EventPump& Events();
+NumberDialogService& NumberDialog();
+ScreenCursorService& ScreenCursor();
+MemoryStatusService& MemoryStatus();
 
 // Installs a service; nullptr restores the default. The caller keeps
 // ownership and must outlive its use.
@@ -94,6 +136,9 @@ void SetMessageBoxes(MessageBoxService* service);
 void SetBeeper(BeepService* service);
 void SetClock(ClockService* service);
 void SetEvents(EventPump* service);
+void SetNumberDialog(NumberDialogService* service);
+void SetScreenCursor(ScreenCursorService* service);
+void SetMemoryStatus(MemoryStatusService* service);
 
 // ---- Real implementations without a display --------------------------------
 
@@ -118,6 +163,30 @@ class SystemClock : public ClockService {
 class NoEventPump : public EventPump {
  public:
   void ProcessEvents() override {}
+};
+
+// No dialog can be shown: every question is cancelled.
+class HeadlessNumberDialog : public NumberDialogService {
+ public:
+  std::optional<std::string> Ask(WindowHandle, const std::string&, const std::string&, int) override {
+    return std::nullopt;
+  }
+};
+
+// Keeps the cursor value; there is no screen to show it on.
+class HeadlessScreenCursor : public ScreenCursorService {
+ public:
+  int Get() override { return current; }
+  void Set(int cursor) override { current = cursor; }
+  int current = cursor::kDefault;
+};
+
+// Physical memory from /proc/meminfo (or sysconf); the address space from
+// the process's limit (or the user address space) less what it has mapped.
+class SystemMemoryStatus : public MemoryStatusService {
+ public:
+  std::int64_t AvailPhys() override;
+  std::int64_t AvailVirtual() override;
 };
 
 // ---- Scripted implementations for tests ------------------------------------
@@ -174,6 +243,39 @@ class CountingEventPump : public EventPump {
   std::function<void()> on_pump;
 };
 
+class ScriptedNumberDialog : public NumberDialogService {
+ public:
+  struct Asked {
+    WindowHandle owner;
+    std::string prompt;
+    std::string preset;
+    int max_length;
+  };
+  std::optional<std::string> Ask(WindowHandle owner, const std::string& prompt, const std::string& preset,
+                                 int max_length) override;
+
+  std::deque<std::optional<std::string>> answers;  // taken in order; when empty, Escape
+  std::vector<Asked> asked;
+};
+
+class RecordingScreenCursor : public HeadlessScreenCursor {
+ public:
+  void Set(int cursor) override {
+    HeadlessScreenCursor::Set(cursor);
+    sets.push_back(cursor);
+  }
+  std::vector<int> sets;
+};
+
+// Memory figures that stay as the test sets them.
+class FixedMemoryStatus : public MemoryStatusService {
+ public:
+  std::int64_t AvailPhys() override { return phys; }
+  std::int64_t AvailVirtual() override { return virt; }
+  std::int64_t phys = 8LL << 30;
+  std::int64_t virt = 128LL << 40;
+};
+
 // Installs scripted services for the life of a test and restores the
 // defaults afterwards.
 class ScopedTestServices {
@@ -187,6 +289,9 @@ class ScopedTestServices {
   RecordingBeep beep;
   FixedClock clock;
   CountingEventPump events;
+  ScriptedNumberDialog numbers;
+  RecordingScreenCursor cursor;
+  FixedMemoryStatus memory;
 };
 
 // Days from 1970-01-01 for a civil date, and back; weekday 1 = Monday.

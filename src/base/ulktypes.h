@@ -70,6 +70,10 @@ class LStr {
 
   friend bool operator==(const LStr& a, const LStr& b) { return a.view() == b.view(); }
   friend bool operator==(const LStr& a, std::string_view b) { return a.view() == b; }
+  // Exact matches, so that comparing with a literal or a std::string is not
+  // ambiguous between the two above.
+  friend bool operator==(const LStr& a, const char* b) { return a.view() == std::string_view(b); }
+  friend bool operator==(const LStr& a, const std::string& b) { return a.view() == std::string_view(b); }
 
  private:
   std::uint8_t len_ = 0;

@@ -1,5 +1,12 @@
 #include "base/services.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace medl {
@@ -42,6 +49,48 @@ TEST(Services, SystemClockGivesAPlausibleTime) {
   EXPECT_GE(t.weekday, 1);
   EXPECT_LE(t.weekday, 7);
   EXPECT_EQ(WeekdayOfDays(DaysFromCivil(t.year, t.month, t.day)), t.weekday);
+}
+
+TEST(Services, ScriptedDialogCursorAndMemoryAreInstalledAndRemoved) {
+  {
+    ScopedTestServices s;
+    s.numbers.answers = {std::string("12")};
+    EXPECT_EQ(NumberDialog().Ask(nullptr, "p", "1", 5), std::optional<std::string>("12"));
+    EXPECT_EQ(NumberDialog().Ask(nullptr, "p", "1", 5), std::nullopt);
+    ASSERT_EQ(s.numbers.asked.size(), 2u);
+    ScreenCursor().Set(cursor::kHourGlass);
+    EXPECT_EQ(s.cursor.sets, std::vector<int>{cursor::kHourGlass});
+    s.memory.virt = 4096;
+    EXPECT_EQ(MemoryStatus().AvailVirtual(), 4096);
+  }
+  EXPECT_EQ(NumberDialog().Ask(nullptr, "p", "1", 5), std::nullopt);
+  EXPECT_GT(MemoryStatus().AvailVirtual(), 4096);
+}
+
+TEST(Services, AddressSpaceLeftFollowsTheProcessLimit) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SystemMemoryStatus sys;
+    const std::int64_t room = 64LL << 20;
+    std::int64_t used_kb = 0;
+    {
+      std::ifstream in("/proc/self/status");
+      std::string line;
+      while (std::getline(in, line))
+        if (line.rfind("VmSize:", 0) == 0) used_kb = std::stoll(line.substr(7));
+    }
+    if (used_kb <= 0) _exit(3);
+    const std::int64_t used = used_kb * 1024;
+    rlimit rl{static_cast<rlim_t>(used + room), static_cast<rlim_t>(used + room)};
+    if (setrlimit(RLIMIT_AS, &rl) != 0) _exit(2);
+    const std::int64_t left = sys.AvailVirtual();
+    _exit(left > room / 2 && left <= room ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

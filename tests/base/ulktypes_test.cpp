@@ -10,6 +10,9 @@ namespace {
 TEST(LStr, CutsAtCapacityAndStoresLengthPlusCapacity) {
   Strng8 s = "H21ELITEXX";
   EXPECT_EQ(s.str(), "H21ELITE");
+  EXPECT_TRUE(s == "H21ELITE");
+  EXPECT_TRUE(s == std::string("H21ELITE"));
+  EXPECT_FALSE(s == Strng8("H21"));
   EXPECT_EQ(Strng8::kStoredSize, 9u);
   std::uint8_t buf[9];
   s.Encode(buf);

@@ -1,0 +1,68 @@
+#include "base/emsgtxt.h"
+
+#include <algorithm>
+#include <string>
+
+#include "base/eerror32.h"
+#include "base/esmall.h"
+
+namespace medl {
+
+MyMsgStrng MsgBuf;
+
+namespace {
+
+int MessageClass(std::int32_t number) { return number < 0 ? 4 : number / 100; }
+
+std::int32_t Show(std::int32_t number, std::string text) {
+  const int cls = MessageClass(number);
+  switch (cls) {
+    case 0:
+      MsgBuf = text;
+      return 1;
+    case 1: return AppMsgBox(nullptr, text, "??", mb::kYesNo);
+    case 2: return AppMsgBox(nullptr, text, "info", mb::kOk | mb::kIconExclamation);
+    case 3: return AppMsgBox(nullptr, text, "error", mb::kAbortRetryIgnore);
+    default: return AppMsgBox(nullptr, text, "error", mb::kOk);
+  }
+}
+
+std::string Cut160(std::string_view text) {
+  return std::string(text.substr(0, std::min(text.size(), MyMsgStrng::kCapacity)));
+}
+
+}  // namespace
+
+std::int32_t MsgTxt(std::int32_t number, std::string_view text) {
+  std::string t = Cut160(text);
+  if (HasDosSwedishLetter(t)) t = OemToAnsiText(t);
+  return Show(number, std::move(t));
+}
+
+std::int32_t MsgTxtAnsi(std::int32_t number, std::string_view text) { return Show(number, Cut160(text)); }
+
+bool MsgNr(std::int32_t number) {
+  switch (number % 100) {
+    case 0:
+    case 34: MsgBuf = ""; break;
+    case 7: MsgBuf = ErrorText(324); break;
+    case 31: MsgBuf = ErrorText(325); break;
+    case 33: MsgBuf = ErrorText(326); break;
+    case 36: MsgBuf = ErrorText(329); break;
+    case 39: MsgBuf = ErrorText(330); break;
+    default: break;
+  }
+  const std::int32_t answer = MsgTxt(number, MsgBuf.str());
+  // A question that could not be asked is no consent.
+  if (answer == id::kNone) return MessageClass(number) != 1;
+  return answer != id::kNo && answer != id::kAbort && answer != id::kCancel;
+}
+
+int AppMsgBox(WindowHandle, std::string_view text, std::string_view caption, unsigned flags) {
+  // The platform box lowers the program's top-most windows while it is open.
+  return MessageBoxes().Show(std::string(text), std::string(caption), flags | mb::kTopMost);
+}
+
+void ResetMsgState() { MsgBuf = ""; }
+
+}  // namespace medl

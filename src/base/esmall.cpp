@@ -1,0 +1,432 @@
+#include "base/esmall.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+
+#include "base/codepage.h"
+
+namespace medl {
+namespace {
+
+std::string Cut(std::string s, std::size_t max) {
+  if (s.size() > max) s.resize(max);
+  return s;
+}
+
+std::uint8_t Byte(char c) { return static_cast<std::uint8_t>(c); }
+
+// The digits of a magnitude that has already been rounded to a whole number.
+std::string WholeDigits(double rounded) {
+  if (!std::isfinite(rounded)) return rounded > 0 ? "INF" : "NAN";
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.0f", rounded);
+  return buf;
+}
+
+// |value| with `decimals` decimals (0 or 2), halves rounded to even.
+std::string Magnitude(double value, int decimals) {
+  const double scaled = std::fabs(value) * (decimals == 2 ? 100.0 : 1.0);
+  std::string digits = WholeDigits(std::nearbyint(scaled));
+  if (decimals == 0 || !std::isfinite(scaled)) return digits;
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  digits.insert(digits.size() - 2, 1, '.');
+  return digits;
+}
+
+std::string Signed(const std::string& magnitude, char fill, int width, double value) {
+  const int pad = width - static_cast<int>(magnitude.size());
+  return Cut(FillSign(fill, pad, value) + magnitude, kNumberTextMax);
+}
+
+std::string IntegerText(std::int32_t value, char fill, int width) {
+  const std::int64_t magnitude = value < 0 ? -static_cast<std::int64_t>(value) : value;
+  return Signed(std::to_string(magnitude), fill, width, value < 0 ? -1.0 : 0.0);
+}
+
+constexpr std::array<std::uint8_t, 12> kDosLetters = {0x8F, 0x8E, 0x99, 0x86, 0x84, 0x94,
+                                                       0x90, 0x82, 0x9A, 0x81, 0x92, 0x91};
+
+bool HasAnyOf(std::string_view text, std::size_t how_many) {
+  for (char c : text)
+    for (std::size_t k = 0; k < how_many; ++k)
+      if (Byte(c) == kDosLetters[k]) return true;
+  return false;
+}
+
+// DOS code page 850, bytes 80..FF, as Windows-1252 bytes. Box drawing and
+// blocks, which Windows-1252 lacks, become + - | = #.
+constexpr std::array<std::uint8_t, 128> kDosHigh = {
+    0xC7, 0xFC, 0xE9, 0xE2, 0xE4, 0xE0, 0xE5, 0xE7,  // 80 Ç ü é â ä à å ç
+    0xEA, 0xEB, 0xE8, 0xEF, 0xEE, 0xEC, 0xC4, 0xC5,  // 88 ê ë è ï î ì Ä Å
+    0xC9, 0xE6, 0xC6, 0xF4, 0xF6, 0xF2, 0xFB, 0xF9,  // 90 É æ Æ ô ö ò û ù
+    0xFF, 0xD6, 0xDC, 0xF8, 0xA3, 0xD8, 0xD7, 0x83,  // 98 ÿ Ö Ü ø £ Ø × ƒ
+    0xE1, 0xED, 0xF3, 0xFA, 0xF1, 0xD1, 0xAA, 0xBA,  // A0 á í ó ú ñ Ñ ª º
+    0xBF, 0xAE, 0xAC, 0xBD, 0xBC, 0xA1, 0xAB, 0xBB,  // A8 ¿ ® ¬ ½ ¼ ¡ « »
+    '#',  '#',  '#',  '|',  '+',  0xC1, 0xC2, 0xC0,  // B0 ░ ▒ ▓ │ ┤ Á Â À
+    0xA9, '+',  '|',  '+',  '+',  0xA2, 0xA5, '+',   // B8 © ╣ ║ ╗ ╝ ¢ ¥ ┐
+    '+',  '+',  '+',  '+',  '-',  '+',  0xE3, 0xC3,  // C0 └ ┴ ┬ ├ ─ ┼ ã Ã
+    '+',  '+',  '+',  '+',  '+',  '=',  '+',  0xA4,  // C8 ╚ ╔ ╩ ╦ ╠ ═ ╬ ¤
+    0xF0, 0xD0, 0xCA, 0xCB, 0xC8, 'i',  0xCD, 0xCE,  // D0 ð Ð Ê Ë È ı Í Î
+    0xCF, '+',  '+',  '#',  '#',  0xA6, 0xCC, '#',   // D8 Ï ┘ ┌ █ ▄ ¦ Ì ▀
+    0xD3, 0xDF, 0xD4, 0xD2, 0xF5, 0xD5, 0xB5, 0xFE,  // E0 Ó ß Ô Ò õ Õ µ þ
+    0xDE, 0xDA, 0xDB, 0xD9, 0xFD, 0xDD, 0xAF, 0xB4,  // E8 Þ Ú Û Ù ý Ý ¯ ´
+    0xAD, 0xB1, '_',  0xBE, 0xB6, 0xA7, 0xF7, 0xB8,  // F0 SHY ± ‗ ¾ ¶ § ÷ ¸
+    0xB0, 0xA8, 0xB7, 0xB9, 0xB3, 0xB2, '#',  0xA0,  // F8 ° ¨ · ¹ ³ ² ■ NBSP
+};
+
+constexpr std::array<std::uint8_t, 256> MakeUpperTable() {
+  std::array<std::uint8_t, 256> t{};
+  for (int i = 0; i < 256; ++i) t[i] = static_cast<std::uint8_t>(i);
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = static_cast<std::uint8_t>(c - 'a' + 'A');
+  for (int c : {0xE0, 0xE1, 0xE2}) t[c] = 'A';
+  t[0xE4] = 0xC4;
+  t[0xE5] = 0xC5;
+  t[0xE6] = 0xC6;
+  t[0xE7] = 0xC7;
+  for (int c : {0xE8, 0xEA, 0xEB}) t[c] = 'E';
+  t[0xE9] = 0xC9;
+  for (int c : {0xEC, 0xED, 0xEE, 0xEF}) t[c] = 'I';
+  t[0xF1] = 0xD1;
+  for (int c : {0xF2, 0xF3, 0xF4}) t[c] = 'O';
+  t[0xF6] = 0xD6;
+  for (int c : {0xF9, 0xFA, 0xFB}) t[c] = 'U';
+  t[0xFC] = 0xDC;
+  t[0xFF] = 'Y';
+  return t;
+}
+
+constexpr std::array<std::uint8_t, 256> MakeLowerTable() {
+  std::array<std::uint8_t, 256> t{};
+  for (int i = 0; i < 256; ++i) t[i] = static_cast<std::uint8_t>(i);
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = static_cast<std::uint8_t>(c - 'A' + 'a');
+  for (int c : {0xC4, 0xC5, 0xC6, 0xC7, 0xC9, 0xD1, 0xD6, 0xDC}) t[c] = static_cast<std::uint8_t>(c + 0x20);
+  return t;
+}
+
+constexpr auto kUpper = MakeUpperTable();
+constexpr auto kLower = MakeLowerTable();
+
+bool IsWordSeparator(char c) { return c == ' ' || c == ',' || c == '-' || c == '.' || c == '/'; }
+
+const char* HtmlEntity(std::uint8_t c) {
+  switch (c) {
+    case 0xC4: return "&Auml;";
+    case 0xC5: return "&Aring;";
+    case 0xC6: return "&AElig;";
+    case 0xC9: return "&Eacute;";
+    case 0xD6: return "&Ouml;";
+    case 0xDC: return "&Uuml;";
+    case 0xE4: return "&auml;";
+    case 0xE5: return "&aring;";
+    case 0xE6: return "&aelig;";
+    case 0xE9: return "&eacute;";
+    case 0xF6: return "&ouml;";
+    case 0xFC: return "&uuml;";
+    default: return nullptr;
+  }
+}
+
+// Where `pattern` occurs, its first three characters go, again and again.
+bool CollapseOnce(std::string& part, std::string_view pattern) {
+  const auto at = part.find(pattern);
+  if (at == std::string::npos) return false;
+  part.erase(at, 3);
+  return true;
+}
+
+void CollapseTags(std::string& part) {
+  static const std::string kBreak = "<R>\r\n\r\n";
+  for (;;) {
+    bool changed = CollapseOnce(part, kBreak);
+    changed = CollapseOnce(part, "<<<<") || changed;
+    changed = CollapseOnce(part, ">>>>") || changed;
+    if (!changed) return;
+  }
+}
+
+constexpr int kStackDepth = 33;
+
+struct SmallState {
+  std::array<WindowHandle, kStackDepth + 1> owners{};  // 1-based
+  int owner_count = 0;
+  std::array<int, kStackDepth + 1> cursors{};
+  int cursor_count = 0;
+  std::int64_t low_phys = 0;
+  std::int64_t low_virtual = 0;
+};
+
+SmallState& State() {
+  static SmallState state;
+  return state;
+}
+
+bool StatName(std::string_view name, struct stat& st) {
+  if (name.empty()) return false;
+  return ::stat(Cp1252ToUtf8(name).c_str(), &st) == 0;
+}
+
+}  // namespace
+
+// ---- Numbers -----------------------------------------------------------------
+
+std::string FillSign(char fill, int count, double value) {
+  std::string s = CharStr(fill, std::min<int>(count, kNumberTextMax));
+  if (value < 0) {
+    if (s.empty())
+      s = "-";
+    else
+      s[0] = '-';
+  }
+  return s;
+}
+
+std::string IntStr(std::int32_t value, int width) { return IntegerText(value, ' ', width); }
+std::string IntStrZero(std::int32_t value, int width) { return IntegerText(value, '0', width); }
+std::string RealStr2(double value, int width) { return Signed(Magnitude(value, 2), ' ', width, value); }
+std::string RealStr2Zero(double value, int width) { return Signed(Magnitude(value, 2), '0', width, value); }
+std::string RealStr0Zero(double value, int width) { return Signed(Magnitude(value, 0), '0', width, value); }
+
+// ---- Padding -----------------------------------------------------------------
+
+std::string CharStr(char c, int n) {
+  if (n <= 0) return {};
+  return std::string(std::min<std::size_t>(static_cast<std::size_t>(n), kTextMax), c);
+}
+
+std::string PadStr(std::string_view text, char fill, int width) {
+  std::string s(text);
+  if (width > static_cast<int>(s.size())) s.append(static_cast<std::size_t>(width) - s.size(), fill);
+  return Cut(std::move(s), kTextMax);
+}
+
+std::string PadSpaces(std::string_view text, int width) { return PadStr(text, ' ', width); }
+
+std::string LeftPadStr(std::string_view text, char fill, int width) {
+  std::string s(text);
+  if (width > static_cast<int>(s.size())) s.insert(0, static_cast<std::size_t>(width) - s.size(), fill);
+  return Cut(std::move(s), kTextMax);
+}
+
+std::string RTrimStr(std::string_view text) {
+  std::size_t n = text.size();
+  while (n > 1 && text[n - 1] == ' ') --n;
+  return Cut(std::string(text.substr(0, n)), kTextMax);
+}
+
+std::string RemoveBlanks(std::string_view text) {
+  std::string s;
+  for (char c : text)
+    if (c != ' ') s.push_back(c);
+  return Cut(std::move(s), kTextMax);
+}
+
+// ---- Case ----------------------------------------------------------------------
+
+char UpChar(char c) { return static_cast<char>(kUpper[Byte(c)]); }
+char LowChar(char c) { return static_cast<char>(kLower[Byte(c)]); }
+
+std::string UpStr(std::string_view text) {
+  std::string s = Cut(std::string(text), kTextMax);
+  for (char& c : s) c = UpChar(c);
+  return s;
+}
+
+std::string LowStr(std::string_view text) {
+  std::string s = Cut(std::string(text), kTextMax);
+  for (char& c : s) c = LowChar(c);
+  return s;
+}
+
+std::string ProperStr(std::string_view text) {
+  std::string s = UpStr(text);
+  bool in_word = false;
+  for (char& c : s) {
+    if (IsWordSeparator(c)) {
+      in_word = false;
+    } else if (in_word) {
+      c = LowChar(c);
+    } else {
+      in_word = true;
+    }
+  }
+  return s;
+}
+
+// ---- DOS text, HTML and tags ------------------------------------------------------
+
+bool HasDosLetter(std::string_view text) { return HasAnyOf(text, 12); }
+bool HasDosSwedishLetter(std::string_view text) { return HasAnyOf(text, 6); }
+
+std::string OemToAnsiText(std::string_view text) {
+  std::string s(text);
+  if (!HasDosLetter(text)) return s;
+  for (char& c : s)
+    if (Byte(c) >= 0x80) c = static_cast<char>(kDosHigh[Byte(c) - 0x80]);
+  return s;
+}
+
+std::string AnsiToOemText(std::string_view text) { return std::string(text); }
+
+std::string HtmlText(std::string_view text) {
+  std::string s;
+  for (char c : text) {
+    if (const char* entity = HtmlEntity(Byte(c)))
+      s += entity;
+    else
+      s.push_back(c);
+    if (s.size() >= kTextMax) break;
+  }
+  return Cut(std::move(s), kTextMax);
+}
+
+std::string CharTag(char c) {
+  const std::uint8_t b = Byte(c);
+  switch (b) {
+    case 13: return "<R>\r\n";
+    case 10: return {};
+    case '<': return "<<";
+    case '>': return ">>";
+    case 255: return "\r\n\r\n";
+    default: break;
+  }
+  for (std::uint8_t dos : kDosLetters)
+    if (b == dos) return "<" + std::to_string(b) + ">";
+  return std::string(1, c);
+}
+
+TagParts TextToTags(std::string_view input) {
+  static const std::string kLost = " TAPPADE TECKEN!!!";
+  constexpr std::size_t kPartFill = 200;
+
+  // One paragraph break (CR LF CR LF) becomes the paragraph mark 255; its
+  // last LF stays and is dropped as a tag.
+  std::string text(input);
+  const auto brk = text.find("\r\n\r\n");
+  if (brk != std::string::npos) text.replace(brk, 3, 1, '\xFF');
+
+  // A ruled line or repeated filler counts as empty.
+  if (text.size() > 30 && text.compare(1, 15, text, 15, 15) == 0) text.clear();
+
+  TagParts parts;
+  bool dropped = false;
+  for (char c : text) {
+    if (parts.first.size() < kPartFill)
+      parts.first += CharTag(c);
+    else if (parts.second.size() < kPartFill)
+      parts.second += CharTag(c);
+    else if (!CharTag(c).empty())
+      dropped = true;
+  }
+  parts.first = Cut(std::move(parts.first), kTextMax);
+  parts.second = Cut(std::move(parts.second), kTextMax);
+  if (dropped || parts.second.size() > kPartFill) parts.second = Cut(parts.second + kLost, kTextMax);
+  CollapseTags(parts.first);
+  CollapseTags(parts.second);
+  return parts;
+}
+
+bool Mod10Ok(std::string_view text) {
+  int sum = 0;
+  int weight = 1;
+  for (auto it = text.rbegin(); it != text.rend(); ++it) {
+    if (*it < '0' || *it > '9') continue;
+    int product = (*it - '0') * weight;
+    if (product > 9) product -= 9;
+    sum += product;
+    weight = 3 - weight;
+  }
+  return sum % 10 == 0;
+}
+
+// ---- Sound, stacks, number dialog --------------------------------------------------
+
+void Pip() { Beeper().Beep(440, 100); }
+
+void PushOwner(WindowHandle owner) {
+  auto& st = State();
+  ++st.owner_count;
+  if (st.owner_count <= kStackDepth) st.owners[st.owner_count] = owner;
+}
+
+void PopOwner() {
+  auto& st = State();
+  if (st.owner_count > 0) --st.owner_count;
+}
+
+WindowHandle CurrentOwner() {
+  const auto& st = State();
+  if (st.owner_count < 1 || st.owner_count > kStackDepth) return nullptr;
+  return st.owners[st.owner_count];
+}
+
+int OwnerDepth() { return State().owner_count; }
+
+void PushCursor() {
+  auto& st = State();
+  ++st.cursor_count;
+  if (st.cursor_count <= kStackDepth) st.cursors[st.cursor_count] = ScreenCursor().Get();
+}
+
+void PopCursor() {
+  auto& st = State();
+  if (st.cursor_count < 1) return;
+  if (st.cursor_count <= kStackDepth) ScreenCursor().Set(st.cursors[st.cursor_count]);
+  --st.cursor_count;
+}
+
+int CursorDepth() { return State().cursor_count; }
+
+std::int32_t GetLong(WindowHandle owner, std::int32_t default_value, std::string_view prompt) {
+  static const std::string kDesignPrompt = "Ange ett tal:";
+  const std::string shown = prompt.empty() ? kDesignPrompt : Cut(std::string(prompt), 80);
+  const auto field = NumberDialog().Ask(owner, shown, IntStr(default_value, 0), 5);
+  if (!field) return default_value;
+  std::int32_t answer = 0;
+  for (std::size_t i = 0; i < field->size() && i < 5; ++i) {
+    const char c = (*field)[i];
+    if (c < '0' || c > '9') break;
+    answer = answer * 10 + (c - '0');
+  }
+  return answer;
+}
+
+// ---- Memory and files ---------------------------------------------------------------
+
+std::int64_t AvailPhysMem() { return MemoryStatus().AvailPhys(); }
+std::int64_t AvailVirtualMem() { return MemoryStatus().AvailVirtual(); }
+
+bool EnoughMem(std::int64_t n) {
+  errno = 0;
+  const std::int64_t virt = AvailVirtualMem();
+  if (n > virt - 2048) return false;
+  auto& st = State();
+  const std::int64_t phys_left = AvailPhysMem() - n;
+  if (st.low_phys == 0 || phys_left < st.low_phys) st.low_phys = phys_left;
+  const std::int64_t virt_left = virt - n;
+  if (st.low_virtual == 0 || virt_left < st.low_virtual) st.low_virtual = virt_left;
+  return true;
+}
+
+int EnoughMemCode(std::int64_t n) { return EnoughMem(n) ? 0 : 4; }
+
+std::int64_t LowestPhysMemLeft() { return State().low_phys; }
+std::int64_t LowestVirtualMemLeft() { return State().low_virtual; }
+
+bool DirFound(std::string_view name) {
+  struct stat st {};
+  return StatName(name, st) && S_ISDIR(st.st_mode);
+}
+
+bool FileFound(std::string_view name) {
+  struct stat st {};
+  return StatName(name, st) && !S_ISDIR(st.st_mode);
+}
+
+void ResetSmallState() { State() = SmallState{}; }
+
+}  // namespace medl

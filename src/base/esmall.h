@@ -1,0 +1,146 @@
+// Small helpers shared by every layer: numbers as text with field widths,
+// padding and trimming, the Swedish-aware case tables, old DOS text, HTML
+// entities and tagged text, the modulus-10 check, the owner and cursor
+// stacks, the number dialog, memory figures and file tests.
+//
+// Texts are Windows-1252 bytes. No helper fails on length: number texts are
+// cut at 32 characters, a tag at 5 and the other texts at 255.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/services.h"
+
+namespace medl {
+
+constexpr std::size_t kNumberTextMax = 32;
+constexpr std::size_t kTextMax = 255;
+
+// ---- Numbers to text --------------------------------------------------------
+// A negative number puts its minus sign at the left edge of the field: the
+// first padding character becomes "-", or "-" goes in front when there is no
+// padding. A number wider than its field is never cut below its digits.
+
+// `count` fill characters (none when count <= 0), with the sign rule above
+// applied for a negative value.
+std::string FillSign(char fill, int count, double value);
+
+std::string IntStr(std::int32_t value, int width);      // IntStr(-5, 4) == "-  5"
+std::string IntStrZero(std::int32_t value, int width);  // IntStrZero(-5, 4) == "-005"
+// Two decimals and "." (halves round to even); padded with blanks or zeros.
+std::string RealStr2(double value, int width);
+std::string RealStr2Zero(double value, int width);
+// Rounded to a whole number (halves to even), padded with zeros.
+std::string RealStr0Zero(double value, int width);
+
+// ---- Padding and trimming ---------------------------------------------------
+
+std::string CharStr(char c, int n);  // n copies, empty when n <= 0
+// The text followed by fill characters up to the width; a longer text whole.
+std::string PadStr(std::string_view text, char fill, int width);
+std::string PadSpaces(std::string_view text, int width);
+// Fill characters in front up to the width; a longer text whole.
+std::string LeftPadStr(std::string_view text, char fill, int width);
+// Trailing blanks removed, but never the first character: "   " gives " ".
+std::string RTrimStr(std::string_view text);
+std::string RemoveBlanks(std::string_view text);
+
+// ---- Case --------------------------------------------------------------------
+// Upper case keeps å ä ö æ ç é ñ ü as capitals and folds the other accented
+// vowels to plain capitals; lower case knows only A-Z and Ä Å Æ Ç É Ñ Ö Ü.
+
+char UpChar(char c);
+char LowChar(char c);
+std::string UpStr(std::string_view text);
+std::string LowStr(std::string_view text);
+// First letter of every word upper, the rest lower; words are separated by
+// blank, comma, hyphen, full stop and slash.
+std::string ProperStr(std::string_view text);
+
+// ---- Old DOS text, HTML and tagged text ----------------------------------------
+
+// True when the text holds one of the twelve DOS-code-page letter bytes
+// (Å Ä Ö å ä ö É é Ü ü Æ æ: 8F 8E 99 86 84 94 90 82 9A 81 92 91).
+bool HasDosLetter(std::string_view text);
+// True when it holds one of the first six (the Swedish letters Å Ä Ö å ä ö);
+// the messages and the progress dialog test only these.
+bool HasDosSwedishLetter(std::string_view text);
+
+// A text holding a DOS letter byte was written in the DOS code page: it is
+// converted to Windows-1252 byte for byte. Any other text is returned as it
+// is. The result never holds a DOS letter byte.
+std::string OemToAnsiText(std::string_view text);
+// Texts are written in Windows-1252: returned unchanged.
+std::string AnsiToOemText(std::string_view text);
+
+// The twelve letters Ä Å Æ É Ö Ü ä å æ é ö ü as HTML entity names; nothing
+// else is replaced (callers pass markup through it). Cut at 255.
+std::string HtmlText(std::string_view text);
+
+// One character in tagged text: CR gives "<R>" CR LF, LF nothing, "<" "<<",
+// ">" ">>", a DOS letter byte its decimal tag ("<134>"), 255 CR LF CR LF.
+std::string CharTag(char c);
+
+// A text in tagged text, in two parts of about 200 characters each (a
+// ruled line or repeated filler gives two empty parts). When characters fit
+// in neither part, or a tag carries the second part past 200, the second
+// part ends in " TAPPADE TECKEN!!!".
+struct TagParts {
+  std::string first;
+  std::string second;
+};
+TagParts TextToTags(std::string_view text);
+
+// The modulus-10 (Luhn) check over the digits of the text; other characters
+// are ignored and a text without digits passes.
+bool Mod10Ok(std::string_view text);
+
+// ---- Sound, stacks and the number dialog --------------------------------------
+
+// The refusal beep: 440 Hz for 100 ms.
+void Pip();
+
+// The owner stack holds 33 windows; deeper pushes are only counted, so
+// pushes and pops stay balanced. CurrentOwner is nullptr when the stack is
+// empty or deeper than 33.
+void PushOwner(WindowHandle owner);
+void PopOwner();
+WindowHandle CurrentOwner();
+int OwnerDepth();
+
+// Saves the screen cursor (33 levels, deeper pushes only counted); a pop
+// sets the saved cursor back.
+void PushCursor();
+void PopCursor();
+int CursorDepth();
+
+// Asks for a number in the modal number dialog ("Ange ett tal:" when the
+// prompt is empty; the prompt is cut at 80). Enter gives the number the field
+// begins with (up to five digits, 0 when it begins with none); Escape gives
+// the default.
+std::int32_t GetLong(WindowHandle owner, std::int32_t default_value, std::string_view prompt);
+
+// ---- Memory and files -----------------------------------------------------------
+
+std::int64_t AvailPhysMem();
+std::int64_t AvailVirtualMem();
+// True when n + 2,048 bytes of address space are available; then the two
+// low-water marks take the memory left after n bytes when that is lower.
+bool EnoughMem(std::int64_t n);
+int EnoughMemCode(std::int64_t n);  // 0 when EnoughMem(n), else 4
+// The lowest physical and virtual memory left after a successful check, in
+// bytes; 0 before the first check.
+std::int64_t LowestPhysMemLeft();
+std::int64_t LowestVirtualMemLeft();
+
+// Whether the folder or (non-folder) file exists, links followed. Names are
+// Windows-1252.
+bool DirFound(std::string_view name);
+bool FileFound(std::string_view name);
+
+// Empties both stacks and clears the low-water marks (for tests).
+void ResetSmallState();
+
+}  // namespace medl
