@@ -24,10 +24,6 @@ int g_level = 0;
 std::array<std::unique_ptr<TCountForm>, kMaxShownLevels + 1> g_windows;  // 1 .. 4 used
 bool g_aborted = false;
 
-bool HasDosLetters(std::string_view text) {
-  return text.find_first_of("\x8F\x8E\x99\x86\x84\x94") != std::string_view::npos;
-}
-
 }  // namespace
 
 CountViews& CounterViews() { return g_views ? *g_views : g_headless_views; }
@@ -37,7 +33,7 @@ std::unique_ptr<CountView> HeadlessCountViews::Create(TCountForm&) {
   return std::make_unique<HeadlessCountView>();
 }
 
-std::unique_ptr<TCountForm> TCountForm::Init(CounterOwner* owner, bool cancellable, int status_lines,
+std::unique_ptr<TCountForm> TCountForm::Init(WindowHandle owner, bool cancellable, int status_lines,
                                              int level, std::string_view title) {
   std::unique_ptr<TCountForm> form(new TCountForm());
   form->pOwner = owner;
@@ -60,16 +56,16 @@ void TCountForm::FormCreate() {
   abbad = false;
   g_aborted = false;
   if (count == 1) {
-    tmpcursor = static_cast<std::int16_t>(CounterViews().ScreenCursor());
-    if (pOwner) pOwner->SetOwnerEnabled(false);
+    tmpcursor = static_cast<std::int16_t>(ScreenCursor().Get());
+    if (pOwner) CounterViews().SetOwnerEnabled(pOwner, false);
   }
-  if (!canc) CounterViews().SetScreenCursor(cursor::kHourGlass);
+  if (!canc) ScreenCursor().Set(cursor::kHourGlass);
 }
 
 void TCountForm::FormDestroy() {
   if (count == 1) {
-    if (pOwner) pOwner->SetOwnerEnabled(true);
-    CounterViews().SetScreenCursor(tmpcursor);
+    if (pOwner) CounterViews().SetOwnerEnabled(pOwner, true);
+    ScreenCursor().Set(tmpcursor);
   }
 }
 
@@ -90,15 +86,15 @@ void TCountForm::SetLine(int status_line, const std::string& text) {
   if (view_) view_->SetLineText(status_line, text);
 }
 
-void OpenCounterCancel(CounterOwner* owner, std::int32_t lines, std::string_view title) {
+void OpenCounterCancel(WindowHandle owner, std::int32_t lines, std::string_view title) {
   OpenCounter(owner, true, lines, title);
 }
 
-void OpenCounterNoCancel(CounterOwner* owner, std::int32_t lines, std::string_view title) {
+void OpenCounterNoCancel(WindowHandle owner, std::int32_t lines, std::string_view title) {
   OpenCounter(owner, false, lines, title);
 }
 
-void OpenCounter(CounterOwner* owner, bool cancellable, std::int32_t lines, std::string_view title) {
+void OpenCounter(WindowHandle owner, bool cancellable, std::int32_t lines, std::string_view title) {
   ++g_level;
   const int status_lines = std::clamp(lines - 2, 0, TCountForm::kMaxLines);
   if (g_level > kMaxShownLevels) return;  // only counted
@@ -120,7 +116,7 @@ void CounterText(std::int32_t line, std::string_view text) {
     Events().ProcessEvents();
     return;
   }
-  std::string shown = HasDosLetters(text) ? OemToAnsiText(std::string(text)) : std::string(text);
+  std::string shown = HasDosSwedishLetter(text) ? OemToAnsiText(std::string(text)) : std::string(text);
   const int status_line = line >= 2 ? (line - 2) % TCountForm::kMaxLines + 1 : 1;
   top->SetLine(status_line, shown);
   Events().ProcessEvents();

@@ -9,7 +9,8 @@
 //
 // The windows are shown by views made by the installed CountViews (the Qt
 // ones live in forms); without them the model runs headless. While the
-// outermost window shows, its owner is disabled. Main thread only.
+// outermost window shows, its owner is disabled and the screen cursor
+// (ScreenCursor()) is given back when it closes. Main thread only.
 #pragma once
 
 #include <array>
@@ -18,22 +19,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/services.h"
 #include "base/ulktypes.h"
 
 namespace medl {
-
-// Screen cursor values.
-namespace cursor {
-constexpr int kDefault = 0;
-constexpr int kHourGlass = -11;
-}  // namespace cursor
-
-// The form that owns a progress window.
-class CounterOwner {
- public:
-  virtual ~CounterOwner() = default;
-  virtual void SetOwnerEnabled(bool enabled) = 0;
-};
 
 class TCountForm;
 
@@ -46,7 +35,7 @@ class CountView {
   virtual void Repaint() = 0;
 };
 
-// Makes the windows and keeps the screen cursor.
+// Makes the windows and enables or disables their owners.
 class CountViews {
  public:
   virtual ~CountViews() = default;
@@ -54,23 +43,18 @@ class CountViews {
   // made. The view forwards a press of its cancel button (or Escape) to
   // form.cancelbtnClick().
   virtual std::unique_ptr<CountView> Create(TCountForm& form) = 0;
-  virtual int ScreenCursor() = 0;
-  virtual void SetScreenCursor(int cursor) = 0;
+  virtual void SetOwnerEnabled(WindowHandle owner, bool enabled) = 0;
 };
 
 CountViews& CounterViews();
 // nullptr restores the headless views. The caller keeps ownership.
 void SetCounterViews(CountViews* views);
 
-// Views that show nothing; they remember the screen cursor.
+// Views that show nothing.
 class HeadlessCountViews : public CountViews {
  public:
   std::unique_ptr<CountView> Create(TCountForm& form) override;
-  int ScreenCursor() override { return cursor_; }
-  void SetScreenCursor(int cursor) override { cursor_ = cursor; }
-
- private:
-  int cursor_ = cursor::kDefault;
+  void SetOwnerEnabled(WindowHandle, bool) override {}
 };
 
 class TCountForm {
@@ -79,7 +63,7 @@ class TCountForm {
 
   // Stores the fields, then creates the window; nullptr when no window could
   // be made (nothing was changed then).
-  static std::unique_ptr<TCountForm> Init(CounterOwner* owner, bool cancellable, int status_lines,
+  static std::unique_ptr<TCountForm> Init(WindowHandle owner, bool cancellable, int status_lines,
                                           int level, std::string_view title);
   ~TCountForm();
   TCountForm(const TCountForm&) = delete;
@@ -101,7 +85,7 @@ class TCountForm {
   std::int32_t count = 0;    // nesting level, 1 .. 4
   allStrng name;             // the title
   std::int16_t tmpcursor = cursor::kDefault;  // saved by the outermost window
-  CounterOwner* pOwner = nullptr;
+  WindowHandle pOwner = nullptr;
 
  private:
   TCountForm() = default;
@@ -112,13 +96,13 @@ class TCountForm {
   std::array<std::string, kMaxLines> lines_;
 };
 
-void OpenCounterCancel(CounterOwner* owner, std::int32_t lines, std::string_view title);
+void OpenCounterCancel(WindowHandle owner, std::int32_t lines, std::string_view title);
 // Shows the hourglass cursor.
-void OpenCounterNoCancel(CounterOwner* owner, std::int32_t lines, std::string_view title);
+void OpenCounterNoCancel(WindowHandle owner, std::int32_t lines, std::string_view title);
 // Raises the level and shows lines - 2 status lines (at most eight). Above
 // four levels, or with no owner, nothing shows; the matching CloseCounter is
 // still needed.
-void OpenCounter(CounterOwner* owner, bool cancellable, std::int32_t lines, std::string_view title);
+void OpenCounter(WindowHandle owner, bool cancellable, std::int32_t lines, std::string_view title);
 // Sets a status line of the top window (line 2 is the first; lines wrap
 // after eight; below 2 the first) and lets pending events run. Does nothing
 // at all while the global cancel flag is set.

@@ -236,7 +236,7 @@ void InitGloDefs(std::uint8_t app_nr, bool use_konfig) {
 
   const std::string app_data = AppDataFolder();
   const std::string konfig_folder = app_data + "/" + kMakerFolder;
-  if (!FolderExists(konfig_folder) && !MakeFolders(konfig_folder))
+  if (!DirFound(konfig_folder) && !MakeFolders(konfig_folder))
     MsgTxt(201, "kan inte skapa path " + Quoted(app_data) + " ");
   g_file_name = konfig_folder + "/" + kMakerFolder + ".P64";
 
@@ -244,7 +244,7 @@ void InitGloDefs(std::uint8_t app_nr, bool use_konfig) {
   MakeFolders(documents);
   MakeFolders(documents + "/text");
   MakeFolders(documents + "/data");
-  DataPath = documents + "/data";
+  DataPath.assign(documents + "/data");
 
   g_use_konfig = use_konfig;
   if (!(use_konfig && LoadKonfig())) ResetKonfig();
@@ -274,8 +274,8 @@ void ChangeDataDir(TLongPathName& folder) {
   }
   // One trailing separator goes; the root keeps its own.
   if (current.size() > 1 && current.back() == '/') current.pop_back();
-  folder = current;
-  Konfig.DataDir = current;
+  folder.assign(current);
+  Konfig.DataDir.assign(current);
 }
 
 void KonfigDefaults() {
@@ -285,11 +285,11 @@ void KonfigDefaults() {
   Konfig.KonfigPage = 1;
   Konfig.WindowScale = 1;
   Konfig.OptionByte = 1;
-  Konfig.ReservedPath10 = "c:\\windows\\command\\system32";
-  Konfig.FileMask = "*.*";
+  Konfig.ReservedPath10.assign("c:\\windows\\command\\system32");
+  Konfig.FileMask.assign("*.*");
   Konfig.DatorNamn = HostName();
-  Konfig.DataDir = DataPath.str();
-  Konfig.AppDataDir[AppNr] = DataPath.str();
+  Konfig.DataDir = DataPath;
+  Konfig.AppDataDir[AppNr] = DataPath;
   Konfig.CommSetupName = W("Kommunikationsinställning default");
   for (int n = 1; n <= kSetupCount; ++n) {
     const std::string nr = IntStrZero(n, 2);

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "base/codepage.h"
+#include "base/esmall.h"
 
 namespace medl {
 
@@ -85,11 +86,6 @@ void SetUserFolders(const std::string& app_data, const std::string& documents) {
   g_documents_override = documents;
 }
 
-bool FolderExists(const std::string& path) {
-  struct stat st{};
-  return ::stat(Cp1252ToUtf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool MakeFolders(const std::string& path) {
   const std::string utf8 = Cp1252ToUtf8(path);
   if (utf8.empty()) return false;
@@ -99,7 +95,7 @@ bool MakeFolders(const std::string& path) {
     const std::string level = utf8.substr(0, pos);
     if (::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) return false;
   }
-  return FolderExists(path);
+  return DirFound(path);
 }
 
 }  // namespace medl

@@ -29,6 +29,4 @@ std::string HomeFolder();
 // afterwards. The path is Windows-1252.
 bool MakeFolders(const std::string& path);
 
-bool FolderExists(const std::string& path);
-
 }  // namespace medl

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QPointer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -20,7 +21,7 @@ class QtCountView : public QDialog, public CountView {
  public:
   QtCountView(TCountForm& form, QWidget* owner)
       // No parent: a disabled owner would disable its child windows too.
-      : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowTitleHint | Qt::WindowTitleHint |
+      : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
         form_(form) {
     setObjectName("counterform");
@@ -104,18 +105,11 @@ class TrackedView : public CountView {
 }  // namespace
 
 std::unique_ptr<CountView> QtCountViews::Create(TCountForm& form) {
-  auto* owner = dynamic_cast<WidgetCounterOwner*>(form.pOwner);
-  return std::make_unique<TrackedView>(form, owner ? owner->widget() : nullptr);
+  return std::make_unique<TrackedView>(form, WidgetOf(form.pOwner));
 }
 
-int QtCountViews::ScreenCursor() {
-  const QCursor* c = QGuiApplication::overrideCursor();
-  return c && c->shape() == Qt::WaitCursor ? cursor::kHourGlass : cursor::kDefault;
-}
-
-void QtCountViews::SetScreenCursor(int cursor) {
-  while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
-  if (cursor == cursor::kHourGlass) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+void QtCountViews::SetOwnerEnabled(WindowHandle owner, bool enabled) {
+  if (QWidget* widget = WidgetOf(owner)) widget->setEnabled(enabled);
 }
 
 QWidget* CountWindowWidget(int level) {

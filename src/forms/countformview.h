@@ -3,33 +3,22 @@
 // right of and below the centre of its owner, and scaled by FormScale.
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 #include "base/ecountform.h"
 
 namespace medl {
 
-// A widget as the owner of progress windows.
-class WidgetCounterOwner : public CounterOwner {
- public:
-  explicit WidgetCounterOwner(QWidget* widget) : widget_(widget) {}
-  void SetOwnerEnabled(bool enabled) override {
-    if (widget_) widget_->setEnabled(enabled);
-  }
-  QWidget* widget() const { return widget_; }
+// Here a window handle is a QWidget*.
+inline WindowHandle HandleOf(QWidget* widget) { return widget; }
+inline QWidget* WidgetOf(WindowHandle handle) { return static_cast<QWidget*>(handle); }
 
- private:
-  QPointer<QWidget> widget_;
-};
-
-// Makes the Qt progress windows; the screen cursor is the application's
-// override cursor. Install with SetCounterViews.
+// Makes the Qt progress windows. Install with SetCounterViews.
 class QtCountViews : public CountViews {
  public:
   std::unique_ptr<CountView> Create(TCountForm& form) override;
-  int ScreenCursor() override;
-  void SetScreenCursor(int cursor) override;
+  // The owner is a QWidget*.
+  void SetOwnerEnabled(WindowHandle owner, bool enabled) override;
 };
 
 // Design measures in pixels at a scale of 100.

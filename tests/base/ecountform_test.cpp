@@ -10,11 +10,7 @@
 namespace medl {
 namespace {
 
-struct RecordingOwner : CounterOwner {
-  void SetOwnerEnabled(bool e) override {
-    enabled = e;
-    changes.push_back(e);
-  }
+struct RecordingOwner {
   bool enabled = true;
   std::vector<bool> changes;
 };
@@ -38,14 +34,16 @@ class ScriptedCountViews : public CountViews {
     ++created;
     return v;
   }
-  int ScreenCursor() override { return cursor_value; }
-  void SetScreenCursor(int c) override { cursor_value = c; }
+  void SetOwnerEnabled(WindowHandle owner, bool enabled) override {
+    auto* o = static_cast<RecordingOwner*>(owner);
+    o->enabled = enabled;
+    o->changes.push_back(enabled);
+  }
 
   bool fail = false;
   int created = 0;
   int destroyed = 0;
   View* last = nullptr;
-  int cursor_value = 7;  // some cursor of the caller's
 };
 
 class CountFormTest : public ::testing::Test {
@@ -53,7 +51,8 @@ class CountFormTest : public ::testing::Test {
   void SetUp() override {
     ResetCounters();
     SetCounterViews(&views);
-    MsgBuf = "";
+    ResetMsgState();
+    services.cursor.current = 7;  // some cursor of the caller's
   }
   void TearDown() override {
     ResetCounters();
@@ -140,15 +139,15 @@ TEST_F(CountFormTest, FifthLevelIsOnlyCountedAndEmptyOwnerShowsNothing) {
 TEST_F(CountFormTest, OutermostWindowDisablesTheOwnerAndRestoresTheCursor) {
   OpenCounterCancel(&owner, 5, "yttre");
   EXPECT_FALSE(owner.enabled);
-  EXPECT_EQ(views.cursor_value, 7);  // a cancellable window leaves the cursor
+  EXPECT_EQ(services.cursor.current, 7);  // a cancellable window leaves the cursor
   OpenCounterNoCancel(&owner, 3, "inre");
-  EXPECT_EQ(views.cursor_value, cursor::kHourGlass);
+  EXPECT_EQ(services.cursor.current, cursor::kHourGlass);
   CloseCounter();
   EXPECT_FALSE(owner.enabled);  // the inner window does not enable the owner
-  EXPECT_EQ(views.cursor_value, cursor::kHourGlass);
+  EXPECT_EQ(services.cursor.current, cursor::kHourGlass);
   CloseCounter();
   EXPECT_TRUE(owner.enabled);
-  EXPECT_EQ(views.cursor_value, 7);
+  EXPECT_EQ(services.cursor.current, 7);
   EXPECT_EQ(owner.changes, (std::vector<bool>{false, true}));
   EXPECT_EQ(views.created, 2);
 }
@@ -160,7 +159,7 @@ TEST_F(CountFormTest, WindowThatCannotBeMadeLeavesAStatusTextAndNoSideEffects) {
   EXPECT_EQ(CounterLevel(), 1);
   EXPECT_EQ(CounterWindow(1), nullptr);
   EXPECT_TRUE(owner.changes.empty());
-  EXPECT_EQ(views.cursor_value, 7);
+  EXPECT_EQ(services.cursor.current, 7);
   CloseCounter();
   EXPECT_EQ(CounterLevel(), 0);
 }

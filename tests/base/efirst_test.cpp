@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "base/esmall.h"
 #include "base/userdirs.h"
 #include "support/testsupport.h"
 
@@ -97,7 +98,7 @@ TEST_F(EFirstTest, LockLivesInThePrivateRuntimeFolderElseTheConfigurationFolder)
   EXPECT_EQ(InstanceLockPath(), fallback);
   unsetenv("XDG_RUNTIME_DIR");
   EXPECT_EQ(InstanceLockPath(), fallback);
-  EXPECT_TRUE(FolderExists(dir_.path() + "/config/Vorp"));
+  EXPECT_TRUE(DirFound(dir_.path() + "/config/Vorp"));
 }
 
 TEST_F(EFirstTest, SymbolicLinkIsNotFollowed) {

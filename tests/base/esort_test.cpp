@@ -139,6 +139,19 @@ TEST_F(SortTest, ASixthLevelIsRefusedAndItsSortDoneKeepsTheFifth) {
   EXPECT_EQ(SortLevel(), 0);
 }
 
+TEST_F(SortTest, TooLittleMemoryIsRefusedAndStillPaired) {
+  services.memory.virt = 100000;  // room for the pointers, not for 8,192 items
+  EXPECT_FALSE(SortInit(kSortMaxItems));
+  ASSERT_EQ(services.boxes.shown.size(), 1u);
+  EXPECT_EQ(services.boxes.shown[0].text, W("Minnet räcker inte för sortering"));
+  SortAdd(MakeSortItem(1, "x"));
+  SortRun();
+  EXPECT_TRUE(Drain().empty());
+  EXPECT_EQ(SortLevel(), 1);
+  SortDone();
+  EXPECT_EQ(SortLevel(), 0);
+}
+
 TEST_F(SortTest, OneItemAndLongKeys) {
   ASSERT_TRUE(SortInit(1));
   SortAdd(MakeSortItem(42, std::string(60, 'k')));

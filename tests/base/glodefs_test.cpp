@@ -14,6 +14,7 @@
 #include "base/emsgtxt.h"
 #include "base/printers.h"
 #include "base/services.h"
+#include "base/esmall.h"
 #include "base/userdirs.h"
 #include "support/testsupport.h"
 
@@ -56,7 +57,7 @@ class GloDefsTest : public ::testing::Test {
     SetUserFolders(dir_.path() + "/config", dir_.path() + "/docs");
     konfig_file_ = dir_.path() + "/config/Vorp/Vorp.P64";
     data_path_ = dir_.path() + "/docs/Vorp/data";
-    MsgBuf = "";
+    ResetMsgState();
   }
   void TearDown() override {
     ResetGloDefs();
@@ -118,10 +119,16 @@ TEST_F(GloDefsTest, FirstStartWritesTheWholeFileWithTheDefaultsAtTheirOffsets) {
   EXPECT_EQ(CurPrEnv.Printer.Orientation(), devmode::kPortrait);
   EXPECT_EQ(CurrentDir(), data_path_);
   EXPECT_EQ(Konfig.DataDir.str(), data_path_);
-  EXPECT_TRUE(FolderExists(dir_.path() + "/docs/Vorp/text"));
+  EXPECT_TRUE(DirFound(dir_.path() + "/docs/Vorp/text"));
 
   DoneGloDefs();
   EXPECT_EQ(ReadBytes(konfig_file_).size(), kKonfigFileSize);
+}
+
+TEST_F(GloDefsTest, TooLittleMemoryStopsTheProgramWithExitCode8) {
+  services.memory.virt = 50000;
+  EXPECT_EXIT(InitGloDefs(7, true), ::testing::ExitedWithCode(8), "");
+  EXPECT_FALSE(test::Exists(konfig_file_));
 }
 
 TEST_F(GloDefsTest, FileOfTheWrongSizeIsResetWithTheVersionConflict) {
@@ -302,7 +309,7 @@ TEST_F(GloDefsTest, ChangeDataDir) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
     MsgBuf = "";
-    TLongPathName folder = c.folder;
+    TLongPathName folder(c.folder);
     ChangeDataDir(folder);
     EXPECT_EQ(folder.str(), c.stored);
     EXPECT_EQ(Konfig.DataDir.str(), c.stored);

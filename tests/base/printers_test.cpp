@@ -16,7 +16,7 @@ class PrintersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetPrinters(&printers);
-    MsgBuf = "";
+    ResetMsgState();
   }
   void TearDown() override { SetPrinters(nullptr); }
   ScopedTestServices services;

@@ -1,3 +1,4 @@
+#include "base/esmall.h"
 #include "base/userdirs.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <map>
 #include <optional>
 
+#include "base/esmall.h"
 #include "support/testsupport.h"
 
 namespace medl {
@@ -74,7 +76,7 @@ TEST(UserDirs, ConfigurationAndDocumentsFolders) {
 TEST(UserDirs, MakeFoldersCreatesEveryLevel) {
   test::TempDir dir;
   EXPECT_TRUE(MakeFolders(dir.path() + "/a/b/c"));
-  EXPECT_TRUE(FolderExists(dir.path() + "/a/b/c"));
+  EXPECT_TRUE(DirFound(dir.path() + "/a/b/c"));
   EXPECT_TRUE(MakeFolders(dir.path() + "/a/b/c"));  // already there
   test::WriteFile(dir.File("file"), "x");
   EXPECT_FALSE(MakeFolders(dir.path() + "/file/sub"));
