@@ -89,7 +89,7 @@ std::size_t PrEnvAt(int n) { return kPrEnvOffset + static_cast<std::size_t>(n - 
 // The machine's host name, as the default computer name.
 std::string HostName() {
   char buf[HOST_NAME_MAX + 1] = {};
-  if (::gethostname(buf, sizeof buf - 1) != 0 || buf[0] == '\0') return "okand";
+  if (::gethostname(buf, sizeof buf - 1) != 0 || buf[0] == '\0') return W("okänd");
   return Utf8ToCp1252(buf);
 }
 

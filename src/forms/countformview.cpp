@@ -29,13 +29,13 @@ class QtCountView : public QDialog, public CountView {
     setModal(false);
     const int step = Scaled(countform::kLineStep);
     const int width = Scaled(countform::kWidth);
-    const int button_width = Scaled(80);
+    const int button_width = form.canc ? Scaled(80) : 0;
     for (int i = 0; i < TCountForm::kMaxLines; ++i) {
       auto* line = new QLabel(this);
       line->setObjectName(QString("countW%1").arg(i + 1));
       line->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-      line->setGeometry(Scaled(8), Scaled(countform::kLinesTop) + i * step, width - button_width - Scaled(24),
-                        step - Scaled(6));
+      const int room = form.canc ? button_width + Scaled(24) : Scaled(16);
+      line->setGeometry(Scaled(8), Scaled(countform::kLinesTop) + i * step, width - room, step - Scaled(6));
       line->setVisible(i < form.hg);
       lines_[i] = line;
     }
