@@ -67,11 +67,11 @@ FontRec FontRec::Decode(const std::uint8_t* in) {
   return f;
 }
 
-void FontSpec::SetSize(int points) { height_ = -MulDiv(points, ppi_, 72); }
+void FontObject::SetSize(int points) { height_ = -MulDiv(points, ppi_, 72); }
 
-int FontSpec::Size() const { return -MulDiv(height_, 72, ppi_); }
+int FontObject::Size() const { return -MulDiv(height_, 72, ppi_); }
 
-void FontRecToFont(const FontRec& rec, FontSpec& font) {
+void FontRecToFont(const FontRec& rec, FontObject& font) {
   font.charset = rec.Charset;
   font.colour = rec.Colour;
   font.SetSize(rec.Size);
@@ -81,7 +81,7 @@ void FontRecToFont(const FontRec& rec, FontSpec& font) {
   font.style = rec.Style;
 }
 
-void FontToFontRec(const FontSpec& font, FontRec& rec) {
+void FontToFontRec(const FontObject& font, FontRec& rec) {
   rec.Charset = font.charset;
   rec.Colour = font.colour;
   rec.Size = font.Size();

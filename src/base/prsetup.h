@@ -77,7 +77,7 @@ struct FontRec {
 
   std::int32_t Charset = 0;  // Windows character set (0 = ANSI)
   std::int32_t Colour = 0;   // Windows colour value (0 = black)
-  std::int32_t Height = 0;   // as a font object gives it (see FontSpec)
+  std::int32_t Height = 0;   // as a font object gives it (see FontObject)
   std::int32_t Size = 0;     // points
   LStr<80> Name;
   std::uint8_t Pitch = fontpitch::kDefault;
@@ -93,9 +93,9 @@ struct FontRec {
 // height in pixels are two views of one value. A negative height is the
 // character height, a positive one the cell height; setting one sets the
 // other at the object's pixels per inch.
-class FontSpec {
+class FontObject {
  public:
-  explicit FontSpec(int pixels_per_inch = 96) : ppi_(pixels_per_inch) {}
+  explicit FontObject(int pixels_per_inch = 96) : ppi_(pixels_per_inch) {}
 
   void SetSize(int points);
   void SetHeight(int height) { height_ = height; }
@@ -116,9 +116,9 @@ class FontSpec {
 
 // Charset, colour, size, then height (so a stored height wins over a size
 // that disagrees), name, pitch, style.
-void FontRecToFont(const FontRec& rec, FontSpec& font);
+void FontRecToFont(const FontRec& rec, FontObject& font);
 // Charset, colour, size, height, name (cut to 80), pitch, style.
-void FontToFontRec(const FontSpec& font, FontRec& rec);
+void FontToFontRec(const FontObject& font, FontRec& rec);
 
 // ---- Printer set-up ---------------------------------------------------------
 

@@ -203,7 +203,7 @@ TEST(Fonts, SizeIsAppliedBeforeHeightSoTheHeightWins) {
   r.Height = -20;
   r.Name = "Arial";
   r.Style = fontstyle::kBold | fontstyle::kItalic;
-  FontSpec f(96);
+  FontObject f(96);
   FontRecToFont(r, f);
   EXPECT_EQ(f.Height(), -20);
   EXPECT_EQ(f.Size(), 15);  // 20 pixels at 96 per inch
