@@ -1,0 +1,140 @@
+// The configuration file and the program folders.
+//
+// All settings live in one binary file of exactly 318,272 bytes, shared by
+// the maker's programs: the configuration record KonfigRec (60,352 bytes),
+// ten label set-ups and ten printout set-ups. Each program keeps its own data
+// folder and club in the slots of its application number (this one: 7).
+//
+//   <application data>/Vorp/Vorp.P64      the configuration file
+//   <documents>/Vorp/text                 the text folder
+//   <documents>/Vorp/data                 DataPath, the default data folder
+//
+// Paths inside the program are Windows-1252 texts separated by "/" (the
+// platform's separator where the stored Windows paths had "\"); they become
+// UTF-8 only at the calls to the file system.
+//
+// InitGloDefs loads the file at start (or resets it), DoneGloDefs writes it
+// back at the end. Konfig, CurEtikettEnv and CurPrEnv are process-wide;
+// ResetGloDefs puts everything back for tests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "base/prsetup.h"
+#include "base/ulktypes.h"
+
+namespace medl {
+
+constexpr std::size_t kKonfigFileSize = 318272;
+constexpr std::size_t kEtikettEnvOffset = 60352;  // label set-up n at + (n - 1) * 9,776
+constexpr std::size_t kPrEnvOffset = 158112;      // printout set-up n at + (n - 1) * 16,016
+constexpr int kAppCount = 31;                     // application numbers 0 .. 30
+constexpr std::int32_t kInitMemory = 97472;       // free memory needed at start
+
+struct KonfigRec {
+  static constexpr std::size_t kSize = 60352;
+
+  Bytes<4> Reserved0{};
+  std::int32_t ClubNr = 0;          // the running program's club; 0 = none
+  std::uint8_t EtikettEnvNr = 1;    // current label set-up, 1 .. 10
+  std::uint8_t PrEnvNr = 1;         // current printout set-up, 1 .. 10
+  TLongPathName ReservedPath10;     // kept for the maker's other programs
+  TLongPathName ReservedPath1035;
+  TLongPathName FileMask;
+  LStr<31> DatorNamn;               // the computer's name in printouts and files
+  Bytes<2050> Reserved3117{};
+  TLongPathName DataDir;            // the current data folder, no trailing "/"
+  TLongPathName IxportDir;          // the folder of the last import or export
+  std::uint8_t OptionByte = 0;
+  Bytes<2> Reserved7218{};
+  std::array<std::int32_t, kAppCount> AppClubNr{};
+  std::array<TLongPathName, kAppCount> AppDataDir{};
+  Bytes<7936> Reserved39119{};
+  Bytes<8 * 1538> ReservedSlots{};
+  Strng40 CommSetupName;            // not used by this program
+  std::array<Strng40, kSetupCount> EtikettEnvName{};
+  std::array<Strng40, kSetupCount> PrEnvName{};
+  std::int32_t KonfigPage = 1;      // the settings page shown last: 1 reports, 2 labels
+  std::int16_t WindowScale = 1;     // the main window's scale in percent
+  Bytes<2> Reserved60226{};
+  std::int32_t WindowLeft = 0;      // 0 = not set
+  std::int32_t WindowTop = 0;
+  std::int32_t WindowWidth = 0;
+  std::int32_t WindowHeight = 0;
+  Bytes<108> Reserved60244{};
+
+  void Encode(std::uint8_t* out) const;
+  static KonfigRec Decode(const std::uint8_t* in);
+};
+
+// ---- Process-wide state ---------------------------------------------------------
+
+extern KonfigRec Konfig;
+extern EtikettEnvRec CurEtikettEnv;
+extern PrEnvRec CurPrEnv;
+extern TLongPathName DataPath;  // <documents>/Vorp/data
+extern std::uint8_t AppNr;      // this program's slot, set by InitGloDefs
+extern std::string AppName;     // the program's name, set by the main window
+
+// The configuration file's full name (Windows-1252); empty before InitGloDefs.
+const std::string& KonfigFileName();
+bool KonfigFileOpen();
+// The system's default printer read at start: new set-ups copy it.
+const PrinterSetupRec& DefaultPrinterSetup();
+// Closes the file and puts every record, name and flag back as before start.
+void ResetGloDefs();
+
+// ---- Start and end ----------------------------------------------------------------
+
+// Start: checks the memory (too little: message 201 "Minnesbrist!!" and exit
+// code 8), reads the printers, builds the folders, loads the configuration or
+// resets it, and makes AppDataDir[app_nr] the current directory. With
+// use_konfig false nothing is read or written and everything holds defaults.
+void InitGloDefs(std::uint8_t app_nr, bool use_konfig);
+// End: writes the configuration and the current set-ups, and gives the
+// printer that was current at start back.
+void DoneGloDefs();
+
+// Makes the folder current (a failure leaves a status text) and stores the
+// current directory, without a trailing "/", in folder and in DataDir.
+void ChangeDataDir(TLongPathName& folder);
+// Fills Konfig with its defaults.
+void KonfigDefaults();
+
+// The file operations do nothing and return false when the configuration is
+// not used. Read and write errors leave a status text.
+// Opens the existing file; a file of the wrong size shows the version
+// conflict (message 201) and is not opened.
+bool OpenKonfigFile();
+// Opens the existing file without the size check.
+bool ReopenKonfigFile();
+// Creates or empties the file.
+bool RewriteKonfigFile();
+void CloseKonfigFile();
+// Reads Konfig; with the file closed Konfig gets its defaults. Set-up
+// numbers outside 1 .. 10 read as 1.
+bool ReadKonfig();
+// Writes Konfig; nothing with the file closed.
+bool WriteKonfig();
+
+// ---- Set-ups ------------------------------------------------------------------------
+// n outside 1 .. 10 does nothing and returns false.
+
+// CurEtikettEnv := the defaults of label set-up n; EtikettEnvName[n] := its name.
+void EtikettEnvDefaults(int n);
+// CurEtikettEnv := label set-up n of the file; unchanged when the file is closed.
+bool ReadEtikettEnv(int n);
+// Writes CurEtikettEnv as label set-up n; nothing (and no change) when closed.
+bool WriteEtikettEnv(int n);
+// CurPrEnv := the defaults of printout set-up n; PrEnvName[n] := its name.
+void PrEnvDefaults(int n);
+// CurPrEnv := printout set-up n of the file; its defaults when the file is closed.
+bool ReadPrEnv(int n);
+// Writes CurPrEnv as printout set-up n; nothing when the file is closed.
+bool WritePrEnv(int n);
+// Makes the printer of CurPrEnv the application's printer.
+bool SelectPrEnvPrinter();
+
+}  // namespace medl

@@ -1,0 +1,243 @@
+#include "base/printers.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/codepage.h"
+#include "base/coding.h"
+#include "base/emsgtxt.h"
+#include "base/esmall.h"
+
+namespace medl {
+namespace {
+
+PdfOnlyPrinters& DefaultCatalogue() {
+  static PdfOnlyPrinters catalogue;
+  return catalogue;
+}
+
+PrinterCatalogue* g_catalogue = nullptr;
+
+std::vector<std::uint8_t> DevModeBytes(const Bytes<devmode::kSize>& dm) {
+  return std::vector<std::uint8_t>(dm.begin(), dm.end());
+}
+
+// A block with the set-up's device mode and its usable driver data.
+GlobBlock BlockOfSetup(const PrinterSetupRec& setup, const char* caller) {
+  GlobBlock block = GlobAlloc(caller, devmode::kSelectBlockSize);
+  std::uint8_t* p = GlobLock(caller, block);
+  if (!p) return block;
+  std::memcpy(p, setup.DevMode.data(), devmode::kSize);
+  const std::size_t d = setup.UsableDriverData();
+  std::memcpy(p + devmode::kSize, setup.DriverData.data(), d);
+  coding::PutU16(p + devmode::kDriverExtraAt, static_cast<std::uint16_t>(d));
+  GlobUnlock(caller, block);
+  return block;
+}
+
+void PutNames(const std::string& device, const std::string& driver, const std::string& port,
+              PrinterSetupRec& setup) {
+  setup.Device = device;
+  setup.Driver = driver;
+  setup.Port = port;
+  PackDevNames(setup);
+}
+
+}  // namespace
+
+PrinterCatalogue& Printers() { return g_catalogue ? *g_catalogue : DefaultCatalogue(); }
+void SetPrinters(PrinterCatalogue* catalogue) { g_catalogue = catalogue; }
+
+PrinterDevice MakePdfPrinter() {
+  return {kPdfPrinterName, kPdfDriverName, kPdfPortName,
+          DevModeBytes(MakeDevMode(kPdfPrinterName, devmode::kPortrait, devmode::kPaperA4))};
+}
+
+// ---- PdfOnlyPrinters ----------------------------------------------------------
+
+PdfOnlyPrinters::PdfOnlyPrinters() : current_(MakePdfPrinter()) {}
+
+std::vector<std::string> PdfOnlyPrinters::PrinterNames() { return {kPdfPrinterName}; }
+
+bool PdfOnlyPrinters::DefaultPrinter(PrinterDevice& out, int& error) {
+  error = 0;
+  out = MakePdfPrinter();
+  return true;
+}
+
+bool PdfOnlyPrinters::CurrentPrinter(PrinterDevice& out) {
+  out = current_;
+  return true;
+}
+
+bool PdfOnlyPrinters::SelectPrinter(const PrinterDevice& printer) {
+  if (printer.device != kPdfPrinterName) return false;
+  current_ = MakePdfPrinter();
+  if (printer.devmode.size() >= devmode::kSize) current_.devmode = printer.devmode;
+  return true;
+}
+
+// ---- ScriptedPrinters ---------------------------------------------------------
+
+PrinterDevice ScriptedPrinters::Printer(const std::string& device, std::int16_t paper, std::int16_t orientation) {
+  return {device, device + " driver", device + " port", DevModeBytes(MakeDevMode(device, orientation, paper))};
+}
+
+std::vector<std::string> ScriptedPrinters::PrinterNames() {
+  std::vector<std::string> names;
+  for (const auto& p : printers) names.push_back(p.device);
+  return names;
+}
+
+bool ScriptedPrinters::DefaultPrinter(PrinterDevice& out, int& error) {
+  if (default_index < 0 || default_index >= static_cast<int>(printers.size())) {
+    error = default_error;
+    return false;
+  }
+  error = 0;
+  out = printers[static_cast<std::size_t>(default_index)];
+  return true;
+}
+
+bool ScriptedPrinters::CurrentPrinter(PrinterDevice& out) {
+  if (current_index < 0 || current_index >= static_cast<int>(printers.size())) return false;
+  out = printers[static_cast<std::size_t>(current_index)];
+  if (!selected.empty() && selected.back().device == out.device && !selected.back().devmode.empty())
+    out.devmode = selected.back().devmode;
+  return true;
+}
+
+bool ScriptedPrinters::SelectPrinter(const PrinterDevice& printer) {
+  for (std::size_t i = 0; i < printers.size(); ++i) {
+    if (printers[i].device != printer.device) continue;
+    current_index = static_cast<int>(i);
+    selected.push_back(printer);
+    return true;
+  }
+  refused.push_back(printer.device);
+  return false;
+}
+
+// ---- Set-ups and the back end -------------------------------------------------
+
+void PutDevModeIntoSetup(const std::vector<std::uint8_t>& dm, bool report, PrinterSetupRec& setup) {
+  setup.DevMode.fill(0);
+  setup.DriverData.fill(0);
+  std::memcpy(setup.DevMode.data(), dm.data(), std::min(dm.size(), devmode::kSize));
+  const std::uint16_t stated = setup.DriverExtra();
+  if (stated > devmode::kMaxDriverData) {
+    setup.SetDriverExtra(0);
+    if (report)
+      MsgTxt(201, W("glodefs:skrivardrivrutinens storlek är för stor ") + IntStr(stated, 5) + " [" +
+                      IntStr(static_cast<std::int32_t>(devmode::kMaxDriverData), 5) + "]");
+    return;
+  }
+  const std::size_t given = dm.size() > devmode::kSize ? dm.size() - devmode::kSize : 0;
+  const std::size_t n = std::min<std::size_t>(stated, given);
+  std::memcpy(setup.DriverData.data(), dm.data() + devmode::kSize, n);
+  setup.SetDriverExtra(static_cast<std::uint16_t>(n));
+}
+
+bool getdefdevmode(PrinterSetupRec& setup) {
+  PrinterDevice dev;
+  int error = 0;
+  if (!Printers().DefaultPrinter(dev, error)) {
+    MsgTxt(1, "pagesetupdlg error: " + IntStr(error, 0));
+    return false;
+  }
+  if (dev.devmode.size() < devmode::kSize)
+    dev.devmode = DevModeBytes(MakeDevMode(dev.device, devmode::kPortrait, devmode::kPaperA4));
+  PutDevModeIntoSetup(dev.devmode, true, setup);
+  PutNames(dev.device, dev.driver, dev.port, setup);
+  setup.PageSetup = MakePageSetup();
+  setup.Valid = 1;
+  return true;
+}
+
+bool gettheprinter(PrinterSetupRec& setup) {
+  std::string device, driver, port;
+  GlobBlock block;
+  if (!PrinterGetDevice(device, driver, port, block) || !block.valid()) return false;
+  setup.Valid = 1;
+  PutDevModeIntoSetup(std::vector<std::uint8_t>(block.data(), block.data() + block.size()), false, setup);
+  PutNames(device, driver, port, setup);
+  return true;
+}
+
+bool Setdefdevmode(const PrinterSetupRec& setup) {
+  if (!setup.Valid) {
+    MsgTxt(1, "Error! Kan ej finna default skrivare.");
+    return false;
+  }
+  GlobBlock block = BlockOfSetup(setup, "Setdefdevmode");
+  return PrinterSetDevice(setup.Device.str(), setup.Driver.str(), setup.Port.str(), block);
+}
+
+bool SelectSetupPrinter(const PrinterSetupRec& setup) {
+  if (!setup.Valid) {
+    MsgTxt(1, "Error! Kan ej finna default skrivare.");
+    return false;
+  }
+  GlobBlock block = BlockOfSetup(setup, "SelectPrEnvPrinter");
+  return PrinterSetDevice(setup.Device.str(), "", "", block);
+}
+
+bool SelectPrinterOrFallback(const PrinterSetupRec& setup, const PrinterSetupRec& fallback) {
+  if (SelectSetupPrinter(setup)) return true;
+  // The set-up keeps its own device mode (paper, orientation) on the printer used instead.
+  const PrinterSetupRec& settings = setup.Valid ? setup : fallback;
+  std::string used;
+  if (fallback.Valid) {
+    GlobBlock block = BlockOfSetup(settings, "SelectPrEnvPrinter");
+    if (PrinterSetDevice(fallback.Device.str(), fallback.Driver.str(), fallback.Port.str(), block))
+      used = fallback.Device.str();
+  }
+  if (used.empty()) {
+    PrinterDevice pdf = MakePdfPrinter();
+    if (settings.Valid) {
+      GlobBlock block = BlockOfSetup(settings, "SelectPrEnvPrinter");
+      if (block.valid())
+        pdf.devmode.assign(block.data(), block.data() + devmode::kSize + settings.UsableDriverData());
+    }
+    if (Printers().SelectPrinter(pdf)) used = pdf.device;
+  }
+  const std::string wanted = "\"" + setup.Device.str() + "\"";
+  if (used.empty()) {
+    MsgTxt(1, W("Ingen skrivare kunde väljas i stället för ") + wanted);
+    return false;
+  }
+  MsgTxt(1, W("Skrivaren ") + wanted + W(" finns inte, utskrifterna går till \"") + used + "\"");
+  return true;
+}
+
+bool PrinterGetDevice(std::string& device, std::string& driver, std::string& port, GlobBlock& devmode) {
+  PrinterDevice current;
+  if (!Printers().CurrentPrinter(current)) return false;
+  device = current.device;
+  driver = current.driver;
+  port = current.port;
+  if (current.devmode.size() < devmode::kSize)
+    current.devmode = DevModeBytes(MakeDevMode(current.device, devmode::kPortrait, devmode::kPaperA4));
+  devmode = GlobAlloc("PrinterGetDevice", current.devmode.size());
+  if (std::uint8_t* p = GlobLock("PrinterGetDevice", devmode)) {
+    std::memcpy(p, current.devmode.data(), current.devmode.size());
+    GlobUnlock("PrinterGetDevice", devmode);
+  }
+  return true;
+}
+
+bool PrinterSetDevice(const std::string& device, const std::string& driver, const std::string& port,
+                      const GlobBlock& devmode) {
+  PrinterDevice printer{device, driver, port, {}};
+  if (devmode.valid() && devmode.size() >= devmode::kSize) {
+    const std::uint8_t* p = devmode.data();
+    const std::size_t stated = std::min<std::size_t>(coding::GetU16(p + devmode::kDriverExtraAt),
+                                                     devmode::kMaxDriverData);
+    const std::size_t n = std::min(stated, devmode.size() - devmode::kSize);
+    printer.devmode.assign(p, p + devmode::kSize + n);
+    coding::PutU16(printer.devmode.data() + devmode::kDriverExtraAt, static_cast<std::uint16_t>(n));
+  }
+  return Printers().SelectPrinter(printer);
+}
+
+}  // namespace medl

@@ -1,0 +1,156 @@
+#include "forms/qtprinters.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinterInfo>
+
+#include <cmath>
+
+#include "base/codepage.h"
+#include "base/coding.h"
+#include "base/userdirs.h"
+
+namespace medl {
+namespace {
+
+QString ToQt(const std::string& cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
+std::string FromQt(const QString& s) { return Utf8ToCp1252(s.toStdString()); }
+
+std::vector<std::uint8_t> DevModeFor(const std::string& device, std::int16_t orientation, std::int16_t paper) {
+  auto dm = MakeDevMode(device, orientation, paper);
+  return std::vector<std::uint8_t>(dm.begin(), dm.end());
+}
+
+std::int16_t PaperOf(const QPageSize& size) {
+  const int id = size.isValid() ? size.windowsId() : 0;
+  return static_cast<std::int16_t>(id > 0 ? id : devmode::kPaperA4);
+}
+
+PrinterDevice DeviceOf(const QPrinterInfo& info) {
+  const std::string name = FromQt(info.printerName());
+  return {name, FromQt(info.makeAndModel()).substr(0, 80), "CUPS:",
+          DevModeFor(name, devmode::kPortrait, PaperOf(info.defaultPageSize()))};
+}
+
+// Orientation and paper of a device mode onto a QPrinter.
+void ApplyDevMode(const std::uint8_t* dm, std::size_t size, QPrinter& printer) {
+  if (size < devmode::kSize) return;
+  const std::int16_t orientation = coding::GetI16(dm + devmode::kOrientationAt);
+  const std::int16_t paper = coding::GetI16(dm + devmode::kPaperSizeAt);
+  if (paper > 0) {
+    const QPageSize::PageSizeId id = QPageSize::id(paper);
+    if (id != QPageSize::Custom) printer.setPageSize(QPageSize(id));
+  }
+  printer.setPageOrientation(orientation == devmode::kLandscape ? QPageLayout::Landscape
+                                                                : QPageLayout::Portrait);
+}
+
+void UsePdf(QPrinter& printer, const std::string& pdf_file) {
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(ToQt(pdf_file));
+}
+
+void UsePrinter(QPrinter& printer, const std::string& device, const std::string& pdf_file) {
+  if (device == kPdfPrinterName) {
+    UsePdf(printer, pdf_file);
+    return;
+  }
+  printer.setOutputFormat(QPrinter::NativeFormat);
+  printer.setPrinterName(ToQt(device));
+}
+
+}  // namespace
+
+bool PrinterExists(const std::string& device) {
+  return device == kPdfPrinterName || !QPrinterInfo::printerInfo(ToQt(device)).isNull();
+}
+
+QtPrinters::QtPrinters() : pdf_file_(DocumentsFolder() + "/" + kMakerFolder + "/utskrift.pdf") {
+  int error = 0;
+  DefaultPrinter(current_, error);
+}
+
+std::vector<std::string> QtPrinters::PrinterNames() {
+  std::vector<std::string> names;
+  for (const QString& name : QPrinterInfo::availablePrinterNames()) names.push_back(FromQt(name));
+  names.push_back(kPdfPrinterName);
+  return names;
+}
+
+bool QtPrinters::DefaultPrinter(PrinterDevice& out, int& error) {
+  error = 0;
+  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  out = info.isNull() ? MakePdfPrinter() : DeviceOf(info);
+  return true;
+}
+
+bool QtPrinters::CurrentPrinter(PrinterDevice& out) {
+  out = current_;
+  return true;
+}
+
+bool QtPrinters::SelectPrinter(const PrinterDevice& printer) {
+  PrinterDevice chosen;
+  if (printer.device == kPdfPrinterName) {
+    chosen = MakePdfPrinter();
+  } else {
+    const QPrinterInfo info = QPrinterInfo::printerInfo(ToQt(printer.device));
+    if (info.isNull()) return false;
+    chosen = DeviceOf(info);
+  }
+  if (printer.devmode.size() >= devmode::kSize) chosen.devmode = printer.devmode;
+  current_ = chosen;
+  return true;
+}
+
+void QtPrinters::ConfigurePrinter(QPrinter& printer) const {
+  UsePrinter(printer, current_.device, pdf_file_);
+  ApplyDevMode(current_.devmode.data(), current_.devmode.size(), printer);
+}
+
+void QtPrinters::SetPdfOutputFile(const std::string& path) { pdf_file_ = path; }
+
+bool ApplyPrinterSetup(const PrinterSetupRec& setup, QPrinter& printer, const std::string& pdf_file) {
+  const std::string device = setup.Device.str();
+  const bool found = setup.Valid && !device.empty() && PrinterExists(device);
+  if (found) UsePrinter(printer, device, pdf_file);
+  else UsePdf(printer, pdf_file);
+  if (setup.Valid) ApplyDevMode(setup.DevMode.data(), setup.DevMode.size(), printer);
+  return found;
+}
+
+void PrinterSetupFromPrinter(const QPrinter& printer, PrinterSetupRec& setup) {
+  const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
+  const std::string device = pdf ? std::string(kPdfPrinterName) : FromQt(printer.printerName());
+  const QPageLayout layout = printer.pageLayout();
+  const std::int16_t orientation =
+      layout.orientation() == QPageLayout::Landscape ? devmode::kLandscape : devmode::kPortrait;
+  PutDevModeIntoSetup(DevModeFor(device, orientation, PaperOf(layout.pageSize())), false, setup);
+  setup.Valid = 1;
+  setup.Device = device;
+  if (pdf) {
+    setup.Driver = kPdfDriverName;
+    setup.Port = kPdfPortName;
+  } else {
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printer.printerName());
+    setup.Driver = info.isNull() ? std::string() : FromQt(info.makeAndModel());
+    setup.Port = "CUPS:";
+  }
+  PackDevNames(setup);
+  setup.PageSetup = MakePageSetup();
+  const QMarginsF mm = layout.margins(QPageLayout::Millimeter);
+  setup.SetPageMargins({static_cast<std::int32_t>(std::nearbyint(mm.left() * 100)),
+                        static_cast<std::int32_t>(std::nearbyint(mm.top() * 100)),
+                        static_cast<std::int32_t>(std::nearbyint(mm.right() * 100)),
+                        static_cast<std::int32_t>(std::nearbyint(mm.bottom() * 100))});
+}
+
+QMarginsF PageMarginsMm(const PrinterSetupRec& setup) {
+  const Margins m = setup.PageMargins();
+  // Hundredths of a millimetre, or thousandths of an inch when the page
+  // set-up says so.
+  const double per_mm = (setup.PageSetupFlags() & pagesetup::kInThousandthsOfInches) ? 1000.0 / 25.4 : 100.0;
+  return QMarginsF(m.left / per_mm, m.top / per_mm, m.right / per_mm, m.bottom / per_mm);
+}
+
+}  // namespace medl

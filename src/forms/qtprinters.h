@@ -1,0 +1,57 @@
+// The printer back end on Qt: the machine's printers (QPrinterInfo) and the
+// print-to-PDF printer, which always exists. The application's printer is
+// handed to a QPrinter with ConfigurePrinter; printer set-ups move to and
+// from a QPrinter with ApplyPrinterSetup and PrinterSetupFromPrinter.
+#pragma once
+
+#include <QMarginsF>
+#include <QPrinter>
+#include <string>
+
+#include "base/printers.h"
+
+namespace medl {
+
+class QtPrinters : public PrinterCatalogue {
+ public:
+  // The application's printer starts as the system's default printer.
+  QtPrinters();
+
+  std::vector<std::string> PrinterNames() override;
+  bool DefaultPrinter(PrinterDevice& out, int& error) override;
+  bool CurrentPrinter(PrinterDevice& out) override;
+  bool SelectPrinter(const PrinterDevice& printer) override;
+
+  // Makes printer print on the application's printer: the named printer or a
+  // PDF file, with the orientation and paper of its device mode.
+  void ConfigurePrinter(QPrinter& printer) const;
+
+  // Where the PDF printer writes (Windows-1252 path); by default
+  // <documents>/Vorp/utskrift.pdf.
+  void SetPdfOutputFile(const std::string& path);
+  const std::string& PdfOutputFile() const { return pdf_file_; }
+
+ private:
+  PrinterDevice current_;
+  std::string pdf_file_;
+};
+
+// True when the machine has a printer of that device name (the PDF printer
+// included).
+bool PrinterExists(const std::string& device);
+
+// Puts a printer set-up onto printer: its printer (the PDF printer writing
+// pdf_file when the set-up's printer is not on this machine), orientation
+// and paper. False when the PDF printer was used in place of the set-up's.
+// The margins are not applied: the print engine keeps them (PageMarginsMm).
+bool ApplyPrinterSetup(const PrinterSetupRec& setup, QPrinter& printer, const std::string& pdf_file);
+
+// Takes printer's printer, orientation, paper and margins into setup: a
+// device mode, the names and a page set-up are made here; fonts and columns
+// stay.
+void PrinterSetupFromPrinter(const QPrinter& printer, PrinterSetupRec& setup);
+
+// The page set-up's margins in millimetres.
+QMarginsF PageMarginsMm(const PrinterSetupRec& setup);
+
+}  // namespace medl

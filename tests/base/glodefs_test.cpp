@@ -1,0 +1,344 @@
+#include "base/glodefs.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <vector>
+
+#include "base/codepage.h"
+#include "base/coding.h"
+#include "base/emsgtxt.h"
+#include "base/printers.h"
+#include "base/services.h"
+#include "base/esmall.h"
+#include "base/userdirs.h"
+#include "support/testsupport.h"
+
+namespace medl {
+namespace {
+
+using namespace coding;
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+  std::string s = test::ReadFile(path);
+  return std::vector<std::uint8_t>(s.begin(), s.end());
+}
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& b) {
+  test::WriteFile(path, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+}
+
+std::string StrAt(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return std::string(reinterpret_cast<const char*>(&b[at + 1]), std::min<std::size_t>(b[at], 255));
+}
+
+std::string CurrentDir() {
+  char* cwd = getcwd(nullptr, 0);
+  std::string s = cwd ? cwd : "";
+  std::free(cwd);
+  return s;
+}
+
+std::string HostName() {
+  char buf[256] = {};
+  gethostname(buf, sizeof buf - 1);
+  return std::string(buf).substr(0, 31);
+}
+
+class GloDefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_cwd_ = CurrentDir();
+    ResetGloDefs();
+    SetUserFolders(dir_.path() + "/config", dir_.path() + "/docs");
+    konfig_file_ = dir_.path() + "/config/Vorp/Vorp.P64";
+    data_path_ = dir_.path() + "/docs/Vorp/data";
+    ResetMsgState();
+  }
+  void TearDown() override {
+    ResetGloDefs();
+    SetUserFolders("", "");
+    SetPrinters(nullptr);
+    (void)!chdir(old_cwd_.c_str());
+  }
+  void StartAndStop() {
+    InitGloDefs(7, true);
+    DoneGloDefs();
+  }
+
+  test::TempDir dir_;
+  ScopedTestServices services;
+  std::string old_cwd_;
+  std::string konfig_file_;
+  std::string data_path_;
+};
+
+TEST_F(GloDefsTest, FirstStartWritesTheWholeFileWithTheDefaultsAtTheirOffsets) {
+  InitGloDefs(7, true);
+  EXPECT_TRUE(services.boxes.shown.empty());
+  auto b = ReadBytes(konfig_file_);
+  ASSERT_EQ(b.size(), kKonfigFileSize);  // complete before the first stop
+  // The set-up names reach the file at once.
+  for (int n = 1; n <= 10; ++n) {
+    EXPECT_EQ(StrAt(b, 59400 + 41 * (n - 1)), DefaultEtikettEnvName(n)) << n;
+    EXPECT_EQ(StrAt(b, 59810 + 41 * (n - 1)), DefaultPrEnvName(n)) << n;
+  }
+  EXPECT_EQ(StrAt(b, 59400 + 41 * 3), "L\xF6pande 2x12 I");
+  EXPECT_EQ(StrAt(b, 59810 + 41 * 1), "arial.liggande");
+  EXPECT_EQ(b[8], 1);
+  EXPECT_EQ(b[9], 1);
+  EXPECT_EQ(GetI32(&b[60220]), 1);
+  EXPECT_EQ(GetI16(&b[60224]), 1);
+  EXPECT_EQ(b[7217], 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[2060])), "*.*");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[7344 + 7 * 1025])), data_path_);
+  EXPECT_EQ(StrAt(b, 3085), HostName());
+  // Label set-up 1 and 10, printout set-up 2.
+  const std::size_t label1 = 60352, label10 = 60352 + 9 * 9776, printout2 = 158112 + 16016;
+  EXPECT_EQ(GetI32(&b[label1]), -50);
+  EXPECT_EQ(GetU16(&b[label1 + 10]), 600);
+  EXPECT_EQ(GetU16(&b[label1 + 8]), 703);
+  EXPECT_EQ(GetU16(&b[label1 + 18]), 3);
+  EXPECT_EQ(GetU16(&b[label1 + 20]), 8);
+  EXPECT_EQ(GetU16(&b[label10 + 4]), 1018);
+  EXPECT_EQ(GetI16(&b[label10 + 40 + 552 + 78]), 27);
+  EXPECT_EQ(GetI16(&b[printout2 + 1096 + 552 + 76]), 2);
+  EXPECT_EQ(StrAt(b, printout2 + 1026), DefaultFooter());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b[printout2 + 1096 + 81])), kPdfPrinterName);
+
+  // The current set-ups are set-up 1, the data folder is the default one.
+  std::vector<std::uint8_t> cur(EtikettEnvRec::kSize), first(EtikettEnvRec::kSize);
+  CurEtikettEnv.Encode(cur.data());
+  std::copy(b.begin() + label1, b.begin() + label1 + EtikettEnvRec::kSize, first.begin());
+  EXPECT_EQ(cur, first);
+  EXPECT_EQ(Konfig.PrEnvName[0].str(), DefaultPrEnvName(1));
+  EXPECT_EQ(CurPrEnv.Printer.Orientation(), devmode::kPortrait);
+  EXPECT_EQ(CurrentDir(), data_path_);
+  EXPECT_EQ(Konfig.DataDir.str(), data_path_);
+  EXPECT_TRUE(DirFound(dir_.path() + "/docs/Vorp/text"));
+
+  DoneGloDefs();
+  EXPECT_EQ(ReadBytes(konfig_file_).size(), kKonfigFileSize);
+}
+
+TEST_F(GloDefsTest, TooLittleMemoryStopsTheProgramWithExitCode8) {
+  services.memory.virt = 50000;
+  EXPECT_EXIT(InitGloDefs(7, true), ::testing::ExitedWithCode(8), "");
+  EXPECT_FALSE(test::Exists(konfig_file_));
+}
+
+TEST_F(GloDefsTest, FileOfTheWrongSizeIsResetWithTheVersionConflict) {
+  for (std::size_t size : {std::size_t{0}, std::size_t{1000}, kKonfigFileSize - 1, kKonfigFileSize + 1}) {
+    SCOPED_TRACE(size);
+    MakeFolders(dir_.path() + "/config/Vorp");
+    WriteBytes(konfig_file_, std::vector<std::uint8_t>(size, 0x11));
+    services.boxes.shown.clear();
+    InitGloDefs(7, true);
+    ASSERT_EQ(services.boxes.shown.size(), 1u);
+    EXPECT_EQ(services.boxes.shown[0].text,
+              "Versionskonflikt av konfigurationsfilen \"" + konfig_file_ + "\" Nollst\xE4ller. ");
+    EXPECT_EQ(ReadBytes(konfig_file_).size(), kKonfigFileSize);
+    EXPECT_EQ(Konfig.EtikettEnvName[0].str(), "Laser 3x8");
+    DoneGloDefs();
+    ResetGloDefs();
+  }
+}
+
+// Fills the bytes [from, to) with random values.
+void Scramble(std::vector<std::uint8_t>& b, std::size_t from, std::size_t to, std::mt19937& rng) {
+  for (std::size_t i = from; i < to; ++i) b[i] = static_cast<std::uint8_t>(rng());
+}
+
+TEST_F(GloDefsTest, ReservedBytesAndOtherProgramsSlotsSurviveAStartAndStop) {
+  StartAndStop();
+  ResetGloDefs();
+  auto b = ReadBytes(konfig_file_);
+  ASSERT_EQ(b.size(), kKonfigFileSize);
+  std::mt19937 rng(11);
+  // Reserved fields of the configuration record, the two bytes after the
+  // window scale, another program's folder and club.
+  const std::pair<std::size_t, std::size_t> reserved[] = {
+      {0, 4}, {10, 3085}, {3117, 5167}, {7218, 7220}, {7220, 7248}, {39119, 59359}, {60226, 60228}, {60244, 60352}};
+  for (auto [from, to] : reserved) Scramble(b, from, to, rng);
+  std::memcpy(&b[7344 + 2 * 1025], "/somewhere/else\0garbage", 23);
+  b[8] = 3;  // current label set-up 3
+  b[9] = 2;  // current printout set-up 2
+  // Reserved bytes of the current set-ups, and a whole set-up that is not current.
+  const std::size_t label3 = 60352 + 2 * 9776, printout2 = 158112 + 16016, printout9 = 158112 + 8 * 16016;
+  Scramble(b, label3 + 16, label3 + 18, rng);
+  Scramble(b, label3 + 22, label3 + 40, rng);
+  Scramble(b, label3 + 9644, label3 + 9776, rng);
+  Scramble(b, label3 + 40 + 9584, label3 + 40 + 9592, rng);
+  Scramble(b, printout2, printout2 + 1026, rng);
+  Scramble(b, printout2 + 10696, printout2 + 10720, rng);
+  Scramble(b, printout2 + 15880, printout2 + 16016, rng);
+  Scramble(b, printout9, printout9 + 16016, rng);
+  WriteBytes(konfig_file_, b);
+
+  StartAndStop();
+  auto after = ReadBytes(konfig_file_);
+  ASSERT_EQ(after.size(), b.size());
+  for (std::size_t i = 0; i < b.size(); ++i) ASSERT_EQ(after[i], b[i]) << "byte " << i;
+}
+
+TEST_F(GloDefsTest, PrinterThatIsNotHereKeepsTheConfigurationAndFallsBack) {
+  struct Case {
+    std::vector<std::string> printers;
+    int default_index;
+    std::string used;
+  };
+  const Case cases[] = {
+      {{"Kontor", "Hall"}, 1, "Hall"},
+      {{kPdfPrinterName}, -1, kPdfPrinterName},  // the default cannot be read: PDF
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.used);
+    ScriptedPrinters printers;
+    for (const auto& name : c.printers) printers.printers.push_back(ScriptedPrinters::Printer(name));
+    printers.default_index = c.default_index;
+    SetPrinters(&printers);
+    InitGloDefs(7, true);
+    Konfig.ClubNr = 5;
+    Konfig.AppClubNr[7] = 5;
+    CurPrEnv.Printer.Device = "Borta";  // a set-up made on another machine
+    CurPrEnv.Printer.Valid = 1;
+    CurPrEnv.Printer.SetOrientation(devmode::kLandscape);
+    DoneGloDefs();
+    ResetGloDefs();
+
+    printers.selected.clear();
+    MsgBuf = "";
+    InitGloDefs(7, true);
+    EXPECT_EQ(Konfig.ClubNr, 5);
+    EXPECT_EQ(CurPrEnv.Printer.Device.str(), "Borta");
+    ASSERT_FALSE(printers.selected.empty());
+    EXPECT_EQ(printers.selected.back().device, c.used);
+    // The printer used instead keeps the set-up's orientation.
+    EXPECT_EQ(GetI16(printers.selected.back().devmode.data() + devmode::kOrientationAt), devmode::kLandscape);
+    EXPECT_NE(MsgBuf.str().find("\"Borta\""), std::string::npos);
+    EXPECT_NE(MsgBuf.str().find("\"" + c.used + "\""), std::string::npos);
+    EXPECT_EQ(GetI32(&ReadBytes(konfig_file_)[4]), 5);  // the file was not reset
+    DoneGloDefs();
+    ResetGloDefs();
+    std::filesystem::remove(konfig_file_);
+    SetPrinters(nullptr);
+  }
+}
+
+TEST_F(GloDefsTest, SetUpsWithTheFileClosed) {
+  InitGloDefs(7, true);
+  ASSERT_FALSE(KonfigFileOpen());
+  CurEtikettEnv.LabelWidth = 1234;
+  CurPrEnv.Footer = "egen";
+  EXPECT_FALSE(WriteEtikettEnv(2));
+  EXPECT_EQ(CurEtikettEnv.LabelWidth, 1234);  // not replaced by defaults
+  EXPECT_FALSE(ReadEtikettEnv(2));
+  EXPECT_EQ(CurEtikettEnv.LabelWidth, 1234);
+  EXPECT_FALSE(WritePrEnv(1));
+  EXPECT_EQ(CurPrEnv.Footer.str(), "egen");
+  EXPECT_FALSE(ReadPrEnv(3));
+  EXPECT_EQ(CurPrEnv.Printer.LargeFont.Name.str(), "Courier New");  // the defaults of 3
+
+  // Numbers outside 1 .. 10 touch nothing, open or not.
+  ASSERT_TRUE(ReopenKonfigFile());
+  const auto before = ReadBytes(konfig_file_);
+  for (int n : {0, 11, -1, 255}) {
+    EXPECT_FALSE(WriteEtikettEnv(n));
+    EXPECT_FALSE(ReadEtikettEnv(n));
+    EXPECT_FALSE(WritePrEnv(n));
+    EXPECT_FALSE(ReadPrEnv(n));
+  }
+  EXPECT_EQ(CurEtikettEnv.LabelWidth, 1234);
+  // A set-up written and read back while the file is open.
+  EXPECT_TRUE(WriteEtikettEnv(4));
+  CurEtikettEnv.LabelWidth = 1;
+  EXPECT_TRUE(ReadEtikettEnv(4));
+  EXPECT_EQ(CurEtikettEnv.LabelWidth, 1234);
+  CloseKonfigFile();
+  EXPECT_EQ(ReadBytes(konfig_file_).size(), before.size());
+  DoneGloDefs();
+}
+
+TEST_F(GloDefsTest, SetUpNumbersFromTheFileAreBounded) {
+  StartAndStop();
+  ResetGloDefs();
+  auto b = ReadBytes(konfig_file_);
+  b[8] = 0;
+  b[9] = 200;
+  WriteBytes(konfig_file_, b);
+  InitGloDefs(7, true);
+  EXPECT_EQ(Konfig.EtikettEnvNr, 1);
+  EXPECT_EQ(Konfig.PrEnvNr, 1);
+  EXPECT_EQ(CurEtikettEnv.Across, 3);  // set-up 1 was read
+  DoneGloDefs();
+  EXPECT_EQ(ReadBytes(konfig_file_)[9], 1);
+}
+
+TEST_F(GloDefsTest, WithoutTheConfigurationNothingIsReadOrWritten) {
+  InitGloDefs(7, false);
+  EXPECT_FALSE(test::Exists(konfig_file_));
+  EXPECT_EQ(Konfig.EtikettEnvName[9].str(), "Giroblanketter");
+  EXPECT_EQ(Konfig.PrEnvName[2].str(), DefaultPrEnvName(3));
+  EXPECT_EQ(CurEtikettEnv.Across, 3);
+  EXPECT_EQ(Konfig.DataDir.str(), data_path_);
+  EXPECT_FALSE(OpenKonfigFile());
+  EXPECT_FALSE(RewriteKonfigFile());
+  DoneGloDefs();
+  EXPECT_FALSE(test::Exists(konfig_file_));
+}
+
+TEST_F(GloDefsTest, ChangeDataDir) {
+  InitGloDefs(7, false);
+  const std::string sub = dir_.path() + "/docs/Vorp/text";
+  struct Case {
+    std::string folder;
+    std::string stored;
+    std::string status;
+  };
+  const Case cases[] = {
+      {sub + "/", sub, ""},
+      {"/", "/", ""},
+      {"", "/", ""},  // empty: stays where it is
+      {dir_.path() + "/missing", "/",
+       "Kan ej byta till biblioteket \"" + dir_.path() + "/missing\" 002"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    MsgBuf = "";
+    TLongPathName folder(c.folder);
+    ChangeDataDir(folder);
+    EXPECT_EQ(folder.str(), c.stored);
+    EXPECT_EQ(Konfig.DataDir.str(), c.stored);
+    EXPECT_EQ(MsgBuf.str(), c.status);
+  }
+}
+
+TEST_F(GloDefsTest, ReadAndWriteErrorsLeaveAStatusText) {
+  StartAndStop();
+  ResetGloDefs();
+  InitGloDefs(7, true);
+  // Every write of the stop fails: the file is the full device.
+  std::filesystem::remove(konfig_file_);
+  std::filesystem::create_symlink("/dev/full", konfig_file_);
+  MsgBuf = "";
+  DoneGloDefs();
+  EXPECT_EQ(MsgBuf.str(), W("Kan ej skriva konfigurationsfilen \"") + konfig_file_ + "\" 028");
+
+  // A read that finds nothing.
+  std::filesystem::remove(konfig_file_);
+  std::filesystem::create_symlink("/dev/null", konfig_file_);
+  MsgBuf = "";
+  ASSERT_TRUE(ReopenKonfigFile());
+  Konfig.ClubNr = 3;
+  EXPECT_FALSE(ReadKonfig());
+  EXPECT_EQ(Konfig.ClubNr, 3);
+  EXPECT_EQ(MsgBuf.str(), W("Kan ej läsa konfigurationsfilen \"") + konfig_file_ + "\" 005");
+  CloseKonfigFile();
+}
+
+}  // namespace
+}  // namespace medl
