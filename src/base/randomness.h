@@ -1,0 +1,36 @@
+// Chance, for the windows that pick one of several pictures: an injectable
+// source of random numbers. The program's source takes a fresh seed for
+// every pick; tests script the picks.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+namespace medl {
+
+class RandomService {
+ public:
+  virtual ~RandomService() = default;
+  // A number 0 .. n - 1, each equally likely; 0 when n <= 1.
+  virtual int Below(int n) = 0;
+};
+
+RandomService& Random();
+// nullptr restores the system source. The caller keeps ownership.
+void SetRandom(RandomService* service);
+
+// Seeds afresh from the system's entropy source at every pick.
+class SystemRandom : public RandomService {
+ public:
+  int Below(int n) override;
+};
+
+// Answers the queued values (each taken modulo n); when the queue is empty, 0.
+class ScriptedRandom : public RandomService {
+ public:
+  int Below(int n) override;
+  std::deque<int> values;
+  std::vector<int> asked;  // the n of every pick
+};
+
+}  // namespace medl

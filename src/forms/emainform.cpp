@@ -1,0 +1,240 @@
+#include "forms/emainform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/codepage.h"
+#include "base/emsgtxt.h"
+#include "base/esmall.h"
+#include "base/glodefs.h"
+#include "base/randomness.h"
+
+#ifndef MEDL_VERSION
+#define MEDL_VERSION "0"
+#endif
+
+namespace medl {
+
+MyMsgStrng ShownMsg;
+
+namespace {
+
+int Round(double x) { return static_cast<int>(std::nearbyint(x)); }
+
+// How much of b lies inside a.
+long long Overlap(const WindowRect& a, const WindowRect& b) {
+  const long long w = std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left);
+  const long long h = std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+// How far the centre of b lies from a (squared); 0 inside.
+long long Distance(const WindowRect& a, const WindowRect& b) {
+  const long long cx = b.left + b.width / 2;
+  const long long cy = b.top + b.height / 2;
+  const long long dx = cx < a.left ? a.left - cx : (cx > a.left + a.width ? cx - a.left - a.width : 0);
+  const long long dy = cy < a.top ? a.top - cy : (cy > a.top + a.height ? cy - a.top - a.height : 0);
+  return dx * dx + dy * dy;
+}
+
+// Keeps the span [start, start + length) inside [lo, lo + room).
+int ClampSpan(int start, int length, int lo, int room) {
+  return std::clamp(start, lo, lo + std::max(0, room - length));
+}
+
+}  // namespace
+
+int ScaledBy(int scale, int x) { return Round(scale * static_cast<double>(x) / 100.0); }
+
+int ScreenFormScale(int screen_width, int screen_height) {
+  const int r = std::min(screen_width / mainform::kClientWidth, screen_height / mainform::kClientHeight);
+  const double s = std::max(1.0, r / 3.0);
+  return Round(100.0 * s);
+}
+
+int ChooseFormScale(int screen_width, int screen_height, int window_scale) {
+  if (window_scale >= mainform::kScaleMin && window_scale <= mainform::kScaleMax) return window_scale;
+  return ScreenFormScale(screen_width, screen_height);
+}
+
+WindowRect ClampToScreens(const WindowRect& window, const std::vector<WindowRect>& available) {
+  if (available.empty()) return window;
+  const WindowRect* area = &available.front();
+  long long best = 0;
+  for (const WindowRect& a : available) {
+    const long long o = Overlap(a, window);
+    if (o > best) {
+      best = o;
+      area = &a;
+    }
+  }
+  if (best == 0) {
+    long long nearest = Distance(*area, window);
+    for (const WindowRect& a : available) {
+      const long long d = Distance(a, window);
+      if (d < nearest) {
+        nearest = d;
+        area = &a;
+      }
+    }
+  }
+  WindowRect r = window;
+  r.width = std::min(r.width, area->width);
+  r.height = std::min(r.height, area->height);
+  r.left = ClampSpan(r.left, r.width, area->left, area->width);
+  r.top = ClampSpan(r.top, r.height, area->top, area->height);
+  return r;
+}
+
+HistoryWidths HistoryPanelWidths(int bar_width) {
+  const int w = bar_width / (mainform::kHistoryPanels + 1);
+  return {2 * w, w};
+}
+
+const std::vector<BaseCommand>& BaseCommands() {
+  using K = CmdKind;
+  using A = BaseAction;
+  static const std::vector<BaseCommand> table = {
+      {"xregister1", "", "xregister", K::kMenu, A::kNone, true},
+      {"plusgiroMenu", "xregister1", "plusgiro", K::kItem, A::kLater, true},
+      {"postgiroMenu", "xregister1", "postgiro", K::kItem, A::kLater, true},
+      {"bankgiroMenu", "xregister1", "bankgiro", K::kItem, A::kLater, true},
+      {"N1", "xregister1", "-", K::kSeparator, A::kNone, false},
+      {"etikettMenu", "xregister1", "etikettregister", K::kItem, A::kLater, true},
+      {"buttonDataLib", "", "datadir", K::kButton, A::kLater, false},
+      {"buttonKonfig", "", "konfig", K::kButton, A::kLater, false},
+      {"editbutton", "", "editor", K::kButton, A::kLater, false},
+      {"infobutton", "", "info", K::kButton, A::kLater, false},
+      {"quitbutton", "", "avsluta", K::kButton, A::kClose, false},
+      {"Label1", "", "hemsida", K::kLink, A::kLater, false},
+      {"Label2", "", "e-post", K::kLink, A::kLater, false},
+      {"Label5", "", "manual", K::kLink, A::kLater, false},
+  };
+  return table;
+}
+
+std::string BuildIdentification() {
+  return W("medlvorp version ") + MEDL_VERSION + W(", byggd för Linux med Qt 6");
+}
+
+void ResetMainFormState() { ShownMsg = MyMsgStrng(); }
+
+TVorpMainForm::TVorpMainForm(VorpMainView& view) : view_(view) {
+  for (const BaseCommand& c : BaseCommands())
+    base_states_.push_back({c.action != BaseAction::kLater, false, W(c.caption), true});
+}
+
+void TVorpMainForm::ProgramInit(std::uint8_t ApgmI) {
+  AppNr = ApgmI;
+  MsgBuf = BuildIdentification();
+  InitGloDefs(ApgmI, true);
+  const WindowRect designed = view_.Geometry();
+  if (Konfig.WindowLeft == 0) Konfig.WindowLeft = designed.left;
+  if (Konfig.WindowTop == 0) Konfig.WindowTop = designed.top;
+  if (Konfig.WindowWidth == 0) Konfig.WindowWidth = mainform::kClientWidth;
+  if (Konfig.WindowHeight == 0) Konfig.WindowHeight = mainform::kClientHeight;
+  Konfig.ClubNr = Konfig.AppClubNr[AppNr];
+  Konfig.DataDir = Konfig.AppDataDir[AppNr];
+  xMyMsgUpdate();
+  view_.ShowState();
+}
+
+void TVorpMainForm::ProgramExit() {
+  Konfig.AppDataDir[AppNr] = Konfig.DataDir;
+  Konfig.AppClubNr[AppNr] = Konfig.ClubNr;
+  Konfig.WindowScale = static_cast<std::int16_t>(scale_position_);
+  const WindowRect g = view_.Geometry();
+  Konfig.WindowLeft = g.left;
+  Konfig.WindowTop = g.top;
+  Konfig.WindowWidth = g.width;
+  Konfig.WindowHeight = g.height;
+  DoneGloDefs();
+}
+
+void TVorpMainForm::VorpFormCreate() {
+  const WindowRect screen = view_.PrimaryScreen();
+  FormScale = static_cast<std::int16_t>(ChooseFormScale(screen.width, screen.height, Konfig.WindowScale));
+  view_.ApplyLayout();
+  // The stored size, but never below the designed size at this scale (the
+  // scale may have grown since it was stored).
+  const WindowRect wanted{Konfig.WindowLeft, Konfig.WindowTop,
+                          std::max<int>(Konfig.WindowWidth, ScaledBy(FormScale, mainform::kClientWidth)),
+                          std::max<int>(Konfig.WindowHeight, ScaledBy(FormScale, mainform::kClientHeight))};
+  view_.SetGeometry(ClampToScreens(wanted, view_.AvailableAreas()));
+  scale_position_ = std::clamp<int>(FormScale, mainform::kScaleMin, mainform::kScaleMax);
+  background_ = Random().Below(mainform::kBackgrounds);
+  ScreenCursor().Set(mainform::kKalpExCursor);
+  if (!owner_pushed_) {
+    PushOwner(view_.Handle());
+    owner_pushed_ = true;
+  }
+  view_.ShowState();
+}
+
+void TVorpMainForm::VorpFormDestroy() {
+  if (!owner_pushed_) return;
+  PopOwner();
+  owner_pushed_ = false;
+}
+
+void TVorpMainForm::doStatusBar(std::string_view txt) {
+  if (txt.empty()) return;
+  for (int i = mainform::kHistoryPanels - 1; i >= 1; --i) history_[i] = history_[i - 1].substr(0, MyMsgStrng::kCapacity);
+  history_[0] = txt;
+  view_.ShowState();
+}
+
+void TVorpMainForm::xMyMsgUpdate() {
+  // The "xregister" menu stands in the main menu from the start; nothing is
+  // left to merge here.
+  if (MsgBuf == ShownMsg) return;
+  ShownMsg = MsgBuf;
+  doStatusBar(ShownMsg.view());
+}
+
+void TVorpMainForm::closeExecute() { view_.CloseWindow(); }
+
+void TVorpMainForm::BaseCommandChosen(std::string_view name) {
+  const auto& table = BaseCommands();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (table[i].name != name) continue;
+    if (!base_states_[i].enabled) return;
+    if (table[i].action == BaseAction::kClose) closeExecute();
+    return;
+  }
+}
+
+void TVorpMainForm::EnableRegisterItems(bool allowed) {
+  const auto& table = BaseCommands();
+  for (std::size_t i = 0; i < table.size(); ++i)
+    if (table[i].register_item) {
+      base_states_[i].allowed = allowed;
+      base_states_[i].enabled = allowed && table[i].action != BaseAction::kLater;
+    }
+}
+
+std::string TVorpMainForm::DataDirText() const { return Konfig.DataDir.str(); }
+
+std::string TVorpMainForm::PrEnvText() const {
+  const int n = std::clamp<int>(Konfig.PrEnvNr, 1, kSetupCount);
+  return Konfig.PrEnvName[n - 1].str();
+}
+
+std::string TVorpMainForm::EtikettEnvText() const {
+  const int n = std::clamp<int>(Konfig.EtikettEnvNr, 1, kSetupCount);
+  return Konfig.EtikettEnvName[n - 1].str();
+}
+
+void TVorpMainForm::SetScalePosition(int position) {
+  scale_position_ = std::clamp(position, mainform::kScaleMin, mainform::kScaleMax);
+}
+
+const CommandState& TVorpMainForm::BaseState(std::string_view name) const {
+  static const CommandState none{false, false, {}};
+  const auto& table = BaseCommands();
+  for (std::size_t i = 0; i < table.size(); ++i)
+    if (table[i].name == name) return base_states_[i];
+  return none;
+}
+
+}  // namespace medl

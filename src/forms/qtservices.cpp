@@ -1,0 +1,153 @@
+#include "forms/qtservices.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <cstdio>
+#include <memory>
+
+#include "base/codepage.h"
+#include "base/ecountform.h"
+#include "base/printers.h"
+#include "forms/countformview.h"
+#include "forms/emainform.h"
+#include "forms/qtprinters.h"
+#include "forms/vorppictures.h"
+
+namespace medl {
+namespace {
+
+bool g_closing = false;
+
+QString Q(const std::string& cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
+
+struct ButtonOf {
+  QMessageBox::StandardButton button;
+  int id;
+};
+
+std::vector<ButtonOf> ButtonsFor(unsigned flags) {
+  using B = QMessageBox;
+  switch (flags & mb::kButtonMask) {
+    case mb::kOkCancel: return {{B::Ok, id::kOk}, {B::Cancel, id::kCancel}};
+    case mb::kAbortRetryIgnore: return {{B::Abort, id::kAbort}, {B::Retry, id::kRetry}, {B::Ignore, id::kIgnore}};
+    case mb::kYesNoCancel: return {{B::Yes, id::kYes}, {B::No, id::kNo}, {B::Cancel, id::kCancel}};
+    case mb::kYesNo: return {{B::Yes, id::kYes}, {B::No, id::kNo}};
+    case mb::kRetryCancel: return {{B::Retry, id::kRetry}, {B::Cancel, id::kCancel}};
+    default: return {{B::Ok, id::kOk}};
+  }
+}
+
+QMessageBox::Icon IconFor(unsigned flags) {
+  switch (flags & mb::kIconMask) {
+    case mb::kIconHand: return QMessageBox::Critical;
+    case mb::kIconQuestion: return QMessageBox::Question;
+    case mb::kIconExclamation: return QMessageBox::Warning;
+    case mb::kIconAsterisk: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+}  // namespace
+
+int QtMessageBoxes::Show(const std::string& text, const std::string& caption, unsigned flags) {
+  std::fprintf(stderr, "[%s] %s\n", Cp1252ToUtf8(caption).c_str(), Cp1252ToUtf8(text).c_str());
+  std::fflush(stderr);
+  if (g_closing) return id::kNone;
+  QMessageBox box(IconFor(flags), Q(caption), Q(text), QMessageBox::NoButton, QApplication::activeWindow());
+  box.setObjectName("msgbox");
+  const std::vector<ButtonOf> buttons = ButtonsFor(flags);
+  for (const ButtonOf& b : buttons) box.addButton(b.button);
+  box.setDefaultButton(buttons.front().button);
+  if (flags & mb::kTopMost) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  box.exec();
+  QAbstractButton* pressed = box.clickedButton();
+  if (!pressed) return id::kNone;
+  const QMessageBox::StandardButton which = box.standardButton(pressed);
+  for (const ButtonOf& b : buttons)
+    if (b.button == which) return b.id;
+  return id::kNone;
+}
+
+void QtBeep::Beep(int, int) { QApplication::beep(); }
+
+void QtEventPump::ProcessEvents() { QCoreApplication::processEvents(); }
+
+std::optional<std::string> QtNumberDialog::Ask(WindowHandle owner, const std::string& prompt,
+                                               const std::string& preset, int max_length) {
+  if (g_closing) return std::nullopt;
+  QDialog dialog(owner ? static_cast<QWidget*>(owner) : QApplication::activeWindow());
+  dialog.setObjectName("numberdialog");
+  dialog.setWindowTitle(" ");
+  auto* layout = new QHBoxLayout(&dialog);
+  auto* label = new QLabel(Q(prompt), &dialog);
+  auto* edit = new QLineEdit(Q(preset), &dialog);
+  edit->setObjectName("number");
+  if (max_length > 0) edit->setMaxLength(max_length);
+  edit->selectAll();
+  layout->addWidget(label);
+  layout->addWidget(edit);
+  QObject::connect(edit, &QLineEdit::returnPressed, &dialog, &QDialog::accept);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return Utf8ToCp1252(edit->text().toStdString());
+}
+
+void QtScreenCursor::Set(int cursor) {
+  current_ = cursor;
+  QCursor shape;
+  bool plain = false;
+  if (auto it = own_.find(cursor); it != own_.end()) shape = it->second;
+  else if (cursor == cursor::kHourGlass) shape = QCursor(Qt::WaitCursor);
+  else if (cursor == cursor::kHandPoint) shape = QCursor(Qt::PointingHandCursor);
+  else plain = true;
+  if (plain) {
+    if (overriding_) QGuiApplication::restoreOverrideCursor();
+    overriding_ = false;
+  } else if (overriding_) {
+    QGuiApplication::changeOverrideCursor(shape);
+  } else {
+    QGuiApplication::setOverrideCursor(shape);
+    overriding_ = true;
+  }
+}
+
+void InstallQtServices() {
+  // Made once and kept to the end of the process, like the services they
+  // replace.
+  static QtMessageBoxes boxes;
+  static QtBeep beep;
+  static QtEventPump events;
+  static QtNumberDialog numbers;
+  static QtScreenCursor cursor;
+  static QtCountViews counters;
+  static QtPrinters* printers = new QtPrinters();
+  cursor.Install(mainform::kKalpExCursor, KalpExCursor());
+  SetMessageBoxes(&boxes);
+  SetBeeper(&beep);
+  SetEvents(&events);
+  SetNumberDialog(&numbers);
+  SetScreenCursor(&cursor);
+  SetCounterViews(&counters);
+  SetPrinters(printers);
+}
+
+void EndModalWindows() {
+  g_closing = true;
+  // Each ended dialog hides at once, so the next one up comes forward.
+  for (int guard = 0; guard < 64; ++guard) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) break;
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->done(0);
+    else modal->close();
+  }
+}
+
+bool ClosingDown() { return g_closing; }
+void SetClosingDown(bool closing) { g_closing = closing; }
+
+}  // namespace medl

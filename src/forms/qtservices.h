@@ -1,0 +1,74 @@
+// The platform services on Qt, installed by the program at start: message
+// boxes (QMessageBox, the Win32 button numbers as results), the beep, the
+// event pump, the number dialog and the screen cursor; with them the Qt
+// progress windows and the Qt printer catalogue.
+#pragma once
+
+#include <QCursor>
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "base/services.h"
+
+class QWidget;
+
+namespace medl {
+
+// A QMessageBox over the active window. The button group and icon of the
+// Win32 flags choose the buttons and the icon; the top-most flag keeps it
+// above other windows. The answer is the Win32 number of the button
+// pressed; a box closed without a button (or shown while the program is
+// closing) answers 0. Every box is also written to standard error as
+// "[caption] text", so that it reaches the session's log.
+class QtMessageBoxes : public MessageBoxService {
+ public:
+  int Show(const std::string& text, const std::string& caption, unsigned flags) override;
+};
+
+class QtBeep : public BeepService {
+ public:
+  void Beep(int frequency_hz, int duration_ms) override;
+};
+
+class QtEventPump : public EventPump {
+ public:
+  void ProcessEvents() override;
+};
+
+// A small modal dialog: the prompt beside one line edit; Enter answers the
+// text, Escape nothing.
+class QtNumberDialog : public NumberDialogService {
+ public:
+  std::optional<std::string> Ask(WindowHandle owner, const std::string& prompt, const std::string& preset,
+                                 int max_length) override;
+};
+
+// The cursor over every window of the program (an application-wide
+// override cursor); the default cursor removes the override. Cursors of the
+// program's own are installed under their numbers.
+class QtScreenCursor : public ScreenCursorService {
+ public:
+  int Get() override { return current_; }
+  void Set(int cursor) override;
+  void Install(int number, const QCursor& cursor) { own_[number] = cursor; }
+
+ private:
+  int current_ = cursor::kDefault;
+  bool overriding_ = false;
+  std::map<int, QCursor> own_;
+};
+
+// Installs every Qt service above, the Qt progress windows and the Qt
+// printer catalogue, for the life of the process; the program's cursor is
+// installed as cursor 4. Needs the QApplication.
+void InstallQtServices();
+
+// The program is being closed by the session: open dialogs are ended
+// without an answer, and boxes asked for from now on answer 0 at once.
+void EndModalWindows();
+bool ClosingDown();
+void SetClosingDown(bool closing);  // for tests
+
+}  // namespace medl

@@ -1,0 +1,28 @@
+// The program's own pictures, drawn rather than loaded: the twelve
+// background pictures of the main window (small orienteering maps), the
+// three pictures of the splash screen, the tool-button images and the
+// program's screen cursor. The same index always gives the same picture.
+#pragma once
+
+#include <QCursor>
+#include <QIcon>
+#include <QPixmap>
+#include <QSize>
+
+namespace medl {
+
+// Background picture 0 .. 11 (other numbers wrap) at the given size.
+QPixmap BackgroundPicture(int index, QSize size);
+
+// The splash screen's pictures: 0 a map with the program's name, 1 a
+// control flag, 2 a compass.
+QPixmap SplashPicture(int which, QSize size);
+
+// Image n of the tool-button image list (6 competitions, 8 members,
+// 10 letter, 11 copy; any other number a plain square).
+QIcon ToolButtonImage(int image);
+
+// An arrow with a small control flag; its hot spot is the arrow's tip.
+QCursor KalpExCursor();
+
+}  // namespace medl

@@ -1,0 +1,170 @@
+#include "forms/qtservices.h"
+
+#include <signal.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "base/codepage.h"
+#include "forms/qtsignals.h"
+#include "forms/vorppictures.h"
+#include "qtapp.h"
+
+namespace medl {
+namespace {
+
+using test::App;
+
+// Runs act on the first modal window that shows, from inside its own loop.
+void WhenModalShows(std::function<void(QWidget*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      timer->stop();
+      timer->deleteLater();
+      act(modal);
+    }
+  });
+  timer->start();
+}
+
+// Processes events until done() holds or two seconds pass.
+bool WaitFor(const std::function<bool()>& done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
+void SendKey(QWidget* to, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(to, &press);
+}
+
+class QtServicesTest : public ::testing::Test {
+ protected:
+  void TearDown() override { SetClosingDown(false); }
+  QApplication& app = App();
+};
+
+TEST_F(QtServicesTest, BoxesShowTheButtonsOfTheirFlagsAndAnswerWin32Numbers) {
+  using B = QMessageBox;
+  struct Case {
+    unsigned flags;
+    B::StandardButtons buttons;
+    B::StandardButton press;
+    int answer;
+    B::Icon icon;
+  } cases[] = {
+      {mb::kOk | mb::kIconExclamation, B::Ok, B::Ok, id::kOk, B::Warning},
+      {mb::kOkCancel, B::Ok | B::Cancel, B::Cancel, id::kCancel, B::NoIcon},
+      {mb::kAbortRetryIgnore | mb::kIconHand, B::Abort | B::Retry | B::Ignore, B::Abort, id::kAbort, B::Critical},
+      {mb::kAbortRetryIgnore, B::Abort | B::Retry | B::Ignore, B::Retry, id::kRetry, B::NoIcon},
+      {mb::kAbortRetryIgnore, B::Abort | B::Retry | B::Ignore, B::Ignore, id::kIgnore, B::NoIcon},
+      {mb::kYesNoCancel | mb::kIconQuestion, B::Yes | B::No | B::Cancel, B::Cancel, id::kCancel, B::Question},
+      {mb::kYesNo | mb::kTopMost, B::Yes | B::No, B::Yes, id::kYes, B::NoIcon},
+      {mb::kYesNo, B::Yes | B::No, B::No, id::kNo, B::NoIcon},
+      {mb::kRetryCancel | mb::kIconAsterisk, B::Retry | B::Cancel, B::Retry, id::kRetry, B::Information},
+  };
+  QtMessageBoxes boxes;
+  for (const Case& c : cases) {
+    B::StandardButtons shown_buttons;
+    B::Icon shown_icon = B::NoIcon;
+    QString caption, text;
+    bool top_most = false;
+    WhenModalShows([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      shown_buttons = box->standardButtons();
+      shown_icon = box->icon();
+      caption = box->windowTitle();
+      text = box->text();
+      top_most = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+      box->button(c.press)->click();
+    });
+    EXPECT_EQ(boxes.Show(W("Är du säker?"), W("fråga"), c.flags), c.answer) << c.flags;
+    EXPECT_EQ(shown_buttons, c.buttons) << c.flags;
+    EXPECT_EQ(shown_icon, c.icon) << c.flags;
+    EXPECT_EQ(caption, QString::fromUtf8("fråga"));
+    EXPECT_EQ(text, QString::fromUtf8("Är du säker?"));
+    EXPECT_EQ(top_most, (c.flags & mb::kTopMost) != 0);
+  }
+}
+
+TEST_F(QtServicesTest, EndingTheSessionEndsOpenDialogsUnansweredAndSkipsLaterOnes) {
+  QtMessageBoxes boxes;
+  QtNumberDialog numbers;
+  WhenModalShows([&](QWidget*) {
+    // A question asked while the first is still open.
+    WhenModalShows([&](QWidget*) { EndModalWindows(); });
+    EXPECT_EQ(numbers.Ask(nullptr, "Ange ett tal:", "5", 5), std::nullopt);
+  });
+  EXPECT_EQ(boxes.Show("Radera?", "??", mb::kYesNo), id::kNone);
+  EXPECT_TRUE(ClosingDown());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(boxes.Show("Radera?", "??", mb::kYesNo), id::kNone);  // not shown at all
+}
+
+TEST_F(QtServicesTest, NumberDialogAnswersItsTextOnEnterAndNothingOnEscape) {
+  QtNumberDialog numbers;
+  QString preset;
+  int max_length = 0;
+  WhenModalShows([&](QWidget* modal) {
+    auto* edit = modal->findChild<QLineEdit*>("number");
+    ASSERT_NE(edit, nullptr);
+    preset = edit->text();
+    max_length = edit->maxLength();
+    edit->setText(QString::fromUtf8("42å"));
+    SendKey(edit, Qt::Key_Return);
+  });
+  EXPECT_EQ(numbers.Ask(nullptr, W("Ange ett tal:"), "17", 5), std::optional<std::string>(W("42å")));
+  EXPECT_EQ(preset, "17");
+  EXPECT_EQ(max_length, 5);
+
+  WhenModalShows([&](QWidget* modal) { SendKey(modal, Qt::Key_Escape); });
+  EXPECT_EQ(numbers.Ask(nullptr, "", "17", 5), std::nullopt);
+}
+
+TEST_F(QtServicesTest, ScreenCursorOverridesEveryWindowWithoutPilingUp) {
+  QtScreenCursor cursor;
+  cursor.Install(4, KalpExCursor());
+  cursor.Set(4);
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BitmapCursor);
+  cursor.Set(cursor::kHourGlass);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  cursor.Set(4);
+  EXPECT_EQ(cursor.Get(), 4);
+  cursor.Set(cursor::kDefault);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);  // one restore undoes it all
+  EXPECT_EQ(cursor.Get(), cursor::kDefault);
+}
+
+TEST_F(QtServicesTest, TerminationSignalsReachTheEventLoop) {
+  // A signal that comes before anyone listens waits for the loop.
+  ASSERT_TRUE(TerminationSignals::InstallHandlers());
+  raise(SIGTERM);
+  int calls = 0;
+  {
+    TerminationSignals listener([&] { ++calls; });
+    EXPECT_TRUE(WaitFor([&] { return calls == 1; }));
+    raise(SIGINT);
+    EXPECT_TRUE(WaitFor([&] { return calls == 2; }));
+  }
+  struct sigaction now {};
+  sigaction(SIGTERM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+}  // namespace
+}  // namespace medl
