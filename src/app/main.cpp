@@ -1,16 +1,53 @@
-// The program block: shows the application's window and runs the message loop.
+// The program block: one running copy only, the splash screen, the title,
+// the main window and the message loop. A SIGTERM or SIGINT (the session
+// logging out, Ctrl+C in a terminal) closes the main window in the normal
+// order, so the record files are closed and the configuration is written.
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+
+#include <memory>
+
+#include "base/codepage.h"
+#include "base/efirst.h"
+#include "base/services.h"
+#include "forms/qtservices.h"
+#include "forms/qtsignals.h"
+#include "windows/esplashform.h"
+#include "windows/gumainformview.h"
+#include "windows/scriptedclubdata.h"
+
+using namespace medl;
 
 int main(int argc, char** argv) {
+  // Signals that arrive while the program starts wait until the loop runs.
+  TerminationSignals::InstallHandlers();
   QApplication app(argc, argv);
-  QMainWindow window;
-  window.setWindowTitle("Medlemsregister");
-  auto* label = new QLabel("Medlemsregistret byggs.", &window);
-  label->setAlignment(Qt::AlignCenter);
-  window.setCentralWidget(label);
-  window.resize(545, 312);
-  window.show();
-  return app.exec();
+  InstallQtServices();
+
+  // Until the club register's record files can be read, the program runs on
+  // a data layer that finds no data files.
+  ScriptedClubData data;
+  std::unique_ptr<MainWindow> window;
+  TerminationSignals on_termination([&window] { EndSession(window.get()); });
+
+  if (!FirstInstance()) {
+    MessageBoxes().Show(W("medlvorp körs redan"), "info", mb::kOk);
+    return 0;
+  }
+
+  auto splash = std::make_unique<TSplashScreen>();
+  splash->show();
+  splash->repaint();
+  QCoreApplication::processEvents();
+  QGuiApplication::setApplicationDisplayName("medlemsvorp w64");
+
+  window = std::make_unique<MainWindow>(data);
+  splash.reset();
+  if (ClosingDown()) {
+    window->close();
+    return 0;
+  }
+  window->show();
+  const int result = app.exec();
+  window.reset();
+  return result;
 }

@@ -33,7 +33,7 @@ const QColor kFormColour(0xA6, 0xCA, 0xF0);
 constexpr int kSetupPanelWidth = 130;  // panel 0 of the upper status bars
 constexpr int kBarHeight = 20;
 constexpr int kButtonHeight = 25;
-constexpr int kButtonWidth = 64;
+constexpr int kButtonWidth = 72;
 
 }  // namespace
 
@@ -257,18 +257,23 @@ void VorpMainWindow::PlaceControls() {
     if (auto* b = qobject_cast<QPushButton*>(o)) button_height = std::max(button_height, b->sizeHint().height());
   const int y = height - ((bar_height * 3) / 2 + button_height);
   const int gap = R(16);
+  // A button is as wide as designed, wider only when its caption needs it.
+  auto button_width = [&](QPushButton* b) {
+    return std::max(R(kButtonWidth), b->fontMetrics().horizontalAdvance(b->text()) + R(16));
+  };
   int x = gap;
   for (const char* name : {"buttonDataLib", "buttonKonfig", "editbutton", "infobutton"}) {
     if (auto* b = qobject_cast<QPushButton*>(object(name))) {
-      const int w = std::max(R(kButtonWidth), b->sizeHint().width());
+      const int w = button_width(b);
       b->setGeometry(x, y, w, button_height);
       x += w + gap;
     }
   }
-  scale_edit_->setGeometry(x, y, std::max(R(56), scale_edit_->sizeHint().width()), button_height);
+  const int edit_width = scale_edit_->fontMetrics().horizontalAdvance("0000") + R(28);
+  scale_edit_->setGeometry(x, y, edit_width, button_height);
   if (auto* quit = qobject_cast<QPushButton*>(object("quitbutton"))) {
-    const int w = std::max(R(kButtonWidth), quit->sizeHint().width());
-    quit->setGeometry(width - (design_width - R(450)), y, w, button_height);
+    const int left = std::max(width - (design_width - R(450)), x + edit_width + gap / 2);
+    quit->setGeometry(left, y, button_width(quit), button_height);
   }
 }
 

@@ -139,8 +139,8 @@ QPixmap BackgroundPicture(int index, QSize size) {
   QPainter p(&picture);
   p.setRenderHint(QPainter::Antialiasing);
   // The form's own light blue, turned a little for each picture.
-  QColor ground = QColor(166, 202, 240).lighter(112);
-  ground = QColor::fromHsv((ground.hue() + n * 18) % 360, 40, 245);
+  const int hue = QColor(166, 202, 240).hue();
+  const QColor ground = QColor::fromHsv((hue + (n - 6) * 8 + 360) % 360, 36 + 2 * n, 245);
   DrawMap(p, picture.width(), picture.height(), static_cast<unsigned>(n), ground);
   return picture;
 }

@@ -16,29 +16,13 @@
 #include "base/randomness.h"
 #include "base/services.h"
 #include "base/userdirs.h"
+#include "support/fakemainview.h"
 #include "support/testsupport.h"
 
 namespace medl {
 namespace {
 
-class FakeView : public VorpMainView {
- public:
-  WindowRect Geometry() override { return geometry; }
-  void SetGeometry(const WindowRect& rect) override { geometry = rect; }
-  WindowRect PrimaryScreen() override { return screen; }
-  std::vector<WindowRect> AvailableAreas() override { return areas; }
-  void ApplyLayout() override { layout_scales.push_back(FormScale); }
-  void ShowState() override { ++shows; }
-  void CloseWindow() override { ++closes; }
-  WindowHandle Handle() override { return this; }
-
-  WindowRect geometry{687, 384, 545, 312};  // the designed place on the screen below
-  WindowRect screen{0, 0, 1920, 1080};
-  std::vector<WindowRect> areas = std::vector<WindowRect>(1, WindowRect{0, 0, 1920, 1040});
-  std::vector<int> layout_scales;
-  int shows = 0;
-  int closes = 0;
-};
+using FakeView = test::FakeMainView;
 
 std::string CurrentDir() {
   char* cwd = getcwd(nullptr, 0);

@@ -1,0 +1,77 @@
+// What the main window asks of the club data layer: start and stop, the
+// club register, the member and season files of the current club, the
+// deletion of a club, the captions of the club menus, and the flags and
+// counts that decide which commands are enabled.
+//
+// The current club, season and name are the shared globals the data layer
+// keeps: InfoState[1] (the club's record number), CurInfo.anmval (the
+// season, 0 = none), CurInfo.Klubb and the configuration's Konfig.ClubNr.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace medl {
+
+constexpr int kMaxClubs = 8;  // clubs per data folder
+
+// One item of the "välj" and "&radera" club menus (Windows-1252 caption).
+struct ClubMenuItem {
+  std::string caption;
+  bool enabled = false;
+  bool checked = false;
+  friend bool operator==(const ClubMenuItem&, const ClubMenuItem&) = default;
+};
+using ClubMenu = std::array<ClubMenuItem, kMaxClubs>;
+
+class ClubDataLayer {
+ public:
+  virtual ~ClubDataLayer() = default;
+
+  // Starts the record-file engine and allocates the current buffers; stops
+  // and frees them.
+  virtual void InitRecords() = 0;
+  virtual void DoneRecords() = 0;
+
+  // Looks for the club register in the data folder (RegisterOpen, the
+  // counts, a status text); forgets it again.
+  virtual void OpenRegister() = 0;
+  virtual void CloseRegister() = 0;
+
+  // Opens the club remembered in Konfig.ClubNr with its member file and its
+  // season's files, or forgets the number.
+  virtual void ReopenLastClub() = 0;
+
+  // Reads club n of the register into CurInfo (InfoState[1] := n when found).
+  virtual void ReadClub(std::int32_t n) = 0;
+  // Opens the member file of club InfoState[1] and its season's files.
+  virtual void OpenMemberFile() = 0;
+  // Writes the club record back, closes the member file and the season's.
+  virtual void CloseMemberFile() = 0;
+  // Deletes club n with its files after asking the user; only while no
+  // member file is open.
+  virtual void ClubDelete(std::int32_t n) = 0;
+
+  // Opens the files of season CurInfo.anmval of the current club; with
+  // create, missing ones are made. A season that does not open leaves
+  // anmval 0.
+  virtual void OpenCompetitionFiles(bool create) = 0;
+  virtual void CloseCompetitionFiles() = 0;
+
+  // Writes CurInfo back and answers the eight club items: a club in use
+  // shows its name and is enabled, a deleted one "raderad", a slot beyond
+  // the register "vakant"; the current club is checked.
+  virtual ClubMenu ClubListMenus() = 0;
+
+  // ---- Flags and counts ----
+  virtual bool RegisterOpen() const = 0;  // the club register exists
+  virtual bool MedlOpen() const = 0;      // the member file of the current club is open
+  virtual bool SeasonOpen() const = 0;    // both season files are open
+  virtual std::int32_t RegisterLen() const = 0;   // register records, its header slot included
+  virtual std::int32_t RegisterUsed() const = 0;  // clubs in use
+  virtual std::int32_t MemberCount() const = 0;       // members in the open member file
+  virtual std::int32_t CompetitionCount() const = 0;  // competitions in the open season
+};
+
+}  // namespace medl

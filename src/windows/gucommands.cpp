@@ -1,0 +1,120 @@
+#include "windows/gucommands.h"
+
+namespace medl {
+
+const std::vector<MainCommand>& MainCommands() {
+  using K = CmdKind;
+  using G = Gate;
+  using A = MainAction;
+  using E = MainEnd;
+  // name, parent, caption, kind, gate, action, arg, end, handler, image
+  static const std::vector<MainCommand> table = {
+      {"arkiv1", "", "arkiv", K::kMenu, G::kNone, A::kNone, 0, E::kNothing, "", 0},
+      {"select", "arkiv1", "välj", K::kMenu, G::kNB, A::kNone, 0, E::kNothing, "", 0},
+      {"v00", "select", "00", K::kItem, G::kNone, A::kSelectClub, 1, E::kUpdateMenus, "v00Click", 0},
+      {"v01", "select", "01", K::kItem, G::kNone, A::kSelectClub, 2, E::kUpdateMenus, "v01Click", 0},
+      {"v02", "select", "02", K::kItem, G::kNone, A::kSelectClub, 3, E::kUpdateMenus, "v02Click", 0},
+      {"v03", "select", "03", K::kItem, G::kNone, A::kSelectClub, 4, E::kUpdateMenus, "v03Click", 0},
+      {"v04", "select", "04", K::kItem, G::kNone, A::kSelectClub, 5, E::kUpdateMenus, "v04Click", 0},
+      {"v05", "select", "05", K::kItem, G::kNone, A::kSelectClub, 6, E::kUpdateMenus, "v05Click", 0},
+      {"v06", "select", "06", K::kItem, G::kNone, A::kSelectClub, 7, E::kUpdateMenus, "v06Click", 0},
+      {"v07", "select", "07", K::kItem, G::kNone, A::kSelectClub, 8, E::kUpdateMenus, "v07Click", 0},
+      {"ssong1", "arkiv1", "säsong", K::kMenu, G::kNM, A::kNone, 0, E::kNothing, "", 0},
+      {"s01", "ssong1", "1", K::kItem, G::kNone, A::kSelectSeason, 1, E::kRefreshMessage, "s01Click", 0},
+      {"s02", "ssong1", "2", K::kItem, G::kNone, A::kSelectSeason, 2, E::kRefreshMessage, "s02Click", 0},
+      {"s03", "ssong1", "3", K::kItem, G::kNone, A::kSelectSeason, 3, E::kRefreshMessage, "s03Click", 0},
+      {"s04", "ssong1", "4", K::kItem, G::kNone, A::kSelectSeason, 4, E::kRefreshMessage, "s04Click", 0},
+      {"s05", "ssong1", "5", K::kItem, G::kNone, A::kSelectSeason, 5, E::kRefreshMessage, "s05Click", 0},
+      {"s06", "ssong1", "6", K::kItem, G::kNone, A::kSelectSeason, 6, E::kRefreshMessage, "s06Click", 0},
+      {"s07", "ssong1", "7", K::kItem, G::kNone, A::kSelectSeason, 7, E::kRefreshMessage, "s07Click", 0},
+      {"s08", "ssong1", "8", K::kItem, G::kNone, A::kSelectSeason, 8, E::kRefreshMessage, "s08Click", 0},
+      {"s09", "ssong1", "9", K::kItem, G::kNone, A::kSelectSeason, 9, E::kRefreshMessage, "s09Click", 0},
+      {"s0", "ssong1", "0", K::kItem, G::kNone, A::kSelectSeason, 10, E::kRefreshMessage, "s0Click", 0},
+      {"new", "arkiv1", "&ny", K::kItem, G::kNB, A::kLater, 0, E::kUpdateMenus, "newClick", 0},
+      {"change", "arkiv1", "&ändra", K::kItem, G::kNM, A::kLater, 0, E::kUpdateMenus, "changeClick", 0},
+      {"importera1", "arkiv1", "importera", K::kMenu, G::kNB, A::kNone, 0, E::kNothing, "", 0},
+      {"importera", "importera1", "&importera", K::kItem, G::kNB, A::kLater, 0, E::kUpdateMenus, "importeraClick", 0},
+      {"raderaallamedl", "importera1", "&radera alla medlemmar", K::kItem, G::kNMC, A::kLater, 0, E::kUpdateMenus, "raderaallamedlClick", 0},
+      {"exportera1", "arkiv1", "exportera", K::kMenu, G::kNM, A::kNone, 0, E::kNothing, "", 0},
+      {"freningen1", "exportera1", "föreningen", K::kItem, G::kNM, A::kLater, 0, E::kRefreshMessage, "freningen1Click", 0},
+      {"medlemmar1", "exportera1", "medlemmar", K::kItem, G::kNMC, A::kLater, 0, E::kRefreshMessage, "medlemmar1Click", 0},
+      {"tvlingar1", "exportera1", "tävlingar", K::kItem, G::kNM, A::kLater, 0, E::kRefreshMessage, "tvlingar1Click", 0},
+      {"medlemmar4", "exportera1", "sql.medlemmar", K::kItem, G::kNone, A::kLater, 0, E::kRefreshMessage, "medlemmar4Click", 0},
+      {"sqlfreningen1", "exportera1", "sql.föreningen", K::kItem, G::kNone, A::kLater, 0, E::kRefreshMessage, "sqlfreningen1Click", 0},
+      {"datasql1", "exportera1", "data.sql", K::kItem, G::kDisabled, A::kLater, 0, E::kRefreshMessage, "datasql1Click", 0},
+      {"filvrd1", "arkiv1", "filvård", K::kMenu, G::kNone, A::kNone, 0, E::kNothing, "", 0},
+      {"kopiera1", "filvrd1", "säkerhetskopiera", K::kItem, G::kNM, A::kLater, 0, E::kRefreshMessage, "kopiera1Click", 0},
+      {"indexbygg1", "filvrd1", "indexbygg", K::kItem, G::kNM, A::kLater, 0, E::kRefreshMessage, "indexbygg1Click", 0},
+      {"skapanya1", "filvrd1", "skapa nya", K::kItem, G::kNone, A::kLater, 0, E::kUpdateMenus, "skapanya1Click", 0},
+      {"delete", "arkiv1", "&radera", K::kMenu, G::kNM, A::kNone, 0, E::kNothing, "", 0},
+      {"r00", "delete", "00", K::kItem, G::kNone, A::kDeleteClub, 1, E::kUpdateMenus, "r00Click", 0},
+      {"r01", "delete", "01", K::kItem, G::kNone, A::kDeleteClub, 2, E::kUpdateMenus, "r01Click", 0},
+      {"r02", "delete", "02", K::kItem, G::kNone, A::kDeleteClub, 3, E::kUpdateMenus, "r02Click", 0},
+      {"r03", "delete", "03", K::kItem, G::kNone, A::kDeleteClub, 4, E::kUpdateMenus, "r03Click", 0},
+      {"r04", "delete", "04", K::kItem, G::kNone, A::kDeleteClub, 5, E::kUpdateMenus, "r04Click", 0},
+      {"r05", "delete", "05", K::kItem, G::kNone, A::kDeleteClub, 6, E::kUpdateMenus, "r05Click", 0},
+      {"r06", "delete", "06", K::kItem, G::kNone, A::kDeleteClub, 7, E::kUpdateMenus, "r06Click", 0},
+      {"r07", "delete", "07", K::kItem, G::kNone, A::kDeleteClub, 8, E::kUpdateMenus, "r07Click", 0},
+      {"N1", "arkiv1", "-", K::kSeparator, G::kNone, A::kNone, 0, E::kNothing, "", 0},
+      {"avsluta1", "arkiv1", "avsluta", K::kItem, G::kNone, A::kClose, 0, E::kNothing, "avslutaClick", 0},
+      {"register1", "", "register", K::kMenu, G::kNM, A::kNone, 0, E::kNothing, "", 0},
+      {"mnuMedlReg", "register1", "medlemmar", K::kItem, G::kNone, A::kLater, 0, E::kUpdateMenus, "mnuMedlRegClick", 0},
+      {"mnuTavlingar", "register1", "tävlingar", K::kItem, G::kNS, A::kLater, 0, E::kUpdateMenus, "mnuTavlingarClick", 0},
+      {"visningar1", "", "visningar", K::kMenu, G::kNM, A::kNone, 0, E::kNothing, "", 0},
+      {"vmedlemmar1", "visningar1", "medlemmar", K::kMenu, G::kNone, A::kNone, 0, E::kNothing, "", 0},
+      {"medlemslista2", "vmedlemmar1", "medlemslista", K::kItem, G::kNMC, A::kLater, 0, E::kRefreshMessage, "medlemslista2Click", 0},
+      {"klasskontroll2", "vmedlemmar1", "klasskontroll", K::kItem, G::kNMC, A::kLater, 0, E::kRefreshMessage, "klasskontroll2Click", 0},
+      {"fullanmlningsrapport1", "vmedlemmar1", "anmälningsrapport", K::kItem, G::kNT, A::kLater, 0, E::kRefreshMessage, "fullanmlningsrapport1Click", 0},
+      {"mrkestagning2", "vmedlemmar1", "märkestagning", K::kItem, G::kNT, A::kLater, 0, E::kRefreshMessage, "mrkestagning2Click", 0},
+      {"vtvlingar1", "visningar1", "tävlingar", K::kMenu, G::kNone, A::kNone, 0, E::kNothing, "", 0},
+      {"inbjudningar2", "vtvlingar1", "inbjudningar", K::kItem, G::kNT, A::kLater, 0, E::kRefreshMessage, "inbjudningar2Click", 0},
+      {"anmlningar2", "vtvlingar1", "anmälningar", K::kItem, G::kNT, A::kLater, 0, E::kRefreshMessage, "anmlningar2Click", 0},
+      {"resultat2", "vtvlingar1", "resultat", K::kItem, G::kNT, A::kLater, 0, E::kRefreshMessage, "resultat2Click", 0},
+      {"resultatbrs2", "vtvlingar1", "resultatbörs", K::kItem, G::kNT, A::kLater, 0, E::kRefreshMessage, "resultatbrs2Click", 0},
+      {"rapporter1", "", "rapporter", K::kMenu, G::kNM, A::kNone, 0, E::kNothing, "", 0},
+      {"rmedlemmar1", "rapporter1", "medlemmar", K::kMenu, G::kNone, A::kNone, 0, E::kNothing, "", 0},
+      {"medlemslista1", "rmedlemmar1", "medlemslista", K::kMenu, G::kNone, A::kNone, 0, E::kNothing, "", 0},
+      {"allauppgifter1", "medlemslista1", "alla uppgifter", K::kItem, G::kNMC, A::kLater, 0, E::kRefreshMessage, "allauppgifter1Click", 0},
+      {"viktigauppgifter1", "medlemslista1", "viktiga uppgifter", K::kItem, G::kNMC, A::kLater, 0, E::kRefreshMessage, "viktigauppgifter1Click", 0},
+      {"etiketter1", "rmedlemmar1", "etiketter", K::kItem, G::kNMC, A::kLater, 0, E::kRefreshMessage, "etiketter1Click", 0},
+      {"giromedlemsavgifter1", "rmedlemmar1", "giro medlemsavgifter", K::kItem, G::kNMC, A::kLater, 0, E::kRefreshMessage, "giromedlemsavgifter1Click", 0},
+      {"klasskontroll1", "rmedlemmar1", "klasskontroll", K::kItem, G::kNMC, A::kLater, 0, E::kRefreshMessage, "klasskontroll1Click", 0},
+      {"anmlningsblankett1", "rmedlemmar1", "anmälningsblankett", K::kItem, G::kNMC, A::kLater, 0, E::kRefreshMessage, "anmlningsblankett1Click", 0},
+      {"skapaanmlningsblankett1", "rmedlemmar1", "skapa anmälningsblankett", K::kItem, G::kNMC, A::kLater, 0, E::kRefreshMessage, "skapaanmlningsblankett1Click", 0},
+      {"fanmrapport", "rmedlemmar1", "full anmälningsrapport", K::kItem, G::kNT, A::kLater, 0, E::kRefreshMessage, "fanmrapportClick", 0},
+      {"antalanmlningar1", "rmedlemmar1", "antal anmälningar", K::kItem, G::kNT, A::kLater, 0, E::kRefreshMessage, "antalanmlningar1Click", 0},
+      {"mrkestagning1", "rmedlemmar1", "märkestagning", K::kMenu, G::kNone, A::kNone, 0, E::kNothing, "", 0},
+      {"mtagningventura", "mrkestagning1", "venturaformat", K::kItem, G::kNT, A::kLater, 0, E::kRefreshMessage, "mtagningventuraClick", 0},
+      {"mtagningutenh", "mrkestagning1", "utskriftsenhet", K::kItem, G::kNT, A::kLater, 0, E::kRefreshMessage, "mtagningutenhClick", 0},
+      {"skickaEmail", "rmedlemmar1", "skicka email", K::kItem, G::kNone, A::kLater, 0, E::kNothing, "skickaEmailClick", 0},
+      {"rtvlingar1", "rapporter1", "tävlingar", K::kMenu, G::kNone, A::kNone, 0, E::kNothing, "", 0},
+      {"anmlningsbrev1", "rtvlingar1", "anmälningsbrev", K::kItem, G::kNMC, A::kLater, 0, E::kRefreshMessage, "anmlningsbrev1Click", 0},
+      {"inbjudningar1", "rtvlingar1", "inbjudningar", K::kItem, G::kNT, A::kLater, 0, E::kRefreshMessage, "inbjudningar1Click", 0},
+      {"anmlningar1", "rtvlingar1", "anmälningar", K::kItem, G::kNT, A::kLater, 0, E::kRefreshMessage, "anmlningar1Click", 0},
+      {"resultat1", "rtvlingar1", "resultat", K::kItem, G::kNT, A::kLater, 0, E::kRefreshMessage, "resultat1Click", 0},
+      {"resultatbrs1", "rtvlingar1", "resultatbörs", K::kMenu, G::kNone, A::kNone, 0, E::kNothing, "", 0},
+      {"resventura", "resultatbrs1", "venturaformat", K::kItem, G::kNT, A::kLater, 0, E::kRefreshMessage, "resventuraClick", 0},
+      {"resutenh", "resultatbrs1", "utskriftsenhet", K::kItem, G::kNT, A::kLater, 0, E::kRefreshMessage, "resutenhClick", 0},
+      {"reshtml", "resultatbrs1", "htmlformat", K::kItem, G::kNT, A::kLater, 0, E::kRefreshMessage, "reshtmlClick", 0},
+      {"statistikanmlningar1", "rtvlingar1", "statistik anmälningar", K::kItem, G::kNT, A::kLater, 0, E::kRefreshMessage, "statistikanmlningar1Click", 0},
+      {"etiketter2", "rtvlingar1", "etiketter", K::kItem, G::kNT, A::kLater, 0, E::kRefreshMessage, "etiketter2Click", 0},
+      {"girotvling1", "rtvlingar1", "giro tävling", K::kItem, G::kNT, A::kLater, 0, E::kRefreshMessage, "girotvling1Click", 0},
+      {"giromedlem1", "rtvlingar1", "giro medlem", K::kItem, G::kNT, A::kLater, 0, E::kRefreshMessage, "giromedlem1Click", 0},
+      {"tbmedl", "ToolBar1", "medl", K::kToolButton, G::kNM, A::kLater, 0, E::kUpdateMenus, "mnuMedlRegClick", 8},
+      {"tbTavlingar", "ToolBar1", "tvl", K::kToolButton, G::kNM, A::kLater, 0, E::kUpdateMenus, "mnuTavlingarClick", 6},
+      {"ToolButton1", "ToolBar1", "-", K::kSeparator, G::kNone, A::kNone, 0, E::kNothing, "", 0},
+      {"tbanmbrev", "ToolBar1", "brev", K::kToolButton, G::kNMC, A::kLater, 0, E::kRefreshMessage, "anmlningsbrev1Click", 10},
+      {"ToolButton2", "ToolBar1", "-", K::kSeparator, G::kNone, A::kNone, 0, E::kNothing, "", 0},
+      {"tbKopiera", "ToolBar1", "kopi", K::kToolButton, G::kNB, A::kLater, 0, E::kRefreshMessage, "kopiera1Click", 11},
+  };
+  return table;
+}
+
+int MainCommandIndex(std::string_view name) {
+  const auto& table = MainCommands();
+  for (std::size_t i = 0; i < table.size(); ++i)
+    if (table[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace medl

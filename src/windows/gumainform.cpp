@@ -1,0 +1,183 @@
+#include "windows/gumainform.h"
+
+#include "base/codepage.h"
+#include "base/emsgtxt.h"
+#include "base/esmall.h"
+#include "base/glodefs.h"
+#include "model/gubuffers.h"
+
+namespace medl {
+
+namespace {
+
+constexpr const char* kProgramName = "KalpEx64";
+// Caption: program name, year, build number and the build environment.
+constexpr const char* kCaption = "KalpEx64.2024 2500426 linux-qt6";
+
+struct Flags {
+  bool NB, NM, NMC, NS, NT;
+};
+
+bool GateSet(Gate gate, const Flags& f) {
+  switch (gate) {
+    case Gate::kNB: return f.NB;
+    case Gate::kNM: return f.NM;
+    case Gate::kNMC: return f.NMC;
+    case Gate::kNS: return f.NS;
+    case Gate::kNT: return f.NT;
+    case Gate::kDisabled: return true;
+    case Gate::kNone: return false;
+  }
+  return false;
+}
+
+bool Built(const MainCommand& c) { return c.kind == CmdKind::kMenu || c.action != MainAction::kLater; }
+
+}  // namespace
+
+std::string DataStatusLine(const ClubDataLayer& data) {
+  std::string text;
+  if (data.MedlOpen()) text = "Klubb: " + CurInfo.Klubb.str();
+  else if (data.RegisterOpen()) text = W("<förening ej vald/inmatad>");
+  else text = "<datafiler saknas>";
+  if (data.MedlOpen() && data.SeasonOpen()) text += W(" Säsong: ") + IntStr(CurInfo.anmval, 2);
+  else if (data.MedlOpen()) text += W(" Säsong: <ej vald/använt>");
+  if (data.MedlOpen() && data.MemberCount() == 0) text += " <inga medlemmar inmatade>";
+  return text;
+}
+
+TMainForm::TMainForm(VorpMainView& view, ClubDataLayer& data) : TVorpMainForm(view), data_(data) {
+  for (const MainCommand& c : MainCommands()) {
+    const bool allowed = c.gate != Gate::kDisabled;
+    states_.push_back({allowed && Built(c), false, W(c.caption), allowed});
+  }
+}
+
+void TMainForm::FormCreate() {
+  if (created_) return;
+  created_ = true;
+  AppName = kProgramName;
+  caption_ = kCaption;
+  ProgramInit(kThisAppNr);
+  data_.InitRecords();
+  data_.OpenRegister();
+  data_.ReopenLastClub();
+  CacheAnmRec(-1);
+  CacheMedlRec(-1);
+  CacheLagRec(-1);
+  SavedInfo = CurInfo;
+  UpdateMenus();
+  VorpFormCreate();
+}
+
+void TMainForm::FormDestroy() {
+  if (!created_ || destroyed_) return;
+  destroyed_ = true;
+  data_.CloseMemberFile();
+  data_.CloseRegister();
+  data_.DoneRecords();
+  ProgramExit();
+  VorpFormDestroy();
+}
+
+void TMainForm::UpdateMenus() {
+  const ClubMenu clubs = data_.ClubListMenus();
+  const bool no_members = data_.MemberCount() == 0;
+  const Flags f{!data_.RegisterOpen(), !data_.MedlOpen(), !data_.MedlOpen() || no_members,
+                !data_.SeasonOpen() || no_members, !data_.SeasonOpen() || data_.CompetitionCount() == 0};
+  const auto& table = MainCommands();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const MainCommand& c = table[i];
+    CommandState& s = states_[i];
+    switch (c.action) {
+      case MainAction::kSelectClub:
+      case MainAction::kDeleteClub: {
+        const ClubMenuItem& item = clubs[c.arg - 1];
+        s.caption = item.caption;
+        s.allowed = s.enabled = item.enabled;
+        s.checked = item.checked;
+        continue;
+      }
+      case MainAction::kSelectSeason:
+        s.allowed = s.enabled = true;
+        if (data_.SeasonOpen()) s.checked = c.arg == CurInfo.anmval;
+        continue;
+      default: break;
+    }
+    if (c.gate == Gate::kNone) continue;
+    s.allowed = !GateSet(c.gate, f);
+    s.enabled = s.allowed && Built(c);
+  }
+  EnableRegisterItems(data_.RegisterOpen());
+  SetDataStatusText(DataStatusLine(data_));
+  RefreshMessage();
+  view().ShowState();
+}
+
+void TMainForm::RefreshMessage() { xMyMsgUpdate(); }
+
+void TMainForm::SelectClub(std::int32_t n) {
+  data_.CloseMemberFile();
+  Konfig.ClubNr = n;
+  data_.ReopenLastClub();
+  UpdateMenus();
+}
+
+void TMainForm::DeleteClub(std::int32_t n) {
+  if (n <= data_.RegisterLen() - 1) {
+    const std::int32_t current = InfoState[state::kRecNr];
+    data_.CloseMemberFile();
+    data_.ClubDelete(n);
+    if (current != 0 && current != n) {
+      InfoState[state::kRecNr] = current;
+      data_.ReadClub(current);
+      data_.OpenMemberFile();
+    } else {
+      InfoState[state::kRecNr] = 0;
+    }
+  }
+  Konfig.ClubNr = InfoState[state::kRecNr];
+  UpdateMenus();
+}
+
+void TMainForm::SelectSeason(std::int32_t n) {
+  if (n == CurInfo.anmval) return;
+  data_.CloseCompetitionFiles();
+  CurInfo.anmval = static_cast<std::int16_t>(n);
+  data_.OpenCompetitionFiles(true);
+  UpdateMenus();
+}
+
+bool TMainForm::Reachable(int i) const {
+  // The item and every menu above it must be enabled.
+  for (int depth = 0; i >= 0 && depth < 8; ++depth) {
+    if (!states_[i].enabled) return false;
+    i = MainCommandIndex(MainCommands()[i].parent);
+  }
+  return true;
+}
+
+void TMainForm::Command(std::string_view name) {
+  const int i = MainCommandIndex(name);
+  if (i < 0 || !Reachable(i)) return;
+  const MainCommand& c = MainCommands()[i];
+  switch (c.action) {
+    case MainAction::kSelectClub: SelectClub(c.arg); break;
+    case MainAction::kSelectSeason:
+      SelectSeason(c.arg);
+      RefreshMessage();
+      break;
+    case MainAction::kDeleteClub: DeleteClub(c.arg); break;
+    case MainAction::kClose: closeExecute(); break;
+    case MainAction::kNone:
+    case MainAction::kLater: break;
+  }
+}
+
+const CommandState& TMainForm::State(std::string_view name) const {
+  static const CommandState none{false, false, {}, false};
+  const int i = MainCommandIndex(name);
+  return i < 0 ? none : states_[i];
+}
+
+}  // namespace medl

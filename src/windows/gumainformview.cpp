@@ -1,0 +1,120 @@
+#include "windows/gumainformview.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include <map>
+#include <string>
+
+#include "base/codepage.h"
+#include "forms/qtservices.h"
+#include "forms/vorppictures.h"
+
+namespace medl {
+
+namespace {
+
+QString Q(const std::string& cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
+
+}  // namespace
+
+MainWindow::MainWindow(ClubDataLayer& data) {
+  setObjectName("MainForm");
+  BuildMenusAndToolBar();
+  MergeBaseMenu();
+  form_ = std::make_unique<TMainForm>(*this, data);
+  AttachForm(form_.get());
+  form_->FormCreate();
+  setWindowTitle(Q(form_->Caption()));
+}
+
+MainWindow::~MainWindow() {
+  form_->FormDestroy();
+  AttachForm(nullptr);
+}
+
+void MainWindow::BuildMenusAndToolBar() {
+  auto* tools = new QToolBar(this);
+  tools->setObjectName("ToolBar1");
+  tools->setMovable(false);
+  tools->setFloatable(false);
+  tools->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  tools->toggleViewAction()->setVisible(false);
+  addToolBar(Qt::TopToolBarArea, tools);
+
+  std::map<std::string, QMenu*> menus;
+  for (const MainCommand& c : MainCommands()) {
+    const QString caption = Q(W(c.caption));
+    QMenu* parent_menu = nullptr;
+    if (auto it = menus.find(c.parent); it != menus.end()) parent_menu = it->second;
+    const bool in_tool_bar = std::string_view(c.parent) == "ToolBar1";
+    QAction* action = nullptr;
+    switch (c.kind) {
+      case CmdKind::kMenu: {
+        auto* menu = new QMenu(caption, this);
+        menus[c.name] = menu;
+        action = parent_menu ? parent_menu->addMenu(menu) : menuBar()->addMenu(menu);
+        break;
+      }
+      case CmdKind::kSeparator:
+        action = in_tool_bar ? tools->addSeparator() : (parent_menu ? parent_menu->addSeparator() : nullptr);
+        break;
+      case CmdKind::kItem:
+      case CmdKind::kToolButton: {
+        action = new QAction(caption, this);
+        if (c.kind == CmdKind::kToolButton) {
+          action->setIcon(ToolButtonImage(c.image));
+          tools->addAction(action);
+        } else if (parent_menu) {
+          parent_menu->addAction(action);
+        }
+        if (c.action == MainAction::kSelectClub || c.action == MainAction::kDeleteClub ||
+            c.action == MainAction::kSelectSeason)
+          action->setCheckable(true);
+        const std::string name = c.name;
+        connect(action, &QAction::triggered, this, [this, name] {
+          if (form_) form_->Command(name);
+        });
+        break;
+      }
+      case CmdKind::kButton:
+      case CmdKind::kLink: break;
+    }
+    if (action) action->setObjectName(c.name);
+    actions_.push_back(action);
+  }
+}
+
+QAction* MainWindow::Action(const char* name) const {
+  const int i = MainCommandIndex(name);
+  return i < 0 ? nullptr : actions_[i];
+}
+
+void MainWindow::ShowOwnState() {
+  if (!form_) return;
+  const auto& table = MainCommands();
+  const auto& states = form_->States();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    QAction* action = actions_[i];
+    if (!action || table[i].kind == CmdKind::kSeparator) continue;
+    action->setEnabled(states[i].enabled);
+    if (action->isCheckable()) action->setChecked(states[i].checked);
+    const QString caption = Q(states[i].caption);
+    if (action->text() != caption) action->setText(caption);
+  }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  form_->FormDestroy();
+  event->accept();
+}
+
+void EndSession(MainWindow* window) {
+  EndModalWindows();
+  if (window) window->close();
+}
+
+}  // namespace medl

@@ -1,0 +1,48 @@
+// The Qt window of the program's main window: the base window with the
+// main menu and the tool bar built from the command table. It creates its
+// TMainForm, starts it, and shuts it down when the window closes (or, at
+// the latest, when the window is destroyed).
+#pragma once
+
+#include <QMainWindow>
+
+#include <memory>
+#include <vector>
+
+#include "forms/emainformview.h"
+#include "windows/clubdatalayer.h"
+#include "windows/gumainform.h"
+
+class QAction;
+
+namespace medl {
+
+class MainWindow : public VorpMainWindow {
+ public:
+  // Builds the menus and tool bar and runs the form's start-up; the data
+  // layer must outlive the window.
+  explicit MainWindow(ClubDataLayer& data);
+  ~MainWindow() override;
+
+  TMainForm& Form() { return *form_; }
+  // The action of a menu item or tool button, the menu action of a menu,
+  // by component name; nullptr when there is none.
+  QAction* Action(const char* name) const;
+
+ protected:
+  void ShowOwnState() override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildMenusAndToolBar();
+
+  std::unique_ptr<TMainForm> form_;
+  std::vector<QAction*> actions_;  // parallel to MainCommands()
+};
+
+// The session ends the program (SIGTERM, SIGINT): open dialogs end without
+// an answer and the main window, when there is one, closes in the normal
+// order.
+void EndSession(MainWindow* window);
+
+}  // namespace medl

@@ -1,0 +1,296 @@
+#include "windows/gumainform.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/codepage.h"
+#include "base/coding.h"
+#include "base/emsgtxt.h"
+#include "base/esmall.h"
+#include "base/glodefs.h"
+#include "base/randomness.h"
+#include "base/services.h"
+#include "base/userdirs.h"
+#include "model/gubuffers.h"
+#include "support/fakemainview.h"
+#include "support/testsupport.h"
+#include "windows/scriptedclubdata.h"
+
+namespace medl {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class MainWindowLogicTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char* cwd = getcwd(nullptr, 0);
+    old_cwd_ = cwd ? cwd : ".";
+    std::free(cwd);
+    ResetProcess();
+    SetUserFolders(dir_.path() + "/config", dir_.path() + "/docs");
+    SetRandom(&random_);
+  }
+  void TearDown() override {
+    if (form_) form_->FormDestroy();
+    form_.reset();
+    SetRandom(nullptr);
+    SetUserFolders("", "");
+    ResetProcess();
+    if (chdir(old_cwd_.c_str()) != 0) ADD_FAILURE();
+  }
+  // Everything a new process starts without.
+  static void ResetProcess() {
+    ResetGloDefs();
+    ResetRecords();
+    ResetMsgState();
+    ResetMainFormState();
+    ResetSmallState();
+    FormScale = 100;
+  }
+
+  void Start() {
+    view_ = std::make_unique<test::FakeMainView>();
+    data_ = std::make_unique<ScriptedClubData>(files_);
+    form_ = std::make_unique<TMainForm>(*view_, *data_);
+    form_->FormCreate();
+  }
+  void Stop() {
+    form_->FormDestroy();
+    form_.reset();
+    ResetProcess();
+  }
+  // The calls the data layer got while act ran.
+  template <class Act>
+  Calls CallsOf(Act act) {
+    data_->calls.clear();
+    act();
+    return data_->calls;
+  }
+  void Register(std::vector<ScriptedClub> clubs) {
+    files_.register_exists = true;
+    files_.clubs = std::move(clubs);
+  }
+  std::string Status() const { return form_->DataStatusText(); }
+  bool Allowed(const char* name) const { return form_->State(name).allowed; }
+  bool Enabled(const char* name) const { return form_->State(name).enabled; }
+  // The commands the open files allow, among those a flag decides.
+  std::set<std::string> AllowedGated() const {
+    std::set<std::string> names;
+    for (const MainCommand& c : MainCommands())
+      if (c.gate != Gate::kNone && form_->State(c.name).allowed) names.insert(c.name);
+    return names;
+  }
+  KonfigRec StoredKonfig() const {
+    const std::string bytes = test::ReadFile(dir_.path() + "/config/Vorp/Vorp.P64");
+    if (bytes.size() != kKonfigFileSize) return {};
+    return KonfigRec::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()));
+  }
+
+  test::TempDir dir_;
+  std::string old_cwd_;
+  ScopedTestServices services_;
+  ScriptedRandom random_;
+  ScriptedClubFiles files_;
+  std::unique_ptr<test::FakeMainView> view_;
+  std::unique_ptr<ScriptedClubData> data_;
+  std::unique_ptr<TMainForm> form_;
+};
+
+ScriptedClub Club(const std::string& name, int members, int season, std::map<int, std::int32_t> seasons = {}) {
+  ScriptedClub c;
+  c.name = W(name);
+  c.members = members;
+  c.season = static_cast<std::int16_t>(season);
+  c.seasons = std::move(seasons);
+  return c;
+}
+
+TEST_F(MainWindowLogicTest, StartAndStopRunOnceInOrderAndTheClubAndSeasonComeBack) {
+  Register({Club("Alfa OK", 4, 2, {{2, 1}})});
+  Start();
+  form_->Command("v00");
+  ASSERT_EQ(Status(), W("Klubb: Alfa OK Säsong:  2"));
+  Stop();
+  EXPECT_EQ(StoredKonfig().AppClubNr[kThisAppNr], 1);
+
+  Start();
+  EXPECT_EQ(data_->calls, (Calls{"InitRecords", "OpenRegister", "ReopenLastClub", "ReadClub 1", "OpenMemberFile",
+                                 "OpenCompetitionFiles", "ClubListMenus"}));
+  EXPECT_EQ(CallsOf([&] { form_->FormCreate(); }), Calls{});
+  EXPECT_EQ(Status(), W("Klubb: Alfa OK Säsong:  2"));
+  EXPECT_TRUE(form_->State("s02").checked);
+  EXPECT_TRUE(form_->State("v00").checked);
+  EXPECT_EQ(AppName, "KalpEx64");
+  EXPECT_EQ(form_->Caption().rfind("KalpEx64.2024 2500426", 0), 0u);
+  EXPECT_EQ(view_->layout_scales.size(), 1u);
+
+  EXPECT_EQ(CallsOf([&] { form_->FormDestroy(); }),
+            (Calls{"CloseMemberFile", "CloseCompetitionFiles", "CloseRegister", "DoneRecords"}));
+  EXPECT_EQ(CallsOf([&] { form_->FormDestroy(); }), Calls{});
+  EXPECT_EQ(OwnerDepth(), 0);
+}
+
+TEST_F(MainWindowLogicTest, ShutDownWithoutStartTouchesNothing) {
+  view_ = std::make_unique<test::FakeMainView>();
+  data_ = std::make_unique<ScriptedClubData>(files_);
+  form_ = std::make_unique<TMainForm>(*view_, *data_);
+  form_->FormDestroy();
+  EXPECT_TRUE(data_->calls.empty());
+  EXPECT_FALSE(test::Exists(dir_.path() + "/config/Vorp/Vorp.P64"));
+}
+
+TEST_F(MainWindowLogicTest, EmptyDataFolderDisablesEveryDataCommand) {
+  Start();
+  EXPECT_EQ(Status(), "<datafiler saknas>");
+  EXPECT_EQ(form_->History()[0], "Datafiler saknas/ ej i aktuellt bibliotek");
+  EXPECT_EQ(AllowedGated(), std::set<std::string>{});
+  for (const MainCommand& c : MainCommands()) {
+    if (c.gate == Gate::kNone) continue;
+    EXPECT_FALSE(Enabled(c.name)) << c.name;
+  }
+  for (const char* club : {"v00", "v07", "r00", "r07"}) {
+    EXPECT_EQ(form_->State(club).caption, "vakant");
+    EXPECT_FALSE(Enabled(club));
+  }
+  EXPECT_FALSE(form_->BaseState("xregister1").enabled);
+  EXPECT_TRUE(Enabled("avsluta1"));
+  EXPECT_TRUE(Allowed("skapanya1"));
+  EXPECT_TRUE(form_->BaseState("quitbutton").enabled);
+}
+
+TEST_F(MainWindowLogicTest, RegisterWithoutAClubAllowsOnlyTheRegisterCommands) {
+  ScriptedClub deleted;
+  deleted.used = false;
+  Register({Club("Alfa OK", 4, 1), deleted, Club("Järfälla OK", 0, 1)});
+  Start();
+  EXPECT_EQ(Status(), W("<förening ej vald/inmatad>"));
+  EXPECT_EQ(AllowedGated(), (std::set<std::string>{"select", "new", "importera1", "importera", "tbKopiera"}));
+  EXPECT_TRUE(form_->BaseState("xregister1").allowed);
+  EXPECT_TRUE(form_->BaseState("plusgiroMenu").allowed);
+  const std::pair<const char*, std::string> captions[] = {
+      {"v00", "Alfa OK"}, {"v01", "raderad"}, {"v02", W("Järfälla OK")}, {"v03", "vakant"}, {"r02", W("Järfälla OK")}};
+  for (const auto& [item, caption] : captions) {
+    EXPECT_EQ(form_->State(item).caption, caption) << item;
+    EXPECT_EQ(Enabled(item), caption != "raderad" && caption != "vakant") << item;
+    EXPECT_FALSE(form_->State(item).checked) << item;
+  }
+}
+
+TEST_F(MainWindowLogicTest, MembersSeasonAndCompetitionsDecideTheFlags) {
+  struct Case {
+    int members;
+    std::map<int, std::int32_t> seasons;  // season 3 is the club's season
+    std::string status;
+    bool nmc, ns, nt;  // allowed by the flag
+  } cases[] = {
+      {0, {}, W("Klubb: Alfa OK Säsong: <ej vald/använt> <inga medlemmar inmatade>"), false, false, false},
+      {5, {}, W("Klubb: Alfa OK Säsong: <ej vald/använt>"), true, false, false},
+      {5, {{3, 0}}, W("Klubb: Alfa OK Säsong:  3"), true, true, false},
+      {5, {{3, 2}}, W("Klubb: Alfa OK Säsong:  3"), true, true, true},
+      {0, {{3, 2}}, W("Klubb: Alfa OK Säsong:  3 <inga medlemmar inmatade>"), false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    Register({Club("Alfa OK", c.members, 3, c.seasons)});
+    Start();
+    form_->Command("v00");
+    EXPECT_EQ(Status(), c.status);
+    for (const MainCommand& m : MainCommands()) {
+      bool expected = true;
+      switch (m.gate) {
+        case Gate::kNB: case Gate::kNM: expected = true; break;
+        case Gate::kNMC: expected = c.nmc; break;
+        case Gate::kNS: expected = c.ns; break;
+        case Gate::kNT: expected = c.nt; break;
+        case Gate::kDisabled: expected = false; break;
+        case Gate::kNone: continue;
+      }
+      EXPECT_EQ(Allowed(m.name), expected) << m.name;
+    }
+    Stop();
+  }
+}
+
+TEST_F(MainWindowLogicTest, ChoosingSeasonThreeCreatesItsFilesAndChecksItsItem) {
+  Register({Club("Alfa OK", 5, 1), Club("Beta SK", 2, 1)});
+  Start();
+  form_->Command("v00");
+  ASSERT_EQ(Status(), W("Klubb: Alfa OK Säsong: <ej vald/använt>"));
+  const Calls calls = CallsOf([&] { form_->Command("s03"); });
+  EXPECT_EQ(calls, (Calls{"CloseCompetitionFiles", "OpenCompetitionFiles(create)", "ClubListMenus"}));
+  EXPECT_EQ(files_.clubs[0].seasons.count(3), 1u);
+  EXPECT_EQ(Status(), W("Klubb: Alfa OK Säsong:  3"));
+  EXPECT_TRUE(form_->State("s03").checked);
+  EXPECT_FALSE(form_->State("s01").checked);
+  EXPECT_EQ(CallsOf([&] { form_->Command("s03"); }), Calls{});  // already the season
+
+  // A club without an open season leaves the check marks as they were.
+  form_->Command("v01");
+  EXPECT_EQ(Status(), W("Klubb: Beta SK Säsong: <ej vald/använt>"));
+  EXPECT_TRUE(form_->State("s03").checked);
+  EXPECT_TRUE(form_->State("v01").checked);
+  EXPECT_FALSE(form_->State("v00").checked);
+
+  // Season 10 is the item "0".
+  form_->Command("s0");
+  EXPECT_EQ(Status(), W("Klubb: Beta SK Säsong: 10"));
+  EXPECT_TRUE(form_->State("s0").checked);
+  EXPECT_FALSE(form_->State("s03").checked);
+}
+
+TEST_F(MainWindowLogicTest, DecliningToDeleteTheOpenClubLeavesNoClubOpen) {
+  Register({Club("Alfa OK", 5, 1), Club("Beta SK", 2, 1)});
+  Start();
+  form_->Command("v00");
+  services_.boxes.answers = {id::kNo};
+  form_->Command("r00");
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);
+  EXPECT_EQ(services_.boxes.shown[0].text, "RORovaVir: Alfa OK raderas ");
+  EXPECT_EQ(Status(), W("<förening ej vald/inmatad>"));
+  EXPECT_EQ(Konfig.ClubNr, 0);
+  EXPECT_TRUE(files_.clubs[0].used);
+  EXPECT_FALSE(form_->State("v00").checked);
+}
+
+TEST_F(MainWindowLogicTest, DeletingAnotherClubKeepsTheOpenOne) {
+  Register({Club("Alfa OK", 5, 2, {{2, 1}}), Club("Beta SK", 2, 1, {{1, 0}, {4, 3}})});
+  Start();
+  form_->Command("v00");
+  services_.boxes.answers = {id::kYes};
+  form_->Command("r01");
+  EXPECT_EQ(services_.boxes.shown.at(0).text, "RORovaVir: Beta SK raderas ");
+  EXPECT_FALSE(files_.clubs[1].used);
+  EXPECT_EQ(Status(), W("Klubb: Alfa OK Säsong:  2"));
+  EXPECT_EQ(Konfig.ClubNr, 1);
+  EXPECT_TRUE(form_->State("v00").checked);
+  EXPECT_EQ(form_->State("v01").caption, "raderad");
+  EXPECT_FALSE(Enabled("r01"));
+  EXPECT_EQ(form_->History()[0], "\"Medl02\" \"Anm0102\" \"Lag0102\" \"Anm0402\" \"Lag0402\" ");
+  // A club number beyond the register deletes nothing.
+  EXPECT_EQ(CallsOf([&] { form_->DeleteClub(5); }), Calls{"ClubListMenus"});
+}
+
+TEST_F(MainWindowLogicTest, CommandsThatAreDisabledOrNotBuiltDoNothing) {
+  Register({Club("Alfa OK", 5, 1)});
+  Start();
+  EXPECT_TRUE(Allowed("new"));
+  EXPECT_EQ(CallsOf([&] { form_->Command("new"); }), Calls{});
+  EXPECT_EQ(CallsOf([&] { form_->Command("v05"); }), Calls{});  // "vakant"
+  EXPECT_EQ(CallsOf([&] { form_->Command("r00"); }), Calls{});  // no club open: "&radera" is off
+  EXPECT_EQ(CallsOf([&] { form_->Command("tbKopiera"); }), Calls{});
+  EXPECT_EQ(view_->closes, 0);
+  form_->Command("avsluta1");
+  EXPECT_EQ(view_->closes, 1);
+}
+
+}  // namespace
+}  // namespace medl

@@ -1,0 +1,167 @@
+#include "windows/gumainformview.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "base/codepage.h"
+#include "base/emsgtxt.h"
+#include "base/esmall.h"
+#include "base/glodefs.h"
+#include "base/randomness.h"
+#include "base/services.h"
+#include "base/userdirs.h"
+#include "forms/qtapp.h"
+#include "forms/qtservices.h"
+#include "forms/qtsignals.h"
+#include "model/gubuffers.h"
+#include "support/testsupport.h"
+#include "windows/scriptedclubdata.h"
+
+namespace medl {
+namespace {
+
+using test::App;
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The real main window on the offscreen platform, with a temporary home.
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char* cwd = getcwd(nullptr, 0);
+    old_cwd_ = cwd ? cwd : ".";
+    std::free(cwd);
+    ResetProcess();
+    SetUserFolders(dir_.path() + "/config", dir_.path() + "/docs");
+    SetRandom(&random_);
+  }
+  void TearDown() override {
+    SetClosingDown(false);
+    SetRandom(nullptr);
+    SetUserFolders("", "");
+    ResetProcess();
+    if (chdir(old_cwd_.c_str()) != 0) ADD_FAILURE();
+  }
+  static void ResetProcess() {
+    ResetGloDefs();
+    ResetRecords();
+    ResetMsgState();
+    ResetMainFormState();
+    ResetSmallState();
+    FormScale = 100;
+  }
+  KonfigRec StoredKonfig() const {
+    const std::string bytes = test::ReadFile(dir_.path() + "/config/Vorp/Vorp.P64");
+    if (bytes.size() != kKonfigFileSize) return {};
+    return KonfigRec::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()));
+  }
+
+  QApplication& app = App();
+  test::TempDir dir_;
+  std::string old_cwd_;
+  ScopedTestServices services_;
+  ScriptedRandom random_;
+  ScriptedClubFiles files_;
+};
+
+TEST_F(MainWindowTest, NewUserSeesNoDataFilesAndTheWindowComesBackWhereItWas) {
+  QRect placed;
+  {
+    ScriptedClubData data(files_);
+    MainWindow window(data);
+    window.show();
+    QStringList menus;
+    for (QAction* a : window.menuBar()->actions()) menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"arkiv", "register", "visningar", "rapporter", "xregister"}));
+    EXPECT_TRUE(window.windowTitle().startsWith("KalpEx64.2024 2500426"));
+    EXPECT_EQ(window.DataStatus(), "<datafiler saknas>");
+    EXPECT_EQ(window.HistoryText(0), "Datafiler saknas/ ej i aktuellt bibliotek");
+    EXPECT_FALSE(window.Action("select")->isEnabled());
+    EXPECT_FALSE(window.Action("register1")->isEnabled());
+    EXPECT_FALSE(window.Action("tbKopiera")->isEnabled());
+    EXPECT_EQ(window.Action("tbTavlingar")->text(), "tvl");
+    EXPECT_TRUE(window.Action("avsluta1")->isEnabled());
+    EXPECT_EQ(window.Action("ssong1")->text(), U("säsong"));
+    EXPECT_EQ(window.Action("fullanmlningsrapport1")->text(), U("anmälningsrapport"));
+    window.move(40, 50);
+    placed = window.geometry();
+    window.Action("avsluta1")->trigger();
+    EXPECT_FALSE(window.isVisible());
+  }
+  EXPECT_EQ(StoredKonfig().WindowScale, 100);
+  ResetProcess();
+
+  ScriptedClubData data(files_);
+  MainWindow window(data);
+  EXPECT_EQ(window.geometry(), placed);
+}
+
+TEST_F(MainWindowTest, ClubAndSeasonChosenInTheMenusAreReopenedAtTheNextStart) {
+  files_.register_exists = true;
+  files_.clubs.push_back({W("Järfälla OK"), true, 12, 1, {}});
+  {
+    ScriptedClubData data(files_);
+    MainWindow window(data);
+    window.show();
+    EXPECT_EQ(window.DataStatus(), U("<förening ej vald/inmatad>"));
+    EXPECT_EQ(window.Action("v00")->text(), U("Järfälla OK"));
+    window.Action("v00")->trigger();
+    EXPECT_EQ(window.DataStatus(), U("Klubb: Järfälla OK Säsong: <ej vald/använt>"));
+    EXPECT_FALSE(window.Action("mnuTavlingar")->isEnabled());
+    window.Action("s03")->trigger();
+    EXPECT_EQ(window.DataStatus(), U("Klubb: Järfälla OK Säsong:  3"));
+    EXPECT_TRUE(window.Action("s03")->isChecked());
+    EXPECT_TRUE(window.Action("v00")->isChecked());
+    window.close();
+  }
+  ResetProcess();
+
+  ScriptedClubData data(files_);
+  MainWindow window(data);
+  EXPECT_EQ(window.DataStatus(), U("Klubb: Järfälla OK Säsong:  3"));
+  EXPECT_TRUE(window.Action("s03")->isChecked());
+}
+
+TEST_F(MainWindowTest, TerminationSignalClosesInTheNormalOrderEvenWithAQuestionOpen) {
+  files_.register_exists = true;
+  files_.clubs.push_back({"Alfa OK", true, 3, 2, {{2, 0}}});
+  Konfig.ClubNr = 1;
+  ScriptedClubData data(files_);
+  {
+    // The first run remembers the club.
+    MainWindow window(data);
+    window.Action("v00")->trigger();
+    window.close();
+  }
+  ResetProcess();
+  data.calls.clear();
+
+  QtMessageBoxes boxes;
+  SetMessageBoxes(&boxes);
+  MainWindow window(data);
+  window.show();
+  TerminationSignals on_termination([&] { EndSession(&window); });
+  QTimer::singleShot(20, [] { raise(SIGTERM); });
+  const int answer = MessageBoxes().Show("Radera?", "??", mb::kYesNo);
+  SetMessageBoxes(&services_.boxes);
+
+  EXPECT_EQ(answer, id::kNone);
+  EXPECT_FALSE(window.isVisible());
+  ASSERT_GE(data.calls.size(), 4u);
+  const std::vector<std::string> last(data.calls.end() - 4, data.calls.end());
+  EXPECT_EQ(last, (std::vector<std::string>{"CloseMemberFile", "CloseCompetitionFiles", "CloseRegister", "DoneRecords"}));
+  EXPECT_EQ(files_.clubs[0].season, 2);
+  EXPECT_EQ(StoredKonfig().AppClubNr[kThisAppNr], 1);
+}
+
+}  // namespace
+}  // namespace medl
