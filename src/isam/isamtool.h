@@ -1,0 +1,39 @@
+// Tools for the people who keep the record files: a check of a block's files
+// read straight from the disk, a dump of their headers and pages, and the
+// text form of key texts used by the tool and its files.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "isam/btbase.h"
+
+namespace medl::isam {
+
+// Key text as the walk lists write it: the bytes 20-7E hex as themselves (a
+// backslash doubled), every other byte as \xhh in lower case.
+std::string EscapeKeyText(std::string_view text);
+// The reverse; false on a malformed escape.
+bool UnescapeKeyText(std::string_view escaped, std::string& text);
+
+struct VerifyReport {
+  std::vector<std::string> faults;  // one line each; empty when the block is sound
+  std::int32_t live_records = 0;
+  std::vector<std::int32_t> key_counts;  // entries per index, from 1
+  std::vector<int> depths;               // tree depth per index, from 1
+};
+
+// Reads the block's files directly (not through the engine) and checks
+// them: the data header and free chain; per index the key header, every
+// leaf at the same depth, item counts, entry order, the key count, the free
+// page chain apart from the tree, no page lost, and every reference to a
+// live slot. False when the block cannot be read or has a fault.
+bool VerifyBlock(std::string_view block_name, VerifyReport& report);
+
+// Writes the data header, the key headers and, with `pages`, every page.
+bool DumpBlock(std::string_view block_name, bool pages, std::ostream& out, std::string& error);
+
+}  // namespace medl::isam
