@@ -126,6 +126,7 @@ struct Journal {
   std::int64_t data_size_before = 0;
   std::int64_t index_size_before = 0;
   bool page_taken_from_chain = false;
+  std::int32_t first_chain_link = 0;  // the link of the first page taken from the chain
   bool active = false;
 };
 
@@ -139,7 +140,6 @@ struct FileBlock {
   int num_keys = 0;
   isam::DataHeader dh;
   bool data_header_dirty = false;
-  bool last_slot_from_chain = false;
   std::vector<isam::KeyDesc> keys;  // keys[1 .. num_keys]; keys[0] is unused
   std::int64_t row_size = 0;
   std::int32_t rows = 0;      // index rows after row 0

@@ -151,7 +151,23 @@ void LogKeyHeader(FileBlock& b, std::int32_t link) {
   j.key_header_logged = true;
 }
 
-bool KeyHeaderLogged(const FileBlock& b) { return b.journal.key_header_logged; }
+void LogChainTake(FileBlock& b, const KeyHeader& before, std::int32_t link) {
+  Journal& j = b.journal;
+  if (!j.active) return;
+  std::uint8_t image[kKeyHeaderBytes];
+  if (!j.page_taken_from_chain) {
+    j.page_taken_from_chain = true;
+    j.first_chain_link = link;
+    EncodeKeyHeader(j.key_image, image);
+    AppendHeaderRecord(j, j.key, image, link);
+    j.key_header_logged = true;
+    return;
+  }
+  EncodeKeyHeader(before, image);
+  AppendHeaderRecord(j, j.key, image, link);
+  EncodeKeyHeader(j.key_image, image);
+  AppendHeaderRecord(j, j.key, image, j.first_chain_link);
+}
 
 bool FlushLogIfPending(FileBlock& b) {
   Journal& j = b.journal;

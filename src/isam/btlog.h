@@ -57,7 +57,13 @@ void LogDataHeader(FileBlock& b, std::int32_t link);
 void LogDataSlotRestore(FileBlock& b, std::int32_t slot, std::int32_t old_word);
 // Logs the key header image once per call.
 void LogKeyHeader(FileBlock& b, std::int32_t link);
-bool KeyHeaderLogged(const FileBlock& b);
+// Logs what restores a page taken from the key's free chain: `before` is the
+// key header just before the take, `link` the link read from the page.
+// The first take of a call logs the header image with its link; each later
+// one adds an image of `before` with its link (putting that page back on the
+// chain) and the first image again, so that replay ends with the header as
+// the call found it and every taken page back on the chain.
+void LogChainTake(FileBlock& b, const KeyHeader& before, std::int32_t link);
 
 // Writes and flushes the records not yet in the log file.
 bool FlushLogIfPending(FileBlock& b);

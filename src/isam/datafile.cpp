@@ -82,7 +82,6 @@ void DataAddRec(FileBlock& b, std::int32_t& ref, std::span<const std::uint8_t> r
   } else {
     h.num_rec = slot;
   }
-  b.last_slot_from_chain = from_chain;
 
   bool ok = true;
   if (b.save_mode) {

@@ -8,6 +8,7 @@
 
 #include "isam/btlog.h"
 #include "isam/btsearch.h"
+#include "isam/btree.h"
 #include "isam/datafile.h"
 #include "isam/engine.h"
 #include "isam/fileops.h"
@@ -405,6 +406,14 @@ void FindKey(FileBlockPtr block, int key, std::int32_t& ref, const IsamKeyStr& t
 
 void SearchKey(FileBlockPtr block, int key, std::int32_t& ref, IsamKeyStr& text) {
   if (Enter(block, false, key)) IndexSearchKey(*block, key, ref, text);
+}
+
+void AddKey(FileBlockPtr block, int key, std::int32_t ref, const IsamKeyStr& text) {
+  if (Enter(block, true, key)) TreeAddKey(*block, key, ref, text);
+}
+
+void DeleteKey(FileBlockPtr block, int key, std::int32_t ref, const IsamKeyStr& text) {
+  if (Enter(block, true, key)) TreeDeleteKey(*block, key, ref, text);
 }
 
 void ResetEngineForTests() {

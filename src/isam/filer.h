@@ -49,6 +49,10 @@ void ClearKey(FileBlockPtr block, int key);
 void NextKey(FileBlockPtr block, int key, std::int32_t& ref, IsamKeyStr& text);
 void FindKey(FileBlockPtr block, int key, std::int32_t& ref, const IsamKeyStr& text);
 void SearchKey(FileBlockPtr block, int key, std::int32_t& ref, IsamKeyStr& text);
+// Adds or removes the entry (text, ref); in a unique index DeleteKey removes
+// the entry with that text whatever its reference.
+void AddKey(FileBlockPtr block, int key, std::int32_t ref, const IsamKeyStr& text);
+void DeleteKey(FileBlockPtr block, int key, std::int32_t ref, const IsamKeyStr& text);
 
 // The engine's descriptive state of an open block, for tools and tests.
 bool IsOpenBlock(const FileBlock* block);

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <functional>
+#include <sstream>
 
 #include "isam/fileops.h"
+#include "isam/filer.h"
 #include "isam/isamname.h"
 
 namespace medl::isam {
@@ -334,6 +336,84 @@ bool VerifyBlock(std::string_view block_name, VerifyReport& report) {
   report = VerifyReport{};
   Verifier v(report);
   return v.Run(block_name);
+}
+
+std::vector<std::uint8_t> SerialRecord(std::uint32_t serial, int rec_len) {
+  std::vector<std::uint8_t> r(static_cast<std::size_t>(std::max(rec_len, 8)), 0);
+  PutU32(r.data() + 4, serial);
+  char unit[16];
+  std::snprintf(unit, sizeof unit, "REC%08u:", serial);
+  for (std::size_t i = 8; i < r.size(); ++i) r[i] = static_cast<std::uint8_t>(unit[(i - 8) % 12]);
+  r.resize(static_cast<std::size_t>(rec_len));
+  return r;
+}
+
+bool RunCalls(std::string_view block_name, std::string_view calls, std::string& error) {
+  std::istringstream in{std::string(calls)};
+  std::string line;
+  FileBlockPtr block = nullptr;
+  int rec_len = 0;
+  int line_no = 0;
+  auto fail = [&](const std::string& why) {
+    error = "line " + Str(line_no) + ": " + why + " (" + line + ")";
+    if (block) CloseFileBlock(block);
+    return false;
+  };
+  while (std::getline(in, line)) {
+    ++line_no;
+    if (line.empty()) continue;
+    std::istringstream words(line);
+    std::string cmd;
+    words >> cmd;
+    if (cmd == "create") {
+      int num_keys = 0;
+      words >> rec_len >> num_keys;
+      IsamKeyDescr descr;
+      for (int k = 1; k <= num_keys; ++k) {
+        std::string pair;
+        words >> pair;
+        const auto colon = pair.find(':');
+        if (colon == std::string::npos) return fail("key description LEN:DUPS expected");
+        descr.Set(k, std::stoi(pair.substr(0, colon)), pair.substr(colon + 1) != "0");
+      }
+      CreateFileBlock(block_name, rec_len, num_keys, descr);
+    } else if (cmd == "open") {
+      OpenFileBlock(block, block_name, false, false, true, false);
+      if (IsamOK) rec_len = block->dh.rec_len;
+    } else if (cmd == "close") {
+      CloseFileBlock(block);
+    } else if (cmd == "addrec") {
+      std::uint32_t serial = 0;
+      std::int32_t want = 0;
+      words >> serial >> want;
+      std::int32_t ref = 0;
+      AddRec(block, ref, SerialRecord(serial, rec_len));
+      if (IsamOK && ref != want) return fail("record went to slot " + Str(ref));
+    } else if (cmd == "deleterec") {
+      std::int32_t ref = 0;
+      words >> ref;
+      DeleteRec(block, ref);
+    } else if (cmd == "addkey" || cmd == "deletekey") {
+      int key = 0;
+      std::int32_t ref = 0;
+      words >> key >> ref;
+      std::string rest;
+      std::getline(words, rest);
+      if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+      std::string text;
+      if (!UnescapeKeyText(rest, text)) return fail("malformed key text");
+      if (cmd == "addkey") {
+        AddKey(block, key, ref, IsamKeyStr(text));
+      } else {
+        DeleteKey(block, key, ref, IsamKeyStr(text));
+      }
+    } else {
+      return fail("unknown call");
+    }
+    if (!IsamOK) return fail("engine error " + Str(IsamError));
+  }
+  if (block) CloseFileBlock(block);
+  return true;
 }
 
 bool DumpBlock(std::string_view block_name, bool pages, std::ostream& out, std::string& error) {

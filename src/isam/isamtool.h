@@ -33,6 +33,19 @@ struct VerifyReport {
 // live slot. False when the block cannot be read or has a fault.
 bool VerifyBlock(std::string_view block_name, VerifyReport& report);
 
+// Makes a list of engine calls on a block, one a line:
+//   create RECLEN NKEYS LEN:DUPS ...   open   close
+//   addrec SERIAL REF      (the test record of SERIAL; REF is the slot expected)
+//   addkey KEY REF TEXT    deletekey KEY REF TEXT    deleterec REF
+// TEXT is written as the walk lists write key texts. The engine must be
+// started; blocks are opened in save mode. False, with `error`, when a line
+// is malformed or a call does not end as expected.
+bool RunCalls(std::string_view block_name, std::string_view calls, std::string& error);
+
+// The record of a serial number that RunCalls adds: status word 0, the
+// serial, then "REC%08d:" repeated, cut to the record length.
+std::vector<std::uint8_t> SerialRecord(std::uint32_t serial, int rec_len);
+
 // Writes the data header, the key headers and, with `pages`, every page.
 bool DumpBlock(std::string_view block_name, bool pages, std::ostream& out, std::string& error);
 

@@ -18,6 +18,37 @@
 
 namespace medl::test {
 
+// The system's file operations without the flushes to disk: for tests
+// whose outcome flushing cannot change, and for process-kill tests (the
+// system keeps what a killed process wrote).
+class NoSyncFileOps final : public FileOps {
+ public:
+  int OpenExisting(const std::string& path, bool shared, bool read_only, int& handle) override {
+    return posix_.OpenExisting(path, shared, read_only, handle);
+  }
+  int Create(const std::string& path, int& handle) override { return posix_.Create(path, handle); }
+  int Close(int handle) override { return posix_.Close(handle); }
+  int Delete(const std::string& path) override { return posix_.Delete(path); }
+  int Size(int handle, std::int64_t& size) override { return posix_.Size(handle, size); }
+  int ReadAt(int handle, std::int64_t pos, void* buf, std::size_t count, std::size_t& done) override {
+    return posix_.ReadAt(handle, pos, buf, count, done);
+  }
+  int WriteAt(int handle, std::int64_t pos, const void* buf, std::size_t count, std::size_t& done) override {
+    return posix_.WriteAt(handle, pos, buf, count, done);
+  }
+  int Truncate(int handle, std::int64_t size) override { return posix_.Truncate(handle, size); }
+  int Flush(int) override { return 0; }
+  int LockRange(int handle, std::int64_t pos, std::int64_t length) override {
+    return posix_.LockRange(handle, pos, length);
+  }
+  int UnlockRange(int handle, std::int64_t pos, std::int64_t length) override {
+    return posix_.UnlockRange(handle, pos, length);
+  }
+
+ private:
+  PosixFileOps posix_;
+};
+
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {

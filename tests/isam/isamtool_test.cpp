@@ -60,5 +60,32 @@ TEST(IsamToolTest, VerifyWalkAndDump) {
   EXPECT_NE(r.output.find("cannot open"), std::string::npos);
 }
 
+TEST(IsamToolTest, ChangesFromTheCommandLine) {
+  TempDir dir;
+  const std::string block = dir.File("reg");
+  EXPECT_EQ(Tool("create " + block + " 40 10:0 5:1").status, 0);
+  EXPECT_EQ(Tool("addrec " + block + " Anna").output, "1\n");
+  EXPECT_EQ(Tool("addrec " + block + " '\\xc5sa'").output, "2\n");
+  EXPECT_EQ(Tool("addkey " + block + " 1 1 Anna").status, 0);
+  EXPECT_EQ(Tool("addkey " + block + " 1 2 \xc3\x85sa").status, 0);  // UTF-8 on the command line
+  ToolRun r = Tool("addkey " + block + " 1 3 Anna");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("engine error 10230"), std::string::npos) << r.output;
+  EXPECT_EQ(Tool("find " + block + " 1 '\\xc5sa'").output, "\\xc5sa\t2\n");
+  EXPECT_EQ(Tool("search " + block + " 1 B").output, "\\xc5sa\t2\n");
+  EXPECT_EQ(Tool("walk " + block + " 1").output, "Anna\t1\n\\xc5sa\t2\n");
+  EXPECT_NE(Tool("getrec " + block + " 2").output.find("c5 73 61"), std::string::npos);
+  EXPECT_EQ(Tool("verify " + block).status, 0);
+  EXPECT_EQ(Tool("delkey " + block + " 1 2 '\\xc5sa'").status, 0);
+  EXPECT_EQ(Tool("delrec " + block + " 2").status, 0);
+  EXPECT_EQ(Tool("verify " + block).status, 0);
+  EXPECT_EQ(Tool("delrec " + block + " 2").status, 1);  // not live any more
+
+  // The calls of a fixture, made by the tool, give its data file.
+  r = Tool("run " + dir.File("k63") + " " + TestData("recordfiles/keys63.calls"));
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(ReadFile(dir.File("k63.DAT")), ReadFile(TestData("recordfiles/keys63.DAT")));
+}
+
 }  // namespace
 }  // namespace medl::test
