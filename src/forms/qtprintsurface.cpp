@@ -1,0 +1,161 @@
+#include "forms/qtprintsurface.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPen>
+
+#include <algorithm>
+
+#include "base/codepage.h"
+#include "base/userdirs.h"
+#include "forms/qtprinters.h"
+
+namespace medl {
+namespace {
+
+QString ToQt(std::string_view cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
+
+// Where a job for the PDF printer goes when no PDF folder is in force.
+std::string DefaultPdfFile() {
+  if (auto* qt = dynamic_cast<QtPrinters*>(&Printers())) return qt->PdfOutputFile();
+  return DocumentsFolder() + "/" + kMakerFolder + "/utskrift.pdf";
+}
+
+PrinterSetupRec SetupOf(const PrinterDevice& printer) {
+  PrinterSetupRec setup;
+  setup.Valid = 1;
+  setup.Device = printer.device;
+  setup.Driver = printer.driver;
+  setup.Port = printer.port;
+  if (printer.devmode.size() >= devmode::kSize) PutDevModeIntoSetup(printer.devmode, false, setup);
+  else setup.DevMode = MakeDevMode(printer.device, devmode::kPortrait, devmode::kPaperA4);
+  return setup;
+}
+
+// The folder of a file, made when missing.
+void MakeFolderOf(const std::string& file) {
+  const auto slash = file.rfind('/');
+  if (slash != std::string::npos && slash > 0) MakeFolders(file.substr(0, slash));
+}
+
+}  // namespace
+
+QtPrintSurface::~QtPrintSurface() {
+  if (painter_.isActive()) painter_.end();
+}
+
+bool QtPrintSurface::Begin(const PrintJobSpec& job) {
+  printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  const std::string folder = PrintToPdfFolder();
+  const std::string pdf_file = folder.empty() ? DefaultPdfFile() : NextPdfFileName(folder);
+  ApplyPrinterSetup(SetupOf(job.printer), *printer_, pdf_file);
+  if (!folder.empty()) {
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setOutputFileName(ToQt(pdf_file));
+  }
+  if (printer_->outputFormat() == QPrinter::PdfFormat) {
+    pdf_file_ = pdf_file;
+    MakeFolderOf(pdf_file_);
+    printer_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  }
+  QtSurfaces().last_pdf_ = pdf_file_;
+  printer_->setDocName(ToQt(job.title));
+  printer_->setCreator(QStringLiteral("medlvorp"));
+  if (!painter_.begin(printer_.get())) return false;
+  painter_.setFont(font_);
+  return true;
+}
+
+bool QtPrintSurface::Printing() const { return painter_.isActive() && !aborted_; }
+
+PrintDeviceInfo QtPrintSurface::Device() const {
+  if (!printer_) return {};
+  return {printer_->width(), printer_->height(), printer_->logicalDpiX(), printer_->logicalDpiY()};
+}
+
+void QtPrintSurface::NewPage() {
+  if (Printing()) printer_->newPage();
+}
+
+bool QtPrintSurface::End() {
+  if (!Printing()) return false;
+  return painter_.end();
+}
+
+void QtPrintSurface::Abort() {
+  if (!Printing()) return;
+  aborted_ = true;
+  printer_->abort();
+  if (painter_.isActive()) painter_.end();
+  // A cancelled job delivers nothing.
+  if (!pdf_file_.empty()) QFile::remove(ToQt(pdf_file_));
+}
+
+void QtPrintSurface::DoSelectFont(const FontSpec& spec) {
+  QFont font;
+  if (!spec.name.empty()) font.setFamily(ToQt(spec.name));
+  font.setPointSize(std::max(1, spec.points));
+  font.setBold(spec.style & fontstyle::kBold);
+  font.setItalic(spec.style & fontstyle::kItalic);
+  font.setUnderline(spec.style & fontstyle::kUnderline);
+  font.setStrikeOut(spec.style & fontstyle::kStrikeOut);
+  if (spec.pitch == fontpitch::kFixed) {
+    font.setFixedPitch(true);
+    font.setStyleHint(QFont::TypeWriter);
+  }
+  font_ = font;
+  // Windows colour values are 0x00BBGGRR.
+  colour_ = QColor(spec.colour & 0xFF, (spec.colour >> 8) & 0xFF, (spec.colour >> 16) & 0xFF);
+  if (painter_.isActive()) painter_.setFont(font_);
+}
+
+bool QtPrintSurface::DoMetrics(TextMetrics& out) {
+  if (!printer_) return false;
+  const QFontMetrics fm(font_, printer_.get());
+  out.ascent = fm.ascent();
+  out.descent = fm.descent();
+  out.height = out.ascent + out.descent;
+  out.external_leading = std::max(0, fm.leading());
+  out.ave_char_width = fm.averageCharWidth();
+  return out.height > 0;
+}
+
+int QtPrintSurface::DoTextWidth(std::string_view text) {
+  if (!printer_) return 0;
+  return QFontMetrics(font_, printer_.get()).horizontalAdvance(ToQt(text));
+}
+
+void QtPrintSurface::DoText(int x, int y, std::string_view text) {
+  // QPainter places text by its base line; the caller gives the cell's top.
+  const QFontMetrics fm(font_, printer_.get());
+  painter_.setPen(colour_);
+  painter_.drawText(x, y + fm.ascent(), ToQt(text));
+}
+
+void QtPrintSurface::DoLine(int x1, int y1, int x2, int y2, int pen_width) {
+  painter_.setPen(QPen(Qt::black, pen_width, Qt::SolidLine, Qt::FlatCap));
+  painter_.drawLine(x1, y1, x2, y2);
+}
+
+void QtPrintSurface::DoFrame(const PrintRect& r) {
+  painter_.setPen(QPen(Qt::black, 1));
+  painter_.setBrush(Qt::white);
+  painter_.drawRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+  painter_.setBrush(Qt::NoBrush);
+}
+
+void QtPrintSurface::DoImage(const PrintRect& r, const PrintImage& image) {
+  const QImage picture(reinterpret_cast<const uchar*>(image.argb.data()), image.width, image.height,
+                       image.width * 4, QImage::Format_ARGB32);
+  painter_.drawImage(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), picture);
+}
+
+std::unique_ptr<PrintSurface> QtPrintSurfaces::Open() { return std::make_unique<QtPrintSurface>(); }
+
+QtPrintSurfaces& QtSurfaces() {
+  static QtPrintSurfaces surfaces;
+  return surfaces;
+}
+
+}  // namespace medl

@@ -1,0 +1,169 @@
+#include "isam/btsearch.h"
+
+#include "isam/engine.h"
+#include "isam/isamerrors.h"
+
+namespace medl::isam {
+
+namespace {
+
+bool Damaged() {
+  IsamSetError(isamerr::kDamaged);
+  return false;
+}
+
+// The Count of a page on the path, and the child right of its item `index`.
+bool PageCountAndChild(FileBlock& b, int key, std::int32_t page, int index, int& count,
+                       std::int32_t& child) {
+  PageBuffer* buf = Cache().Fetch(b, key, page);
+  if (!buf) return false;
+  const Page pg = buf->page_view();
+  count = pg.count();
+  child = index >= 0 && index <= count ? pg.child(index) : 0;
+  return true;
+}
+
+}  // namespace
+
+SearchResult Search(FileBlock& b, int key, const std::uint8_t* text, int len, std::int32_t& ref) {
+  KeyDesc& kd = b.keys[key];
+  kd.position_valid = false;
+  kd.depth = 0;
+  std::int32_t page = kd.h.root;
+  bool found = false;
+  while (page != 0 && !found) {
+    if (kd.depth == kMaxDepth) {
+      Damaged();
+      return SearchResult::kError;
+    }
+    PageBuffer* buf = Cache().Fetch(b, key, page);
+    if (!buf) return SearchResult::kError;
+    const Page pg = buf->page_view();
+    int lo = 1;
+    int hi = pg.count();
+    int mid = 0;
+    while (lo <= hi) {
+      mid = (lo + hi) / 2;
+      const int c = CompareEntry(kd, text, len, ref, pg.item(mid));
+      if (c <= 0) hi = mid - 1;
+      if (c >= 0) lo = mid + 1;
+    }
+    WalkLevel& level = kd.path[kd.depth++];
+    level.page = page;
+    if (lo - hi > 1) {
+      found = true;
+      ref = ItemRef(pg.item(mid));
+      level.index = mid;
+    } else {
+      level.index = hi;
+      page = pg.child(hi);
+    }
+  }
+  if (!found) {
+    while (kd.depth > 0 && kd.path[kd.depth - 1].index == 0) --kd.depth;
+  }
+  kd.position_valid = true;
+  return found ? SearchResult::kFound : SearchResult::kNotFound;
+}
+
+StepResult NextEntry(FileBlock& b, int key, std::int32_t& ref, IsamKeyStr& text) {
+  KeyDesc& kd = b.keys[key];
+  int count = 0;
+  std::int32_t page = kd.h.root;
+  if (kd.depth > 0) {
+    const WalkLevel& top = kd.path[kd.depth - 1];
+    if (!PageCountAndChild(b, key, top.page, top.index, count, page)) return StepResult::kError;
+  }
+  // Down to the leftmost leaf below the position.
+  while (page != 0) {
+    if (kd.depth == kMaxDepth) {
+      Damaged();
+      return StepResult::kError;
+    }
+    kd.path[kd.depth++] = {page, 0};
+    std::int32_t leftmost = 0;
+    if (!PageCountAndChild(b, key, page, 0, count, leftmost)) return StepResult::kError;
+    page = leftmost;
+  }
+  // Up past the pages whose items are all behind the position.
+  while (kd.depth >= 1) {
+    const WalkLevel& top = kd.path[kd.depth - 1];
+    std::int32_t unused = 0;
+    if (!PageCountAndChild(b, key, top.page, -1, count, unused)) return StepResult::kError;
+    if (top.index < count || kd.depth == 1) break;
+    --kd.depth;
+  }
+  kd.position_valid = true;
+  if (kd.depth >= 1 && kd.path[kd.depth - 1].index < count) {
+    WalkLevel& top = kd.path[kd.depth - 1];
+    PageBuffer* buf = Cache().Fetch(b, key, top.page);
+    if (!buf) return StepResult::kError;
+    ++top.index;
+    const std::uint8_t* it = buf->page_view().item(top.index);
+    ref = ItemRef(it);
+    text.assign(std::string_view(reinterpret_cast<const char*>(ItemKey(it)),
+                                 static_cast<std::size_t>(ItemKeyLen(it, kd.key_len))));
+    return StepResult::kEntry;
+  }
+  kd.depth = 0;
+  return StepResult::kEnd;
+}
+
+void IndexClearKey(FileBlock& b, int key) {
+  b.keys[key].depth = 0;
+  b.keys[key].position_valid = true;
+}
+
+void IndexNextKey(FileBlock& b, int key, std::int32_t& ref, IsamKeyStr& text) {
+  KeyDesc& kd = b.keys[key];
+  if (kd.depth == 0) {
+    IndexClearKey(b, key);
+  } else if (!kd.position_valid) {
+    // The index changed since the last step: find the entry the caller was
+    // given last, and go on after it.
+    std::int32_t r = ref;
+    if (Search(b, key, KeyBytes(text), static_cast<int>(text.size()), r) == SearchResult::kError) return;
+  }
+  if (NextEntry(b, key, ref, text) == StepResult::kEnd) IsamSetError(isamerr::kNoNextKey);
+}
+
+void IndexFindKey(FileBlock& b, int key, std::int32_t& ref, const IsamKeyStr& text) {
+  std::int32_t r = 0;
+  const SearchResult s = Search(b, key, KeyBytes(text), static_cast<int>(text.size()), r);
+  if (s == SearchResult::kFound) {
+    ref = r;
+    return;
+  }
+  if (s == SearchResult::kError) return;
+  if (b.keys[key].dups()) {
+    IsamKeyStr next;
+    const StepResult step = NextEntry(b, key, r, next);
+    if (step == StepResult::kError) return;
+    if (step == StepResult::kEntry && next.view() == text.view()) {
+      ref = r;
+      return;
+    }
+  }
+  IsamSetError(isamerr::kKeyNotFound);
+}
+
+void IndexSearchKey(FileBlock& b, int key, std::int32_t& ref, IsamKeyStr& text) {
+  std::int32_t r = 0;
+  const SearchResult s = Search(b, key, KeyBytes(text), static_cast<int>(text.size()), r);
+  if (s == SearchResult::kFound) {
+    ref = r;
+    return;
+  }
+  if (s == SearchResult::kError) return;
+  IsamKeyStr next;
+  const StepResult step = NextEntry(b, key, r, next);
+  if (step == StepResult::kError) return;
+  if (step == StepResult::kEnd) {
+    IsamSetError(isamerr::kNoKeyAtOrAfter);
+    return;
+  }
+  ref = r;
+  text = next;
+}
+
+}  // namespace medl::isam

@@ -1,0 +1,97 @@
+#include "isam/efiler.h"
+
+#include <cstdio>
+
+#include "base/codepage.h"
+#include "isam/filer.h"
+
+namespace medl::efiler {
+
+namespace {
+
+constexpr std::size_t kMessageBytes = 160;
+constexpr int kWorkstations = 50;
+
+IsamKeyStr Cut(std::string_view text) { return IsamKeyStr(text.substr(0, isam::kMaxKeyLen)); }
+
+std::string Places3(int v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%3d", v);
+  return buf;
+}
+
+bool HasNetSwitch(const std::vector<std::string>& args) {
+  for (std::string a : args) {
+    for (char& c : a) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    if (a.find("/NET") != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string EngineStartFailureText() {
+  std::string text = "IsamDosError: " + Places3(IsamDosError) + " IsamError: " + Places3(IsamError) +
+                     " IsamErrorClass:" + Places3(IsamErrorClass()) +
+                     W("Ej tillräckligt minne vid initiering av BTREE!") +
+                     W("eller, Fel nätverk. Kan endast köras lokalt!") +
+                     W("eller, Arbetsstationens nummer för högt >") + std::to_string(kWorkstations) + " eller >" +
+                     static_cast<char>(64 + kWorkstations);
+  if (text.size() > kMessageBytes) text.resize(kMessageBytes);
+  return text;
+}
+
+bool InitEngine(const std::vector<std::string>& args, const ShowMessage& show) {
+  const int mode = HasNetSwitch(args) ? 2 : 0;
+  isam::IsamExtendHandles(kFileHandles);
+  isam::InitIsam(mode, kPageBuffers);
+  if (IsamOK) return true;
+  if (show) show(kEngineStartMessage, EngineStartFailureText());
+  return false;
+}
+
+void ExitIsam() { isam::ExitIsam(); }
+
+void CreateFileBlock(std::string_view name, std::int32_t rec_len, int num_keys, const IsamKeyDescr& descr) {
+  isam::CreateFileBlock(name, rec_len, num_keys, descr);
+}
+
+void OpenFileBlock(FileBlockPtr& block, std::string_view name) {
+  isam::OpenFileBlock(block, name, /*read_only=*/false, /*guest=*/false, /*save_mode=*/true, /*shared=*/false);
+}
+
+void CloseFileBlock(FileBlockPtr& block) { isam::CloseFileBlock(block); }
+void DeleteFileBlock(std::string_view name) { isam::DeleteFileBlock(name); }
+
+std::int32_t FileLen(FileBlockPtr block) { return isam::FileLen(block); }
+std::int32_t UsedRecs(FileBlockPtr block) { return isam::UsedRecs(block); }
+
+void AddRec(FileBlockPtr block, std::int32_t& ref, std::span<const std::uint8_t> rec) {
+  isam::AddRec(block, ref, rec);
+}
+void GetRec(FileBlockPtr block, std::int32_t ref, std::span<std::uint8_t> rec, bool already_locked) {
+  isam::GetRec(block, ref, rec, already_locked);
+}
+void PutRec(FileBlockPtr block, std::int32_t ref, std::span<const std::uint8_t> rec, bool already_locked) {
+  isam::PutRec(block, ref, rec, already_locked);
+}
+void DeleteRec(FileBlockPtr block, std::int32_t ref) { isam::DeleteRec(block, ref); }
+
+void ClearKey(FileBlockPtr block, int key) { isam::ClearKey(block, key); }
+void NextKey(FileBlockPtr block, int key, std::int32_t& ref, IsamKeyStr& text) {
+  isam::NextKey(block, key, ref, text);
+}
+void SearchKey(FileBlockPtr block, int key, std::int32_t& ref, IsamKeyStr& text) {
+  isam::SearchKey(block, key, ref, text);
+}
+void FindKey(FileBlockPtr block, int key, std::int32_t& ref, std::string_view text) {
+  isam::FindKey(block, key, ref, Cut(text));
+}
+void AddKey(FileBlockPtr block, int key, std::int32_t ref, std::string_view text) {
+  isam::AddKey(block, key, ref, Cut(text));
+}
+void DeleteKey(FileBlockPtr block, int key, std::int32_t ref, std::string_view text) {
+  isam::DeleteKey(block, key, ref, Cut(text));
+}
+
+}  // namespace medl::efiler

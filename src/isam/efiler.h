@@ -1,0 +1,72 @@
+// Efiler: the record-file engine as the rest of the program uses it. The
+// operations keep the engine's names and arguments, with the program's fixed
+// choices: blocks are opened for reading and writing, in save mode (every
+// change logged and written through) and without sharing; key texts are cut
+// to 30 characters. After every call IsamOK and IsamError (btfileio.h) tell
+// how it went; the texts of the numbers are looked up by the caller.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "isam/btbase.h"
+#include "isam/btfileio.h"
+
+namespace medl {
+
+// Record-access modes of the data layers (the engine itself does not use
+// them): find by key text, by record number, next key, first key not below,
+// rewind, by record number, previous (read by record number).
+enum FixtRtnTypes : std::uint8_t {
+  FindRtn = 0,
+  FindRcRtn = 1,
+  NextRtn = 2,
+  SearchRtn = 3,
+  ClearRtn = 4,
+  RcRtn = 5,
+  PrevRtn = 6,
+};
+
+namespace efiler {
+
+constexpr int kPageBuffers = 200;
+constexpr int kFileHandles = 64;
+constexpr int kEngineStartMessage = 201;
+
+// Shows a numbered message with a text (the program's message box).
+using ShowMessage = std::function<void(int number, const std::string& text)>;
+
+// Starts the engine: network mode when any argument, in upper case, holds
+// "/NET"; 64 file handles; 200 page buffers. On failure shows message 201
+// with EngineStartFailureText() and returns false.
+bool InitEngine(const std::vector<std::string>& args, const ShowMessage& show);
+// The text of a failed start, from the current status (cut to 160 bytes).
+std::string EngineStartFailureText();
+
+void ExitIsam();
+
+void CreateFileBlock(std::string_view name, std::int32_t rec_len, int num_keys, const IsamKeyDescr& descr);
+void OpenFileBlock(FileBlockPtr& block, std::string_view name);
+void CloseFileBlock(FileBlockPtr& block);
+void DeleteFileBlock(std::string_view name);
+
+std::int32_t FileLen(FileBlockPtr block);
+std::int32_t UsedRecs(FileBlockPtr block);
+void AddRec(FileBlockPtr block, std::int32_t& ref, std::span<const std::uint8_t> rec);
+void GetRec(FileBlockPtr block, std::int32_t ref, std::span<std::uint8_t> rec, bool already_locked = false);
+void PutRec(FileBlockPtr block, std::int32_t ref, std::span<const std::uint8_t> rec, bool already_locked = false);
+void DeleteRec(FileBlockPtr block, std::int32_t ref);
+
+void ClearKey(FileBlockPtr block, int key);
+void NextKey(FileBlockPtr block, int key, std::int32_t& ref, IsamKeyStr& text);
+void SearchKey(FileBlockPtr block, int key, std::int32_t& ref, IsamKeyStr& text);
+void FindKey(FileBlockPtr block, int key, std::int32_t& ref, std::string_view text);
+void AddKey(FileBlockPtr block, int key, std::int32_t ref, std::string_view text);
+void DeleteKey(FileBlockPtr block, int key, std::int32_t ref, std::string_view text);
+
+}  // namespace efiler
+}  // namespace medl

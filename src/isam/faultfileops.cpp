@@ -1,0 +1,133 @@
+#include "isam/faultfileops.h"
+
+#include <bit>
+
+namespace medl {
+
+namespace {
+PosixFileOps& Posix() {
+  static PosixFileOps ops;
+  return ops;
+}
+}  // namespace
+
+FaultFileOps::FaultFileOps(FileOps* base) : base_(base ? *base : Posix()) {}
+
+void FaultFileOps::Arm(unsigned mask, int nth, Action action, int error) {
+  armed_ = nth > 0;
+  fired_ = false;
+  mask_ = mask;
+  remaining_ = nth;
+  action_ = action;
+  error_ = error;
+}
+
+int FaultFileOps::Calls(unsigned mask) const {
+  int n = 0;
+  for (int i = 0; i < 10; ++i) {
+    if (mask & (1u << i)) n += counts_[i];
+  }
+  return n;
+}
+
+void FaultFileOps::ResetCounts() {
+  for (int& c : counts_) c = 0;
+}
+
+bool FaultFileOps::Due(Op op) {
+  const int kind = std::countr_zero(static_cast<unsigned>(op));
+  if (kind < 10) ++counts_[kind];
+  if ((op & kChanges) && before_change) before_change(Calls(kChanges));
+  if (!armed_ || !(mask_ & op)) return false;
+  if (--remaining_ > 0) return false;
+  armed_ = false;
+  fired_ = true;
+  if (action_ == Action::kCrash) crashed_ = true;
+  return true;
+}
+
+int FaultFileOps::OpenExisting(const std::string& path, bool shared, bool read_only, int& handle) {
+  if (Due(kOpen) && action_ != Action::kCrash) return error_;
+  return base_.OpenExisting(path, shared, read_only, handle);
+}
+
+int FaultFileOps::Create(const std::string& path, int& handle) {
+  if (Due(kCreate) && action_ != Action::kCrash) return error_;
+  if (crashed_) return winerr::kWriteProtect;
+  return base_.Create(path, handle);
+}
+
+int FaultFileOps::Close(int handle) {
+  if (Due(kClose) && action_ != Action::kCrash) {
+    base_.Close(handle);
+    return error_;
+  }
+  return base_.Close(handle);
+}
+
+int FaultFileOps::Delete(const std::string& path) {
+  if (Due(kDelete) && action_ != Action::kCrash) return error_;
+  if (crashed_) return winerr::kWriteProtect;
+  return base_.Delete(path);
+}
+
+int FaultFileOps::Size(int handle, std::int64_t& size) {
+  if (Due(kSize) && action_ != Action::kCrash) return error_;
+  return base_.Size(handle, size);
+}
+
+int FaultFileOps::ReadAt(int handle, std::int64_t pos, void* buf, std::size_t count, std::size_t& done) {
+  if (Due(kRead) && action_ != Action::kCrash) {
+    done = 0;
+    return error_;
+  }
+  return base_.ReadAt(handle, pos, buf, count, done);
+}
+
+int FaultFileOps::WriteAt(int handle, std::int64_t pos, const void* buf, std::size_t count,
+                          std::size_t& done) {
+  if (Due(kWrite) && !crashed_) {
+    switch (action_) {
+      case Action::kFail:
+        done = 0;
+        return error_;
+      case Action::kShortWrite:
+        base_.WriteAt(handle, pos, buf, count / 2, done);
+        return 0;
+      case Action::kTornWrite:
+        base_.WriteAt(handle, pos, buf, count / 2, done);
+        return error_;
+      case Action::kCrash:
+        break;
+    }
+  }
+  if (crashed_) {
+    done = count;
+    return 0;
+  }
+  return base_.WriteAt(handle, pos, buf, count, done);
+}
+
+int FaultFileOps::Truncate(int handle, std::int64_t size) {
+  if (Due(kTruncate) && !crashed_) return error_;
+  if (crashed_) return 0;
+  return base_.Truncate(handle, size);
+}
+
+int FaultFileOps::Flush(int handle) {
+  if (Due(kFlush) && !crashed_) return error_;
+  if (crashed_) return 0;
+  return base_.Flush(handle);
+}
+
+int FaultFileOps::LockRange(int handle, std::int64_t pos, std::int64_t length) {
+  if (Due(kLock) && action_ != Action::kCrash) return error_;
+  return base_.LockRange(handle, pos, length);
+}
+
+int FaultFileOps::UnlockRange(int handle, std::int64_t pos, std::int64_t length) {
+  if (Due(kLock) && action_ != Action::kCrash) return error_;
+  return base_.UnlockRange(handle, pos, length);
+}
+
+}  // namespace medl

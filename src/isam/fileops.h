@@ -1,0 +1,93 @@
+// The file operations under the record-file engine: one small interface
+// with the real POSIX implementation, so that tests can put a failing or
+// crashing one in its place.
+//
+// Paths are the program's Windows-1252 text; the POSIX implementation turns
+// them into UTF-8 for the system. Every operation returns 0 on success, else
+// a Windows error code (see winerr), which the engine maps to its numbers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace medl {
+
+// The Windows error codes the file operations report.
+namespace winerr {
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kTooManyOpenFiles = 4;
+constexpr int kAccessDenied = 5;
+constexpr int kInvalidHandle = 6;
+constexpr int kNotEnoughMemory = 8;
+constexpr int kInvalidAccess = 12;
+constexpr int kWriteProtect = 19;
+constexpr int kGenFailure = 31;
+constexpr int kSharingViolation = 32;
+constexpr int kLockViolation = 33;
+constexpr int kBadNetPath = 53;
+constexpr int kFileExists = 80;
+constexpr int kInvalidParameter = 87;
+constexpr int kDiskFull = 112;
+constexpr int kFilenameTooLong = 206;
+}  // namespace winerr
+
+class FileOps {
+ public:
+  virtual ~FileOps() = default;
+
+  // Opens an existing file. Not shared: no other opener is admitted while it
+  // is open (and the open fails with kSharingViolation while another holds
+  // it); shared: other shared openers are admitted.
+  virtual int OpenExisting(const std::string& path, bool shared, bool read_only, int& handle) = 0;
+  // Creates the file, or empties an existing one, for reading and writing
+  // without sharing.
+  virtual int Create(const std::string& path, int& handle) = 0;
+  virtual int Close(int handle) = 0;
+  // Deletes by name; a file that another opener holds is not deleted.
+  virtual int Delete(const std::string& path) = 0;
+  virtual int Size(int handle, std::int64_t& size) = 0;
+  // `done` receives the bytes transferred; a read that meets the end of the
+  // file returns 0 with done < count.
+  virtual int ReadAt(int handle, std::int64_t pos, void* buf, std::size_t count, std::size_t& done) = 0;
+  virtual int WriteAt(int handle, std::int64_t pos, const void* buf, std::size_t count,
+                      std::size_t& done) = 0;
+  virtual int Truncate(int handle, std::int64_t size) = 0;
+  // Forces the file's data to the disk.
+  virtual int Flush(int handle) = 0;
+  virtual int LockRange(int handle, std::int64_t pos, std::int64_t length) = 0;
+  virtual int UnlockRange(int handle, std::int64_t pos, std::int64_t length) = 0;
+};
+
+// The system's files.
+class PosixFileOps final : public FileOps {
+ public:
+  int OpenExisting(const std::string& path, bool shared, bool read_only, int& handle) override;
+  int Create(const std::string& path, int& handle) override;
+  int Close(int handle) override;
+  int Delete(const std::string& path) override;
+  int Size(int handle, std::int64_t& size) override;
+  int ReadAt(int handle, std::int64_t pos, void* buf, std::size_t count, std::size_t& done) override;
+  int WriteAt(int handle, std::int64_t pos, const void* buf, std::size_t count,
+              std::size_t& done) override;
+  int Truncate(int handle, std::int64_t size) override;
+  int Flush(int handle) override;
+  int LockRange(int handle, std::int64_t pos, std::int64_t length) override;
+  int UnlockRange(int handle, std::int64_t pos, std::int64_t length) override;
+};
+
+// The operations the engine uses: the POSIX ones unless a test set others.
+FileOps& CurrentFileOps();
+// Puts `ops` in place (nullptr restores the POSIX ones). The caller keeps
+// ownership and keeps it alive while the engine uses it.
+void SetFileOps(FileOps* ops);
+
+// Windows error code of a system errno; `path` tells a missing file from a
+// missing folder when errno is ENOENT.
+int WinErrorFromErrno(int error, const std::string& path = {});
+
+// The UTF-8 name the system knows for a Windows-1252 path.
+std::string SystemPath(const std::string& cp1252_path);
+
+}  // namespace medl

@@ -1,0 +1,435 @@
+#include "isam/filer.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "isam/btlog.h"
+#include "isam/btsearch.h"
+#include "isam/btree.h"
+#include "isam/datafile.h"
+#include "isam/engine.h"
+#include "isam/fileops.h"
+#include "isam/isamerrors.h"
+#include "isam/isamname.h"
+
+namespace medl::isam {
+
+using namespace coding;
+
+EngineState& Engine() {
+  static EngineState state;
+  return state;
+}
+
+namespace {
+
+constexpr int kMinBuffers = 8;
+
+bool Refuse(int number) {
+  IsamSetError(number);
+  return false;
+}
+
+bool Started() { return Engine().started || Refuse(isamerr::kNotStarted); }
+
+// The entry check of every block operation. The pointer is looked up among
+// the open blocks before anything is read through it.
+bool Enter(FileBlock* b, bool changing = false, int key = -1) {
+  IsamResetStatus();
+  if (!Started()) return false;
+  if (!IsOpenBlock(b) || b->tag != kBlockTag) return Refuse(isamerr::kBadBlock);
+  if (changing && b->read_only) return Refuse(isamerr::kReadOnly);
+  if (key != -1 && (key < 1 || key > b->num_keys)) return Refuse(isamerr::kBadKeyNumber);
+  return true;
+}
+
+void Unlist(FileBlock* b) {
+  auto& open = Engine().open_blocks;
+  open.erase(std::remove(open.begin(), open.end(), b), open.end());
+}
+
+// Closes the files of a block that are open (errors are noted, not reported
+// until the end).
+bool CloseFiles(FileBlock& b) {
+  bool ok = true;
+  if (b.log.is_open()) ok = FileClose(b.log) && ok;
+  if (b.index.is_open()) ok = FileClose(b.index) && ok;
+  if (b.data.is_open()) ok = FileClose(b.data) && ok;
+  return ok;
+}
+
+// Reads and checks the headers of the data and index files.
+bool ReadHeaders(FileBlock& b) {
+  std::uint8_t h[kDataHeaderBytes];
+  if (!FileRead(b.data, 0, kDataHeaderBytes, h)) return false;
+  if (!FileSize(b.data, b.data_size)) return false;
+  b.dh = DecodeDataHeader(h);
+  if (b.dh.num_keys > kMaxKeys) return Refuse(isamerr::kHeaderTooManyKeys);
+  if (b.dh.rec_len < kMinRecLen) return Refuse(isamerr::kRecLenTooSmall);
+  if (b.dh.num_rec < 0 || b.dh.number_free < 0) return Refuse(isamerr::kDamaged);
+  if (h[kBeingModifiedOffset] != 0) return Refuse(isamerr::kIndexOpenOrModified);
+  b.num_keys = b.dh.num_keys;
+  try {
+    b.keys.assign(static_cast<std::size_t>(b.num_keys) + 1, KeyDesc{});
+  } catch (const std::bad_alloc&) {
+    return Refuse(isamerr::kNoMemoryForKeys);
+  }
+  return true;
+}
+
+bool ReadKeyHeaders(FileBlock& b) {
+  if (!FileSize(b.index, b.index_size)) return false;
+  std::int64_t offset = 0;
+  b.rows = 0;
+  for (int k = 1; k <= b.num_keys; ++k) {
+    std::uint8_t raw[kKeyHeaderBytes];
+    if (!FileRead(b.index, offset, kKeyHeaderBytes, raw)) return false;
+    KeyDesc& kd = b.keys[k];
+    kd.h = DecodeKeyHeader(raw);
+    // Pages of another size than 62 items would overrun the next key's.
+    if (kd.h.items_per_page != kItemsPerPage) return Refuse(isamerr::kBadItemsPerPage);
+    const std::int64_t pb = kd.h.page_bytes;
+    if (pb < kPageHead || (pb - kPageHead) % kItemsPerPage != 0) return Refuse(isamerr::kBadPageSize);
+    const std::int64_t key_len = (pb - kPageHead) / kItemsPerPage - kItemHead;
+    if (key_len < 1 || key_len > kMaxKeyLen) return Refuse(isamerr::kBadHeaderKeyLength);
+    if (kd.h.num_pages < 0 || kd.h.root < 0 || kd.h.root > kd.h.num_pages || kd.h.number_free < 0 ||
+        kd.h.key_count < 0) {
+      return Refuse(isamerr::kDamaged);
+    }
+    kd.key_len = static_cast<int>(key_len);
+    kd.item_size = kd.key_len + kItemHead;
+    kd.row_offset = offset;
+    kd.depth = 0;
+    kd.position_valid = false;
+    offset += pb;
+    b.rows = std::max(b.rows, kd.h.num_pages);
+  }
+  b.row_size = offset;
+  return true;
+}
+
+bool CloseBlock(FileBlock*& block) {
+  FileBlock& b = *block;
+  if (!b.save_mode && !b.read_only && b.modified) {
+    if (!Cache().FlushBlock(b, true)) return false;
+    for (int k = 1; k <= b.num_keys; ++k) {
+      if (b.keys[k].header_dirty && !WriteKeyHeader(b, k)) return false;
+    }
+    if (!WriteDataHeader(b, false)) return false;
+  }
+  Cache().DropBlock(b);
+  const bool ok = CloseFiles(b);
+  Unlist(block);
+  b.tag = 0;
+  delete block;
+  block = nullptr;
+  return ok || Refuse(isamerr::kCloseFailed);
+}
+
+}  // namespace
+
+bool IsOpenBlock(const FileBlock* block) {
+  if (!block) return false;
+  const auto& open = Engine().open_blocks;
+  return std::find(open.begin(), open.end(), block) != open.end();
+}
+
+int NumberOfKeys(FileBlockPtr block) { return IsOpenBlock(block) ? block->num_keys : 0; }
+
+int InitIsam(int network_mode, int buffers) {
+  IsamResetStatus();
+  EngineState& e = Engine();
+  if (e.started) return Refuse(isamerr::kAlreadyStarted), 0;
+  if (buffers < kMinBuffers) return Refuse(isamerr::kTooFewBuffersAsked), 0;
+  e.open_blocks.clear();
+  // Mode 0 takes locks that always succeed. The network layer of mode 2 is
+  // not part of this engine yet, so it refuses to start.
+  if (network_mode != 0) return Refuse(isamerr::kBadNetworkMode), 0;
+  e.network_mode = network_mode;
+  const int n = e.cache.Allocate(buffers);
+  if (n < kMinBuffers) {
+    e.cache.Free();
+    return Refuse(isamerr::kTooFewBuffers), 0;
+  }
+  e.started = true;
+  return n;
+}
+
+void ExitIsam() {
+  IsamResetStatus();
+  if (!Started()) return;
+  EngineState& e = Engine();
+  int first_error = 0;
+  while (!e.open_blocks.empty()) {
+    FileBlock* b = e.open_blocks.front();
+    IsamResetStatus();
+    CloseBlock(b);
+    if (b) {  // the close stopped part way: give the block up
+      Cache().DropBlock(*b);
+      CloseFiles(*b);
+      Unlist(b);
+      b->tag = 0;
+      delete b;
+    }
+    if (!IsamOK && first_error == 0) first_error = IsamError;
+  }
+  e.started = false;
+  e.cache.Free();
+  IsamResetStatus();
+  if (first_error != 0) IsamSetError(first_error);
+}
+
+void IsamExtendHandles(int n) {
+  IsamResetStatus();
+  rlimit lim{};
+  if (getrlimit(RLIMIT_NOFILE, &lim) != 0) return Refuse(isamerr::kTooFewHandles), void();
+  const rlim_t want = static_cast<rlim_t>(std::max(n, 0));
+  if (lim.rlim_cur < want) {
+    lim.rlim_cur = lim.rlim_max == RLIM_INFINITY ? want : std::min(want, lim.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &lim);
+    getrlimit(RLIMIT_NOFILE, &lim);
+  }
+  if (lim.rlim_cur < want) Refuse(isamerr::kTooFewHandles);
+}
+
+void CreateFileBlock(std::string_view name, std::int32_t rec_len, int num_keys, const IsamKeyDescr& descr) {
+  IsamResetStatus();
+  if (!Started()) return;
+  int refusal = 0;
+  if (rec_len < kMinRecLen) refusal = isamerr::kRecLenTooSmall;
+  if (num_keys > kMaxKeys || num_keys < 0) refusal = isamerr::kTooManyKeys;
+  if (refusal) return Refuse(refusal), void();
+  // Checked before anything is deleted, so that a refusal leaves the files.
+  for (int k = 1; k <= num_keys; ++k) {
+    if (descr.KeyLen(k) < 1 || descr.KeyLen(k) > kMaxKeyLen) return Refuse(isamerr::kBadKeyLength), void();
+  }
+  const BlockFileNames on_disk = BlockNamesOnDisk(name);
+  FileDelete(on_disk.index);
+  FileDelete(on_disk.log);
+  FileDelete(on_disk.data);
+  IsamResetStatus();
+
+  const BlockFileNames names = BlockNamesAsWritten(name);
+  IsamFile data;
+  IsamFile index;
+  PrepareFile(data, names.data);
+  PrepareFile(index, names.index);
+  bool ok = FileCreate(data);
+  if (ok) {
+    std::uint8_t h[kDataHeaderBytes];
+    DataHeader dh;
+    dh.rec_len = rec_len;
+    dh.num_keys = num_keys;
+    EncodeDataHeader(dh, false, h);
+    ok = FileZeroFill(data, 0, static_cast<std::size_t>(rec_len)) && FileWrite(data, 0, kDataHeaderBytes, h);
+    ok = FileClose(data) && ok;
+  }
+  if (ok && num_keys > 0) {
+    ok = FileCreate(index);
+    std::int64_t row_size = 0;
+    for (int k = 1; k <= num_keys; ++k) row_size += PageBytesFor(descr.KeyLen(k));
+    if (ok) ok = FileZeroFill(index, 0, static_cast<std::size_t>(row_size));
+    std::int64_t offset = 0;
+    for (int k = 1; ok && k <= num_keys; ++k) {
+      KeyHeader kh;
+      kh.page_bytes = PageBytesFor(descr.KeyLen(k));
+      kh.allow_dups = descr.AllowDups(k) ? 1 : 0;
+      std::uint8_t raw[kKeyHeaderBytes];
+      EncodeKeyHeader(kh, raw);
+      ok = FileWrite(index, offset, kKeyHeaderBytes, raw);
+      offset += kh.page_bytes;
+    }
+    if (index.is_open()) ok = FileClose(index) && ok;
+  }
+  if (!ok) {
+    // Nothing of a failed creation stays behind.
+    const bool was_ok = IsamOK;
+    const int error = IsamError;
+    if (data.is_open()) CurrentFileOps().Close(data.handle);
+    if (index.is_open()) CurrentFileOps().Close(index.handle);
+    CurrentFileOps().Delete(names.index);
+    CurrentFileOps().Delete(names.data);
+    IsamOK = was_ok;
+    IsamError = error;
+  }
+}
+
+void OpenFileBlock(FileBlockPtr& block, std::string_view name, bool read_only, bool guest, bool save_mode,
+                   bool shared) {
+  IsamResetStatus();
+  if (!Started()) return;
+  if (guest) read_only = true;
+  if (read_only) save_mode = false;
+  shared = shared && Engine().network_mode == 2;
+  const bool keep_log = shared ? !guest : save_mode;
+
+  std::unique_ptr<FileBlock> owned(new (std::nothrow) FileBlock);
+  if (!owned) return Refuse(isamerr::kNoMemoryForOpen), void();
+  FileBlock& b = *owned;
+  const BlockFileNames names = BlockNamesOnDisk(name);
+  PrepareFile(b.data, names.data);
+  PrepareFile(b.index, names.index);
+  PrepareFile(b.log, names.log);
+  b.read_only = read_only;
+  b.save_mode = save_mode;
+  b.log_kept = keep_log;
+
+  bool log_existed = true;
+  bool log_created = false;
+  bool listed = false;
+  bool ok = true;
+  auto fail = [&] {
+    const bool was_ok = IsamOK;
+    const int error = IsamError;
+    if (listed) Unlist(&b);
+    Cache().DropBlock(b);
+    for (IsamFile* f : {&b.log, &b.index, &b.data}) {
+      if (f->is_open()) CurrentFileOps().Close(f->handle);
+      f->handle = -1;
+    }
+    // A log made by this open for a block that could not be opened goes.
+    if (log_created) CurrentFileOps().Delete(b.log.name);
+    IsamOK = was_ok;
+    IsamError = error;
+  };
+
+  // The log.
+  if (!FileOpenExisting(b.log, shared, read_only)) {
+    if (IsamError != isamerr::kFileNotFound) return fail();
+    log_existed = false;
+    IsamResetStatus();
+    if (keep_log) {
+      if (read_only) return Refuse(isamerr::kLogOnReadOnly), fail();
+      const std::uint8_t reserved = 0;
+      ok = FileCreate(b.log);
+      log_created = ok;
+      ok = ok && FileWrite(b.log, 0, 1, &reserved);
+      if (b.log.is_open()) ok = FileClose(b.log) && ok;
+      ok = ok && FileOpenExisting(b.log, shared, false);
+      if (!ok) return fail();
+    }
+  }
+
+  // The data file and its header.
+  if (!FileOpenExisting(b.data, shared, read_only) || !ReadHeaders(b)) return fail();
+
+  // The index file and the key headers.
+  if (b.num_keys > 0) {
+    if (!FileOpenExisting(b.index, shared, read_only)) {
+      if (IsamError != isamerr::kTooManyOpenFiles) IsamError = isamerr::kIndexOpenOrModified;
+      return fail();
+    }
+    if (!ReadKeyHeaders(b)) return fail();
+  }
+
+  try {
+    Engine().open_blocks.push_back(&b);
+  } catch (const std::bad_alloc&) {
+    return Refuse(isamerr::kNoMemoryForOpen), fail();
+  }
+  listed = true;
+
+  // A log that still holds before-images: an earlier call was interrupted.
+  if (log_existed) {
+    std::int64_t log_size = 0;
+    if (!FileSize(b.log, log_size)) return fail();
+    if (log_size > 1) {
+      if (read_only) return Refuse(isamerr::kLogOnReadOnly), fail();
+      if (!ReplayLog(b)) return fail();
+    }
+  }
+  b.journal.log_size = 1;
+  if (!keep_log && b.log.is_open()) {
+    if (!FileClose(b.log)) return fail();
+    if (log_existed && !read_only && !FileDelete(b.log.name)) return fail();
+  }
+
+  b.tag = kBlockTag;
+  block = owned.release();
+}
+
+void CloseFileBlock(FileBlockPtr& block) {
+  if (!Enter(block)) return;
+  CloseBlock(block);
+}
+
+void DeleteFileBlock(std::string_view name) {
+  IsamResetStatus();
+  if (!Started()) return;
+  const BlockFileNames names = BlockNamesOnDisk(name);
+  FileDelete(names.index);
+  FileDelete(names.log);
+  IsamResetStatus();
+  FileDelete(names.data);
+}
+
+void AddRec(FileBlockPtr block, std::int32_t& ref, std::span<const std::uint8_t> rec) {
+  if (Enter(block, true)) DataAddRec(*block, ref, rec);
+}
+
+void GetRec(FileBlockPtr block, std::int32_t ref, std::span<std::uint8_t> rec, bool /*already_locked*/) {
+  if (Enter(block)) DataGetRec(*block, ref, rec);
+}
+
+void PutRec(FileBlockPtr block, std::int32_t ref, std::span<const std::uint8_t> rec, bool /*already_locked*/) {
+  if (Enter(block, true)) DataPutRec(*block, ref, rec);
+}
+
+void DeleteRec(FileBlockPtr block, std::int32_t ref) {
+  if (Enter(block, true)) DataDeleteRec(*block, ref);
+}
+
+std::int32_t UsedRecs(FileBlockPtr block) {
+  if (!Enter(block)) return 0;
+  return block->dh.num_rec - block->dh.number_free;
+}
+
+std::int32_t FileLen(FileBlockPtr block) {
+  if (!Enter(block)) return 0;
+  return block->dh.num_rec + 1;
+}
+
+void ClearKey(FileBlockPtr block, int key) {
+  if (Enter(block, false, key)) IndexClearKey(*block, key);
+}
+
+void NextKey(FileBlockPtr block, int key, std::int32_t& ref, IsamKeyStr& text) {
+  if (Enter(block, false, key)) IndexNextKey(*block, key, ref, text);
+}
+
+void FindKey(FileBlockPtr block, int key, std::int32_t& ref, const IsamKeyStr& text) {
+  if (Enter(block, false, key)) IndexFindKey(*block, key, ref, text);
+}
+
+void SearchKey(FileBlockPtr block, int key, std::int32_t& ref, IsamKeyStr& text) {
+  if (Enter(block, false, key)) IndexSearchKey(*block, key, ref, text);
+}
+
+void AddKey(FileBlockPtr block, int key, std::int32_t ref, const IsamKeyStr& text) {
+  if (Enter(block, true, key)) TreeAddKey(*block, key, ref, text);
+}
+
+void DeleteKey(FileBlockPtr block, int key, std::int32_t ref, const IsamKeyStr& text) {
+  if (Enter(block, true, key)) TreeDeleteKey(*block, key, ref, text);
+}
+
+void ResetEngineForTests() {
+  EngineState& e = Engine();
+  for (FileBlock* b : e.open_blocks) {
+    for (IsamFile* f : {&b->log, &b->index, &b->data}) {
+      if (f->is_open()) CurrentFileOps().Close(f->handle);
+    }
+    b->tag = 0;
+    delete b;
+  }
+  e.open_blocks.clear();
+  e.cache.Free();
+  e.started = false;
+  e.network_mode = 0;
+  IsamResetStatus();
+}
+
+}  // namespace medl::isam

@@ -1,0 +1,466 @@
+#include "isam/isamtool.h"
+
+#include <cstdio>
+#include <functional>
+#include <sstream>
+
+#include "isam/fileops.h"
+#include "isam/filer.h"
+#include "isam/isamname.h"
+
+namespace medl::isam {
+
+using namespace coding;
+
+std::string EscapeKeyText(std::string_view text) {
+  std::string out;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c >= 0x20 && c <= 0x7E) {
+      out += ch;
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+bool UnescapeKeyText(std::string_view escaped, std::string& text) {
+  text.clear();
+  for (std::size_t i = 0; i < escaped.size(); ++i) {
+    if (escaped[i] != '\\') {
+      text += escaped[i];
+      continue;
+    }
+    if (i + 1 < escaped.size() && escaped[i + 1] == '\\') {
+      text += '\\';
+      ++i;
+      continue;
+    }
+    if (i + 3 >= escaped.size() || escaped[i + 1] != 'x') return false;
+    unsigned v = 0;
+    for (std::size_t d = 2; d <= 3; ++d) {
+      const char h = escaped[i + d];
+      v <<= 4;
+      if (h >= '0' && h <= '9') {
+        v |= static_cast<unsigned>(h - '0');
+      } else if (h >= 'a' && h <= 'f') {
+        v |= static_cast<unsigned>(h - 'a' + 10);
+      } else if (h >= 'A' && h <= 'F') {
+        v |= static_cast<unsigned>(h - 'A' + 10);
+      } else {
+        return false;
+      }
+    }
+    text += static_cast<char>(v);
+    i += 3;
+  }
+  return true;
+}
+
+namespace {
+
+std::string Str(std::int64_t v) { return std::to_string(v); }
+
+// A whole file read into memory; `missing` is set when it does not exist.
+bool ReadWhole(const std::string& name, std::vector<std::uint8_t>& bytes, std::string& error,
+               bool* missing = nullptr) {
+  FileOps& ops = CurrentFileOps();
+  int handle = -1;
+  if (const int e = ops.OpenExisting(name, true, true, handle); e != 0) {
+    if (missing) *missing = e == winerr::kFileNotFound;
+    error = "cannot open " + SystemPath(name) + " (Windows error " + Str(e) + ")";
+    return false;
+  }
+  std::int64_t size = 0;
+  std::size_t done = 0;
+  int e = ops.Size(handle, size);
+  if (e == 0) {
+    bytes.resize(static_cast<std::size_t>(size));
+    e = ops.ReadAt(handle, 0, bytes.data(), bytes.size(), done);
+  }
+  ops.Close(handle);
+  if (e != 0 || done != bytes.size()) {
+    error = "cannot read " + SystemPath(name);
+    return false;
+  }
+  return true;
+}
+
+struct IndexLayout {
+  std::vector<KeyHeader> headers;  // from 1
+  std::vector<int> key_len;
+  std::vector<std::int64_t> row_offset;
+  std::int64_t row_size = 0;
+};
+
+bool ReadLayout(const std::vector<std::uint8_t>& ix, int num_keys, IndexLayout& lay, std::string& error) {
+  lay.headers.assign(static_cast<std::size_t>(num_keys) + 1, KeyHeader{});
+  lay.key_len.assign(static_cast<std::size_t>(num_keys) + 1, 0);
+  lay.row_offset.assign(static_cast<std::size_t>(num_keys) + 1, 0);
+  std::int64_t offset = 0;
+  for (int k = 1; k <= num_keys; ++k) {
+    if (offset + kKeyHeaderBytes > static_cast<std::int64_t>(ix.size())) {
+      error = "index file too short for the header of key " + Str(k);
+      return false;
+    }
+    const KeyHeader h = DecodeKeyHeader(ix.data() + offset);
+    const std::int64_t pb = h.page_bytes;
+    if (h.items_per_page != kItemsPerPage) {
+      error = "key " + Str(k) + ": " + Str(h.items_per_page) + " items per page (62 expected)";
+      return false;
+    }
+    if (pb < kPageHead || (pb - kPageHead) % kItemsPerPage != 0 ||
+        (pb - kPageHead) / kItemsPerPage - kItemHead < 1 || (pb - kPageHead) / kItemsPerPage - kItemHead > kMaxKeyLen) {
+      error = "key " + Str(k) + ": page size " + Str(pb) + " gives no key length of 1 to 30";
+      return false;
+    }
+    lay.headers[k] = h;
+    lay.key_len[k] = static_cast<int>((pb - kPageHead) / kItemsPerPage - kItemHead);
+    lay.row_offset[k] = offset;
+    offset += pb;
+  }
+  lay.row_size = offset;
+  return true;
+}
+
+class Verifier {
+ public:
+  Verifier(VerifyReport& r) : r_(r) {}
+
+  bool Run(std::string_view block_name) {
+    const BlockFileNames names = BlockNamesOnDisk(block_name);
+    std::string error;
+    if (!ReadWhole(names.data, dat_, error)) return Fault(error);
+    if (!CheckData()) return false;
+    std::vector<std::uint8_t> log;
+    bool missing = false;
+    if (ReadWhole(names.log, log, error, &missing)) {
+      if (log.size() > 1) Fault("the log holds records of an interrupted call (opening the block replays them)");
+    } else if (!missing) {
+      Fault(error);
+    }
+    if (h_.num_keys == 0) return r_.faults.empty();
+    if (!ReadWhole(names.index, ix_, error)) return Fault(error);
+    if (!ReadLayout(ix_, h_.num_keys, lay_, error)) return Fault(error);
+    r_.key_counts.assign(static_cast<std::size_t>(h_.num_keys) + 1, 0);
+    r_.depths.assign(static_cast<std::size_t>(h_.num_keys) + 1, 0);
+    for (int k = 1; k <= h_.num_keys; ++k) CheckKey(k);
+    return r_.faults.empty();
+  }
+
+ private:
+  bool Fault(std::string text) {
+    r_.faults.push_back(std::move(text));
+    return false;
+  }
+
+  bool CheckData() {
+    if (dat_.size() < static_cast<std::size_t>(kDataHeaderBytes)) return Fault("data file shorter than its header");
+    h_ = DecodeDataHeader(dat_.data());
+    if (h_.rec_len < kMinRecLen) return Fault("record length " + Str(h_.rec_len) + " (21 or more expected)");
+    if (h_.num_keys > kMaxKeys) return Fault("the data header names " + Str(h_.num_keys) + " keys");
+    if (dat_[kBeingModifiedOffset] != 0) Fault("the data file is marked as being modified");
+    if (h_.num_rec < 0) return Fault("NumRec " + Str(h_.num_rec));
+    const std::int64_t slots = static_cast<std::int64_t>(dat_.size()) / h_.rec_len;
+    if (h_.num_rec + 1 > slots) {
+      Fault("the header names " + Str(h_.num_rec) + " slots, the file holds " + Str(slots - 1));
+      h_.num_rec = static_cast<std::int32_t>(std::max<std::int64_t>(slots - 1, 0));
+    }
+    free_.assign(static_cast<std::size_t>(h_.num_rec) + 1, false);
+    std::int32_t cur = h_.first_free;
+    std::int32_t n = 0;
+    while (cur != -1) {
+      if (cur < 1 || cur > h_.num_rec) {
+        Fault("free chain: link " + Str(cur) + " outside the slots");
+        break;
+      }
+      if (free_[cur]) {
+        Fault("free chain: slot " + Str(cur) + " appears twice");
+        break;
+      }
+      free_[cur] = true;
+      ++n;
+      cur = GetI32(Slot(cur));
+    }
+    if (n != h_.number_free) Fault("free chain holds " + Str(n) + " slots, NumberFree is " + Str(h_.number_free));
+    for (std::int32_t s = 1; s <= h_.num_rec; ++s) {
+      if (free_[s]) continue;
+      if (GetI32(Slot(s)) == 0) {
+        ++r_.live_records;
+      } else {
+        Fault("slot " + Str(s) + " is neither live nor on the free chain");
+      }
+    }
+    return true;
+  }
+
+  const std::uint8_t* Slot(std::int32_t s) const {
+    return dat_.data() + static_cast<std::int64_t>(s) * h_.rec_len;
+  }
+
+  bool Live(std::int32_t ref) const {
+    return ref >= 1 && ref <= h_.num_rec && !free_[ref] && GetI32(Slot(ref)) == 0;
+  }
+
+  void CheckKey(int k) {
+    const KeyHeader& kh = lay_.headers[k];
+    const std::string key = "key " + Str(k) + ": ";
+    const std::int64_t rows = (static_cast<std::int64_t>(ix_.size()) / lay_.row_size) - 1;
+    if (kh.num_pages < 0 || kh.num_pages > rows) {
+      Fault(key + "NumPages " + Str(kh.num_pages) + ", the file holds " + Str(rows) + " rows");
+      return;
+    }
+    state_.assign(static_cast<std::size_t>(kh.num_pages) + 1, 0);
+    key_ = k;
+    prefix_ = key;
+    leaf_depth_ = 0;
+    entries_ = 0;
+    have_prev_ = false;
+    if (kh.root < 0 || kh.root > kh.num_pages) {
+      Fault(key + "root page " + Str(kh.root) + " outside the pages");
+    } else if (kh.root != 0) {
+      Walk(kh.root, 1);
+    }
+    if (entries_ != kh.key_count) Fault(key + "the tree holds " + Str(entries_) + " entries, KeyCount is " + Str(kh.key_count));
+    r_.key_counts[k] = entries_;
+    r_.depths[k] = leaf_depth_;
+    std::int32_t cur = kh.first_free;
+    std::int32_t n = 0;
+    while (cur != -1) {
+      if (cur < 1 || cur > kh.num_pages) {
+        Fault(key + "free page chain: link " + Str(cur) + " outside the pages");
+        break;
+      }
+      if (state_[cur] != 0) {
+        Fault(key + "free page chain: page " + Str(cur) + (state_[cur] == 1 ? " is in the tree" : " appears twice"));
+        break;
+      }
+      state_[cur] = 2;
+      ++n;
+      cur = GetI32(PageAt(cur));
+    }
+    if (n != kh.number_free) Fault(key + "free page chain holds " + Str(n) + ", NumberFree is " + Str(kh.number_free));
+    for (std::int32_t p = 1; p <= kh.num_pages; ++p) {
+      if (state_[p] == 0) Fault(key + "page " + Str(p) + " is neither in the tree nor on the free chain");
+    }
+  }
+
+  const std::uint8_t* PageAt(std::int32_t p) const {
+    return ix_.data() + static_cast<std::int64_t>(p) * lay_.row_size + lay_.row_offset[key_];
+  }
+
+  void Walk(std::int32_t page, int depth) {
+    const std::string at = prefix_ + "page " + Str(page) + ": ";
+    if (depth > kMaxDepth) {
+      Fault(at + "deeper than " + Str(kMaxDepth) + " levels");
+      return;
+    }
+    if (page < 1 || page >= static_cast<std::int32_t>(state_.size())) {
+      Fault(at + "outside the pages");
+      return;
+    }
+    if (state_[page] != 0) {
+      Fault(at + "reached twice");
+      return;
+    }
+    state_[page] = 1;
+    const int key_len = lay_.key_len[key_];
+    const int isz = key_len + kItemHead;
+    Page pg(const_cast<std::uint8_t*>(PageAt(page)), isz);
+    const int count = pg.count();
+    const bool root = depth == 1;
+    if (count < (root ? 1 : kHalfPage) || count > kItemsPerPage) {
+      Fault(at + Str(count) + " items");
+      if (count < 0 || count > kItemsPerPage) return;
+    }
+    const bool leaf = pg.leftmost() == 0;
+    if (leaf) {
+      if (leaf_depth_ == 0) leaf_depth_ = depth;
+      if (depth != leaf_depth_) Fault(at + "leaf at depth " + Str(depth) + ", others at " + Str(leaf_depth_));
+    }
+    for (int i = 0; i <= count; ++i) {
+      if (i > 0) {
+        const std::uint8_t* it = pg.item(i);
+        if (it[8] > key_len) Fault(at + "item " + Str(i) + " has key length " + Str(it[8]));
+        if ((ItemChild(it) == 0) != leaf) Fault(at + "item " + Str(i) + " does not match the page's leaf kind");
+        Entry(at, i, it, key_len);
+      }
+      if (!leaf && pg.child(i) != 0) Walk(pg.child(i), depth + 1);
+    }
+  }
+
+  void Entry(const std::string& at, int i, const std::uint8_t* it, int key_len) {
+    ++entries_;
+    const int len = ItemKeyLen(it, key_len);
+    const std::int32_t ref = ItemRef(it);
+    if (have_prev_) {
+      int c = CompareKeyText(prev_.data(), static_cast<int>(prev_.size()), ItemKey(it), len);
+      const bool dups = lay_.headers[key_].allow_dups != 0;
+      if (c == 0 && dups) c = prev_ref_ < ref ? -1 : (prev_ref_ > ref ? 1 : 0);
+      if (c >= 0) Fault(at + "item " + Str(i) + " (" + EscapeKeyText(ToText(ItemKey(it), len)) + ") is out of order");
+    }
+    if (!Live(ref)) Fault(at + "item " + Str(i) + " refers to slot " + Str(ref) + ", which is not a live record");
+    prev_.assign(ItemKey(it), ItemKey(it) + len);
+    prev_ref_ = ref;
+    have_prev_ = true;
+  }
+
+  static std::string ToText(const std::uint8_t* p, int len) {
+    return std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(len));
+  }
+
+  VerifyReport& r_;
+  std::vector<std::uint8_t> dat_;
+  std::vector<std::uint8_t> ix_;
+  DataHeader h_;
+  std::vector<bool> free_;
+  IndexLayout lay_;
+  int key_ = 0;
+  std::string prefix_;
+  std::vector<std::uint8_t> state_;  // 0 unseen, 1 in the tree, 2 on the free chain
+  int leaf_depth_ = 0;
+  std::int32_t entries_ = 0;
+  bool have_prev_ = false;
+  std::vector<std::uint8_t> prev_;
+  std::int32_t prev_ref_ = 0;
+};
+
+}  // namespace
+
+bool VerifyBlock(std::string_view block_name, VerifyReport& report) {
+  report = VerifyReport{};
+  Verifier v(report);
+  return v.Run(block_name);
+}
+
+std::vector<std::uint8_t> SerialRecord(std::uint32_t serial, int rec_len) {
+  std::vector<std::uint8_t> r(static_cast<std::size_t>(std::max(rec_len, 8)), 0);
+  PutU32(r.data() + 4, serial);
+  char unit[16];
+  std::snprintf(unit, sizeof unit, "REC%08u:", serial);
+  for (std::size_t i = 8; i < r.size(); ++i) r[i] = static_cast<std::uint8_t>(unit[(i - 8) % 12]);
+  r.resize(static_cast<std::size_t>(rec_len));
+  return r;
+}
+
+bool RunCalls(std::string_view block_name, std::string_view calls, std::string& error) {
+  std::istringstream in{std::string(calls)};
+  std::string line;
+  FileBlockPtr block = nullptr;
+  int rec_len = 0;
+  int line_no = 0;
+  auto fail = [&](const std::string& why) {
+    error = "line " + Str(line_no) + ": " + why + " (" + line + ")";
+    if (block) CloseFileBlock(block);
+    return false;
+  };
+  while (std::getline(in, line)) {
+    ++line_no;
+    if (line.empty()) continue;
+    std::istringstream words(line);
+    std::string cmd;
+    words >> cmd;
+    if (cmd == "create") {
+      int num_keys = 0;
+      words >> rec_len >> num_keys;
+      IsamKeyDescr descr;
+      for (int k = 1; k <= num_keys; ++k) {
+        std::string pair;
+        words >> pair;
+        const auto colon = pair.find(':');
+        if (colon == std::string::npos) return fail("key description LEN:DUPS expected");
+        descr.Set(k, std::stoi(pair.substr(0, colon)), pair.substr(colon + 1) != "0");
+      }
+      CreateFileBlock(block_name, rec_len, num_keys, descr);
+    } else if (cmd == "open") {
+      OpenFileBlock(block, block_name, false, false, true, false);
+      if (IsamOK) rec_len = block->dh.rec_len;
+    } else if (cmd == "close") {
+      CloseFileBlock(block);
+    } else if (cmd == "addrec") {
+      std::uint32_t serial = 0;
+      std::int32_t want = 0;
+      words >> serial >> want;
+      std::int32_t ref = 0;
+      AddRec(block, ref, SerialRecord(serial, rec_len));
+      if (IsamOK && ref != want) return fail("record went to slot " + Str(ref));
+    } else if (cmd == "deleterec") {
+      std::int32_t ref = 0;
+      words >> ref;
+      DeleteRec(block, ref);
+    } else if (cmd == "addkey" || cmd == "deletekey") {
+      int key = 0;
+      std::int32_t ref = 0;
+      words >> key >> ref;
+      std::string rest;
+      std::getline(words, rest);
+      if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+      std::string text;
+      if (!UnescapeKeyText(rest, text)) return fail("malformed key text");
+      if (cmd == "addkey") {
+        AddKey(block, key, ref, IsamKeyStr(text));
+      } else {
+        DeleteKey(block, key, ref, IsamKeyStr(text));
+      }
+    } else {
+      return fail("unknown call");
+    }
+    if (!IsamOK) return fail("engine error " + Str(IsamError));
+  }
+  if (block) CloseFileBlock(block);
+  return true;
+}
+
+bool DumpBlock(std::string_view block_name, bool pages, std::ostream& out, std::string& error) {
+  const BlockFileNames names = BlockNamesOnDisk(block_name);
+  std::vector<std::uint8_t> dat;
+  if (!ReadWhole(names.data, dat, error)) return false;
+  if (dat.size() < static_cast<std::size_t>(kDataHeaderBytes)) {
+    error = "data file shorter than its header";
+    return false;
+  }
+  const DataHeader h = DecodeDataHeader(dat.data());
+  out << SystemPath(names.data) << ": " << dat.size() << " bytes\n"
+      << "  FirstFree " << h.first_free << "  NumberFree " << h.number_free << "  NumRec " << h.num_rec
+      << "  RecLen " << h.rec_len << "  NumKeys " << h.num_keys << "  being modified "
+      << int(dat[kBeingModifiedOffset]) << "\n";
+  if (h.num_keys == 0 || h.num_keys > kMaxKeys) return true;
+  std::vector<std::uint8_t> ix;
+  if (!ReadWhole(names.index, ix, error)) return false;
+  IndexLayout lay;
+  if (!ReadLayout(ix, h.num_keys, lay, error)) return false;
+  out << SystemPath(names.index) << ": " << ix.size() << " bytes, row size " << lay.row_size << "\n";
+  for (int k = 1; k <= h.num_keys; ++k) {
+    const KeyHeader& kh = lay.headers[k];
+    out << "  key " << k << ": KeyLen " << lay.key_len[k] << (kh.allow_dups ? " duplicates" : " unique")
+        << "  Root " << kh.root << "  NumPages " << kh.num_pages << "  KeyCount " << kh.key_count
+        << "  FirstFree " << kh.first_free << "  NumberFree " << kh.number_free << "\n";
+    if (!pages) continue;
+    const int isz = lay.key_len[k] + kItemHead;
+    for (std::int32_t p = 1; p <= kh.num_pages; ++p) {
+      const std::int64_t pos = static_cast<std::int64_t>(p) * lay.row_size + lay.row_offset[k];
+      if (pos + kh.page_bytes > static_cast<std::int64_t>(ix.size())) {
+        out << "    page " << p << ": past the end of the file\n";
+        break;
+      }
+      Page pg(ix.data() + pos, isz);
+      const int count = std::clamp(pg.count(), 0, kItemsPerPage);
+      out << "    page " << p << ": Count " << pg.count() << "  Leftmost " << pg.leftmost() << "\n";
+      for (int i = 1; i <= count; ++i) {
+        const std::uint8_t* it = pg.item(i);
+        out << "      " << i << ": ref " << ItemRef(it) << "  child " << ItemChild(it) << "  "
+            << EscapeKeyText(std::string(reinterpret_cast<const char*>(ItemKey(it)),
+                                         static_cast<std::size_t>(ItemKeyLen(it, lay.key_len[k]))))
+            << "\n";
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace medl::isam

@@ -1,0 +1,52 @@
+// Tools for the people who keep the record files: a check of a block's files
+// read straight from the disk, a dump of their headers and pages, and the
+// text form of key texts used by the tool and its files.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "isam/btbase.h"
+
+namespace medl::isam {
+
+// Key text as the walk lists write it: the bytes 20-7E hex as themselves (a
+// backslash doubled), every other byte as \xhh in lower case.
+std::string EscapeKeyText(std::string_view text);
+// The reverse; false on a malformed escape.
+bool UnescapeKeyText(std::string_view escaped, std::string& text);
+
+struct VerifyReport {
+  std::vector<std::string> faults;  // one line each; empty when the block is sound
+  std::int32_t live_records = 0;
+  std::vector<std::int32_t> key_counts;  // entries per index, from 1
+  std::vector<int> depths;               // tree depth per index, from 1
+};
+
+// Reads the block's files directly (not through the engine) and checks
+// them: the data header and free chain; per index the key header, every
+// leaf at the same depth, item counts, entry order, the key count, the free
+// page chain apart from the tree, no page lost, and every reference to a
+// live slot. False when the block cannot be read or has a fault.
+bool VerifyBlock(std::string_view block_name, VerifyReport& report);
+
+// Makes a list of engine calls on a block, one a line:
+//   create RECLEN NKEYS LEN:DUPS ...   open   close
+//   addrec SERIAL REF      (the test record of SERIAL; REF is the slot expected)
+//   addkey KEY REF TEXT    deletekey KEY REF TEXT    deleterec REF
+// TEXT is written as the walk lists write key texts. The engine must be
+// started; blocks are opened in save mode. False, with `error`, when a line
+// is malformed or a call does not end as expected.
+bool RunCalls(std::string_view block_name, std::string_view calls, std::string& error);
+
+// The record of a serial number that RunCalls adds: status word 0, the
+// serial, then "REC%08d:" repeated, cut to the record length.
+std::vector<std::uint8_t> SerialRecord(std::uint32_t serial, int rec_len);
+
+// Writes the data header, the key headers and, with `pages`, every page.
+bool DumpBlock(std::string_view block_name, bool pages, std::ostream& out, std::string& error);
+
+}  // namespace medl::isam

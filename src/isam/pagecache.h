@@ -1,0 +1,105 @@
+// The pool of index page buffers shared by every open block, kept in a ring
+// in least-recently-used order: the head is the least recently used buffer,
+// the one before it the most recently used.
+//
+// A buffer holds a page exactly as it lies in the file (all PageBytes of
+// it), so the bytes past the page's used part are known too. A buffer
+// pointer stays valid only until the next fetch, unless the buffer is
+// pinned (PagePin): a fetch may take any unpinned buffer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "isam/btbase.h"
+
+namespace medl::isam {
+
+struct PageBuffer {
+  PageBuffer* prev = nullptr;
+  PageBuffer* next = nullptr;
+  PageBuffer* hash_next = nullptr;
+  FileBlock* owner = nullptr;  // none when free
+  std::int32_t page = 0;
+  int key = 0;
+  bool dirty = false;
+  // The page was freed in this call: its first four bytes hold the link of
+  // the free-page chain, and only they are written.
+  bool freed = false;
+  int pins = 0;
+  alignas(8) std::uint8_t bytes[kMaxPageBytes];
+
+  Page page_view() const;
+};
+
+class PageCache {
+ public:
+  PageCache() = default;
+  PageCache(const PageCache&) = delete;
+  PageCache& operator=(const PageCache&) = delete;
+
+  // Allocates up to `requested` buffers one by one; returns how many.
+  int Allocate(int requested);
+  void Free();
+  int size() const { return static_cast<int>(buffers_.size()); }
+
+  // The buffer holding page `page` of key `key`, read if needed. A page
+  // number outside the key's pages, or (when `check` is set) a stored Count
+  // outside 0..62, is refused as damage. nullptr on failure (status set).
+  PageBuffer* Fetch(FileBlock& b, int key, std::int32_t page, bool check = true);
+  // A buffer for a new page that lies in a zeroed row: filled with zeros,
+  // not read.
+  PageBuffer* AssignZeroed(FileBlock& b, int key, std::int32_t page);
+
+  void MarkDirty(PageBuffer* buf) { buf->dirty = true; }
+  // Writes the buffer's page (its used part, or the chain link of a freed
+  // page). A reused buffer is about to take another page.
+  bool Write(PageBuffer* buf);
+  // Writes every dirty buffer of the block; with `release`, frees them all.
+  bool FlushBlock(FileBlock& b, bool release);
+  // Frees the buffers of the block (or of one of its keys) unwritten.
+  void DropBlock(const FileBlock& b);
+  void DropKey(const FileBlock& b, int key);
+  void Release(PageBuffer* buf);
+  // Moves the free buffers to the least recently used end, keeping the order
+  // of the others.
+  void SinkFree();
+
+  // For tests: the buffer holding a page, without touching it.
+  PageBuffer* Lookup(const FileBlock& b, int key, std::int32_t page) const;
+  PageBuffer* head() const { return head_; }
+  int DirtyCount(const FileBlock& b) const;
+
+ private:
+  void Touch(PageBuffer* buf);
+  PageBuffer* Victim();
+  std::size_t Bucket(const FileBlock* b, int key, std::int32_t page) const;
+  void HashInsert(PageBuffer* buf);
+  void HashRemove(PageBuffer* buf);
+  void Assign(PageBuffer* buf, FileBlock& b, int key, std::int32_t page);
+
+  std::vector<std::unique_ptr<PageBuffer>> buffers_;
+  std::vector<PageBuffer*> buckets_;
+  std::vector<PageBuffer*> scratch_;
+  PageBuffer* head_ = nullptr;
+};
+
+// Keeps a buffer from being taken by a fetch while it is in use.
+class PagePin {
+ public:
+  explicit PagePin(PageBuffer* buf) : buf_(buf) {
+    if (buf_) ++buf_->pins;
+  }
+  ~PagePin() {
+    if (buf_) --buf_->pins;
+  }
+  PagePin(const PagePin&) = delete;
+  PagePin& operator=(const PagePin&) = delete;
+  PageBuffer* get() const { return buf_; }
+
+ private:
+  PageBuffer* buf_;
+};
+
+}  // namespace medl::isam

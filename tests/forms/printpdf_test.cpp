@@ -1,0 +1,107 @@
+// The print engine and the log list on the Qt surfaces, writing PDF files
+// that poppler's tools read back.
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <string>
+
+#include "base/codepage.h"
+#include "forms/printsurface.h"
+#include "forms/qtprintsurface.h"
+#include "printtest.h"
+#include "support/testsupport.h"
+
+namespace medl {
+namespace {
+
+std::string RunTool(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  ::pclose(pipe);
+  return out;
+}
+
+std::string Quote(const std::string& path) { return "'" + path + "'"; }
+
+// The value of a "Name:   value" line of pdfinfo.
+std::string Info(const std::string& info, const std::string& name) {
+  std::smatch m;
+  if (std::regex_search(info, m, std::regex(name + ":\\s*([^\\n]*)"))) return m[1];
+  return "";
+}
+
+class PdfPrintTest : public test::PrintFixture {
+ protected:
+  void SetUp() override {
+    PrintFixture::SetUp();
+    SetPrintSurfaces(nullptr);  // the Qt surfaces
+    ::unsetenv(kPrintToPdfVariable);
+    ClearPrintToPdfSetting();
+  }
+  void TearDown() override {
+    ::unsetenv(kPrintToPdfVariable);
+    ClearPrintToPdfSetting();
+    PrintFixture::TearDown();
+  }
+  test::TempDir dir;
+};
+
+TEST_F(PdfPrintTest, ThreeLinesComeBackOnAPageOfTheSetupsPaper) {
+  SetPrintToPdfFolder(dir.path() + "/utskrifter");
+  PrinterSetupRec setup = test::MakeSetup({2000, 1000, 1000, 1000});
+  setup.DevMode = MakeDevMode(test::kPrinterName, devmode::kPortrait, 11);  // A5
+  ASSERT_TRUE(PrinterInit("Medlemslista", setup, owner));
+  PrintEnsureRoom("Medlemslista", 3);
+  PrintWriteLn("Rad ett");
+  PrintWriteLn(W("Åsa Öberg"));
+  PrintWriteLn("Rad tre");
+  PrinterExit(false);
+
+  const std::string file = dir.path() + "/utskrifter/utskrift-0001.pdf";
+  ASSERT_TRUE(test::Exists(file));
+  EXPECT_EQ(QtSurfaces().LastPdfFile(), file);
+  const std::string text = RunTool("pdftotext -layout " + Quote(file) + " -");
+  EXPECT_NE(text.find("Rad ett"), std::string::npos) << text;
+  EXPECT_NE(text.find("Åsa Öberg"), std::string::npos) << text;
+  EXPECT_NE(text.find("Rad tre"), std::string::npos) << text;
+  EXPECT_NE(text.find("Vorp testfot 2024-05-16 08:30:05"), std::string::npos) << text;
+
+  const std::string info = RunTool("pdfinfo " + Quote(file));
+  EXPECT_EQ(Info(info, "Title"), "medlvorp:Medlemslista") << info;
+  EXPECT_EQ(Info(info, "Pages"), "1") << info;
+  double width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(Info(info, "Page size").c_str(), "%lf x %lf", &width, &height), 2) << info;
+  EXPECT_NEAR(width, 148 / 25.4 * 72, 1.0);
+  EXPECT_NEAR(height, 210 / 25.4 * 72, 1.0);
+
+  // The first line's top lies on the top margin (10 mm), not its base line.
+  const std::string boxes = RunTool("pdftotext -bbox " + Quote(file) + " -");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(boxes, m, std::regex("yMin=\"([0-9.]+)\"[^>]*>Rad<")));
+  EXPECT_NEAR(std::stod(m[1]), 10 / 25.4 * 72, 2.5) << boxes;
+
+  // The next job takes the next number.
+  ASSERT_TRUE(PrinterInit("Andra", setup, owner));
+  PrinterExit(false);
+  EXPECT_TRUE(test::Exists(dir.path() + "/utskrifter/utskrift-0002.pdf"));
+}
+
+TEST_F(PdfPrintTest, TheEnvironmentSendsTheLogListToPdf) {
+  ASSERT_EQ(::setenv(kPrintToPdfVariable, dir.path().c_str(), 1), 0);
+  LstWriteLn(LstEnsureOpen("Import av medlemmar"));
+  LstWriteLn(LstEnsureOpen("3 poster inl\xE4sta"));
+  LstClose();
+  const std::string file = dir.File("utskrift-0001.pdf");
+  ASSERT_TRUE(test::Exists(file));
+  const std::string text = RunTool("pdftotext -layout " + Quote(file) + " -");
+  EXPECT_NE(text.find("Import av medlemmar"), std::string::npos) << text;
+  EXPECT_NE(text.find("3 poster inlästa"), std::string::npos) << text;
+  EXPECT_EQ(Info(RunTool("pdfinfo " + Quote(file)), "Title"), "logglista");
+}
+
+}  // namespace
+}  // namespace medl

@@ -1,0 +1,322 @@
+// The log and the repair: a failure at any write or flush of a changing
+// call leaves the files as they were before it, byte for byte; a crash at
+// any of them is undone when the block is next opened; the log is always
+// written before the pages it covers.
+#include <filesystem>
+#include <map>
+
+#include "base/coding.h"
+#include "isam/btlog.h"
+#include "isam/engine.h"
+#include "isam/faultfileops.h"
+#include "isam/isamtool.h"
+#include "isamtest.h"
+
+namespace medl::test {
+namespace {
+
+using Action = FaultFileOps::Action;
+
+struct Scenario {
+  const char* name;
+  std::vector<std::pair<int, bool>> keys;
+  std::function<void(FileBlockPtr)> setup;  // builds the state before the call
+  std::function<void(FileBlockPtr)> call;
+  int repaired;
+};
+
+std::string K(int i) {
+  char t[16];
+  std::snprintf(t, sizeof t, "K%05d", i);
+  return t;
+}
+
+void AddRecs(FileBlockPtr b, int n) {
+  for (int i = 1; i <= n; ++i) {
+    std::int32_t ref = 0;
+    isam::AddRec(b, ref, Record(static_cast<std::uint32_t>(i), 60));
+  }
+}
+
+void AddKeys(FileBlockPtr b, int key, int from, int to, int step = 1) {
+  for (int i = from; i <= to; i += step) isam::AddKey(b, key, 1, IsamKeyStr(K(i)));
+}
+
+std::vector<Scenario> Scenarios() {
+  return {
+      {"AddRec of a new slot", {{10, false}}, [](FileBlockPtr b) { AddRecs(b, 5); },
+       [](FileBlockPtr b) { std::int32_t r = 0; isam::AddRec(b, r, Record(99, 60)); }, 10001},
+      {"AddRec of a freed slot", {{10, false}},
+       [](FileBlockPtr b) { AddRecs(b, 5); isam::DeleteRec(b, 3); },
+       [](FileBlockPtr b) { std::int32_t r = 0; isam::AddRec(b, r, Record(99, 60)); }, 10001},
+      {"DeleteRec", {{10, false}}, [](FileBlockPtr b) { AddRecs(b, 5); isam::DeleteRec(b, 2); },
+       [](FileBlockPtr b) { isam::DeleteRec(b, 4); }, 10002},
+      {"AddKey into a leaf", {{10, false}}, [](FileBlockPtr b) { AddKeys(b, 1, 1, 200, 2); },
+       [](FileBlockPtr b) { isam::AddKey(b, 1, 7, IsamKeyStr(K(100))); }, 10003},
+      {"AddKey that splits the root into new rows", {{10, false}}, [](FileBlockPtr b) { AddKeys(b, 1, 1, 62); },
+       [](FileBlockPtr b) { isam::AddKey(b, 1, 7, IsamKeyStr(K(100))); }, 10003},
+      {"AddKey that takes two pages from the free chain", {{10, false}},
+       [](FileBlockPtr b) {
+         AddKeys(b, 1, 1, 63);
+         isam::DeleteKey(b, 1, 1, IsamKeyStr(K(1)));  // merge: pages 2 and 3 go on the chain
+       },
+       [](FileBlockPtr b) { isam::AddKey(b, 1, 7, IsamKeyStr(K(100))); }, 10003},
+      {"AddKey of a second key in rows of the first", {{10, false}, {10, true}},
+       [](FileBlockPtr b) { AddKeys(b, 1, 1, 300); AddKeys(b, 2, 1, 62); },
+       [](FileBlockPtr b) { isam::AddKey(b, 2, 7, IsamKeyStr(K(30))); }, 10003},
+      {"DeleteKey that borrows", {{10, false}}, [](FileBlockPtr b) { AddKeys(b, 1, 1, 80); },
+       [](FileBlockPtr b) { isam::DeleteKey(b, 1, 0, IsamKeyStr(K(3))); }, 10004},
+      {"DeleteKey that merges and shrinks the root", {{10, false}}, [](FileBlockPtr b) { AddKeys(b, 1, 1, 63); },
+       [](FileBlockPtr b) { isam::DeleteKey(b, 1, 0, IsamKeyStr(K(40))); }, 10004},
+      {"DeleteKey of an inner entry", {{10, false}}, [](FileBlockPtr b) { AddKeys(b, 1, 1, 63); },
+       [](FileBlockPtr b) { isam::DeleteKey(b, 1, 0, IsamKeyStr(K(32))); }, 10004},
+  };
+}
+
+// What the engine shows of a block: its live records and every walk.
+struct Snapshot {
+  std::map<std::int32_t, std::vector<std::uint8_t>> records;
+  std::vector<std::vector<std::pair<std::string, std::int32_t>>> walks;
+  bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot Take(FileBlockPtr b, int keys) {
+  Snapshot s;
+  const std::int32_t slots = isam::FileLen(b);
+  for (std::int32_t r = 1; r < slots; ++r) {
+    std::vector<std::uint8_t> rec(60);
+    isam::GetRec(b, r, rec);
+    if (coding::GetI32(rec.data()) == 0) s.records[r] = rec;
+  }
+  for (int k = 1; k <= keys; ++k) {
+    s.walks.emplace_back();
+    for (const Entry& e : WalkAll(b, k)) s.walks.back().push_back({e.text, e.ref});
+  }
+  return s;
+}
+
+class LogTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    SetFileOps(&no_sync_);
+    Start(8);
+  }
+  void Put(const std::map<std::string, std::vector<std::uint8_t>>& files) {
+    for (const auto& [ext, bytes] : files) WriteFile(name_ + ext, std::string(bytes.begin(), bytes.end()));
+  }
+  std::map<std::string, std::vector<std::uint8_t>> Files() const {
+    return {{".DAT", Bytes(name_ + ".DAT")}, {".IX", Bytes(name_ + ".IX")}, {".DIA", Bytes(name_ + ".DIA")}};
+  }
+  FileBlockPtr Open() {
+    FileBlockPtr b = nullptr;
+    isam::OpenFileBlock(b, name_, false, false, true, false);
+    EXPECT_TRUE(IsamOK) << IsamError;
+    return b;
+  }
+  void Sound() {
+    isam::VerifyReport r;
+    isam::VerifyBlock(name_, r);
+    for (const auto& f : r.faults) {
+      if (f.find("not a live record") == std::string::npos) ADD_FAILURE() << f;
+    }
+  }
+
+  NoSyncFileOps no_sync_;
+  std::string name_;
+};
+
+TEST_F(LogTest, AFailureAtAnyWriteOrFlushLeavesTheFilesAsTheyWere) {
+  for (const Scenario& sc : Scenarios()) {
+    SCOPED_TRACE(sc.name);
+    name_ = Block(std::string("b") + std::to_string(&sc - &Scenarios()[0]));
+    isam::CreateFileBlock(name_, 60, static_cast<int>(sc.keys.size()), Descr(sc.keys));
+    FileBlockPtr b = Open();
+    sc.setup(b);
+    isam::CloseFileBlock(b);
+    const auto before = Files();
+    ASSERT_EQ(before.at(".DIA").size(), 1u);
+
+    FaultFileOps ops(&no_sync_);
+    SetFileOps(&ops);
+    b = Open();
+    const Snapshot snap_before = Take(b, static_cast<int>(sc.keys.size()));
+    ops.ResetCounts();
+    sc.call(b);
+    ASSERT_TRUE(IsamOK) << IsamError;
+    const int changes = ops.Calls(FaultFileOps::kChanges);
+    const Snapshot snap_after = Take(b, static_cast<int>(sc.keys.size()));
+    isam::CloseFileBlock(b);
+    const auto after = Files();
+    ASSERT_GE(changes, 3);
+
+    for (const Action action : {Action::kFail, Action::kTornWrite, Action::kShortWrite}) {
+      for (int i = 1; i <= changes; ++i) {
+        SCOPED_TRACE("change " + std::to_string(i) + " of " + std::to_string(changes) + ", action " +
+                     std::to_string(static_cast<int>(action)));
+        Put(before);
+        b = Open();
+        ops.Arm(FaultFileOps::kChanges, i, action, winerr::kAccessDenied);
+        sc.call(b);
+        ops.Disarm();
+        EXPECT_FALSE(IsamOK);
+        EXPECT_EQ(IsamError, sc.repaired);
+        EXPECT_EQ(IsamErrorClass(), 3);
+        if (action != Action::kShortWrite) {
+          EXPECT_EQ(IsamDosError, winerr::kAccessDenied);
+        }
+        EXPECT_TRUE(Take(b, static_cast<int>(sc.keys.size())) == snap_before);
+        isam::CloseFileBlock(b);
+        const auto now = Files();
+        EXPECT_TRUE(now.at(".DAT") == before.at(".DAT"));
+        EXPECT_TRUE(now.at(".IX") == before.at(".IX"));
+        EXPECT_EQ(now.at(".DIA").size(), 1u);
+      }
+    }
+
+    // A crash at any change: the next open undoes the call.
+    for (int i = 1; i <= changes + 1; ++i) {
+      SCOPED_TRACE("crash at change " + std::to_string(i));
+      Put(before);
+      SetFileOps(&ops);
+      b = Open();
+      ops.Arm(FaultFileOps::kChanges, i, Action::kCrash);
+      sc.call(b);
+      isam::ResetEngineForTests();  // the process dies: nothing more is written
+      ops.Disarm();
+      ops.Recover();
+      SetFileOps(&no_sync_);
+      Start(8);
+      b = Open();
+      ASSERT_NE(b, nullptr);
+      // The call's last two changes cut the log and flush it: once the cut
+      // has reached the file, the call is done.
+      EXPECT_TRUE(Take(b, static_cast<int>(sc.keys.size())) == (i < changes ? snap_before : snap_after));
+      isam::CloseFileBlock(b);
+      EXPECT_EQ(Bytes(name_ + ".DIA").size(), 1u);
+      Sound();
+    }
+    Put(after);
+    Sound();
+  }
+}
+
+TEST_F(LogTest, TheRepairThatFailsReports10180AndTheNextOpenRepairs) {
+  name_ = Block("b");
+  isam::CreateFileBlock(name_, 60, 1, Descr({{10, false}}));
+  FileBlockPtr b = Open();
+  AddKeys(b, 1, 1, 62);
+  isam::CloseFileBlock(b);
+  FaultFileOps ops(&no_sync_);
+  SetFileOps(&ops);
+  b = Open();
+  const Snapshot before = Take(b, 1);
+  // The index flush fails, and so does every change after it.
+  ops.Arm(FaultFileOps::kFlush, 2, Action::kFail);
+  ops.before_change = [&](int) {
+    if (ops.fired()) ops.Arm(FaultFileOps::kChanges, 1, Action::kFail);
+  };
+  isam::AddKey(b, 1, 7, IsamKeyStr(K(100)));
+  EXPECT_EQ(IsamError, 10180);
+  ops.before_change = nullptr;
+  ops.Disarm();
+  isam::ResetEngineForTests();
+  SetFileOps(&no_sync_);
+  Start(8);
+  EXPECT_GT(Bytes(name_ + ".DIA").size(), 1u);
+  b = Open();
+  EXPECT_TRUE(Take(b, 1) == before);
+}
+
+// Records which writes reach which file, to see that no page or header is
+// written while log records of the call are not yet flushed.
+class WriteAheadOps final : public FileOps {
+ public:
+  int OpenExisting(const std::string& path, bool shared, bool read_only, int& handle) override {
+    const int e = base_.OpenExisting(path, shared, read_only, handle);
+    if (e == 0) log_handles_[handle] = path.ends_with(".DIA");
+    return e;
+  }
+  int Create(const std::string& path, int& handle) override { return base_.Create(path, handle); }
+  int Close(int handle) override { return base_.Close(handle); }
+  int Delete(const std::string& path) override { return base_.Delete(path); }
+  int Size(int handle, std::int64_t& size) override { return base_.Size(handle, size); }
+  int ReadAt(int handle, std::int64_t pos, void* buf, std::size_t count, std::size_t& done) override {
+    return base_.ReadAt(handle, pos, buf, count, done);
+  }
+  int WriteAt(int handle, std::int64_t pos, const void* buf, std::size_t count, std::size_t& done) override {
+    if (log_handles_[handle]) {
+      log_unflushed_ = true;
+    } else if (log_unflushed_) {
+      ++violations;
+    }
+    return base_.WriteAt(handle, pos, buf, count, done);
+  }
+  int Truncate(int handle, std::int64_t size) override {
+    return base_.Truncate(handle, size);
+  }
+  int Flush(int handle) override {
+    if (log_handles_[handle]) log_unflushed_ = false;
+    return 0;
+  }
+  int LockRange(int, std::int64_t, std::int64_t) override { return 0; }
+  int UnlockRange(int, std::int64_t, std::int64_t) override { return 0; }
+
+  int violations = 0;
+
+ private:
+  PosixFileOps base_;
+  std::map<int, bool> log_handles_;
+  bool log_unflushed_ = false;
+};
+
+TEST_F(LogTest, PagesAndHeadersWaitForTheLog) {
+  WriteAheadOps ops;
+  SetFileOps(&ops);
+  name_ = Block("b");
+  isam::CreateFileBlock(name_, 60, 1, Descr({{30, false}}));
+  FileBlockPtr b = Open();
+  for (int i = 0; i < 6000; ++i) {
+    isam::AddKey(b, 1, i + 1, IsamKeyStr(std::string(22, 'x') + K((i * 7919) % 100000)));
+    ASSERT_TRUE(IsamOK);
+  }
+  for (int i = 0; i < 6000; i += 3) {
+    isam::DeleteKey(b, 1, 0, IsamKeyStr(std::string(22, 'x') + K((i * 7919) % 100000)));
+    ASSERT_TRUE(IsamOK);
+  }
+  EXPECT_EQ(ops.violations, 0);
+
+  // A page changed in a call and evicted before its end: the log goes first.
+  isam::BeginCall(*b, 1);
+  isam::PageBuffer* buf = isam::Cache().Fetch(*b, 1, 1);
+  ASSERT_TRUE(isam::LogPage(*b, buf));
+  isam::Cache().MarkDirty(buf);
+  for (std::int32_t p = 2; p <= 12; ++p) ASSERT_NE(isam::Cache().Fetch(*b, 1, p), nullptr);
+  EXPECT_EQ(isam::Cache().Lookup(*b, 1, 1), nullptr);  // written out
+  EXPECT_EQ(ops.violations, 0);
+  EXPECT_GT(Bytes(name_ + ".DIA").size(), 1u);  // its image is in the log
+  ASSERT_TRUE(isam::CommitCall(*b));
+  isam::EndCall(*b);
+  isam::CloseFileBlock(b);
+  SetFileOps(&no_sync_);
+  Sound();
+}
+
+TEST_F(LogTest, AFailedOpenLeavesNoLogBehind) {
+  FileBlockPtr b = nullptr;
+  isam::OpenFileBlock(b, Block("missing"), false, false, true, false);
+  EXPECT_EQ(IsamError, 9903);
+  EXPECT_EQ(b, nullptr);
+  EXPECT_FALSE(Exists(Block("missing.DIA")));
+  // A block whose index file is missing.
+  name_ = Block("noindex");
+  isam::CreateFileBlock(name_, 60, 1, Descr({{10, false}}));
+  std::filesystem::remove(name_ + ".IX");
+  isam::OpenFileBlock(b, name_, false, false, true, false);
+  EXPECT_EQ(IsamError, 10010);
+  EXPECT_EQ(b, nullptr);
+  EXPECT_FALSE(Exists(name_ + ".DIA"));
+}
+
+}  // namespace
+}  // namespace medl::test

@@ -1,0 +1,91 @@
+// The command-line tool: a sound block passes its check, a damaged one
+// fails with a message that names the fault.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "base/coding.h"
+#include "isamtest.h"
+
+namespace medl::test {
+namespace {
+
+struct ToolRun {
+  int status = -1;
+  std::string output;
+};
+
+ToolRun Tool(const std::string& args) {
+  ToolRun r;
+  FILE* p = ::popen((std::string(MEDL_ISAMTOOL) + " " + args + " 2>&1").c_str(), "r");
+  char buf[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  const int st = ::pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+TEST(IsamToolTest, VerifyWalkAndDump) {
+  TempDir dir;
+  for (const char* ext : {".DAT", ".IX", ".DIA"}) {
+    std::filesystem::copy_file(TestData(std::string("recordfiles/twokeys") + ext), dir.File(std::string("b") + ext));
+  }
+  const std::string block = dir.File("b");
+  ToolRun r = Tool("verify " + block);
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("450 live records"), std::string::npos) << r.output;
+
+  r = Tool("walk " + block + " 2");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, ReadFile(TestData("recordfiles/twokeys.walk2")));
+
+  r = Tool("dump " + block + " --pages");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.output.find("key 2: KeyLen 30 unique"), std::string::npos) << r.output;
+
+  // Record 5 is live and indexed: marking it deleted leaves two dangling
+  // references and a slot that is neither live nor free.
+  auto dat = Bytes(block + ".DAT");
+  coding::PutI32(dat.data() + 5 * 200, 77);
+  WriteFile(block + ".DAT", std::string(dat.begin(), dat.end()));
+  r = Tool("verify " + block);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("refers to slot 5"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("slot 5 is neither live nor on the free chain"), std::string::npos) << r.output;
+
+  r = Tool("verify " + dir.File("missing"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("cannot open"), std::string::npos);
+}
+
+TEST(IsamToolTest, ChangesFromTheCommandLine) {
+  TempDir dir;
+  const std::string block = dir.File("reg");
+  EXPECT_EQ(Tool("create " + block + " 40 10:0 5:1").status, 0);
+  EXPECT_EQ(Tool("addrec " + block + " Anna").output, "1\n");
+  EXPECT_EQ(Tool("addrec " + block + " '\\xc5sa'").output, "2\n");
+  EXPECT_EQ(Tool("addkey " + block + " 1 1 Anna").status, 0);
+  EXPECT_EQ(Tool("addkey " + block + " 1 2 \xc3\x85sa").status, 0);  // UTF-8 on the command line
+  ToolRun r = Tool("addkey " + block + " 1 3 Anna");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("engine error 10230"), std::string::npos) << r.output;
+  EXPECT_EQ(Tool("find " + block + " 1 '\\xc5sa'").output, "\\xc5sa\t2\n");
+  EXPECT_EQ(Tool("search " + block + " 1 B").output, "\\xc5sa\t2\n");
+  EXPECT_EQ(Tool("walk " + block + " 1").output, "Anna\t1\n\\xc5sa\t2\n");
+  EXPECT_NE(Tool("getrec " + block + " 2").output.find("c5 73 61"), std::string::npos);
+  EXPECT_EQ(Tool("verify " + block).status, 0);
+  EXPECT_EQ(Tool("delkey " + block + " 1 2 '\\xc5sa'").status, 0);
+  EXPECT_EQ(Tool("delrec " + block + " 2").status, 0);
+  EXPECT_EQ(Tool("verify " + block).status, 0);
+  EXPECT_EQ(Tool("delrec " + block + " 2").status, 1);  // not live any more
+
+  // The calls of a fixture, made by the tool, give its data file.
+  r = Tool("run " + dir.File("k63") + " " + TestData("recordfiles/keys63.calls"));
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(ReadFile(dir.File("k63.DAT")), ReadFile(TestData("recordfiles/keys63.DAT")));
+}
+
+}  // namespace
+}  // namespace medl::test
