@@ -1,0 +1,147 @@
+// Starts the program itself on the offscreen platform with a home folder of
+// its own, as a user would start it.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/efirst.h"
+#include "base/glodefs.h"
+#include "support/testsupport.h"
+
+extern char** environ;
+
+namespace medl {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = dir_.path();
+    runtime_ = home_ + "/run";
+    mkdir(runtime_.c_str(), 0700);
+  }
+  void TearDown() override {
+    for (pid_t pid : started_)
+      if (kill(pid, 0) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
+  }
+
+  // Starts the program; its standard error goes to the named file.
+  pid_t Start(const std::string& stderr_name) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string v = *e;
+      for (const char* drop : {"HOME=", "XDG_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "QT_QPA_PLATFORM="})
+        if (v.rfind(drop, 0) == 0) goto next;
+      env.push_back(v);
+    next:;
+    }
+    env.push_back("HOME=" + home_);
+    env.push_back("XDG_CONFIG_HOME=" + home_ + "/config");
+    env.push_back("XDG_RUNTIME_DIR=" + runtime_);
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    std::vector<char*> envp;
+    for (std::string& v : env) envp.push_back(v.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string err = home_ + "/" + stderr_name;
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    char program[] = MEDL_APP_BINARY;
+    char* argv[] = {program, nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, program, &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(rc, 0);
+    started_.push_back(pid);
+    return pid;
+  }
+  // The exit status, or nothing when the program still runs after the limit.
+  std::optional<int> Ended(pid_t pid, std::chrono::milliseconds limit) {
+    int status = 0;
+    if (!WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, limit)) return std::nullopt;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  bool Running(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+  // Some running copy holds the single-instance lock.
+  bool LockHeld() {
+    int fd = -1;
+    const InstanceLock got = TryInstanceLock(runtime_ + "/MEDL.lock", fd);
+    if (got == InstanceLock::kTaken) close(fd);
+    return got == InstanceLock::kHeldElsewhere;
+  }
+  std::string Stderr(const std::string& name) { return test::ReadFile(home_ + "/" + name); }
+  KonfigRec StoredKonfig() {
+    const std::string bytes = test::ReadFile(home_ + "/config/Vorp/Vorp.P64");
+    EXPECT_EQ(bytes.size(), kKonfigFileSize);
+    if (bytes.size() != kKonfigFileSize) return {};
+    return KonfigRec::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()));
+  }
+
+  test::TempDir dir_;
+  std::string home_;
+  std::string runtime_;
+  std::vector<pid_t> started_;
+};
+
+TEST_F(ProgramTest, SecondStartIsRefusedWhileTheFirstRunsAndTerminationClosesInOrder) {
+  const pid_t first = Start("first.err");
+  ASSERT_TRUE(WaitUntil([&] { return LockHeld(); }, 10s));
+
+  const pid_t second = Start("second.err");
+  ASSERT_TRUE(WaitUntil([&] { return Stderr("second.err").find("[info] medlvorp körs redan") != std::string::npos; }, 10s))
+      << Stderr("second.err");
+  EXPECT_TRUE(Running(second));  // the box waits for its OK
+  kill(second, SIGTERM);         // ends the box like its button would
+  EXPECT_EQ(Ended(second, 5s), 0);
+  EXPECT_TRUE(Running(first));
+  EXPECT_TRUE(LockHeld());
+
+  // The session logs out: the first copy closes its window and writes the
+  // configuration on its way out.
+  kill(first, SIGTERM);
+  EXPECT_EQ(Ended(first, 10s), 0);
+  EXPECT_EQ(Stderr("first.err").find("medlvorp k"), std::string::npos);
+  const KonfigRec k = StoredKonfig();
+  EXPECT_EQ(k.WindowScale, 100);  // the fresh file says 1 until the window stores its scale
+  EXPECT_GT(k.WindowWidth, 0);
+  EXPECT_EQ(k.AppDataDir[kThisAppNr].str(), home_ + "/Documents/Vorp/data");
+
+  // With the first copy gone the next start is a first one again.
+  EXPECT_FALSE(LockHeld());
+  const pid_t third = Start("third.err");
+  ASSERT_TRUE(WaitUntil([&] { return LockHeld(); }, 10s));
+  kill(third, SIGINT);
+  EXPECT_EQ(Ended(third, 10s), 0);
+  EXPECT_EQ(Stderr("third.err").find("medlvorp k"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace medl
