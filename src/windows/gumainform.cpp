@@ -105,8 +105,9 @@ void TMainForm::UpdateMenus() {
       default: break;
     }
     if (c.gate == Gate::kNone) continue;
-    s.allowed = !GateSet(c.gate, f);
-    s.enabled = s.allowed && Built(c);
+    const int flag = GateSet(c.gate, f) ? 1 : 0;
+    if (c.kind == CmdKind::kToolButton) EnableToolButton(c.name, flag);
+    else EnableMenuItem(c.name, flag);
   }
   EnableRegisterItems(data_.RegisterOpen());
   SetDataStatusText(DataStatusLine(data_));
@@ -147,6 +148,15 @@ void TMainForm::SelectSeason(std::int32_t n) {
   data_.OpenCompetitionFiles(true);
   UpdateMenus();
 }
+
+void TMainForm::EnableMenuItem(std::string_view item, int flag) {
+  const int i = MainCommandIndex(item);
+  if (i < 0) return;
+  states_[i].allowed = flag == 0;
+  states_[i].enabled = states_[i].allowed && Built(MainCommands()[i]);
+}
+
+void TMainForm::EnableToolButton(std::string_view button, int flag) { EnableMenuItem(button, flag); }
 
 bool TMainForm::Reachable(int i) const {
   // The item and every menu above it must be enabled.

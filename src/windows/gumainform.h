@@ -35,6 +35,11 @@ class TMainForm : public TVorpMainForm {
   void DeleteClub(std::int32_t n);
   void SelectSeason(std::int32_t n);
 
+  // Enabled := (flag = 0), for the named menu item or tool button; a
+  // command whose work is not built stays disabled.
+  void EnableMenuItem(std::string_view item, int flag);
+  void EnableToolButton(std::string_view button, int flag);
+
   // A menu item or tool button was chosen (by component name); one that is
   // disabled or in a disabled menu, or whose work is not built, does nothing.
   void Command(std::string_view name);
