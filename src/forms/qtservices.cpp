@@ -138,6 +138,8 @@ void InstallQtServices() {
 
 void EndModalWindows() {
   g_closing = true;
+  // A long operation under a progress window stops as if cancelled.
+  if (TCountForm* counter = CounterWindow(CounterLevel())) counter->cancelbtnClick();
   // Each ended dialog hides at once, so the next one up comes forward.
   for (int guard = 0; guard < 64; ++guard) {
     QWidget* modal = QApplication::activeModalWidget();

@@ -66,7 +66,9 @@ class QtScreenCursor : public ScreenCursorService {
 void InstallQtServices();
 
 // The program is being closed by the session: open dialogs are ended
-// without an answer, and boxes asked for from now on answer 0 at once.
+// without an answer, a running operation's progress window is cancelled,
+// and boxes and number dialogs asked for from now on answer at once
+// without being shown.
 void EndModalWindows();
 bool ClosingDown();
 void SetClosingDown(bool closing);  // for tests

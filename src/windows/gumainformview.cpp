@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include <map>
@@ -114,7 +115,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void EndSession(MainWindow* window) {
   EndModalWindows();
-  if (window) window->close();
+  // The close waits for the next turn of the event loop, so that a command
+  // whose dialog was just ended first runs to its end.
+  if (window) QTimer::singleShot(0, window, [window] { window->close(); });
 }
 
 }  // namespace medl

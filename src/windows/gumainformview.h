@@ -41,8 +41,9 @@ class MainWindow : public VorpMainWindow {
 };
 
 // The session ends the program (SIGTERM, SIGINT): open dialogs end without
-// an answer and the main window, when there is one, closes in the normal
-// order.
+// an answer, a running operation is cancelled, and the main window, when
+// there is one, closes in the normal order as soon as the command that was
+// running has returned.
 void EndSession(MainWindow* window);
 
 }  // namespace medl

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "base/codepage.h"
+#include "base/ecountform.h"
 #include "forms/qtsignals.h"
 #include "forms/vorppictures.h"
 #include "qtapp.h"
@@ -104,6 +105,8 @@ TEST_F(QtServicesTest, BoxesShowTheButtonsOfTheirFlagsAndAnswerWin32Numbers) {
 TEST_F(QtServicesTest, EndingTheSessionEndsOpenDialogsUnansweredAndSkipsLaterOnes) {
   QtMessageBoxes boxes;
   QtNumberDialog numbers;
+  QWidget owner;
+  OpenCounterCancel(&owner, 3, "Export");
   WhenModalShows([&](QWidget*) {
     // A question asked while the first is still open.
     WhenModalShows([&](QWidget*) { EndModalWindows(); });
@@ -113,6 +116,9 @@ TEST_F(QtServicesTest, EndingTheSessionEndsOpenDialogsUnansweredAndSkipsLaterOne
   EXPECT_TRUE(ClosingDown());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(boxes.Show("Radera?", "??", mb::kYesNo), id::kNone);  // not shown at all
+  EXPECT_TRUE(CounterAborted());  // the running operation stops
+  CloseCounter();
+  ResetCounters();
 }
 
 TEST_F(QtServicesTest, NumberDialogAnswersItsTextOnEnterAndNothingOnEscape) {

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenuBar>
 #include <QTimer>
 
@@ -155,6 +156,13 @@ TEST_F(MainWindowTest, TerminationSignalClosesInTheNormalOrderEvenWithAQuestionO
   SetMessageBoxes(&services_.boxes);
 
   EXPECT_EQ(answer, id::kNone);
+  // The command that asked runs to its end with its files still open ...
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(data.MedlOpen());
+  // ... and the window closes at the next turn of the loop.
+  QElapsedTimer clock;
+  clock.start();
+  while (window.isVisible() && clock.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_FALSE(window.isVisible());
   ASSERT_GE(data.calls.size(), 4u);
   const std::vector<std::string> last(data.calls.end() - 4, data.calls.end());
