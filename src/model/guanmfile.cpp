@@ -290,6 +290,13 @@ void AnmDelete(FixtRtnTypes mode, std::string_view key, std::int32_t recNr, bool
   }
 }
 
+bool AnmKeyExists(std::string_view key) {
+  if (!SeasonOpen) return false;
+  std::int32_t ref = 0;
+  efiler::FindKey(AnmFile, 1, ref, AnsiToOemText(key.substr(0, isam::kMaxKeyLen)));
+  return IsamOK;
+}
+
 void LagSeek(FixtRtnTypes mode, std::string_view, std::int32_t& recNr, bool& found, bool& eof) {
   found = false;
   eof = true;

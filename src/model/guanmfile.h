@@ -40,11 +40,19 @@ void AnmUpdate(std::int32_t recNr);
 // its team record. With FindRtn the competition is found by key.
 void AnmDelete(FixtRtnTypes mode, std::string_view key, std::int32_t recNr, bool reallyDelete);
 
+// Whether a competition of the season already has this date key (the
+// competition dialog's uniqueness test). False while no season is open.
+bool AnmKeyExists(std::string_view key);
+
 // Reads team record recNr into CurLag (the team file has no key: FindRtn
 // and SearchRtn find nothing, NextRtn goes to recNr + 1).
 void LagSeek(FixtRtnTypes mode, std::string_view key, std::int32_t& recNr, bool& found, bool& eof);
 // Adds (recNr receives its number) or rewrites CurLag.
 void LagStore(bool isNew, std::int32_t& recNr);
+// Whether a competition of the season already has this date key (the
+// competition dialog's uniqueness test). False while no season is open.
+bool AnmKeyExists(std::string_view key);
+
 // Reads team record recNr into CurLag; with reallyDelete deletes it.
 void LagGetDelete(FixtRtnTypes mode, std::string_view key, std::int32_t recNr, bool reallyDelete);
 // Row 0 of CurLag := the count of teams and the sum of their fees.

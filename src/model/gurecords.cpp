@@ -287,8 +287,11 @@ void OpenCompetitionFiles(bool create) {
   const std::string nn = TwoDigits(club);
 
   bool created = false;
-  bool open = OpenSeasonFile(AnmFile, "Anm" + ss + nn, AnmBlockName(season, club), create,
-                             static_cast<std::int32_t>(AnmRec::kSize), AnmKeyDescr, 1, created);
+  // Season files belong to the club whose member file is open.
+  bool open = MedlOpen && club >= 1;
+  if (open)
+    open = OpenSeasonFile(AnmFile, "Anm" + ss + nn, AnmBlockName(season, club), create,
+                          static_cast<std::int32_t>(AnmRec::kSize), AnmKeyDescr, 1, created);
   if (created) {
     for (int c = 0; c <= kCategories; ++c) CurInfo.CategoryAnm[season][c] = CategoryAnmRec{};
   }

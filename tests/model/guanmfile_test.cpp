@@ -160,6 +160,8 @@ TEST_F(CompetitionFile, TheTwoHundredthCompetitionIsRefused) {
   EXPECT_EQ(MsgBuf, W("Maxantalet [ 200] uppnått. Kan ej addera!"));
   EXPECT_EQ(AnmCount(), kMaxCompetitions);
   EXPECT_EQ(ReadFile(Path("Anm0201.DAT")), data);
+  EXPECT_TRUE(AnmKeyExists("24-07-01"));
+  EXPECT_FALSE(AnmKeyExists("24-07-02"));
 }
 
 TEST_F(CompetitionFile, AnEntryWithoutItsOwnFeeIsChargedByItsKindAndFeeClass) {
