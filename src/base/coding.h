@@ -65,6 +65,15 @@ inline LStr<N> GetStr(const std::uint8_t* p) {
 inline void PutBool(std::uint8_t* p, bool v) { p[0] = v ? 1 : 0; }
 inline bool GetBool(const std::uint8_t* p) { return p[0] != 0; }
 
+template <std::size_t N>
+inline void PutArr(std::uint8_t* p, const Bytes<N>& a) {
+  std::memcpy(p, a.data(), N);
+}
+template <std::size_t N>
+inline void GetArr(const std::uint8_t* p, Bytes<N>& a) {
+  std::memcpy(a.data(), p, N);
+}
+
 inline void PutBytes(std::uint8_t* p, const void* src, std::size_t n) { std::memcpy(p, src, n); }
 inline void GetBytes(const std::uint8_t* p, void* dst, std::size_t n) { std::memcpy(dst, p, n); }
 

@@ -40,15 +40,6 @@ int g_fd = -1;
 PrinterSetupRec g_default_printer;  // the system's default printer at start
 PrinterSetupRec g_start_printer;    // the application's printer at start
 
-template <std::size_t N>
-void PutArr(std::uint8_t* p, const Bytes<N>& a) {
-  std::memcpy(p, a.data(), N);
-}
-template <std::size_t N>
-void GetArr(const std::uint8_t* p, Bytes<N>& a) {
-  std::memcpy(a.data(), p, N);
-}
-
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 void ReportIo(const char* what, int error) {

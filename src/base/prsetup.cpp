@@ -30,15 +30,6 @@ int MulDiv(int a, int b, int c) {
   return static_cast<int>(negative ? -q : q);
 }
 
-template <std::size_t N>
-void PutArr(std::uint8_t* p, const Bytes<N>& a) {
-  std::memcpy(p, a.data(), N);
-}
-template <std::size_t N>
-void GetArr(const std::uint8_t* p, Bytes<N>& a) {
-  std::memcpy(a.data(), p, N);
-}
-
 }  // namespace
 
 // ---- FontRec ------------------------------------------------------------------

@@ -54,9 +54,6 @@ class ZStr {
   std::array<char, kStoredSize> bytes_{};
 };
 
-template <std::size_t N>
-using Bytes = std::array<std::uint8_t, N>;
-
 // ---- Fonts ------------------------------------------------------------------
 
 namespace fontstyle {

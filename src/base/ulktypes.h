@@ -97,6 +97,10 @@ using Strng120 = LStr<120>;
 using MyMsgStrng = LStr<160>;
 using allStrng = LStr<255>;
 
+// A block of bytes kept as read (reserved fields, platform blocks).
+template <std::size_t N>
+using Bytes = std::array<std::uint8_t, N>;
+
 // A zero-terminated path of at most 1,024 characters in 1,025 bytes.
 class TLongPathName {
  public:
