@@ -49,10 +49,6 @@ bool AnmKeyExists(std::string_view key);
 void LagSeek(FixtRtnTypes mode, std::string_view key, std::int32_t& recNr, bool& found, bool& eof);
 // Adds (recNr receives its number) or rewrites CurLag.
 void LagStore(bool isNew, std::int32_t& recNr);
-// Whether a competition of the season already has this date key (the
-// competition dialog's uniqueness test). False while no season is open.
-bool AnmKeyExists(std::string_view key);
-
 // Reads team record recNr into CurLag; with reallyDelete deletes it.
 void LagGetDelete(FixtRtnTypes mode, std::string_view key, std::int32_t recNr, bool reallyDelete);
 // Row 0 of CurLag := the count of teams and the sum of their fees.
