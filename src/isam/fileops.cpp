@@ -108,7 +108,8 @@ int PosixFileOps::OpenExisting(const std::string& path, bool shared, bool read_o
 
 int PosixFileOps::Create(const std::string& path, int& handle) {
   const std::string sys = SystemPath(path);
-  const int fd = ::open(sys.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // Record files hold personal data: only their owner may read them.
+  const int fd = ::open(sys.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return errno == ENOENT ? winerr::kPathNotFound : MapErrno(errno, sys);
   // The lock comes before the truncation, so a file another opener holds is
   // refused and left as it is.

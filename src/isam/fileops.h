@@ -42,7 +42,7 @@ class FileOps {
   // it); shared: other shared openers are admitted.
   virtual int OpenExisting(const std::string& path, bool shared, bool read_only, int& handle) = 0;
   // Creates the file, or empties an existing one, for reading and writing
-  // without sharing.
+  // without sharing. A new file is readable and writable by its owner only.
   virtual int Create(const std::string& path, int& handle) = 0;
   virtual int Close(int handle) = 0;
   // Deletes by name; a file that another opener holds is not deleted.

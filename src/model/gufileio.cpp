@@ -1,0 +1,114 @@
+#include "model/gufileio.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "base/eerror32.h"
+#include "base/emsgtxt.h"
+#include "base/esmall.h"
+#include "base/glodefs.h"
+#include "isam/isamname.h"
+
+namespace medl {
+
+std::string DataBlockName(std::string_view name) {
+  std::string folder = Konfig.DataDir.str();
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder + std::string(name);
+}
+
+bool BlockDataFileExists(std::string_view block) { return FileFound(BlockNamesOnDisk(block).data); }
+
+EngineStatus EngineStatus::Now() { return {IsamOK, IsamError, IsamDosError, IsamDosFunc}; }
+
+void EngineStatus::Restore() const {
+  IsamOK = ok;
+  IsamError = error;
+  IsamDosError = dos_error;
+  IsamDosFunc = dos_func;
+}
+
+void RefuseCall() { IsamOK = false; }
+
+bool SlotInFile(FileBlockPtr file, std::int32_t n) {
+  if (file == nullptr || n < 1) return false;
+  const std::int32_t len = efiler::FileLen(file);
+  return IsamOK && n < len;
+}
+
+bool ReadSlot(FileBlockPtr file, std::int32_t n, std::vector<std::uint8_t>& bytes, std::size_t size) {
+  bytes.assign(size, 0);
+  efiler::GetRec(file, n, bytes);
+  return IsamOK;
+}
+
+bool SlotLive(FileBlockPtr file, std::int32_t n, std::size_t size) {
+  if (!SlotInFile(file, n)) return false;
+  std::vector<std::uint8_t> bytes;
+  return ReadSlot(file, n, bytes, size) && coding::GetI32(bytes.data()) == 0;
+}
+
+void UndoAdd(FileBlockPtr file, std::int32_t n) {
+  const EngineStatus failure = EngineStatus::Now();
+  if (n > 0) efiler::DeleteRec(file, n);
+  failure.Restore();
+}
+
+bool SeekPosition(FileBlockPtr file, FixtRtnTypes mode, std::string& key, std::int32_t& recNr, bool& eof,
+                  StateTable& st) {
+  eof = true;
+  if (file == nullptr) {
+    RefuseCall();
+    return false;
+  }
+  const std::int32_t last = efiler::FileLen(file) - 1;
+  if (!IsamOK) return false;
+  const IsamKeyStr wanted(AnsiToOemText(std::string_view(key).substr(0, isam::kMaxKeyLen)));
+  eof = false;
+  switch (mode) {
+    case FindRtn:
+      efiler::FindKey(file, 1, recNr, wanted.view());
+      break;
+    case NextRtn: {
+      IsamKeyStr met;
+      efiler::NextKey(file, 1, recNr, met);
+      eof = !IsamOK;
+      if (IsamOK) key = OemToAnsiText(met.view());
+      break;
+    }
+    case SearchRtn: {
+      IsamKeyStr met = wanted;
+      efiler::SearchKey(file, 1, recNr, met);
+      if (IsamOK) key = OemToAnsiText(met.view());
+      break;
+    }
+    case ClearRtn:
+      efiler::ClearKey(file, 1);
+      recNr = 0;
+      st[state::kRecNr] = 0;
+      break;
+    default:
+      break;  // by record number
+  }
+  eof = eof || recNr > last;
+  const bool found = IsamOK && !eof && recNr >= 1;
+  eof = !found;
+  return found;
+}
+
+bool MessageWithText(int number, const std::string& text) {
+  MsgBuf.assign(text);
+  return MsgNr(number);
+}
+
+void ReportFileFailure(std::string_view block) {
+  MessageWithText(1, ErrorText(IsamError) + " \"" + std::string(block) + "\"");
+}
+
+std::int16_t AddClamped16(std::int16_t value, int step) {
+  const int sum = value + step;
+  return static_cast<std::int16_t>(std::clamp(sum, int{std::numeric_limits<std::int16_t>::min()},
+                                              int{std::numeric_limits<std::int16_t>::max()}));
+}
+
+}  // namespace medl

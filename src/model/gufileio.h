@@ -1,0 +1,101 @@
+// Record input and output shared by the club data base file layers: the
+// names of the files in the data folder, whole records read and written
+// through the facade, the test that a slot holds a live record, and the
+// engine status of a failure kept across the calls that clean up after it.
+//
+// Only the file layers of src/model use this header.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/coding.h"
+#include "isam/efiler.h"
+#include "model/gubuffers.h"
+
+namespace medl {
+
+// The block of a file of the current data folder (Konfig.DataDir): the
+// folder, "/" and the name.
+std::string DataBlockName(std::string_view name);
+// Whether the data file of a block exists, in any letter case.
+bool BlockDataFileExists(std::string_view block);
+
+// The engine status of one moment, to be put back after calls that must
+// not hide a failure (a count refreshed, a file closed, a change undone).
+struct EngineStatus {
+  bool ok = true;
+  int error = 0;
+  int dos_error = 0;
+  std::uint16_t dos_func = 0;
+
+  static EngineStatus Now();
+  void Restore() const;
+};
+
+// A refusal of the file layer itself: the engine's OK flag goes false and
+// the last engine number stays.
+void RefuseCall();
+
+// Whether 0 < n < FileLen(file).
+bool SlotInFile(FileBlockPtr file, std::int32_t n);
+
+// Reads slot n; false (with the engine status) when the read failed.
+bool ReadSlot(FileBlockPtr file, std::int32_t n, std::vector<std::uint8_t>& bytes, std::size_t size);
+
+// Whether slot n lies in the file and holds a live record (DataStatus 0).
+bool SlotLive(FileBlockPtr file, std::int32_t n, std::size_t size);
+
+template <class Rec>
+bool ReadRecord(FileBlockPtr file, std::int32_t n, Rec& rec) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadSlot(file, n, bytes, Rec::kSize)) return false;
+  rec = Rec::Decode(bytes.data());
+  return true;
+}
+
+template <class Rec>
+bool WriteRecord(FileBlockPtr file, std::int32_t n, const Rec& rec) {
+  std::vector<std::uint8_t> bytes(Rec::kSize);
+  rec.Encode(bytes.data());
+  efiler::PutRec(file, n, bytes);
+  return IsamOK;
+}
+
+template <class Rec>
+bool AddRecord(FileBlockPtr file, std::int32_t& n, const Rec& rec) {
+  std::vector<std::uint8_t> bytes(Rec::kSize);
+  rec.Encode(bytes.data());
+  std::int32_t added = 0;
+  efiler::AddRec(file, added, bytes);
+  if (!IsamOK) return false;
+  n = added;
+  return true;
+}
+
+// Deletes a record this call has just added, keeping the status of the
+// failure that makes it go.
+void UndoAdd(FileBlockPtr file, std::int32_t n);
+
+// The positioning steps of the seek convention on key 1 of a keyed file:
+// moves by mode (the key text is cut to 30 characters and converted to the
+// stored code page; a next or search key gives back the key met), sets
+// recNr and eof. True when slot recNr is to be read; eof is then false.
+// With ClearRtn the record number in the state table goes to 0.
+bool SeekPosition(FileBlockPtr file, FixtRtnTypes mode, std::string& key, std::int32_t& recNr, bool& eof,
+                  StateTable& st);
+
+// MsgBuf := text, then message `number` shows it (1: the status line,
+// 101: a question; true for yes).
+bool MessageWithText(int number, const std::string& text);
+
+// The status line names the engine's failure on a file block (its short
+// name, such as "Anm0301").
+void ReportFileFailure(std::string_view block);
+
+// Saturating 16-bit counting, for counters kept in 16-bit fields.
+std::int16_t AddClamped16(std::int16_t value, int step);
+
+}  // namespace medl

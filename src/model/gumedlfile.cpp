@@ -1,0 +1,282 @@
+#include "model/gumedlfile.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "base/ecountform.h"
+#include "base/emsgtxt.h"
+#include "base/esmall.h"
+#include "model/gudefaults.h"
+#include "model/gufileio.h"
+#include "model/gurecords.h"
+
+namespace medl {
+
+namespace {
+
+constexpr int kKeyLastName = 18;
+constexpr int kKeyFirstName = 5;
+constexpr int kKeyAddress = 5;
+constexpr int kKeyBirthYear = 2;
+constexpr int kMaxClassAge = 100;
+
+template <std::size_t N>
+std::string KeyPart(LStr<N>& name, int width) {
+  name = ProperStr(UpStr(name.view()));
+  return PadSpaces(name.view().substr(0, width), width);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A whole number of digits only; nothing for any other text.
+std::optional<int> WholeNumber(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  int v = 0;
+  for (char c : text) {
+    if (!IsDigit(c)) return std::nullopt;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+// The member in CurMedl may be written over slot recNr: the slot holds a
+// live member and the buffer a live record.
+bool MayRewrite(std::int32_t recNr) {
+  return CurMedl.DataStatus == 0 && SlotLive(MedlFile, recNr, MedlRec::kSize);
+}
+
+}  // namespace
+
+Strng30 MedlKey() {
+  std::string key = KeyPart(CurMedl.lastname, kKeyLastName);
+  key += KeyPart(CurMedl.firstname, kKeyFirstName);
+  key += KeyPart(CurMedl.adress, kKeyAddress);
+  key += PadSpaces(CurMedl.persnr.view().substr(0, kKeyBirthYear), kKeyBirthYear);
+  return Strng30(key);
+}
+
+Strng8 KlassKey(const Strng8& klass) {
+  const std::string cls = klass.empty() ? std::string("zzzzzzzz") : klass.str();
+  std::string key;
+  if (cls.find("DIR") != std::string::npos) {
+    key = "3" + cls;
+  } else {
+    key = cls.find('E') != std::string::npos ? "0" : "1";
+    switch (cls.front()) {
+      case 'H': key += "0"; break;
+      case 'D': key += "1"; break;
+      case 'N': key += "2"; break;
+      default: key += "4"; break;
+    }
+    std::size_t i = 0;
+    while (i + 1 < cls.size() && !IsDigit(cls[i])) ++i;
+    if (!IsDigit(cls[i])) {
+      key = "9" + cls;
+    } else {
+      std::size_t j = i;
+      int age = 0;
+      while (j < cls.size() && IsDigit(cls[j])) {
+        age = std::min(age * 10 + (cls[j] - '0'), kMaxClassAge);  // ages above 100 order as 100
+        ++j;
+      }
+      key += IntStrZero(kMaxClassAge - age, 3);
+      if (j >= cls.size()) j = cls.size() - 1;
+      if (static_cast<unsigned char>(cls[j]) <= '9') {
+        key = PadStr(key, '0', 6);
+      } else {
+        std::string suffix = cls.substr(j);
+        if (suffix.starts_with("AL"))
+          suffix = "AK" + suffix.substr(2);
+        else if (suffix.starts_with("AK"))
+          suffix = "AL" + suffix.substr(2);
+        key += suffix;
+      }
+    }
+  }
+  key += cls;
+  return Strng8(key);  // the first 8 characters
+}
+
+void MedlSeek(FixtRtnTypes mode, std::string& key, std::int32_t& recNr, bool& found, bool& eof) {
+  found = false;
+  if (!SeekPosition(MedlFile, mode, key, recNr, eof, MedlState)) return;
+  std::vector<std::uint8_t> bytes;
+  if (!ReadSlot(MedlFile, recNr, bytes, MedlRec::kSize)) return;
+  CurMedl = MedlRec::Decode(bytes.data());
+  MedlRecToAnsi();
+  found = CurMedl.DataStatus == 0;
+  if (!found) return;
+  MedlState[state::kRecNr] = recNr;
+  CacheMedlRec(recNr);
+}
+
+void MedlSeek(FixtRtnTypes mode, std::string_view key, std::int32_t& recNr, bool& found, bool& eof) {
+  std::string text(key);
+  MedlSeek(mode, text, recNr, found, eof);
+}
+
+void MedlStore(bool isNew, std::int32_t& recNr) {
+  if (!MedlOpen) {
+    RefuseCall();
+    if (isNew) recNr = 0;
+    return;
+  }
+  MedlRecToOem();
+  if (isNew) {
+    const std::int32_t used = efiler::UsedRecs(MedlFile);
+    const bool full = IsamOK && used >= kMaxMembers;
+    if (!IsamOK || full) {
+      if (full) RefuseCall();
+      recNr = 0;
+      MedlState[state::kRecNr] = 0;
+      MedlRecToAnsi();
+      if (full) {
+        MessageWithText(1, "Maxantalet [" + IntStr(kMaxMembers + 1, 4) + "] uppn\x86tt. Kan ej addera!");
+      }
+      return;
+    }
+    CurMedl.DataStatus = 0;
+    std::int32_t added = 0;
+    if (!AddRecord(MedlFile, added, CurMedl)) {
+      recNr = 0;
+      MedlState[state::kRecNr] = 0;
+      MedlRecToAnsi();
+      return;
+    }
+    recNr = added;
+    MedlState[state::kRecNr] = recNr;
+    MedlState[state::kChanged] = 1;
+    CurMedl.iLnr = recNr;
+  } else if (!MayRewrite(recNr)) {
+    RefuseCall();
+    MedlRecToAnsi();
+    return;
+  }
+  CurMedl.SortOrdn = MedlKey();
+  bool ok = WriteRecord(MedlFile, recNr, CurMedl);
+  if (ok) {
+    efiler::AddKey(MedlFile, 1, recNr, CurMedl.SortOrdn.view());
+    ok = IsamOK;
+  }
+  if (!ok) {
+    if (isNew) {
+      UndoAdd(MedlFile, recNr);
+      recNr = 0;
+      MedlState[state::kRecNr] = 0;
+    }
+    MedlRecToAnsi();
+    return;
+  }
+  CategoryAddMember();
+  MedlRecToAnsi();
+  CacheMedlRec(recNr);
+}
+
+void MedlUpdate(std::int32_t recNr) {
+  if (!MayRewrite(recNr)) {
+    RefuseCall();
+    return;
+  }
+  MedlRecToOem();
+  MedlState[state::kRecNr] = recNr;
+  MedlState[state::kChanged] = 1;
+  CurMedl.SortOrdn = MedlKey();
+  const bool ok = WriteRecord(MedlFile, recNr, CurMedl);
+  MedlRecToAnsi();
+  if (ok) CacheMedlRec(recNr);
+}
+
+void MedlDelete(FixtRtnTypes mode, std::string_view key, std::int32_t recNr, bool reallyDelete) {
+  if (!MedlOpen) {
+    RefuseCall();
+    return;
+  }
+  if (mode == FindRtn) {
+    std::int32_t ref = 0;
+    efiler::FindKey(MedlFile, 1, ref, AnsiToOemText(key.substr(0, isam::kMaxKeyLen)));
+    recNr = IsamOK ? ref : 0;
+  }
+  MedlRec rec;
+  if (!SlotInFile(MedlFile, recNr) || !ReadRecord(MedlFile, recNr, rec)) {
+    RefuseCall();
+    return;
+  }
+  if (rec.DataStatus != 0) {  // a free slot has no key and no member to delete
+    RefuseCall();
+    return;
+  }
+  CurMedl = rec;
+  efiler::DeleteKey(MedlFile, 1, recNr, CurMedl.SortOrdn.view());
+  MedlRecToAnsi();
+  if (reallyDelete) {
+    efiler::DeleteRec(MedlFile, recNr);
+    if (IsamOK) {
+      MedlState[state::kRecNr] = 0;
+      MedlState[state::kChanged] = 1;
+      MessageWithText(1, "Medlemmen \"" + CurMedl.SortOrdn.str() + "\", raderad...");
+    }
+  }
+  CategoryRemoveMember();
+}
+
+bool MedlFilterMatch(bool active) {
+  if (!active) return true;
+  for (int i = 1; i <= kCategories; ++i) {
+    const CategoryRec& cat = CurInfo.Category[i];
+    if (cat.filter && CurMedl.avgkod == cat.Name) return true;
+  }
+  if (!CurMedl.aktiv.empty() && CurInfo.xfilter[1]) return true;
+  if (!CurMedl.funkt.empty() && CurInfo.xfilter[2]) return true;
+
+  const std::string_view filter = CurInfo.persfilter.view();
+  if (filter.empty()) return false;
+  const std::optional<int> year = WholeNumber(CurMedl.persnr.view().substr(0, 2));
+  if (!year) return false;
+  const char c = filter.front();
+  const bool relation = c == '<' || c == '=' || c == '>';
+  const int limit = WholeNumber(filter.substr(relation ? 1 : 0, 2)).value_or(0);
+  if (c == '<') return *year < limit;
+  if (c == '>') return *year > limit;
+  return *year == limit;
+}
+
+void CreateMedlFiles(WindowHandle owner) {
+  if (MedlCount() == 0) return;
+  if (!MessageWithText(101, "Alla medlemsdata, inkl. anm\x84lda medlemmar, kommer att raderas Ok!")) return;
+  OpenCounterNoCancel(owner, 3, "");
+  CounterText(2, "Skapar nya medlemsfiler");
+
+  const std::int32_t club = InfoState[state::kRecNr];
+  const std::string block = MedlBlockName(club);
+  efiler::CloseFileBlock(MedlFile);
+  MedlFile = nullptr;
+  MedlOpen = false;
+  efiler::CreateFileBlock(block, static_cast<std::int32_t>(MedlRec::kSize), 1, MedlKeyDescr);
+  if (IsamOK) efiler::OpenFileBlock(MedlFile, block);
+  MedlOpen = IsamOK;
+  if (MedlOpen) {
+    for (CategoryRec& cat : CurInfo.Category) {
+      cat.Count = 0;
+      cat.medlavg = 0;
+      cat.sumavg = 0;
+    }
+    WriteBackClub();
+  } else {
+    MedlFile = nullptr;
+    ReportFileFailure("Medl" + IntStrZero(club, 2));
+    CloseCompetitionFiles();
+  }
+  MedlState[state::kChanged] = 1;
+  ClearMedlRec();
+  CloseCounter();
+}
+
+bool MedlKeyExists(std::string_view key) {
+  if (!MedlOpen) return false;
+  std::int32_t ref = 0;
+  efiler::FindKey(MedlFile, 1, ref, AnsiToOemText(key.substr(0, isam::kMaxKeyLen)));
+  return IsamOK;
+}
+
+}  // namespace medl

@@ -1,0 +1,67 @@
+// The member file of the current club: the member's sort key, the class
+// sort key that orders entries, reading members into CurMedl, adding,
+// rewriting and deleting them with the fee-category counts of CurInfo kept
+// in step, the stored member filter, and an empty member file on request.
+//
+// The seek convention, followed by every file layer (ClubSeek, AnmSeek,
+// LagSeek, MedlSeek) and by the registers and pick lists: the caller gives
+// a mode, a key text and a record number, and receives found and eof.
+// found: a live record is now in the current buffer and recNr is its
+// number. eof: nothing was read, which ends a walk. A walk in key order is
+// ClearRtn once, then NextRtn until eof. A free slot met by number gives
+// found false with eof false.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/services.h"
+#include "base/ulktypes.h"
+#include "isam/efiler.h"
+
+namespace medl {
+
+constexpr std::int32_t kMaxMembers = 1599;  // the refusal names 1600
+
+// Rewrites lastname, firstname and adress of CurMedl in proper case and
+// returns the key: lastname 18, firstname 5, adress 5 and persnr 2
+// characters, each blank-padded.
+Strng30 MedlKey();
+
+// The sort key of a class: elite classes first, men before women before
+// "N" classes before others, older ages before younger, "AK" before "AL",
+// classes with "DIR" and classes without an age last. H21E "00079EH2",
+// H21 "100790H2", an empty class "9zzzzzzz".
+Strng8 KlassKey(const Strng8& klass);
+
+// Reads a member into CurMedl by the seek convention on key 1. With
+// NextRtn and SearchRtn the key receives the key met.
+void MedlSeek(FixtRtnTypes mode, std::string& key, std::int32_t& recNr, bool& found, bool& eof);
+void MedlSeek(FixtRtnTypes mode, std::string_view key, std::int32_t& recNr, bool& found, bool& eof);
+
+// Adds (recNr receives its number) or rewrites CurMedl with its key, and
+// counts it into its fee category. A new member past kMaxMembers is
+// refused with "Maxantalet [1600] uppnått. Kan ej addera!" in the status
+// line. Rewriting adds the key again: remove the old key first with
+// MedlDelete(..., false). On an engine failure nothing is keyed or counted.
+void MedlStore(bool isNew, std::int32_t& recNr);
+// Rewrites member recNr from CurMedl; the index and the counts stay.
+void MedlUpdate(std::int32_t recNr);
+// Removes a member's key (and uncounts it); with reallyDelete also the
+// member. With FindRtn the member is found by key, else by recNr.
+void MedlDelete(FixtRtnTypes mode, std::string_view key, std::int32_t recNr, bool reallyDelete);
+
+// Whether CurMedl passes the stored member filter of CurInfo (always when
+// not active).
+bool MedlFilterMatch(bool active);
+
+// "radera alla medlemmar": after the question, the member file is replaced
+// by an empty one and the category counts of CurInfo start afresh.
+void CreateMedlFiles(WindowHandle owner);
+
+// Whether another member already has this sort key (the member dialog's
+// uniqueness test). False while the member file is closed.
+bool MedlKeyExists(std::string_view key);
+
+}  // namespace medl

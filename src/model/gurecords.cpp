@@ -1,0 +1,518 @@
+#include "model/gurecords.h"
+
+#include "base/codepage.h"
+#include "base/eerror32.h"
+#include "base/emsgtxt.h"
+#include "base/esmall.h"
+#include "base/glodefs.h"
+#include "model/gudefaults.h"
+#include "model/gufileio.h"
+
+namespace medl {
+
+FileBlockPtr RegisterFile = nullptr;
+FileBlockPtr MedlFile = nullptr;
+FileBlockPtr AnmFile = nullptr;
+FileBlockPtr LagFile = nullptr;
+bool RegisterOpen = false;
+bool MedlOpen = false;
+bool SeasonOpen = false;
+std::int32_t RegisterLen = 0;
+std::int32_t RegisterUsed = 0;
+bool EngineStarted = false;
+IsamKeyDescr MedlKeyDescr;
+IsamKeyDescr AnmKeyDescr;
+IsamKeyDescr NoKeyDescr;
+
+namespace {
+
+constexpr int kMedlKeyLen = 30;
+constexpr int kAnmKeyLen = 18;
+
+// The slot the last register seek looked at, where NextRtn goes on.
+std::int32_t g_clubWalk = 0;
+// The blocks DeleteClubFiles has deleted so far.
+std::string g_deletedBlocks;
+
+std::string TwoDigits(int n) { return IntStrZero(n, 2); }
+
+std::int32_t CurrentClub() { return InfoState[state::kRecNr]; }
+
+// The register open for one operation: opened unless an enclosing
+// operation holds it open, closed again by whoever opened it. A failure of
+// the operation is not hidden by the close.
+class RegisterSession {
+ public:
+  RegisterSession() {
+    if (RegisterFile == nullptr) {
+      efiler::OpenFileBlock(RegisterFile, RegisterBlockName());
+      owner_ = RegisterFile != nullptr;
+    }
+  }
+  ~RegisterSession() {
+    if (!owner_) return;
+    const EngineStatus before = EngineStatus::Now();
+    efiler::CloseFileBlock(RegisterFile);
+    RegisterFile = nullptr;
+    if (!before.ok || IsamOK) before.Restore();
+  }
+  RegisterSession(const RegisterSession&) = delete;
+  RegisterSession& operator=(const RegisterSession&) = delete;
+
+  bool open() const { return RegisterFile != nullptr; }
+
+ private:
+  bool owner_ = false;
+};
+
+void RefreshRegisterCounts() {
+  const EngineStatus before = EngineStatus::Now();
+  RegisterLen = efiler::FileLen(RegisterFile);
+  RegisterUsed = efiler::UsedRecs(RegisterFile);
+  before.Restore();
+}
+
+// Club n of the open register, in Windows-1252.
+bool ReadClub(std::int32_t n, InfoRec& rec) {
+  if (!SlotInFile(RegisterFile, n) || !ReadRecord(RegisterFile, n, rec)) return false;
+  InfoRecToAnsi(rec);
+  return true;
+}
+
+// Writes CurInfo as club n of the open register; only over the live
+// record of that club, so a stale buffer never fills a freed slot.
+bool WriteCurrentClub(std::int32_t n) {
+  if (CurInfo.DataStatus != 0 || !SlotLive(RegisterFile, n, InfoRec::kSize)) {
+    RefuseCall();
+    return false;
+  }
+  InfoRecToOem();
+  const bool ok = WriteRecord(RegisterFile, n, CurInfo);
+  InfoRecToAnsi();
+  return ok;
+}
+
+// Opens one season file. A file whose data file is missing is created when
+// asked; one that exists but will not open is reported and left alone.
+bool OpenSeasonFile(FileBlockPtr& file, std::string_view shortName, const std::string& block, bool create,
+                    std::int32_t recLen, const IsamKeyDescr& descr, int numKeys, bool& created) {
+  created = false;
+  efiler::OpenFileBlock(file, block);
+  if (IsamOK) return true;
+  file = nullptr;
+  if (BlockDataFileExists(block)) {
+    ReportFileFailure(shortName);
+    return false;
+  }
+  if (!create) return false;  // the season has no files yet
+  efiler::CreateFileBlock(block, recLen, numKeys, descr);
+  if (IsamOK) efiler::OpenFileBlock(file, block);
+  if (!IsamOK) {
+    file = nullptr;
+    ReportFileFailure(shortName);
+    return false;
+  }
+  created = true;
+  return true;
+}
+
+void CloseBlock(FileBlockPtr& file) {
+  if (file != nullptr) efiler::CloseFileBlock(file);
+  file = nullptr;
+}
+
+void AllVacant(ClubMenu& select, ClubMenu& del) {
+  for (int i = 0; i < kMaxClubs; ++i) select[i] = del[i] = ClubMenuItem{"vakant", false, false};
+}
+
+}  // namespace
+
+std::string RegisterBlockName() { return DataBlockName("MedlVorp"); }
+std::string MedlBlockName(int club) { return DataBlockName("Medl" + TwoDigits(club)); }
+std::string AnmBlockName(int season, int club) {
+  return DataBlockName("Anm" + TwoDigits(season) + TwoDigits(club));
+}
+std::string LagBlockName(int season, int club) {
+  return DataBlockName("Lag" + TwoDigits(season) + TwoDigits(club));
+}
+
+bool InitRecords(const std::vector<std::string>& args) {
+  Konfig.DataDir = Konfig.AppDataDir[kThisAppNr];
+  EngineStarted = efiler::InitEngine(args, [](int number, const std::string&) {
+    MessageWithText(number, ErrorText(IsamError));
+  });
+
+  struct Allocation {
+    std::int64_t bytes;
+    const char* name;
+  };
+  static const Allocation kAllocations[] = {
+      {6 * static_cast<std::int64_t>(AnmRec::kSize), "AnmRec"},
+      {6 * static_cast<std::int64_t>(MedlRec::kSize), "MedlRec"},
+      {2 * static_cast<std::int64_t>(InfoRec::kSize), "InfoRec"},
+      {6 * static_cast<std::int64_t>(LagRec::kSize), "LagRec"},
+  };
+  for (const Allocation& a : kAllocations) {
+    if (EnoughMem(a.bytes)) continue;
+    std::string text = "Minnet slut vid allokering av \"" + std::string(a.name) + "\"";
+    if (&a == &kAllocations[0])
+      text += " " + IntStr(static_cast<std::int32_t>(AnmRec::kSize), 5) + " x3 " +
+              RealStr2(static_cast<double>(AvailPhysMem()), 5);
+    MessageWithText(1, text);
+    return false;
+  }
+  ResetRecords();
+
+  MedlKeyDescr = IsamKeyDescr{};
+  MedlKeyDescr.Set(1, kMedlKeyLen, true);
+  AnmKeyDescr = IsamKeyDescr{};
+  AnmKeyDescr.Set(1, kAnmKeyLen, true);
+  NoKeyDescr = IsamKeyDescr{};
+  InfoState = {};
+  MedlState = {};
+  AnmState = {};
+  LagState = {};
+  return true;
+}
+
+void DoneRecords() {
+  ResetRecords();
+  if (EngineStarted) efiler::ExitIsam();
+  EngineStarted = false;
+  // Stopping the engine closed every block still open.
+  RegisterFile = MedlFile = AnmFile = LagFile = nullptr;
+  MedlOpen = SeasonOpen = false;
+  Konfig.AppDataDir[kThisAppNr] = Konfig.DataDir;
+}
+
+void OpenRegister() {
+  RegisterOpen = false;
+  bool opened = false;
+  {
+    RegisterSession reg;
+    opened = reg.open();
+    if (opened) {
+      RefreshRegisterCounts();
+    } else {
+      RegisterLen = 0;
+      RegisterUsed = 0;
+    }
+  }
+  if (opened) {
+    MsgNr(31);
+    RegisterOpen = true;
+  } else {
+    MsgNr(7);
+  }
+  InfoState[state::kChanged] = 1;
+  ClearInfoRec();
+}
+
+void CloseRegister() {
+  if (!RegisterOpen) return;
+  MsgNr(33);
+  RegisterOpen = false;
+}
+
+void CreateRegisterFile() {
+  efiler::CreateFileBlock(RegisterBlockName(), static_cast<std::int32_t>(InfoRec::kSize), 0, NoKeyDescr);
+}
+
+void ReopenLastClub() {
+  const std::int32_t n = Konfig.ClubNr;
+  if (RegisterOpen && n > 0 && n <= RegisterLen - 1)
+    ClubOpen(n);
+  else
+    Konfig.ClubNr = 0;
+}
+
+void ClubOpen(std::int32_t n) {
+  if (!RegisterOpen) {
+    Konfig.ClubNr = 0;
+    return;
+  }
+  if (MedlOpen) CloseMemberFile();
+  bool found = false;
+  bool eof = false;
+  ClubSeek(RcRtn, "", n, found, eof);
+  InfoState[state::kRecNr] = n;
+  if (!found) Konfig.ClubNr = 0;  // a deleted club is not remembered
+  OpenMemberFile();
+}
+
+void OpenMemberFile() {
+  const std::int32_t n = CurrentClub();
+  if (!RegisterOpen || n == 0 || MedlOpen) return;
+  const std::string block = MedlBlockName(n);
+  efiler::OpenFileBlock(MedlFile, block);
+  MedlOpen = IsamOK;
+  if (!MedlOpen) {
+    MedlFile = nullptr;
+    if (BlockDataFileExists(block)) ReportFileFailure("Medl" + TwoDigits(n));
+  }
+  Konfig.ClubNr = MedlOpen ? n : 0;
+  if (MedlOpen) OpenCompetitionFiles(false);
+  MedlState[state::kChanged] = 1;
+  ClearMedlRec();
+}
+
+void CreateMemberFile() {
+  const std::int32_t n = CurrentClub();
+  if (!RegisterOpen || n == 0) return;
+  if (MedlOpen) CloseMemberFile();
+  efiler::CreateFileBlock(MedlBlockName(n), static_cast<std::int32_t>(MedlRec::kSize), 1, MedlKeyDescr);
+  if (IsamOK) OpenMemberFile();
+}
+
+void CloseMemberFile() {
+  if (!MedlOpen) return;
+  WriteBackClub();
+  const EngineStatus afterWrite = EngineStatus::Now();
+  CloseBlock(MedlFile);
+  MedlOpen = false;
+  CloseCompetitionFiles();
+  if (!afterWrite.ok) afterWrite.Restore();
+}
+
+void OpenCompetitionFiles(bool create) {
+  const int season = CurInfo.anmval;
+  if (season <= 0) return;
+  if (season > kSeasons) {  // no such season: none is open
+    CurInfo.anmval = 0;
+    return;
+  }
+  if (SeasonOpen) CloseCompetitionFiles();
+  const std::int32_t club = CurrentClub();
+  const std::string ss = TwoDigits(season);
+  const std::string nn = TwoDigits(club);
+
+  bool created = false;
+  // Season files belong to the club whose member file is open.
+  bool open = MedlOpen && club >= 1;
+  if (open)
+    open = OpenSeasonFile(AnmFile, "Anm" + ss + nn, AnmBlockName(season, club), create,
+                          static_cast<std::int32_t>(AnmRec::kSize), AnmKeyDescr, 1, created);
+  if (created) {
+    for (int c = 0; c <= kCategories; ++c) CurInfo.CategoryAnm[season][c] = CategoryAnmRec{};
+  }
+  if (open) {
+    open = OpenSeasonFile(LagFile, "Lag" + ss + nn, LagBlockName(season, club), create,
+                          static_cast<std::int32_t>(LagRec::kSize), NoKeyDescr, 0, created);
+    if (!open) {
+      const EngineStatus failure = EngineStatus::Now();
+      CloseBlock(AnmFile);
+      failure.Restore();
+    }
+  }
+  SeasonOpen = open;
+  AnmState[state::kChanged] = 1;
+  LagState[state::kChanged] = 1;
+  ClearAnmRec();
+  ClearLagRec();
+  if (!SeasonOpen) CurInfo.anmval = 0;
+}
+
+void CloseCompetitionFiles() {
+  CloseBlock(AnmFile);
+  CloseBlock(LagFile);
+  SeasonOpen = false;
+}
+
+void ClubSeek(FixtRtnTypes mode, std::string_view key, std::int32_t& n, bool& found, bool& eof) {
+  RegisterSession reg;
+  const bool opened = reg.open();
+  switch (mode) {
+    case FindRtn:
+    case SearchRtn: {
+      const std::string digits(key.substr(0, 2));
+      n = 0;
+      for (char c : digits) {
+        if (c < '0' || c > '9') {
+          n = 0;
+          break;
+        }
+        n = n * 10 + (c - '0');
+      }
+      break;
+    }
+    case NextRtn: n = std::max(g_clubWalk, 0) + 1; break;
+    case ClearRtn: n = 0; break;
+    default: break;
+  }
+  g_clubWalk = n;
+  const std::int32_t len = opened ? efiler::FileLen(RegisterFile) : 0;
+  eof = n > len - 1;
+  found = opened && IsamOK && !eof && n >= 1;
+  eof = !found;
+  if (found) {
+    std::vector<std::uint8_t> bytes;
+    found = ReadSlot(RegisterFile, n, bytes, InfoRec::kSize);
+    if (found) {
+      CurInfo = InfoRec::Decode(bytes.data());
+      SavedInfo = CurInfo;
+      InfoRecToAnsi();
+      found = CurInfo.DataStatus == 0;
+      if (found) InfoState[state::kRecNr] = n;
+    }
+  }
+  if (opened) RefreshRegisterCounts();
+  if (!found) n = 0;
+}
+
+void ClubStore(bool isNew, std::int32_t& n) {
+  RegisterSession reg;
+  if (!reg.open()) return;
+  if (isNew && efiler::UsedRecs(RegisterFile) >= kMaxClubs) {
+    RefuseCall();
+    n = 0;
+    MessageWithText(1, W("Max antal föreningar uppnått!"));
+    return;
+  }
+  if (!isNew && (CurInfo.DataStatus != 0 || !SlotLive(RegisterFile, n, InfoRec::kSize))) {
+    RefuseCall();
+    return;
+  }
+  InfoRecToOem();
+  bool ok = true;
+  if (isNew) {
+    CurInfo.DataStatus = 0;
+    std::int32_t added = 0;
+    ok = AddRecord(RegisterFile, added, CurInfo);
+    if (ok) {
+      n = added;
+      CurInfo.Lnr = TwoDigits(n);
+      InfoState[state::kChanged] = 1;
+    }
+  }
+  if (ok) {
+    ok = WriteRecord(RegisterFile, n, CurInfo);
+    if (!ok && isNew) UndoAdd(RegisterFile, n);
+  }
+  InfoRecToAnsi();
+  RefreshRegisterCounts();
+  if (!ok) {
+    if (isNew) n = 0;
+    return;
+  }
+  InfoState[state::kRecNr] = n;
+  SavedInfo = CurInfo;
+}
+
+void ClubDelete(std::int32_t n, bool proceed) {
+  if (!RegisterOpen || MedlOpen || n <= 0 || n >= RegisterLen) return;
+  RefuseCall();
+  if (!proceed) return;
+  InfoState[state::kRecNr] = n;
+  {
+    RegisterSession reg;
+    InfoRec rec;
+    if (!reg.open() || !ReadClub(n, rec)) return;
+    CurInfo = rec;
+    if (CurInfo.DataStatus != 0) {
+      RefuseCall();
+      return;
+    }
+  }
+  if (!MessageWithText(101, "RORovaVir: " + CurInfo.Klubb.str() + " raderas ")) return;
+  DeleteClubFiles();
+  RegisterSession reg;
+  if (!reg.open()) return;
+  if (SlotLive(RegisterFile, n, InfoRec::kSize)) efiler::DeleteRec(RegisterFile, n);
+  RefreshRegisterCounts();
+  InfoState[state::kRecNr] = 0;
+  InfoState[state::kChanged] = 1;
+}
+
+void DeleteClubFiles() {
+  g_deletedBlocks.clear();
+  const std::int32_t club = CurrentClub();
+  DeleteFileSet("Medl");
+  for (int season = 1; season <= kSeasons; ++season) {
+    const std::string ss = TwoDigits(season);
+    if (BlockDataFileExists(AnmBlockName(season, club))) DeleteFileSet("Anm" + ss);
+    if (BlockDataFileExists(LagBlockName(season, club))) DeleteFileSet("Lag" + ss);
+  }
+  MessageWithText(1, g_deletedBlocks);
+}
+
+void DeleteFileSet(std::string_view name) {
+  const std::string block = std::string(name) + TwoDigits(CurrentClub());
+  efiler::DeleteFileBlock(DataBlockName(block));
+  if (IsamOK) {
+    g_deletedBlocks += "\"" + block + "\" ";
+  } else {
+    MessageWithText(1, "Filerna \"" + block + "\" kunde inta raderas!");
+  }
+}
+
+void ClubListMenus(ClubMenu& select, ClubMenu& del) {
+  std::int32_t c = CurrentClub();
+  if (!RegisterOpen) {
+    AllVacant(select, del);
+    return;
+  }
+  RegisterSession reg;
+  if (!reg.open()) {
+    AllVacant(select, del);
+    return;
+  }
+  RefreshRegisterCounts();
+  if (c != 0) WriteCurrentClub(c);
+  for (int i = 0; i < kMaxClubs; ++i) {
+    const std::int32_t n = i + 1;
+    ClubMenuItem item{"vakant", false, false};
+    InfoRec rec;
+    if (n <= RegisterLen - 1) {
+      if (ReadClub(n, rec) && rec.DataStatus == 0)
+        item = ClubMenuItem{rec.Klubb.str(), true, false};
+      else
+        item = ClubMenuItem{"raderad", false, false};
+    }
+    select[i] = del[i] = item;
+  }
+  if (c != 0) {
+    InfoRec rec;
+    if (ReadClub(c, rec) && rec.DataStatus == 0)
+      CurInfo = rec;
+    else
+      c = 0;
+  }
+  for (int i = 0; i < kMaxClubs; ++i) select[i].checked = del[i].checked = (i + 1 == c);
+  InfoState[state::kRecNr] = c;
+}
+
+bool WriteBackClub() {
+  RegisterSession reg;
+  if (!reg.open()) return false;
+  const bool ok = WriteCurrentClub(CurrentClub());
+  RefreshRegisterCounts();
+  return ok;
+}
+
+std::int32_t MedlCount() {
+  if (!MedlOpen) return 0;
+  const EngineStatus before = EngineStatus::Now();
+  const std::int32_t n = efiler::UsedRecs(MedlFile);
+  before.Restore();
+  return n;
+}
+
+std::int32_t AnmCount() {
+  if (!SeasonOpen) return 0;
+  const EngineStatus before = EngineStatus::Now();
+  const std::int32_t n = efiler::UsedRecs(AnmFile);
+  before.Restore();
+  return n;
+}
+
+void ResetClubFilesForTests() {
+  RegisterFile = MedlFile = AnmFile = LagFile = nullptr;
+  RegisterOpen = MedlOpen = SeasonOpen = false;
+  RegisterLen = RegisterUsed = 0;
+  EngineStarted = false;
+  MedlKeyDescr = AnmKeyDescr = NoKeyDescr = IsamKeyDescr{};
+  g_clubWalk = 0;
+  g_deletedBlocks.clear();
+}
+
+}  // namespace medl

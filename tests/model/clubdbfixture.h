@@ -1,0 +1,143 @@
+// A club data base in a temporary data folder, for the tests of the file
+// layers: the engine started by InitRecords, scripted services, and small
+// helpers that make clubs, seasons, members and competitions the way the
+// windows do.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "base/ecountform.h"
+#include "base/emsgtxt.h"
+#include "base/glodefs.h"
+#include "base/services.h"
+#include "isam/filer.h"
+#include "isam/fileops.h"
+#include "model/guanmfile.h"
+#include "model/gudefaults.h"
+#include "model/gumedlfile.h"
+#include "model/gurecords.h"
+#include "support/testsupport.h"
+
+namespace medl::test {
+
+// The system's files without the flushes to disk, for tests whose outcome
+// flushing cannot change and that write many records.
+class NoFlushFileOps final : public FileOps {
+ public:
+  int OpenExisting(const std::string& p, bool s, bool r, int& h) override { return sys_.OpenExisting(p, s, r, h); }
+  int Create(const std::string& p, int& h) override { return sys_.Create(p, h); }
+  int Close(int h) override { return sys_.Close(h); }
+  int Delete(const std::string& p) override { return sys_.Delete(p); }
+  int Size(int h, std::int64_t& s) override { return sys_.Size(h, s); }
+  int ReadAt(int h, std::int64_t pos, void* b, std::size_t n, std::size_t& d) override {
+    return sys_.ReadAt(h, pos, b, n, d);
+  }
+  int WriteAt(int h, std::int64_t pos, const void* b, std::size_t n, std::size_t& d) override {
+    return sys_.WriteAt(h, pos, b, n, d);
+  }
+  int Truncate(int h, std::int64_t s) override { return sys_.Truncate(h, s); }
+  int Flush(int) override { return 0; }
+  int LockRange(int h, std::int64_t pos, std::int64_t n) override { return sys_.LockRange(h, pos, n); }
+  int UnlockRange(int h, std::int64_t pos, std::int64_t n) override { return sys_.UnlockRange(h, pos, n); }
+
+ private:
+  PosixFileOps sys_;
+};
+
+inline void ResetClubDataState() {
+  isam::ResetEngineForTests();
+  SetFileOps(nullptr);
+  ResetClubFilesForTests();
+  ResetRecords();
+  ResetMsgState();
+  ResetCounters();
+  ResetGloDefs();
+}
+
+class ClubDbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetClubDataState();
+    SetFileOps(&files_);
+    Konfig.AppDataDir[kThisAppNr].assign(dir_.path());
+    ASSERT_TRUE(InitRecords());
+    ASSERT_TRUE(EngineStarted);
+  }
+  void TearDown() override { ResetClubDataState(); }
+
+  std::string Path(const std::string& name) const { return dir_.File(name); }
+  std::uintmax_t Size(const std::string& name) const { return std::filesystem::file_size(Path(name)); }
+  bool Has(const std::string& name) const { return std::filesystem::exists(Path(name)); }
+  std::set<std::string> Files() const {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path())) names.insert(e.path().filename());
+    return names;
+  }
+  unsigned Mode(const std::string& name) const {
+    struct stat st {};
+    ::stat(Path(name).c_str(), &st);
+    return st.st_mode & 0777;
+  }
+
+  // A register with no club, opened as at start.
+  void NewRegister() {
+    CreateRegisterFile();
+    ASSERT_TRUE(IsamOK);
+    OpenRegister();
+    ASSERT_TRUE(RegisterOpen);
+  }
+
+  // Adds a club as the club dialog does and opens its member file.
+  std::int32_t AddClub(const std::string& name) {
+    if (MedlOpen) CloseMemberFile();
+    ClearInfoRec();
+    CurInfo.Klubb = name;
+    std::int32_t n = 0;
+    ClubStore(true, n);
+    EXPECT_TRUE(IsamOK) << name;
+    CreateMemberFile();
+    EXPECT_TRUE(MedlOpen) << name;
+    return n;
+  }
+
+  // Switches to season s as the season menu does (files made when missing).
+  void ChooseSeason(int s) {
+    CloseCompetitionFiles();
+    CurInfo.anmval = static_cast<std::int16_t>(s);
+    OpenCompetitionFiles(true);
+  }
+
+  std::int32_t AddMember(const std::string& last, const std::string& first, const std::string& lnr = "9999",
+                         const std::string& avgkod = "ZZ", const std::string& adress = "") {
+    ClearMedlRec();
+    CurMedl.lastname = last;
+    CurMedl.firstname = first;
+    CurMedl.adress = adress;
+    CurMedl.persnr = "750101-1234";
+    CurMedl.Lnr = lnr;
+    CurMedl.avgkod = avgkod;
+    std::int32_t n = 0;
+    MedlStore(true, n);
+    return n;
+  }
+
+  std::int32_t AddCompetition(const std::string& date, const std::string& name = "Natt-OL") {
+    ClearAnmRec();
+    CurAnm.tDatum = date;
+    CurAnm.Tvl = name;
+    std::int32_t n = 0;
+    AnmStore(true, n);
+    return n;
+  }
+
+  ScopedTestServices services_;
+  TempDir dir_;
+  NoFlushFileOps files_;
+};
+
+}  // namespace medl::test

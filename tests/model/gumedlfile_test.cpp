@@ -1,0 +1,224 @@
+#include "model/gumedlfile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "base/codepage.h"
+#include "clubdbfixture.h"
+#include "isam/faultfileops.h"
+
+namespace medl::test {
+namespace {
+
+TEST(KlassKeyTest, KeysOfClassDesignations) {
+  const std::vector<std::pair<const char*, const char*>> table = {
+      {"H21E", "00079EH2"}, {"H21", "100790H2"},   {"D16", "110840D1"}, {"H21AL", "10079AKH"},
+      {"H21AK", "10079ALH"}, {"DIR", "3DIRDIR"},   {"", "9zzzzzzz"},    {"HU", "9HUHU"},
+      {"H120", "100000H1"},  {"H35 K", "100650H3"}, {"N10", "120900N1"},
+  };
+  for (const auto& [klass, key] : table) EXPECT_EQ(KlassKey(Strng8(klass)), key) << klass;
+}
+
+TEST(KlassKeyTest, EliteFirstThenMenWomenOlderBeforeYoungerAndDirLast) {
+  std::vector<std::string> classes = {"DIR", "D21", "H10", "H21", "H35", "H21E", "OPEN"};
+  std::sort(classes.begin(), classes.end(),
+            [](const std::string& a, const std::string& b) { return KlassKey(a).view() < KlassKey(b).view(); });
+  EXPECT_EQ(classes, (std::vector<std::string>{"H21E", "H35", "H21", "H10", "D21", "DIR", "OPEN"}));
+}
+
+TEST(MedlKeyTest, NamesGoToProperCaseAndTheKeyIsPadded) {
+  ResetRecords();
+  CurMedl.lastname = "ANDERSSON-LINDH";
+  CurMedl.firstname = "bo";
+  CurMedl.adress = "STORGATAN 5";
+  CurMedl.persnr = "750101-1234";
+  EXPECT_EQ(MedlKey(), "Andersson-Lindh   Bo   Storg75");
+  EXPECT_EQ(CurMedl.lastname, "Andersson-Lindh");
+  EXPECT_EQ(CurMedl.firstname, "Bo");
+  EXPECT_EQ(CurMedl.adress, "Storgatan 5");
+  CurMedl.lastname = "Vintergatans-Stjarnfall";
+  CurMedl.persnr = "";
+  EXPECT_EQ(MedlKey(), "Vintergatans-StjarBo   Storg  ");
+  ResetRecords();
+}
+
+class MemberFile : public ClubDbTest {
+ protected:
+  void SetUp() override {
+    ClubDbTest::SetUp();
+    NewRegister();
+    AddClub("OK Orion");
+    CurInfo.Category[1].Name = "SE";
+    CurInfo.Category[1].medlavg = 200;
+  }
+  std::vector<std::string> KeyWalk() {
+    std::vector<std::string> names;
+    std::string key;
+    std::int32_t n = 0;
+    bool found = false;
+    bool eof = false;
+    MedlSeek(ClearRtn, key, n, found, eof);
+    for (MedlSeek(NextRtn, key, n, found, eof); !eof; MedlSeek(NextRtn, key, n, found, eof))
+      names.push_back(found ? CurMedl.lastname.str() : "?");
+    return names;
+  }
+};
+
+TEST_F(MemberFile, StoreSeekAndDeleteKeepTheIndexAndTheFeeCategories) {
+  const std::int32_t berg = AddMember("BERG", "anna", "0001", "SE");
+  AddMember("Alm", "Bo", "0002", "JU");
+  AddMember("Ceder", "Cilla");
+  EXPECT_EQ(KeyWalk(), (std::vector<std::string>{"Alm", "Berg", "Ceder"}));
+  EXPECT_EQ(CurInfo.Category[1].Count, 1);
+  EXPECT_EQ(CurInfo.Category[1].sumavg, 200);
+  EXPECT_EQ(CurInfo.Category[2].Name, "JU");  // a new code takes a free category
+  EXPECT_EQ(CurInfo.Category[5].Count, 1);    // the default code "ZZ"
+  EXPECT_EQ(CurInfo.Category[0].Count, 3);
+
+  const std::string bergKey = "Berg" + std::string(14, ' ') + "Anna" + std::string(6, ' ') + "75";
+  EXPECT_TRUE(MedlKeyExists(bergKey));
+  EXPECT_FALSE(MedlKeyExists("Berg" + std::string(14, ' ') + "Annik" + std::string(5, ' ') + "75"));
+
+  MedlDelete(FindRtn, bergKey, 0, true);
+  EXPECT_TRUE(IsamOK);
+  EXPECT_EQ(MsgBuf, "Medlemmen \"" + bergKey + "\", raderad...");
+  EXPECT_EQ(KeyWalk(), (std::vector<std::string>{"Alm", "Ceder"}));
+  EXPECT_EQ(CurInfo.Category[1].Count, 0);
+  EXPECT_EQ(CurInfo.Category[0].Count, 2);
+
+  std::int32_t n = berg;
+  bool found = true;
+  bool eof = true;
+  MedlSeek(RcRtn, "", n, found, eof);
+  EXPECT_FALSE(found);
+  EXPECT_FALSE(eof);
+
+  // A free slot is not deleted again: the counts stay and the next two
+  // members get two slots, not the same one twice.
+  MedlDelete(RcRtn, "", berg, true);
+  EXPECT_FALSE(IsamOK);
+  EXPECT_EQ(CurInfo.Category[0].Count, 2);
+  const std::int32_t first = AddMember("Dahl", "Dan");
+  const std::int32_t second = AddMember("Ek", "Eva");
+  EXPECT_EQ(first, berg);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(KeyWalk(), (std::vector<std::string>{"Alm", "Ceder", "Dahl", "Ek"}));
+}
+
+TEST_F(MemberFile, TheSixteenHundredthMemberIsRefused) {
+  for (int i = 1; i <= kMaxMembers; ++i) ASSERT_GT(AddMember("M" + std::to_string(i), "X"), 0) << i;
+  const std::string data = ReadFile(Path("Medl01.DAT"));
+  const std::string index = ReadFile(Path("Medl01.IX"));
+  const std::int32_t n = AddMember("Extra", "Y");
+  EXPECT_EQ(n, 0);
+  EXPECT_FALSE(IsamOK);
+  EXPECT_EQ(MsgBuf, W("Maxantalet [1600] uppnått. Kan ej addera!"));
+  EXPECT_EQ(MedlState[state::kRecNr], 0);
+  EXPECT_EQ(MedlCount(), kMaxMembers);
+  EXPECT_EQ(CurInfo.Category[0].Count, kMaxMembers);
+  EXPECT_EQ(ReadFile(Path("Medl01.DAT")), data);
+  EXPECT_EQ(ReadFile(Path("Medl01.IX")), index);
+}
+
+// Whichever change of a store fails, the member is neither kept, keyed
+// nor counted, and the file goes on working.
+TEST_F(MemberFile, AFailedStoreKeysAndCountsNothing) {
+  const std::int32_t alm = AddMember("Alm", "Bo");
+  FaultFileOps faults(&files_);
+  SetFileOps(&faults);
+  int failures = 0;
+  for (int nth = 1; nth < 60; ++nth) {
+    faults.Arm(FaultFileOps::kChanges, nth, FaultFileOps::Action::kFail);
+    ClearMedlRec();
+    CurMedl.lastname = "Berg";
+    CurMedl.firstname = "Anna";
+    std::int32_t n = alm;  // a number left over from an earlier call
+    MedlStore(true, n);
+    if (!faults.fired()) {
+      EXPECT_GT(n, 0);
+      break;
+    }
+    ++failures;
+    faults.Disarm();
+    EXPECT_EQ(n, 0) << nth;
+    EXPECT_FALSE(IsamOK) << nth;
+    EXPECT_EQ(MedlCount(), 1) << nth;
+    EXPECT_EQ(CurInfo.Category[0].Count, 1) << nth;
+    EXPECT_EQ(KeyWalk(), (std::vector<std::string>{"Alm"})) << nth;
+    std::int32_t r = alm;
+    bool found = false;
+    bool eof = false;
+    MedlSeek(RcRtn, "", r, found, eof);
+    EXPECT_TRUE(found && CurMedl.lastname == "Alm") << nth;
+  }
+  EXPECT_GT(failures, 2);
+  EXPECT_EQ(KeyWalk(), (std::vector<std::string>{"Alm", "Berg"}));
+  EXPECT_EQ(CurInfo.Category[0].Count, 2);
+  SetFileOps(&files_);
+}
+
+TEST_F(MemberFile, FilterByCategoryClassOfficialAndBirthYear) {
+  CurInfo.Category[1].filter = true;
+  CurInfo.Category[2].Name = "JU";
+  CurInfo.xfilter[1] = true;  // members with a class
+  struct Case {
+    const char* avgkod;
+    const char* aktiv;
+    const char* funkt;
+    const char* persnr;
+    const char* persfilter;
+    bool match;
+  };
+  const Case cases[] = {
+      {"SE", "", "", "90", "", true},       {"JU", "", "", "90", "", false},
+      {"JU", "H21", "", "90", "", true},    {"JU", "", "kassor", "90", "", false},
+      {"JU", "", "", "55", "<60", true},    {"JU", "", "", "65", "<60", false},
+      {"JU", "", "", "AB", "<60", false},   {"JU", "", "", "65", ">60", true},
+      {"JU", "", "", "55", "=55", true},    {"JU", "", "", "55", "55", true},
+      {"JU", "", "", "56", "55", false},    {"JU", "", "", "55", ">x", true},
+  };
+  for (const Case& c : cases) {
+    ClearMedlRec();
+    CurMedl.avgkod = c.avgkod;
+    CurMedl.aktiv = c.aktiv;
+    CurMedl.funkt = c.funkt;
+    CurMedl.persnr = c.persnr;
+    CurInfo.persfilter = c.persfilter;
+    EXPECT_EQ(MedlFilterMatch(true), c.match) << c.avgkod << " " << c.persnr << " " << c.persfilter;
+    EXPECT_TRUE(MedlFilterMatch(false));
+  }
+}
+
+TEST_F(MemberFile, DeletingAllMembersAsksAndStartsTheCountsAfresh) {
+  AddMember("Alm", "Bo", "0001", "SE");
+  AddMember("Berg", "Anna");
+  services_.boxes.answers = {id::kNo};
+  CreateMedlFiles(nullptr);
+  EXPECT_EQ(services_.boxes.shown.back().text,
+            W("Alla medlemsdata, inkl. anmälda medlemmar, kommer att raderas Ok!"));
+  EXPECT_EQ(MedlCount(), 2);
+
+  services_.boxes.answers = {id::kYes};
+  CreateMedlFiles(nullptr);
+  EXPECT_TRUE(MedlOpen);
+  EXPECT_EQ(MedlCount(), 0);
+  EXPECT_EQ(Size("Medl01.DAT"), MedlRec::kSize);
+  EXPECT_EQ(CounterLevel(), 0);
+  CloseMemberFile();
+  std::int32_t n = 1;
+  bool found = false;
+  bool eof = false;
+  ClubSeek(RcRtn, "", n, found, eof);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(CurInfo.Category[1].Name, "SE");
+  for (int c = 0; c <= kCategories; ++c) {
+    EXPECT_EQ(CurInfo.Category[c].Count, 0) << c;
+    EXPECT_EQ(CurInfo.Category[c].sumavg, 0) << c;
+    EXPECT_EQ(CurInfo.Category[c].medlavg, 0) << c;
+  }
+}
+
+}  // namespace
+}  // namespace medl::test
