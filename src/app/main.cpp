@@ -5,6 +5,8 @@
 #include <QApplication>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "base/codepage.h"
 #include "base/efirst.h"
@@ -13,7 +15,7 @@
 #include "forms/qtsignals.h"
 #include "windows/esplashform.h"
 #include "windows/gumainformview.h"
-#include "windows/scriptedclubdata.h"
+#include "windows/modelclubdata.h"
 
 using namespace medl;
 
@@ -23,9 +25,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   InstallQtServices();
 
-  // Until the club register's record files can be read, the program runs on
-  // a data layer that finds no data files.
-  ScriptedClubData data;
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+  ModelClubData data(args);
   std::unique_ptr<MainWindow> window;
   TerminationSignals on_termination([&window] { EndSession(window.get()); });
 

@@ -8,22 +8,11 @@
 // season, 0 = none), CurInfo.Klubb and the configuration's Konfig.ClubNr.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <string>
+
+#include "model/gurecords.h"  // ClubMenu: the eight items of a club menu
 
 namespace medl {
-
-constexpr int kMaxClubs = 8;  // clubs per data folder
-
-// One item of the "välj" and "&radera" club menus (Windows-1252 caption).
-struct ClubMenuItem {
-  std::string caption;
-  bool enabled = false;
-  bool checked = false;
-  friend bool operator==(const ClubMenuItem&, const ClubMenuItem&) = default;
-};
-using ClubMenu = std::array<ClubMenuItem, kMaxClubs>;
 
 class ClubDataLayer {
  public:

@@ -16,8 +16,13 @@
 #include <thread>
 #include <vector>
 
+#include "base/codepage.h"
 #include "base/efirst.h"
 #include "base/glodefs.h"
+#include "base/userdirs.h"
+#include "model/clubdbfixture.h"
+#include "model/gudefaults.h"
+#include "model/gumedlfile.h"
 #include "support/testsupport.h"
 
 extern char** environ;
@@ -141,6 +146,59 @@ TEST_F(ProgramTest, SecondStartIsRefusedWhileTheFirstRunsAndTerminationClosesInO
   kill(third, SIGINT);
   EXPECT_EQ(Ended(third, 10s), 0);
   EXPECT_EQ(Stderr("third.err").find("medlvorp k"), std::string::npos);
+}
+
+TEST_F(ProgramTest, ClubAndSeasonAreReopenedAtTheNextStart) {
+  // As a user left it: club 1 with one member and season 3 chosen.
+  char* cwd = getcwd(nullptr, 0);
+  const std::string old_cwd = cwd ? cwd : ".";
+  std::free(cwd);
+  test::ResetClubDataState();
+  SetUserFolders(home_ + "/config", home_ + "/Documents");
+  InitGloDefs(kThisAppNr, true);
+  Konfig.AppClubNr[kThisAppNr] = 1;
+  DoneGloDefs();
+  ASSERT_TRUE(InitRecords());
+  CreateRegisterFile();
+  OpenRegister();
+  ClearInfoRec();
+  CurInfo.Klubb = W("Järfälla OK");
+  std::int32_t n = 0;
+  ClubStore(true, n);
+  ASSERT_EQ(n, 1);
+  CreateMemberFile();
+  ClearMedlRec();
+  CurMedl.lastname = "Berg";
+  std::int32_t m = 0;
+  MedlStore(true, m);
+  CloseCompetitionFiles();
+  CurInfo.anmval = 3;
+  OpenCompetitionFiles(true);
+  ASSERT_TRUE(SeasonOpen);
+  CloseMemberFile();
+  CloseRegister();
+  DoneRecords();
+  test::ResetClubDataState();
+
+  const pid_t program = Start("program.err");
+  ASSERT_TRUE(WaitUntil([&] { return LockHeld(); }, 10s));
+  kill(program, SIGTERM);
+  EXPECT_EQ(Ended(program, 10s), 0) << Stderr("program.err");
+  // A club that did not open would have been forgotten.
+  EXPECT_EQ(StoredKonfig().AppClubNr[kThisAppNr], 1);
+
+  InitGloDefs(kThisAppNr, true);
+  ASSERT_TRUE(InitRecords());
+  OpenRegister();
+  bool found = false, eof = false;
+  n = 1;
+  ClubSeek(RcRtn, "", n, found, eof);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(CurInfo.anmval, 3);
+  DoneRecords();
+  test::ResetClubDataState();
+  SetUserFolders("", "");
+  EXPECT_EQ(chdir(old_cwd.c_str()), 0);
 }
 
 }  // namespace

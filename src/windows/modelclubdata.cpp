@@ -1,0 +1,53 @@
+#include "windows/modelclubdata.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/codepage.h"
+#include "base/emsgtxt.h"
+#include "model/gurecords.h"
+
+namespace medl {
+
+ModelClubData::ModelClubData(std::vector<std::string> args) : args_(std::move(args)) {}
+
+void ModelClubData::InitRecords() {
+  if (medl::InitRecords(args_)) return;
+  std::fprintf(stderr, "%s\n", Cp1252ToUtf8(MsgBuf.view()).c_str());
+  std::exit(kMemoryShortageExitCode);
+}
+
+void ModelClubData::DoneRecords() { medl::DoneRecords(); }
+void ModelClubData::OpenRegister() { medl::OpenRegister(); }
+void ModelClubData::CloseRegister() { medl::CloseRegister(); }
+void ModelClubData::ReopenLastClub() { medl::ReopenLastClub(); }
+
+void ModelClubData::ReadClub(std::int32_t n) {
+  bool found = false;
+  bool eof = false;
+  ClubSeek(RcRtn, "", n, found, eof);
+}
+
+void ModelClubData::OpenMemberFile() { medl::OpenMemberFile(); }
+void ModelClubData::CloseMemberFile() { medl::CloseMemberFile(); }
+void ModelClubData::ClubDelete(std::int32_t n) { medl::ClubDelete(n, true); }
+void ModelClubData::OpenCompetitionFiles(bool create) { medl::OpenCompetitionFiles(create); }
+void ModelClubData::CloseCompetitionFiles() { medl::CloseCompetitionFiles(); }
+
+ClubMenu ModelClubData::ClubListMenus() {
+  // Both club menus are captioned alike.
+  ClubMenu select;
+  ClubMenu del;
+  medl::ClubListMenus(select, del);
+  return select;
+}
+
+bool ModelClubData::RegisterOpen() const { return medl::RegisterOpen; }
+bool ModelClubData::MedlOpen() const { return medl::MedlOpen; }
+bool ModelClubData::SeasonOpen() const { return medl::SeasonOpen; }
+std::int32_t ModelClubData::RegisterLen() const { return medl::RegisterLen; }
+std::int32_t ModelClubData::RegisterUsed() const { return medl::RegisterUsed; }
+std::int32_t ModelClubData::MemberCount() const { return MedlCount(); }
+std::int32_t ModelClubData::CompetitionCount() const { return AnmCount(); }
+
+}  // namespace medl
