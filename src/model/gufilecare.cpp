@@ -407,7 +407,13 @@ class ClubRebuild {
       return Fail(Konfig.DataDir.str());
     }
     if (!WriteBackClub()) {
+      const EngineStatus failure = EngineStatus::Now();
       UndoMoves();
+      // The record as it was, over whatever part of the new one reached the
+      // file (a rewrite in place is not logged).
+      CurInfo = saved_;
+      WriteBackClub();
+      failure.Restore();
       return Fail("MedlVorp");
     }
     moves_.clear();

@@ -341,15 +341,22 @@ TEST_F(FileCare, RebuildWithoutAChosenClubChangesNothing) {
 
 // A failure at any file operation of a rebuild (each in turn) leaves the
 // club's data readable and complete, with every entry leading to its member.
+// With the indexes lost, the old records are read from the data files; a
+// failure there leaves every data file as it was.
 TEST_F(FileCare, AFailureAtAnyStepOfTheRebuildLeavesTheClubComplete) {
   BuildClub();
   CloseMemberFile();
   CloseRegister();
-  const std::string original = dir_.path();
+  const std::string intact = dir_.path();
+  TempDir lost;
+  for (const auto& e : fs::directory_iterator(intact)) {
+    const std::string name = e.path().filename();
+    if (!name.ends_with(".IX")) fs::copy_file(e.path(), lost.File(name));
+  }
   FaultFileOps faults(&files_);
   SetFileOps(&faults);
 
-  auto run = [&](unsigned mask, int nth, FaultFileOps::Action action) {
+  auto run = [&](const std::string& original, unsigned mask, int nth, FaultFileOps::Action action) {
     TempDir copy;
     for (const auto& e : fs::directory_iterator(original))
       fs::copy_file(e.path(), copy.File(e.path().filename().string()));
@@ -365,24 +372,36 @@ TEST_F(FileCare, AFailureAtAnyStepOfTheRebuildLeavesTheClubComplete) {
     CloseRegister();
     OpenRegister();
     ClubOpen(1);
-    ExpectClubComplete();
+    if (MedlOpen || original == intact) {
+      ExpectClubComplete();
+    } else {
+      auto dataFiles = [](const std::string& folder) {
+        auto files = Snapshot(folder, false);
+        std::erase_if(files, [](const auto& f) { return !f.first.ends_with(".DAT"); });
+        return files;
+      };
+      EXPECT_EQ(dataFiles(copy.path()), dataFiles(original));
+    }
     CloseMemberFile();
     CloseRegister();
     ResetMsgState();
     return calls;
   };
 
-  const int all = run(FaultFileOps::kAll, 0, FaultFileOps::Action::kFail);
-  const int renames = run(FaultFileOps::kRename, 0, FaultFileOps::Action::kFail);
-  const int writes = run(FaultFileOps::kWrite, 0, FaultFileOps::Action::kFail);
-  ASSERT_GT(renames, 10);
-  for (int n = 1; n <= all && !HasFailure(); ++n) {
-    SCOPED_TRACE("failing call " + std::to_string(n));
-    run(FaultFileOps::kAll, n, FaultFileOps::Action::kFail);
-  }
-  for (int n = 1; n <= writes && !HasFailure(); ++n) {
-    SCOPED_TRACE("torn write " + std::to_string(n));
-    run(FaultFileOps::kWrite, n, FaultFileOps::Action::kTornWrite);
+  for (const std::string& original : {intact, lost.path()}) {
+    SCOPED_TRACE(original == intact ? "indexes intact" : "indexes lost");
+    const int all = run(original, FaultFileOps::kAll, 0, FaultFileOps::Action::kFail);
+    const int renames = run(original, FaultFileOps::kRename, 0, FaultFileOps::Action::kFail);
+    const int writes = run(original, FaultFileOps::kWrite, 0, FaultFileOps::Action::kFail);
+    ASSERT_GT(renames, 10);
+    for (int n = 1; n <= all && !HasFailure(); ++n) {
+      SCOPED_TRACE("failing call " + std::to_string(n));
+      run(original, FaultFileOps::kAll, n, FaultFileOps::Action::kFail);
+    }
+    for (int n = 1; n <= writes && !HasFailure(); ++n) {
+      SCOPED_TRACE("torn write " + std::to_string(n));
+      run(original, FaultFileOps::kWrite, n, FaultFileOps::Action::kTornWrite);
+    }
   }
   SetFileOps(&files_);
 }
