@@ -20,6 +20,7 @@ NoEventPump g_default_events;
 HeadlessNumberDialog g_default_numbers;
 HeadlessScreenCursor g_default_cursor;
 SystemMemoryStatus g_default_memory;
+HeadlessFolderChooser g_default_folders;
 
 MessageBoxService* g_boxes = nullptr;
 BeepService* g_beep = nullptr;
@@ -28,6 +29,7 @@ EventPump* g_events = nullptr;
 NumberDialogService* g_numbers = nullptr;
 ScreenCursorService* g_cursor = nullptr;
 MemoryStatusService* g_memory = nullptr;
+FolderChooserService* g_folders = nullptr;
 
 // The value in kB of a "Name:  1234 kB" line of a /proc file, or -1.
 std::int64_t ProcKilobytes(const char* path, const std::string& name) {
@@ -51,6 +53,7 @@ EventPump& Events() { return g_events ? *g_events : g_default_events; }
 NumberDialogService& NumberDialog() { return g_numbers ? *g_numbers : g_default_numbers; }
 ScreenCursorService& ScreenCursor() { return g_cursor ? *g_cursor : g_default_cursor; }
 MemoryStatusService& MemoryStatus() { return g_memory ? *g_memory : g_default_memory; }
+FolderChooserService& FolderChooser() { return g_folders ? *g_folders : g_default_folders; }
 
 void SetMessageBoxes(MessageBoxService* service) { g_boxes = service; }
 void SetBeeper(BeepService* service) { g_beep = service; }
@@ -59,6 +62,7 @@ void SetEvents(EventPump* service) { g_events = service; }
 void SetNumberDialog(NumberDialogService* service) { g_numbers = service; }
 void SetScreenCursor(ScreenCursorService* service) { g_cursor = service; }
 void SetMemoryStatus(MemoryStatusService* service) { g_memory = service; }
+void SetFolderChooser(FolderChooserService* service) { g_folders = service; }
 
 int HeadlessMessageBoxes::Show(const std::string& text, const std::string& caption, unsigned) {
   std::fprintf(stderr, "[%s] %s\n", Cp1252ToUtf8(caption).c_str(), Cp1252ToUtf8(text).c_str());
@@ -112,6 +116,15 @@ std::optional<std::string> ScriptedNumberDialog::Ask(WindowHandle owner, const s
   asked.push_back({owner, prompt, preset, max_length});
   if (answers.empty()) return std::nullopt;
   auto a = answers.front();
+  answers.pop_front();
+  return a;
+}
+
+std::string ScriptedFolderChooser::Choose(WindowHandle owner, const std::string& caption,
+                                          const std::string& folder) {
+  asked.push_back({owner, caption, folder});
+  if (answers.empty()) return {};
+  std::string a = answers.front();
   answers.pop_front();
   return a;
 }
@@ -177,6 +190,7 @@ ScopedTestServices::ScopedTestServices() {
   SetNumberDialog(&numbers);
   SetScreenCursor(&cursor);
   SetMemoryStatus(&memory);
+  SetFolderChooser(&folders);
 }
 
 ScopedTestServices::~ScopedTestServices() {
@@ -187,6 +201,7 @@ ScopedTestServices::~ScopedTestServices() {
   SetNumberDialog(nullptr);
   SetScreenCursor(nullptr);
   SetMemoryStatus(nullptr);
+  SetFolderChooser(nullptr);
 }
 
 }  // namespace medl

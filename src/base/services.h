@@ -1,8 +1,8 @@
 // Small injectable services for what the platform did: message boxes, the
-// beep, the clock, the event pump, the number dialog, the screen cursor and
-// the memory figures. Each has a real implementation and a
-// scripted one for tests; the one in use is set once at start-up (or by a
-// test) and reached through the accessors below.
+// beep, the clock, the event pump, the number dialog, the screen cursor,
+// the memory figures and the folder dialog. Each has a real (or headless)
+// implementation and a scripted one for tests; the one in use is set once
+// at start-up (or by a test) and reached through the accessors below.
 //
 // Nothing here uses Qt: the Qt message box and event pump live with the
 // views and are installed by the program at start-up. Until then the
@@ -122,6 +122,16 @@ class MemoryStatusService {
   virtual std::int64_t AvailVirtual() = 0;  // address space the process may still take
 };
 
+// The folder dialog: a folder tree the user picks one folder from.
+class FolderChooserService {
+ public:
+  virtual ~FolderChooserService() = default;
+  // Shows the dialog with the caption, starting at `folder` (an empty start
+  // when it is no existing folder). Returns the chosen folder on OK, an
+  // empty text on Cancel. Texts are Windows-1252.
+  virtual std::string Choose(WindowHandle owner, const std::string& caption, const std::string& folder) = 0;
+};
+
 MessageBoxService& MessageBoxes();
 BeepService& Beeper();
 ClockService& Clock();
@@ -129,6 +139,7 @@ EventPump& Events();
 NumberDialogService& NumberDialog();
 ScreenCursorService& ScreenCursor();
 MemoryStatusService& MemoryStatus();
+FolderChooserService& FolderChooser();
 
 // Installs a service; nullptr restores the default. The caller keeps
 // ownership and must outlive its use.
@@ -139,6 +150,7 @@ void SetEvents(EventPump* service);
 void SetNumberDialog(NumberDialogService* service);
 void SetScreenCursor(ScreenCursorService* service);
 void SetMemoryStatus(MemoryStatusService* service);
+void SetFolderChooser(FolderChooserService* service);
 
 // ---- Real implementations without a display --------------------------------
 
@@ -179,6 +191,12 @@ class HeadlessScreenCursor : public ScreenCursorService {
   int Get() override { return current; }
   void Set(int cursor) override { current = cursor; }
   int current = cursor::kDefault;
+};
+
+// No dialog can be shown: every choice is cancelled.
+class HeadlessFolderChooser : public FolderChooserService {
+ public:
+  std::string Choose(WindowHandle, const std::string&, const std::string&) override { return {}; }
 };
 
 // Physical memory from /proc/meminfo (or sysconf); the address space from
@@ -267,6 +285,19 @@ class RecordingScreenCursor : public HeadlessScreenCursor {
   std::vector<int> sets;
 };
 
+class ScriptedFolderChooser : public FolderChooserService {
+ public:
+  struct Asked {
+    WindowHandle owner;
+    std::string caption;
+    std::string folder;
+  };
+  std::string Choose(WindowHandle owner, const std::string& caption, const std::string& folder) override;
+
+  std::deque<std::string> answers;  // taken in order; when empty, Cancel
+  std::vector<Asked> asked;
+};
+
 // Memory figures that stay as the test sets them.
 class FixedMemoryStatus : public MemoryStatusService {
  public:
@@ -292,6 +323,7 @@ class ScopedTestServices {
   ScriptedNumberDialog numbers;
   RecordingScreenCursor cursor;
   FixedMemoryStatus memory;
+  ScriptedFolderChooser folders;
 };
 
 // Days from 1970-01-01 for a civil date, and back; weekday 1 = Monday.

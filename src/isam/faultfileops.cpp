@@ -24,7 +24,7 @@ void FaultFileOps::Arm(unsigned mask, int nth, Action action, int error) {
 
 int FaultFileOps::Calls(unsigned mask) const {
   int n = 0;
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < kKinds; ++i) {
     if (mask & (1u << i)) n += counts_[i];
   }
   return n;
@@ -36,7 +36,7 @@ void FaultFileOps::ResetCounts() {
 
 bool FaultFileOps::Due(Op op) {
   const int kind = std::countr_zero(static_cast<unsigned>(op));
-  if (kind < 10) ++counts_[kind];
+  if (kind < kKinds) ++counts_[kind];
   if ((op & kChanges) && before_change) before_change(Calls(kChanges));
   if (!armed_ || !(mask_ & op)) return false;
   if (--remaining_ > 0) return false;
@@ -128,6 +128,12 @@ int FaultFileOps::LockRange(int handle, std::int64_t pos, std::int64_t length) {
 int FaultFileOps::UnlockRange(int handle, std::int64_t pos, std::int64_t length) {
   if (Due(kLock) && action_ != Action::kCrash) return error_;
   return base_.UnlockRange(handle, pos, length);
+}
+
+int FaultFileOps::Rename(const std::string& from, const std::string& to) {
+  if (Due(kRename) && action_ != Action::kCrash) return error_;
+  if (crashed_) return winerr::kWriteProtect;
+  return base_.Rename(from, to);
 }
 
 }  // namespace medl

@@ -23,9 +23,11 @@ class FaultFileOps final : public FileOps {
     kTruncate = 1u << 7,
     kFlush = 1u << 8,
     kLock = 1u << 9,
+    kRename = 1u << 10,
   };
   static constexpr unsigned kChanges = kWrite | kTruncate | kFlush;
-  static constexpr unsigned kAll = (1u << 10) - 1;
+  static constexpr int kKinds = 11;
+  static constexpr unsigned kAll = (1u << kKinds) - 1;
 
   enum class Action {
     kFail,        // the call does nothing and reports the error
@@ -64,6 +66,7 @@ class FaultFileOps final : public FileOps {
   int Flush(int handle) override;
   int LockRange(int handle, std::int64_t pos, std::int64_t length) override;
   int UnlockRange(int handle, std::int64_t pos, std::int64_t length) override;
+  int Rename(const std::string& from, const std::string& to) override;
 
  private:
   // Counts the call; returns the action to take for it, if the armed fault
@@ -71,7 +74,7 @@ class FaultFileOps final : public FileOps {
   bool Due(Op op);
 
   FileOps& base_;
-  int counts_[10] = {};
+  int counts_[kKinds] = {};
   bool armed_ = false;
   bool fired_ = false;
   bool crashed_ = false;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "base/codepage.h"
 
@@ -89,6 +90,46 @@ int RangeLock(int fd, short type, std::int64_t pos, std::int64_t length) {
 std::string SystemPath(const std::string& cp1252_path) { return Cp1252ToUtf8(cp1252_path); }
 
 int WinErrorFromErrno(int error, const std::string& path) { return MapErrno(error, path); }
+
+int FileOps::Rename(const std::string& from, const std::string& to) { return RenameNoReplace(from, to); }
+
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  const std::string f = SystemPath(from);
+  const std::string t = SystemPath(to);
+  if (::renameat2(AT_FDCWD, f.c_str(), AT_FDCWD, t.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return MapErrno(errno, f);
+  // A hard link is never made over an existing name.
+  if (::link(f.c_str(), t.c_str()) == 0) {
+    if (::unlink(f.c_str()) == 0) return 0;
+    const int e = errno;
+    ::unlink(t.c_str());
+    return MapErrno(e, f);
+  }
+  if (errno != EPERM && errno != ENOTSUP && errno != ENOSYS) return MapErrno(errno, f);
+  // No hard links (FAT): the program is alone in its data folder, so a
+  // test for the new name before the rename is enough.
+  struct stat st {};
+  if (::lstat(t.c_str(), &st) == 0) return winerr::kFileExists;
+  if (errno != ENOENT) return MapErrno(errno, t);
+  if (::rename(f.c_str(), t.c_str()) == 0) return 0;
+  return MapErrno(errno, f);
+}
+
+int SyncFolder(const std::string& folder) {
+  const std::string sys = SystemPath(folder.empty() ? std::string(".") : folder);
+  const int fd = ::open(sys.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return MapErrno(errno, sys);
+  int e = 0;
+  while (::fsync(fd) != 0) {
+    if (errno == EINTR) continue;
+    // Some file systems cannot sync a folder; their names are then as safe
+    // as they can be made.
+    if (errno != EINVAL && errno != EROFS) e = MapErrno(errno, {});
+    break;
+  }
+  ::close(fd);
+  return e;
+}
 
 FileOps& CurrentFileOps() { return g_ops ? *g_ops : PosixOps(); }
 

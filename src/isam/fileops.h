@@ -58,6 +58,10 @@ class FileOps {
   virtual int Flush(int handle) = 0;
   virtual int LockRange(int handle, std::int64_t pos, std::int64_t length) = 0;
   virtual int UnlockRange(int handle, std::int64_t pos, std::int64_t length) = 0;
+  // Gives a file a new name, never replacing a file that already has it
+  // (kFileExists then). The engine itself never renames; file care does.
+  // Unless overridden: RenameNoReplace.
+  virtual int Rename(const std::string& from, const std::string& to);
 };
 
 // The system's files.
@@ -89,5 +93,15 @@ int WinErrorFromErrno(int error, const std::string& path = {});
 
 // The UTF-8 name the system knows for a Windows-1252 path.
 std::string SystemPath(const std::string& cp1252_path);
+
+// The system's rename that refuses to replace an existing file: renameat2
+// with RENAME_NOREPLACE; where the file system lacks it, a hard link and
+// the removal of the old name; where it has no hard links either, a test
+// for the new name before a plain rename. 0 or a Windows error code.
+int RenameNoReplace(const std::string& from, const std::string& to);
+
+// Forces the names in a folder (new, renamed and removed files) to the
+// disk. 0 or a Windows error code.
+int SyncFolder(const std::string& folder);
 
 }  // namespace medl

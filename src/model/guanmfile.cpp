@@ -441,6 +441,15 @@ void AnmFeeTotals(int sign) {
   }
 }
 
+void AnmStatTotals(int sign) {
+  const FeeTable table = BuildFeeTable();
+  for (int i = 1; i <= kEntrySlots; ++i) {
+    const persanmRec slot = CurAnm.persAnm[i];
+    if (slot.prec < 1 || !FindEntryMember(slot)) continue;
+    InfoStatAdd(sign, slot.eavgflag, SlotFee(slot, table));
+  }
+}
+
 void AnmRecount(WindowHandle owner, int sign) {
   if (!EnoughMem(kSortWorkBytes)) {
     MessageWithText(201, W("Minnesbrist vid uppdatering av räknare"));

@@ -70,6 +70,9 @@ void AnmFeeTotals(int sign);
 // when its member is found under the entry's names; with +1 the entry
 // slots are then sorted by class key, own time and member number.
 void AnmRecount(WindowHandle owner, int sign);
+// Adds (+1) or subtracts (-1) every entry of CurAnm whose member is found
+// as AnmRecount finds it to or from the season statistics only.
+void AnmStatTotals(int sign);
 // Counts one entry of CurMedl (kind 0 ordinary, 1 late) in the statistics
 // of the current season; nothing without a season.
 void InfoStatAdd(int sign, int kind, double fee);

@@ -1,0 +1,697 @@
+#include "model/gufilecare.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <set>
+
+#include "base/coding.h"
+#include "base/ecountform.h"
+#include "base/eerror32.h"
+#include "base/emsgtxt.h"
+#include "base/esmall.h"
+#include "base/glodefs.h"
+#include "isam/fileops.h"
+#include "isam/isamerrors.h"
+#include "isam/isamname.h"
+#include "model/guanmfile.h"
+#include "model/gudefaults.h"
+#include "model/gufileio.h"
+#include "model/gumedlfile.h"
+#include "model/gurecords.h"
+
+namespace medl {
+
+namespace {
+
+constexpr std::size_t kCopyBufferBytes = 32768;
+constexpr std::size_t kCopyBlockBytes = 32767;
+constexpr std::int64_t kFreeMemoryMargin = 0;  // EnoughMem adds its own 2,048 bytes
+constexpr std::int64_t kMemberMapBytes = 1601 * 4;
+constexpr std::size_t kMaxStatusText = 160;
+
+// Message texts of file care.
+constexpr int kTextOutOfMemory = 8;
+constexpr int kTextCannotCreate = 503;
+constexpr int kTextFilesExist = 505;
+constexpr int kTextDataBase = 512;
+constexpr int kTextCopiedTo = 513;
+constexpr int kTextNot = 514;
+constexpr int kTextCopyDone = 515;
+constexpr int kTextCopyFailed = 516;
+constexpr int kTextWhileCopying = 517;
+constexpr int kTextCannotRename = 518;
+constexpr int kTextRebuildFailed = 519;
+constexpr int kTextRebuilding = 520;
+constexpr int kTextDone = 521;
+constexpr int kTextChooseClub = 522;
+
+std::string TwoDigits(int n) { return IntStrZero(n, 2); }
+
+std::int32_t CurrentClub() { return InfoState[state::kRecNr]; }
+
+std::string Leaf(std::string_view path) {
+  const auto sep = path.find_last_of("/\\");
+  return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
+}
+
+// Whether two folder names stand for the same folder on disk, however they
+// are written (links, "." parts, trailing separators).
+bool SameFolder(const std::string& a, const std::string& b) {
+  struct stat sa {};
+  struct stat sb {};
+  if (::stat(SystemPath(a).c_str(), &sa) != 0 || ::stat(SystemPath(b).c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Opens the register and the club again, as they were before a command.
+void ReopenClub(std::int32_t club) {
+  OpenRegister();
+  if (club > 0 && RegisterOpen) ClubOpen(club);
+}
+
+void CloseBlock(FileBlockPtr& file) {
+  if (file != nullptr) efiler::CloseFileBlock(file);
+  file = nullptr;
+}
+
+// Deletes the files of a block; true when none of them is left.
+bool DeleteBlockFiles(const std::string& block) {
+  efiler::DeleteFileBlock(block);
+  const BlockFileNames names = BlockNamesOnDisk(block);
+  return !FileFound(names.data) && !FileFound(names.index) && !FileFound(names.log);
+}
+
+// ---- Backup ---------------------------------------------------------------
+
+void FailCopy(CopyContext& copy, int ioResult, const std::string& file) {
+  copy.error = true;
+  copy.ioResult = ioResult;
+  copy.failedFile = file;
+}
+
+// ---- Index rebuild ----------------------------------------------------------
+
+// The slots of an old data file: through the engine when the block opens,
+// else straight from the data file (its header and the records' status
+// words), so that a missing or damaged index does not stop a rebuild.
+class OldSlots {
+ public:
+  OldSlots() = default;
+  OldSlots(const OldSlots&) = delete;
+  OldSlots& operator=(const OldSlots&) = delete;
+  ~OldSlots() { Close(); }
+
+  bool Open(const std::string& block, std::size_t recLen) {
+    recLen_ = recLen;
+    efiler::OpenFileBlock(block_, block);
+    if (IsamOK) {
+      if (block_->dh.rec_len != static_cast<std::int32_t>(recLen)) return Refuse();
+      count_ = efiler::FileLen(block_) - 1;
+      return IsamOK;
+    }
+    block_ = nullptr;
+    return OpenDataFile(BlockNamesOnDisk(block).data);
+  }
+
+  std::int32_t Count() const { return count_; }
+
+  // Reads slot n; false (with the engine status) when it cannot be read.
+  bool Read(std::int32_t n, std::vector<std::uint8_t>& bytes) {
+    if (block_ != nullptr) return ReadSlot(block_, n, bytes, recLen_);
+    bytes.assign(recLen_, 0);
+    std::size_t done = 0;
+    const int e = CurrentFileOps().ReadAt(
+        handle_, static_cast<std::int64_t>(n) * static_cast<std::int64_t>(recLen_), bytes.data(), recLen_, done);
+    if (e != 0 || done != recLen_) return FileFailure(e != 0 ? e : winerr::kGenFailure);
+    return true;
+  }
+
+  void Close() {
+    if (block_ != nullptr) {
+      const EngineStatus before = EngineStatus::Now();
+      CloseBlock(block_);
+      before.Restore();
+    }
+    if (handle_ >= 0) CurrentFileOps().Close(handle_);
+    handle_ = -1;
+  }
+
+ private:
+  bool OpenDataFile(const std::string& name) {
+    FileOps& ops = CurrentFileOps();
+    int e = ops.OpenExisting(name, false, true, handle_);
+    if (e != 0) {
+      handle_ = -1;
+      return FileFailure(e);
+    }
+    std::int64_t size = 0;
+    e = ops.Size(handle_, size);
+    if (e != 0) return FileFailure(e);
+    std::uint8_t head[isam::kDataHeaderBytes] = {};
+    std::size_t done = 0;
+    e = ops.ReadAt(handle_, 0, head, sizeof head, done);
+    if (e != 0 || done != sizeof head) return FileFailure(e != 0 ? e : winerr::kGenFailure);
+    if (isam::DecodeDataHeader(head).rec_len != static_cast<std::int32_t>(recLen_)) return Refuse();
+    // Every whole slot is read: outside save mode the header may lag behind
+    // the records, and a free slot tells itself by its status word.
+    count_ = static_cast<std::int32_t>(std::max<std::int64_t>(size / static_cast<std::int64_t>(recLen_) - 1, 0));
+    return true;
+  }
+
+  bool FileFailure(int winError) {
+    IsamSetError(EngineErrorFor(Primitive::kTransfer, winError));
+    return false;
+  }
+  // A file of another record length is no file of this kind.
+  bool Refuse() {
+    IsamSetError(isamerr::kDamaged);
+    return false;
+  }
+
+  FileBlockPtr block_ = nullptr;
+  int handle_ = -1;
+  std::size_t recLen_ = 0;
+  std::int32_t count_ = 0;
+};
+
+// Old member record numbers and the numbers their members get in the
+// rebuilt file. Until the member file is rebuilt every number stays.
+class MemberMap {
+ public:
+  void Start(std::int32_t slots) {
+    rebuilt_ = true;
+    next_.assign(static_cast<std::size_t>(slots) + 1, 0);
+  }
+  void Set(std::int32_t oldNr, std::int32_t newNr) { next_.at(static_cast<std::size_t>(oldNr)) = newNr; }
+  std::int16_t Map(std::int16_t oldNr) const {
+    if (!rebuilt_) return oldNr;
+    const auto i = static_cast<std::size_t>(oldNr);
+    if (oldNr >= 1 && i < next_.size() && next_[i] >= 1) return static_cast<std::int16_t>(next_[i]);
+    return kNoMemberRef;
+  }
+
+ private:
+  bool rebuilt_ = false;
+  std::vector<std::int32_t> next_;
+};
+
+// One file of the club that is rebuilt: its block, the block it is built
+// in, and the block the old file is moved to while the new one takes its
+// place.
+struct FileSet {
+  std::string shortName;  // "Medl01", "Anm0301"
+  std::string real;
+  std::string build;
+  std::string aside;
+};
+
+struct Move {
+  std::string from;
+  std::string to;
+};
+
+class ClubRebuild {
+ public:
+  explicit ClubRebuild(std::int32_t club) : club_(club), nn_(TwoDigits(club)) {}
+
+  // True when every file was rebuilt and put in place.
+  bool Run() {
+    if (LeftOverFiles()) return false;
+    std::int32_t n = club_;
+    bool found = false;
+    bool eof = false;
+    ClubSeek(RcRtn, "", n, found, eof);
+    if (!found) return Fail("MedlVorp");
+    saved_ = CurInfo;
+    const std::int16_t userSeason = CurInfo.anmval;
+    // The fees the user entered stay; only counts and sums are recounted.
+    for (CategoryRec& cat : CurInfo.Category) {
+      cat.Count = 0;
+      cat.sumavg = 0;
+    }
+    bool ok = BuildMembers();
+    for (int season = 1; ok && season <= kSeasons; ++season) {
+      if (BlockDataFileExists(AnmBlockName(season, club_))) ok = BuildSeason(season);
+    }
+    CurInfo.anmval = userSeason;
+    if (ok) {
+      ok = CloseBuild(MedlFile, "Medl" + nn_);
+      MedlOpen = false;
+    }
+    if (ok) ok = Commit();
+    if (!ok) {
+      Discard();
+      CurInfo = saved_;
+    }
+    return ok;
+  }
+
+  const std::string& status() const { return status_; }
+
+ private:
+  FileSet MemberSet() const {
+    return {"Medl" + nn_, MedlBlockName(club_), DataBlockName("filetmp"), DataBlockName("fileold")};
+  }
+  FileSet SeasonSet(int season) const {
+    const std::string ss = TwoDigits(season);
+    return {"Anm" + ss + nn_, AnmBlockName(season, club_), DataBlockName("filetmp" + ss),
+            DataBlockName("fileold" + ss)};
+  }
+
+  // Files of an earlier run that did not end may hold the only copy of old
+  // records: nothing starts while one is there.
+  bool LeftOverFiles() {
+    std::vector<FileSet> sets{MemberSet()};
+    for (int season = 1; season <= kSeasons; ++season) sets.push_back(SeasonSet(season));
+    for (const FileSet& set : sets) {
+      for (const std::string& block : {set.build, set.aside}) {
+        const BlockFileNames names = BlockNamesOnDisk(block);
+        for (const std::string& file : {names.data, names.index, names.log}) {
+          if (!FileFound(file)) continue;
+          Pip();
+          Message(ErrorText(kTextFilesExist) + " " + Leaf(file) + ErrorText(kTextRebuildFailed));
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  bool BuildMembers() {
+    const FileSet set = MemberSet();
+    if (!BlockDataFileExists(set.real)) return true;
+    OldSlots old;
+    if (!old.Open(set.real, MedlRec::kSize)) return Fail(set.shortName);
+    if (!StartBuild(set, MedlFile, static_cast<std::int32_t>(MedlRec::kSize), MedlKeyDescr)) return false;
+    MedlOpen = true;
+    const std::int32_t count = old.Count();
+    map_.Start(count);
+    Status(set.shortName, count);
+    std::vector<std::uint8_t> bytes;
+    for (std::int32_t slot = 1; slot <= count; ++slot) {
+      if (!old.Read(slot, bytes)) return Fail(set.shortName);
+      if (coding::GetI32(bytes.data()) != 0) continue;  // a free slot
+      CurMedl = MedlRec::Decode(bytes.data());
+      MedlRecToAnsi();
+      std::int32_t nr = 0;
+      MedlStore(true, nr);
+      if (!IsamOK || nr < 1) return Fail(set.shortName);
+      map_.Set(slot, nr);
+      CounterText(2, "Rec:" + IntStr(nr, 4) + " " + CurMedl.Lnr.str());
+    }
+    return true;
+  }
+
+  bool BuildSeason(int season) {
+    const FileSet set = SeasonSet(season);
+    const std::string lagName = "Lag" + TwoDigits(season) + nn_;
+    OldSlots old;
+    if (!old.Open(set.real, AnmRec::kSize)) return Fail(set.shortName);
+    const std::string lagBlock = LagBlockName(season, club_);
+    if (BlockDataFileExists(lagBlock)) {
+      efiler::OpenFileBlock(LagFile, lagBlock);
+      if (!IsamOK) {
+        LagFile = nullptr;
+        return Fail(lagName);
+      }
+    }
+    if (!StartBuild(set, AnmFile, static_cast<std::int32_t>(AnmRec::kSize), AnmKeyDescr)) return false;
+    SeasonOpen = true;
+    CurInfo.anmval = static_cast<std::int16_t>(season);
+    for (int c = 0; c <= kCategories; ++c) CurInfo.CategoryAnm[season][c] = CategoryAnmRec{};
+    const std::int32_t count = old.Count();
+    Status(set.shortName, count);
+    std::vector<std::uint8_t> bytes;
+    for (std::int32_t slot = 1; slot <= count; ++slot) {
+      if (!old.Read(slot, bytes)) return Fail(set.shortName);
+      if (coding::GetI32(bytes.data()) != 0) continue;
+      CurAnm = AnmRec::Decode(bytes.data());
+      AnmRecToAnsi();
+      if (!CheckTeamLink(season)) return Fail(lagName);
+      for (int i = 1; i <= kEntrySlots; ++i) {
+        persanmRec& entry = CurAnm.persAnm[i];
+        if (entry.prec >= 1) entry.prec = map_.Map(entry.prec);
+      }
+      std::int32_t nr = 0;
+      AnmStore(true, nr);
+      if (!IsamOK || nr < 1) return Fail(set.shortName);
+      AnmStatTotals(1);
+      CounterText(2, "Rec:" + IntStr(nr, 4) + " " + CurAnm.Dag.str() + " " + CurAnm.tDatum.str());
+    }
+    SeasonOpen = false;
+    const bool ok = CloseBuild(AnmFile, set.shortName);
+    CloseBlock(LagFile);
+    return ok;
+  }
+
+  // The team record of the competition in CurAnm: a missing one unlinks
+  // it; an empty one is unlinked and goes once the rebuilt files are in
+  // place (until then the old competition file still links it).
+  bool CheckTeamLink(int season) {
+    if (CurAnm.laganm < 1) {
+      ClearLagRec();
+      return true;
+    }
+    if (LagFile == nullptr) {
+      ClearLagRec();
+      CurAnm.laganm = 0;
+      return true;
+    }
+    std::int32_t team = CurAnm.laganm;
+    bool found = false;
+    bool eof = false;
+    LagSeek(RcRtn, "", team, found, eof);
+    if (!IsamOK) return false;
+    if (found && CurLag.L[0].antal > 0) return true;
+    if (found) emptyTeams_[season].insert(team);
+    ClearLagRec();
+    CurAnm.laganm = 0;
+    return true;
+  }
+
+  bool StartBuild(const FileSet& set, FileBlockPtr& file, std::int32_t recLen, const IsamKeyDescr& descr) {
+    efiler::CreateFileBlock(set.build, recLen, 1, descr);
+    if (!IsamOK) return Fail(set.shortName);
+    built_.push_back(set);
+    efiler::OpenFileBlock(file, set.build);
+    if (!IsamOK) {
+      file = nullptr;
+      return Fail(set.shortName);
+    }
+    return true;
+  }
+
+  bool CloseBuild(FileBlockPtr& file, const std::string& shortName) {
+    if (file == nullptr) return true;
+    efiler::CloseFileBlock(file);
+    file = nullptr;
+    return IsamOK || Fail(shortName);
+  }
+
+  // Puts every built file in place of its old one, writes the club record
+  // and removes the old files. A failure before the club record is written
+  // puts every name back.
+  bool Commit() {
+    for (const FileSet& set : built_) {
+      if (!SwapIn(set)) {
+        UndoMoves();
+        return false;
+      }
+    }
+    if (const int e = SyncFolder(Konfig.DataDir.str()); e != 0) {
+      IsamSetError(EngineErrorFor(Primitive::kTransfer, e));
+      UndoMoves();
+      return Fail(Konfig.DataDir.str());
+    }
+    if (!WriteBackClub()) {
+      const EngineStatus failure = EngineStatus::Now();
+      UndoMoves();
+      // The record as it was, over whatever part of the new one reached the
+      // file (a rewrite in place is not logged).
+      CurInfo = saved_;
+      WriteBackClub();
+      failure.Restore();
+      return Fail("MedlVorp");
+    }
+    moves_.clear();
+    committed_ = true;
+    for (const FileSet& set : built_) {
+      if (!DeleteBlockFiles(set.aside)) CannotRename(WithExtension(Leaf(set.aside), "DAT"));
+    }
+    DeleteEmptyTeams();
+    return true;
+  }
+
+  // The old files of the set go to the aside names, then the built files
+  // take the set's names.
+  bool SwapIn(const FileSet& set) {
+    const BlockFileNames old = BlockNamesOnDisk(set.real);
+    const BlockFileNames aside = BlockNamesAsWritten(set.aside);
+    const BlockFileNames built = BlockNamesOnDisk(set.build);
+    const BlockFileNames target = BlockNamesAsWritten(set.real);
+    const std::pair<const std::string*, const std::string*> out[] = {
+        {&old.index, &aside.index}, {&old.log, &aside.log}, {&old.data, &aside.data}};
+    const std::pair<const std::string*, const std::string*> in[] = {
+        {&built.data, &target.data}, {&built.index, &target.index}, {&built.log, &target.log}};
+    for (const auto& [from, to] : out) {
+      if (FileFound(*from) && !MoveFile(*from, *to)) return false;
+    }
+    for (const auto& [from, to] : in) {
+      if (FileFound(*from) && !MoveFile(*from, *to)) return false;
+    }
+    return true;
+  }
+
+  bool MoveFile(const std::string& from, const std::string& to) {
+    if (CurrentFileOps().Rename(from, to) != 0) {
+      CannotRename(Leaf(from));
+      return false;
+    }
+    moves_.push_back({from, to});
+    return true;
+  }
+
+  void UndoMoves() {
+    for (auto it = moves_.rbegin(); it != moves_.rend(); ++it) {
+      if (CurrentFileOps().Rename(it->to, it->from) != 0) CannotRename(Leaf(it->to));
+    }
+    moves_.clear();
+    SyncFolder(Konfig.DataDir.str());
+  }
+
+  // After a failure: every block closed and the built files removed.
+  void Discard() {
+    const EngineStatus failure = EngineStatus::Now();
+    CloseBlock(MedlFile);
+    CloseBlock(AnmFile);
+    CloseBlock(LagFile);
+    MedlOpen = false;
+    SeasonOpen = false;
+    if (!committed_) {
+      for (const FileSet& set : built_) {
+        if (!DeleteBlockFiles(set.build)) CannotRename(WithExtension(Leaf(set.build), "DAT"));
+      }
+    }
+    failure.Restore();
+  }
+
+  void DeleteEmptyTeams() {
+    for (const auto& [season, teams] : emptyTeams_) {
+      efiler::OpenFileBlock(LagFile, LagBlockName(season, club_));
+      if (!IsamOK) {
+        LagFile = nullptr;
+        continue;  // an empty team record that stays is linked by nothing
+      }
+      for (const std::int32_t team : teams) LagGetDelete(RcRtn, "", team, true);
+      CloseBlock(LagFile);
+    }
+  }
+
+  void Status(const std::string& shortName, std::int32_t count) {
+    status_ = ErrorText(kTextRebuilding) + shortName + ".Dat" + " Recs:" + IntStr(count, 4);
+    MessageWithText(1, status_);
+  }
+
+  void Message(const std::string& text) {
+    status_ = text;
+    MessageWithText(201, text);
+  }
+
+  void CannotRename(const std::string& file) {
+    Message(ErrorText(kTextCannotRename) + file + ErrorText(kTextRebuildFailed));
+  }
+
+  // Reports the engine's failure on a file; always false.
+  bool Fail(const std::string& shortName) {
+    const std::string reason = ErrorText(IsamError);
+    Message(ErrorText(kTextRebuilding) + shortName + ErrorText(kTextRebuildFailed) + reason);
+    return false;
+  }
+
+  std::int32_t club_;
+  std::string nn_;
+  InfoRec saved_;
+  MemberMap map_;
+  std::vector<FileSet> built_;
+  std::vector<Move> moves_;
+  std::map<int, std::set<std::int32_t>> emptyTeams_;  // season -> team records
+  bool committed_ = false;
+  std::string status_;
+};
+
+}  // namespace
+
+void CreateNewFiles(WindowHandle) {
+  if (RegisterOpen) {
+    MessageWithText(16, ErrorText(kTextFilesExist));
+    return;
+  }
+  CreateRegisterFile();
+  if (!IsamOK) {
+    MessageWithText(1, ErrorText(kTextCannotCreate) + " " + ErrorText(IsamError));
+    return;
+  }
+  OpenRegister();
+}
+
+void CopyDataFile(CopyContext& copy, std::string_view name) {
+  copy.error = false;
+  copy.ioResult = 0;
+  copy.failedFile.clear();
+  FileOps& ops = CurrentFileOps();
+  const std::string source = FindFileAnyCase(DataBlockName(name));
+  const std::string leaf = Leaf(source);
+  const std::string target = copy.destination + "/" + leaf;
+  const std::string shown = copy.destination + "/" + leaf + " bytes:";
+
+  int in = -1;
+  int e = ops.OpenExisting(source, false, true, in);
+  if (e == winerr::kFileNotFound || e == winerr::kPathNotFound) return;  // nothing to copy
+  if (e != 0) {
+    FailCopy(copy, e, source);
+    CounterText(2, shown + IntStr(0, 7) + " ..error");
+    return;
+  }
+  int out = -1;
+  e = ops.Create(target, out);
+  // Copies of the record files are as private as the files themselves (an
+  // older copy may have had wider rights). A file system without owner
+  // rights (FAT) refuses the change and keeps its own.
+  if (e == 0 && ::chmod(SystemPath(target).c_str(), 0600) != 0 && errno != EPERM && errno != ENOTSUP)
+    e = WinErrorFromErrno(errno);
+  std::int64_t total = 0;
+  if (e != 0) {
+    FailCopy(copy, e, target);
+  } else {
+    copy.buffer.resize(std::max(copy.buffer.size(), kCopyBufferBytes));
+    for (;;) {
+      std::size_t got = 0;
+      e = ops.ReadAt(in, total, copy.buffer.data(), kCopyBlockBytes, got);
+      if (e != 0) {
+        FailCopy(copy, e, source);
+        break;
+      }
+      if (got == 0) break;
+      std::size_t put = 0;
+      e = ops.WriteAt(out, total, copy.buffer.data(), got, put);
+      if (e != 0 || put != got) {
+        FailCopy(copy, e != 0 ? e : winerr::kDiskFull, target);
+        break;
+      }
+      total += static_cast<std::int64_t>(got);
+      CounterText(2, shown + IntStr(static_cast<std::int32_t>(total), 7));
+    }
+    if (!copy.error && (e = ops.Flush(out)) != 0) FailCopy(copy, e, target);
+    if ((e = ops.Close(out)) != 0 && !copy.error) FailCopy(copy, e, target);
+  }
+  ops.Close(in);
+  CounterText(2, shown + IntStr(static_cast<std::int32_t>(total), 7) + (copy.error ? " ..error" : " ..done"));
+}
+
+void BackupCopy(WindowHandle owner) {
+  if (!RegisterOpen) {
+    MsgNr(39);
+    return;
+  }
+  if (!EnoughMem(kFreeMemoryMargin)) {
+    MessageWithText(1, ErrorText(kTextOutOfMemory) + ErrorText(kTextWhileCopying));
+    return;
+  }
+  std::string folder = FolderChooser().Choose(owner, "kopiera till...", CurInfo.BackupPath.str());
+  if (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+  if (folder.empty()) return;
+  const std::int32_t club = CurrentClub();
+  const std::string nn = TwoDigits(club);
+  const std::string dataBase = ErrorText(kTextDataBase) + " nr." + nn;
+  // Copies into the data folder would empty the files they copy.
+  if (SameFolder(folder, Konfig.DataDir.str())) {
+    Pip();
+    MessageWithText(201, dataBase + ErrorText(kTextNot) + ErrorText(kTextCopiedTo) + folder);
+    return;
+  }
+  CurInfo.BackupPath.assign(folder);
+  OpenCounterNoCancel(owner, 3, "kopiering");
+  const bool seasonWasOpen = SeasonOpen;
+  const std::string ss = TwoDigits(CurInfo.anmval);
+  CloseMemberFile();
+  CloseRegister();
+
+  std::string result;
+  if (EnoughMem(static_cast<std::int64_t>(kCopyBufferBytes))) {
+    const std::string medl = "Medl" + nn;
+    const std::string anm = "Anm" + ss + nn;
+    const std::string lag = "Lag" + ss + nn;
+    std::vector<std::string> names = {WithExtension("MedlVorp", "DAT"), WithExtension(medl, "DAT"),
+                                      WithExtension(medl, "IX")};
+    if (seasonWasOpen) {
+      for (const std::string& file :
+           {WithExtension(anm, "DAT"), WithExtension(anm, "IX"), WithExtension(lag, "DAT"),
+            WithExtension(lag, "IX"), WithExtension("MedlVorp", "DIA"), WithExtension(medl, "DIA"),
+            WithExtension(anm, "DIA"), WithExtension(lag, "DIA")})
+        names.push_back(file);
+    }
+    CopyContext copy;
+    copy.buffer.resize(kCopyBufferBytes);
+    copy.destination = folder;
+    for (const std::string& name : names) {
+      CopyDataFile(copy, name);
+      if (copy.error) break;
+    }
+    if (!copy.error) {
+      if (const int e = SyncFolder(folder); e != 0) FailCopy(copy, e, folder);
+    }
+    if (copy.error) {
+      result = ErrorText(kTextCopyFailed) + IntStrZero(copy.ioResult, 3) + " " + copy.failedFile;
+      MessageWithText(201, result);
+    } else {
+      result = (dataBase + ErrorText(kTextCopiedTo) + folder).substr(0, kMaxStatusText) + ErrorText(kTextCopyDone);
+    }
+  } else {
+    result = ErrorText(kTextOutOfMemory) + ErrorText(kTextWhileCopying);
+  }
+  ReopenClub(club);
+  if (!result.empty()) MessageWithText(1, result);
+  CloseCounter();
+}
+
+void IndexBuild(WindowHandle owner) {
+  if (!RegisterOpen) {
+    MsgNr(39);
+    return;
+  }
+  if (!EnoughMem(kMemberMapBytes)) {
+    MessageWithText(1, ErrorText(kTextOutOfMemory));
+    return;
+  }
+  OpenCounterNoCancel(owner, 3, "indexbygger");
+  // The chosen club, also when its member file would not open: a file
+  // whose index is lost is what a rebuild is for.
+  const std::int32_t club = CurrentClub();
+  bool closed = true;
+  if (MedlOpen) {
+    CloseMemberFile();
+    closed = IsamOK;
+  }
+  CloseRegister();
+
+  std::string status;
+  if (club == 0) {
+    status = ErrorText(kTextChooseClub);
+  } else if (!closed) {
+    status = ErrorText(kTextRebuilding) + "Medl" + TwoDigits(club) + ErrorText(kTextRebuildFailed) +
+             ErrorText(IsamError);
+    MessageWithText(201, status);
+  } else {
+    ClubRebuild rebuild(club);
+    const bool ok = rebuild.Run();
+    status = ok ? rebuild.status() + ErrorText(kTextDone) : rebuild.status();
+  }
+  ReopenClub(club);
+  if (!status.empty()) MessageWithText(1, status);
+  CloseCounter();
+}
+
+}  // namespace medl
