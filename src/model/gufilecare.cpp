@@ -545,6 +545,9 @@ void CopyDataFile(CopyContext& copy, std::string_view name) {
   const std::string source = FindFileAnyCase(DataBlockName(name));
   const std::string leaf = Leaf(source);
   const std::string target = copy.destination + "/" + leaf;
+  // The copy is written beside the target and takes its name only when it
+  // is complete, so a failed copy never costs the earlier backup.
+  const std::string partial = copy.destination + "/." + leaf + ".kopia";
   const std::string shown = copy.destination + "/" + leaf + " bytes:";
 
   int in = -1;
@@ -556,11 +559,11 @@ void CopyDataFile(CopyContext& copy, std::string_view name) {
     return;
   }
   int out = -1;
-  e = ops.Create(target, out);
+  e = ops.Create(partial, out);
   // Copies of the record files are as private as the files themselves (an
   // older copy may have had wider rights). A file system without owner
   // rights (FAT) refuses the change and keeps its own.
-  if (e == 0 && ::chmod(SystemPath(target).c_str(), 0600) != 0 && errno != EPERM && errno != ENOTSUP)
+  if (e == 0 && ::chmod(SystemPath(partial).c_str(), 0600) != 0 && errno != EPERM && errno != ENOTSUP)
     e = WinErrorFromErrno(errno);
   std::int64_t total = 0;
   if (e != 0) {
@@ -586,6 +589,9 @@ void CopyDataFile(CopyContext& copy, std::string_view name) {
     }
     if (!copy.error && (e = ops.Flush(out)) != 0) FailCopy(copy, e, target);
     if ((e = ops.Close(out)) != 0 && !copy.error) FailCopy(copy, e, target);
+    if (!copy.error && ::rename(SystemPath(partial).c_str(), SystemPath(target).c_str()) != 0)
+      FailCopy(copy, WinErrorFromErrno(errno), target);
+    if (copy.error) ops.Delete(partial);
   }
   ops.Close(in);
   CounterText(2, shown + IntStr(static_cast<std::int32_t>(total), 7) + (copy.error ? " ..error" : " ..done"));

@@ -569,7 +569,9 @@ TEST_F(Backup, EveryKindOfCopyFailureIsReportedAndEndsTheBackup) {
     SCOPED_TRACE(c.name);
     Restart();
     BuildSmallClub(true);
-    OneFileFault fault(files_, c.kind, c.atSource ? Path(c.file) : dest_.File(c.file));
+    // A copy is written under a hidden partial name until it is complete.
+    const std::string partial = dest_.File(std::string(".") + c.file + ".kopia");
+    OneFileFault fault(files_, c.kind, c.atSource ? Path(c.file) : partial);
     SetFileOps(&fault);
     services_.folders.answers.push_back(dest_.path());
 
@@ -581,8 +583,23 @@ TEST_F(Backup, EveryKindOfCopyFailureIsReportedAndEndsTheBackup) {
     EXPECT_FALSE(Has(dest_.File(c.notCopied))) << c.notCopied;
     EXPECT_EQ(MsgBuf.str(), services_.boxes.shown[0].text);  // the status line tells it too
     EXPECT_TRUE(MedlOpen);
+    EXPECT_FALSE(Has(partial));
     for (const auto& e : fs::directory_iterator(dest_.path())) fs::remove(e.path());
   }
+}
+
+TEST_F(Backup, AFailedCopyKeepsTheEarlierBackupOfThatFile) {
+  BuildSmallClub(true);
+  const std::string earlier = "the earlier backup of the member file";
+  WriteFile(dest_.File("Medl01.DAT"), earlier);
+  OneFileFault fault(files_, OneFileFault::Kind::kShortWrite, dest_.File(".Medl01.DAT.kopia"));
+  SetFileOps(&fault);
+  services_.folders.answers.push_back(dest_.path());
+  BackupCopy(nullptr);
+  SetFileOps(&files_);
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);
+  EXPECT_EQ(ReadFile(dest_.File("Medl01.DAT")), earlier);
+  EXPECT_FALSE(Has(dest_.File(".Medl01.DAT.kopia")));
 }
 
 // ---- New register -----------------------------------------------------------------
