@@ -69,7 +69,11 @@ bool ReadHeaders(FileBlock& b) {
   b.dh = DecodeDataHeader(h);
   if (b.dh.num_keys > kMaxKeys) return Refuse(isamerr::kHeaderTooManyKeys);
   if (b.dh.rec_len < kMinRecLen) return Refuse(isamerr::kRecLenTooSmall);
-  if (b.dh.num_rec < 0 || b.dh.number_free < 0) return Refuse(isamerr::kDamaged);
+  // Slots past the reach of the file's 32-bit offsets are damage.
+  if (b.dh.num_rec < 0 || b.dh.number_free < 0 ||
+      (static_cast<std::int64_t>(b.dh.num_rec) + 1) * b.dh.rec_len > kMaxDataFileBytes + 1) {
+    return Refuse(isamerr::kDamaged);
+  }
   if (h[kBeingModifiedOffset] != 0) return Refuse(isamerr::kIndexOpenOrModified);
   b.num_keys = b.dh.num_keys;
   try {

@@ -382,6 +382,8 @@ TEST_F(DamageTest, DamagedHeadersRefuseTheOpen) {
       {"101 keys", [](DamageTest& t) { t.dat_[16] = 101; }, 10060},
       {"record length 20", [](DamageTest& t) { PutI32(t.dat_.data() + 12, 20); }, 10020},
       {"negative NumRec", [](DamageTest& t) { PutI32(t.dat_.data() + 8, -3); }, 10140},
+      // More slots than a data file's offsets can reach.
+      {"NumRec 2147483647", [](DamageTest& t) { PutI32(t.dat_.data() + 8, 0x7FFFFFFF); }, 10140},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
