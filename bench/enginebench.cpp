@@ -3,7 +3,8 @@
 // the syncs each needed. Run by hand; see README.md for the settings.
 //
 //   enginebench [--n 1600,10000,100000] [--mode durable,fast] [--order ascending,random]
-//               [--rounds R] [--durable-rounds R] [--buffers B] [--dir FOLDER] [--keep]
+//               [--rounds R] [--durable-rounds R] [--buffers B] [--record-cache-kib K]
+//               [--dir FOLDER] [--keep]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -38,6 +39,7 @@ struct Options {
   int rounds = 3;
   int durable_rounds = 1;
   int buffers = 200;
+  int record_cache_kib = 2048;
   std::string dir = "medl-bench-data";
   bool keep = false;
 };
@@ -55,7 +57,8 @@ std::vector<std::string> SplitList(const std::string& s) {
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
                "usage: enginebench [--n 1600,10000,100000] [--mode fast,durable] [--order ascending,random]\n"
-               "                   [--rounds R] [--durable-rounds R] [--buffers B] [--dir FOLDER] [--keep]\n");
+               "                   [--rounds R] [--durable-rounds R] [--buffers B] [--record-cache-kib K]\n"
+               "                   [--dir FOLDER] [--keep]\n");
   std::exit(1);
 }
 
@@ -78,6 +81,8 @@ Options ParseOptions(int argc, char** argv) {
       o.rounds = std::atoi(value().c_str());
     } else if (a == "--durable-rounds") {
       o.durable_rounds = std::atoi(value().c_str());
+    } else if (a == "--record-cache-kib") {
+      o.record_cache_kib = std::atoi(value().c_str());
     } else if (a == "--buffers") {
       o.buffers = std::atoi(value().c_str());
     } else if (a == "--dir") {
@@ -97,7 +102,7 @@ Options ParseOptions(int argc, char** argv) {
   for (const auto& r : o.orders) {
     if (r != "ascending" && r != "random") Usage();
   }
-  if (o.rounds < 1 || o.durable_rounds < 1 || o.buffers < 8) Usage();
+  if (o.rounds < 1 || o.durable_rounds < 1 || o.buffers < 8 || o.record_cache_kib < 0) Usage();
   return o;
 }
 
@@ -119,10 +124,13 @@ std::vector<std::int32_t> Ascending(int n) {
   return v;
 }
 
-// The SQLite page cache of the engine's size, in KiB.
-int SqliteCacheKib(int buffers) {
-  return static_cast<int>((static_cast<long>(buffers) * isam::kMaxPageBytes + 1023) / 1024);
+// The engine's cache: its page buffers and its record cache.
+long EngineCacheBytes(const Options& o) {
+  return static_cast<long>(o.buffers) * isam::kMaxPageBytes + static_cast<long>(o.record_cache_kib) * 1024;
 }
+
+// The SQLite page cache of the engine's size, in KiB.
+int SqliteCacheKib(const Options& o) { return static_cast<int>((EngineCacheBytes(o) + 1023) / 1024); }
 
 // The work of one configuration: which rank each step takes, and the
 // reference and record of every rank.
@@ -154,6 +162,7 @@ Work MakeWork(int n, bool random) {
 }
 
 enum Phase { kInsert, kFind, kWalk, kDelete, kPhases };
+constexpr int kReadRecordsPerRound = 200000;
 const char* const kPhaseNames[kPhases] = {"insert", "find", "walk", "delete"};
 
 struct Measure {
@@ -166,7 +175,8 @@ Measure RunPhase(Store& s, Phase phase, const Work& w) {
   std::vector<std::uint8_t> rec(kRecLen);
   const IoCounts before = s.Io();
   const auto t0 = std::chrono::steady_clock::now();
-  WalkResult walk;
+  std::vector<WalkEntry> entries;
+  if (phase == kWalk) entries.reserve(static_cast<std::size_t>(w.n) + 1);
   std::int64_t found = 0;
   switch (phase) {
     case kInsert:
@@ -184,7 +194,7 @@ Measure RunPhase(Store& s, Phase phase, const Work& w) {
       }
       break;
     case kWalk:
-      s.Walk(walk, rec);
+      s.Walk(entries, rec);
       break;
     case kDelete:
       for (const std::int32_t r : w.delete_order) {
@@ -210,6 +220,8 @@ Measure RunPhase(Store& s, Phase phase, const Work& w) {
   if (phase == kDelete && count != 0) Store::Fail(who + ": " + std::to_string(count) + " records after the deletes");
   if (phase == kFind && found != w.n) Store::Fail(who + ": found " + std::to_string(found) + " of " + std::to_string(w.n));
   if (phase == kWalk) {
+    WalkResult walk;
+    for (const WalkEntry& e : entries) walk.Add(e);
     if (walk.entries != w.n || walk.hash != w.expected_walk.hash || !walk.records_match)
       Store::Fail(who + ": the walk gave " + std::to_string(walk.entries) + " entries, not those expected in key order");
   }
@@ -248,7 +260,7 @@ std::vector<Row> RunConfig(const Options& o, const std::string& mode, const std:
   const bool durable = mode == "durable";
   const Work w = MakeWork(n, order == "random");
   EngineSettings es{o.dir, o.buffers, durable};
-  SqliteSettings ss{o.dir, SqliteCacheKib(o.buffers), durable};
+  SqliteSettings ss{o.dir, SqliteCacheKib(o), durable};
   auto engine = MakeEngineStore(es);
   auto sqlite = MakeSqliteStore(ss);
   const int rounds = durable ? o.durable_rounds : o.rounds;
@@ -263,10 +275,15 @@ std::vector<Row> RunConfig(const Options& o, const std::string& mode, const std:
     if (round % 2) std::swap(order_of_sides[0], order_of_sides[1]);
     for (int p = 0; p < kPhases; ++p) {
       for (Store* s : order_of_sides) {
-        const Measure m = RunPhase(*s, static_cast<Phase>(p), w);
         const int side = s == engine.get() ? 0 : 1;
-        times[side][p].push_back(m.seconds);
-        io[side][p] = m.io;
+        // A read pass over few records takes well under a millisecond:
+        // it is repeated, and every pass counts.
+        const int passes = p == kFind || p == kWalk ? std::max(1, kReadRecordsPerRound / n) : 1;
+        for (int pass = 0; pass < passes; ++pass) {
+          const Measure m = RunPhase(*s, static_cast<Phase>(p), w);
+          times[side][p].push_back(m.seconds);
+          if (pass == 0) io[side][p] = m.io;
+        }
       }
     }
     engine->Close();
@@ -339,24 +356,26 @@ int Main(int argc, char** argv) {
   std::printf("Work: records of %d bytes, one key of %d characters in an index that admits duplicates;\n"
               "      N records inserted (AddRec + AddKey / INSERT), found (FindKey + GetRec / SELECT by key),\n"
               "      walked in key order (ClearKey, NextKey + GetRec / index scan ORDER BY k), deleted\n"
-              "      (DeleteKey + DeleteRec / DELETE by id); insert and delete times include the close.\n",
-              kRecLen, kKeyLen);
-  std::printf("Page cache: engine %d buffers x %d bytes = %ld bytes; SQLite cache_size=-%d (KiB)\n", o.buffers,
-              isam::kMaxPageBytes, static_cast<long>(o.buffers) * isam::kMaxPageBytes, SqliteCacheKib(o.buffers));
+              "      (DeleteKey + DeleteRec / DELETE by id); insert and delete times include the close.\n"
+              "      Find and walk passes repeat in a round until %d records are read; times are medians\n"
+              "      over rounds and passes; reads and writes are counted in the first pass after the reopen.\n",
+              kRecLen, kKeyLen, kReadRecordsPerRound);
+  std::printf("Cache: engine %d page buffers x %d bytes + record cache %d KiB = %ld bytes; SQLite cache_size=-%d (KiB)\n",
+              o.buffers, isam::kMaxPageBytes, o.record_cache_kib, EngineCacheBytes(o), SqliteCacheKib(o));
   bool plan_ok = false;
-  const std::string plan = SqlitePlanCheck(SqliteSettings{o.dir, SqliteCacheKib(o.buffers), false}, plan_ok);
+  const std::string plan = SqlitePlanCheck(SqliteSettings{o.dir, SqliteCacheKib(o), false}, plan_ok);
   std::printf("SQLite plans: %s (%s)\n", plan.c_str(), plan_ok ? "no sort, index search" : "NOT AS EXPECTED");
   if (!plan_ok) return 2;
   for (const auto& mode : o.modes) {
     const bool durable = mode == "durable";
     std::printf("Settings %s: engine %s; SQLite %s; one transaction per call; %d round(s), median\n", mode.c_str(),
                 durable ? "save mode (log, write-through, syncs)" : "save mode off",
-                SqliteDescription(SqliteSettings{o.dir, SqliteCacheKib(o.buffers), durable}).c_str(),
+                SqliteDescription(SqliteSettings{o.dir, SqliteCacheKib(o), durable}).c_str(),
                 durable ? o.durable_rounds : o.rounds);
   }
   std::printf("\n");
 
-  StartEngine(o.buffers);
+  StartEngine(o.buffers, static_cast<std::size_t>(o.record_cache_kib) * 1024);
   PrintHeader();
   std::vector<Row> rows;
   for (const auto& mode : o.modes) {

@@ -103,7 +103,7 @@ class EngineStore final : public Store {
     return true;
   }
 
-  void Walk(WalkResult& out, std::vector<std::uint8_t>& rec) override {
+  void Walk(std::vector<WalkEntry>& out, std::vector<std::uint8_t>& rec) override {
     efiler::ClearKey(b_, 1);
     std::int32_t ref = 0;
     IsamKeyStr text;
@@ -112,9 +112,7 @@ class EngineStore final : public Store {
       if (!IsamOK) break;
       efiler::GetRec(b_, ref, rec);
       Check("GetRec");
-      out.Add(text.view(), ref);
-      if (RecordRef(rec.data()) != ref || std::memcmp(rec.data() + 8, text.view().data(), text.size()) != 0)
-        out.records_match = false;
+      out.emplace_back().Set(ref, text.view().data(), text.size(), rec.data());
     }
     if (IsamError != 10250) Check("NextKey");
   }
@@ -141,8 +139,9 @@ std::unique_ptr<Store> MakeEngineStore(const EngineSettings& settings) {
   return std::make_unique<EngineStore>(settings);
 }
 
-void StartEngine(int page_buffers) {
+void StartEngine(int page_buffers, std::size_t record_cache_bytes) {
   SetFileOps(&Ops());
+  isam::SetRecordCacheBytes(record_cache_bytes);
   if (isam::InitIsam(0, page_buffers) != page_buffers) Check("InitIsam");
 }
 

@@ -19,7 +19,7 @@ struct EngineSettings {
 std::unique_ptr<Store> MakeEngineStore(const EngineSettings& settings);
 
 // Starts and stops the engine (once for the whole run).
-void StartEngine(int page_buffers);
+void StartEngine(int page_buffers, std::size_t record_cache_bytes);
 void StopEngine();
 
 }  // namespace medl::bench

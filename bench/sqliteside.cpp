@@ -182,16 +182,14 @@ class SqliteStore final : public Store {
     return found;
   }
 
-  void Walk(WalkResult& out, std::vector<std::uint8_t>& rec) override {
+  void Walk(std::vector<WalkEntry>& out, std::vector<std::uint8_t>& rec) override {
     int rc;
     while ((rc = sqlite3_step(walk_)) == SQLITE_ROW) {
       const std::int32_t ref = sqlite3_column_int(walk_, 0);
       const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(walk_, 1));
-      const std::string_view key(k, static_cast<std::size_t>(sqlite3_column_bytes(walk_, 1)));
+      const auto n = static_cast<std::size_t>(sqlite3_column_bytes(walk_, 1));
       CopyBlob(walk_, 2, rec);
-      out.Add(key, ref);
-      if (RecordRef(rec.data()) != ref || std::memcmp(rec.data() + 8, key.data(), key.size()) != 0)
-        out.records_match = false;
+      out.emplace_back().Set(ref, k, n, rec.data());
     }
     if (rc != SQLITE_DONE) Fail(std::string("sqlite: walk: ") + sqlite3_errmsg(db_));
     sqlite3_reset(walk_);

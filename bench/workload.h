@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,22 @@ struct IoCounts {
   std::int64_t writes = 0;
 };
 
+// One entry of a walk as a store gave it, with the start of the record it
+// read for it (its reference and key); checked after the walk is timed.
+struct WalkEntry {
+  std::int32_t ref = 0;
+  std::uint8_t len = 0;
+  char key[kKeyLen] = {};
+  std::uint8_t record_head[8 + kKeyLen] = {};
+
+  void Set(std::int32_t r, const char* k, std::size_t n, const std::uint8_t* rec) {
+    ref = r;
+    len = static_cast<std::uint8_t>(n < kKeyLen ? n : kKeyLen);
+    std::memcpy(key, k, len);
+    std::memcpy(record_head, rec, sizeof record_head);
+  }
+};
+
 // A walk's result: the entries in order, folded into a hash, and their number.
 struct WalkResult {
   std::uint64_t hash = 1469598103934665603ull;
@@ -55,6 +73,10 @@ struct WalkResult {
     for (const char c : key) hash = (hash ^ static_cast<std::uint8_t>(c)) * 1099511628211ull;
     for (int i = 0; i < 4; ++i) hash = (hash ^ ((static_cast<std::uint32_t>(ref) >> (8 * i)) & 0xFF)) * 1099511628211ull;
     ++entries;
+  }
+  void Add(const WalkEntry& e) {
+    Add(std::string_view(e.key, e.len), e.ref);
+    if (RecordRef(e.record_head) != e.ref || std::memcmp(e.record_head + 8, e.key, e.len) != 0) records_match = false;
   }
 };
 
@@ -72,8 +94,9 @@ class Store {
   virtual void Insert(std::int32_t ref, const std::string& key, const std::vector<std::uint8_t>& rec) = 0;
   // Finds the record of `key` into `rec`; false when not found.
   virtual bool Find(const std::string& key, std::int32_t& ref, std::vector<std::uint8_t>& rec) = 0;
-  // Visits every entry in key order, reading its record.
-  virtual void Walk(WalkResult& out, std::vector<std::uint8_t>& rec) = 0;
+  // Visits every entry in key order, reading its record; `out` has room
+  // for every entry (no allocation while the walk is timed).
+  virtual void Walk(std::vector<WalkEntry>& out, std::vector<std::uint8_t>& rec) = 0;
   virtual void Delete(std::int32_t ref, const std::string& key) = 0;
   virtual std::int64_t Count() = 0;
   virtual IoCounts Io() const = 0;
