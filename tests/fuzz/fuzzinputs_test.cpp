@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct Input {
   std::string path;
   bool seed = false;
 };
+
+void PrintTo(const Input& in, std::ostream* os) { *os << in.path; }
 
 std::vector<Input> Inputs() {
   std::vector<Input> out;
