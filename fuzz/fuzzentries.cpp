@@ -21,6 +21,7 @@
 #include "isam/fileops.h"
 #include "isam/filer.h"
 #include "isam/isamtool.h"
+#include "isam/reccache.h"
 
 namespace medl::fuzz {
 
@@ -152,11 +153,13 @@ void Exercise(FileBlockPtr& b, Outcome& out) {
   CheckStatus(out);
 }
 
-// Starts the engine with the fewest buffers, so that pages are evicted and
-// read again within one call.
+// Starts the engine with the fewest page buffers and a record cache of 16
+// chunks, so that pages and records are evicted and read again within one
+// call.
 void StartEngine() {
   isam::ResetEngineForTests();
   SetFileOps(nullptr);
+  isam::SetRecordCacheBytes(16 * isam::RecordCache::kChunkBytes);
   if (isam::InitIsam(0, 8) != 8) std::abort();
 }
 
