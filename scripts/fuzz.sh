@@ -9,7 +9,8 @@
 #                                             SECONDS (default 300) in JOBS processes
 #                                             (default 1); new inputs go to
 #                                             FUZZ_BUILD_DIR/corpus/TARGET, crashes to
-#                                             FUZZ_BUILD_DIR/crashes/TARGET
+#                                             FUZZ_BUILD_DIR/crashes/TARGET, the jobs' logs
+#                                             to FUZZ_BUILD_DIR/logs/TARGET
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${FUZZ_BUILD_DIR:-build-fuzz}"
@@ -54,14 +55,19 @@ case "${1:-}" in
     seconds="${3:-300}"
     jobs="${4:-1}"
     build
-    mkdir -p "$build_dir/corpus/$t" "$build_dir/crashes/$t"
-    # shellcheck disable=SC2046
-    "$build_dir/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -jobs="$jobs" -workers="$jobs" -artifact_prefix="$build_dir/crashes/$t/" \
-      "$build_dir/corpus/$t" $(corpora "$t")
+    root="$(pwd)"
+    out="$root/$build_dir"
+    case "$build_dir" in /*) out="$build_dir" ;; esac
+    mkdir -p "$out/corpus/$t" "$out/crashes/$t" "$out/logs/$t"
+    dirs=()
+    for d in $(corpora "$t"); do dirs+=("$root/$d"); done
+    # With several jobs libFuzzer writes one log per job into the current folder.
+    cd "$out/logs/$t"
+    "$out/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -jobs="$jobs" -workers="$jobs" -artifact_prefix="$out/crashes/$t/" "$out/corpus/$t" "${dirs[@]}"
     ;;
   *)
-    sed -n '2,14p' "$0"
+    sed -n '2,13p' "$0"
     exit 1
     ;;
 esac
