@@ -47,7 +47,7 @@ std::string Text(const char* fmt, unsigned v) {
   return buf;
 }
 
-struct KeySpec {
+struct SeedKey {
   int len;
   bool dups;
   const char* fmt;  // of the key text from a number
@@ -58,7 +58,7 @@ struct KeySpec {
 // A block of `n` records with the given keys, then every `del_every`th record
 // and its keys deleted.
 void MakeBlock(const std::string& out_folder, const std::string& seed_name, int rec_len, int n,
-               const std::vector<KeySpec>& keys, int del_every) {
+               const std::vector<SeedKey>& keys, int del_every) {
   const std::string folder = WorkFolder() + "/seed";
   std::filesystem::create_directories(folder);
   const std::string block = folder + "/" + seed_name;
@@ -74,14 +74,14 @@ void MakeBlock(const std::string& out_folder, const std::string& seed_name, int 
     isam::AddRec(b, ref, isam::SerialRecord(static_cast<std::uint32_t>(i), rec_len));
     Check("AddRec");
     for (std::size_t k = 0; k < keys.size(); ++k) {
-      const KeySpec& s = keys[k];
+      const SeedKey& s = keys[k];
       isam::AddKey(b, static_cast<int>(k) + 1, ref, IsamKeyStr(Text(s.fmt, (static_cast<unsigned>(i) * s.mul) % s.mod)));
       if (!IsamOK && IsamError != 10230) Check("AddKey");
     }
   }
   for (int i = del_every; del_every > 0 && i <= n; i += del_every) {
     for (std::size_t k = 0; k < keys.size(); ++k) {
-      const KeySpec& s = keys[k];
+      const SeedKey& s = keys[k];
       isam::DeleteKey(b, static_cast<int>(k) + 1, i, IsamKeyStr(Text(s.fmt, (static_cast<unsigned>(i) * s.mul) % s.mod)));
     }
     isam::DeleteRec(b, i);
