@@ -173,11 +173,11 @@ struct Measure {
 // Runs one phase on one store and checks what it returned.
 Measure RunPhase(Store& s, Phase phase, const Work& w) {
   std::vector<std::uint8_t> rec(kRecLen);
-  const IoCounts before = s.Io();
-  const auto t0 = std::chrono::steady_clock::now();
   std::vector<WalkEntry> entries;
   if (phase == kWalk) entries.reserve(static_cast<std::size_t>(w.n) + 1);
   std::int64_t found = 0;
+  const IoCounts before = s.Io();
+  const auto t0 = std::chrono::steady_clock::now();
   switch (phase) {
     case kInsert:
       for (const std::int32_t r : w.insert_order) {
@@ -358,7 +358,8 @@ int Main(int argc, char** argv) {
               "      walked in key order (ClearKey, NextKey + GetRec / index scan ORDER BY k), deleted\n"
               "      (DeleteKey + DeleteRec / DELETE by id); insert and delete times include the close.\n"
               "      Find and walk passes repeat in a round until %d records are read; times are medians\n"
-              "      over rounds and passes; reads and writes are counted in the first pass after the reopen.\n",
+              "      over rounds and passes; reads and writes are those of a phase's first pass (the inserts\n"
+              "      end with a close and a reopen, the finds come next, then the walk).\n",
               kRecLen, kKeyLen, kReadRecordsPerRound);
   std::printf("Cache: engine %d page buffers x %d bytes + record cache %d KiB = %ld bytes; SQLite cache_size=-%d (KiB)\n",
               o.buffers, isam::kMaxPageBytes, o.record_cache_kib, EngineCacheBytes(o), SqliteCacheKib(o));
