@@ -11,6 +11,7 @@ packages=(
   poppler-utils
   libcurl4-openssl-dev
   libsqlite3-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()

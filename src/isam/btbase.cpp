@@ -1,8 +1,10 @@
 #include "isam/btbase.h"
 
+#include <bit>
 #include <cstring>
 
 #include "base/codepage.h"
+#include "isam/engine.h"
 
 namespace medl::isam {
 
@@ -78,10 +80,25 @@ const std::array<char16_t, 256>& Weights() {
 }  // namespace
 
 int CompareKeyText(const std::uint8_t* a, int alen, const std::uint8_t* b, int blen) {
-  const auto& w = Weights();
   const int n = std::min(alen, blen);
-  for (int i = 0; i < n; ++i) {
-    if (a[i] != b[i]) return w[a[i]] < w[b[i]] ? -1 : 1;
+  int i = 0;
+  // Equal bytes have equal weights: skip the common start eight bytes at a
+  // time, then weigh the first bytes that differ.
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t x, y;
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      if (x != y) {
+        i += std::countr_zero(x ^ y) / 8;
+        break;
+      }
+    }
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  if (i < n) {
+    const auto& w = Weights();
+    return w[a[i]] < w[b[i]] ? -1 : 1;
   }
   return alen < blen ? -1 : (alen > blen ? 1 : 0);
 }
@@ -89,7 +106,9 @@ int CompareKeyText(const std::uint8_t* a, int alen, const std::uint8_t* b, int b
 bool WriteData(FileBlock& b, std::int64_t pos, std::size_t len, const void* bytes) {
   // A write that fails part way may still have made the file longer.
   b.data_size = std::max(b.data_size, pos + static_cast<std::int64_t>(len));
-  return FileWrite(b.data, pos, len, bytes);
+  const bool ok = FileWrite(b.data, pos, len, bytes);
+  Engine().records.Wrote(b, pos, len, bytes, ok);
+  return ok;
 }
 
 bool WriteIndex(FileBlock& b, std::int64_t pos, std::size_t len, const void* bytes) {
@@ -99,7 +118,9 @@ bool WriteIndex(FileBlock& b, std::int64_t pos, std::size_t len, const void* byt
 
 bool TruncateData(FileBlock& b, std::int64_t size) {
   if (b.data_size <= size) return true;
-  if (!FileWrite(b.data, size, 0, nullptr)) return false;
+  const bool ok = FileWrite(b.data, size, 0, nullptr);
+  Engine().records.Cut(b, size, ok);
+  if (!ok) return false;
   b.data_size = size;
   return true;
 }

@@ -164,6 +164,15 @@ bool FileRead(IsamFile& f, std::int64_t pos, std::size_t count, void* buf) {
   return true;
 }
 
+bool FileReadSome(IsamFile& f, std::int64_t pos, std::size_t count, void* buf, std::size_t& done) {
+  done = 0;
+  if (const int e = CurrentFileOps().ReadAt(f.handle, pos, buf, count, done); e != 0) {
+    Failed(Primitive::kTransfer, dosfunc::kRead, e);
+    return false;
+  }
+  return true;
+}
+
 bool FileWrite(IsamFile& f, std::int64_t pos, std::size_t count, const void* buf) {
   if (count == 0) {
     if (const int e = CurrentFileOps().Truncate(f.handle, pos); e != 0) {

@@ -76,6 +76,9 @@ bool FileDelete(const std::string& name);
 bool FileSize(IsamFile& f, std::int64_t& size);
 // A read that returns fewer bytes than asked gives 10070.
 bool FileRead(IsamFile& f, std::int64_t pos, std::size_t count, void* buf);
+// The same, but a read that meets the end of the file is no error: `done`
+// tells how many bytes were read.
+bool FileReadSome(IsamFile& f, std::int64_t pos, std::size_t count, void* buf, std::size_t& done);
 // count > 0 writes count bytes (fewer written gives 10075); count 0
 // truncates the file at pos.
 bool FileWrite(IsamFile& f, std::int64_t pos, std::size_t count, const void* buf);

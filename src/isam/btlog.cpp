@@ -192,6 +192,7 @@ bool CommitCall(FileBlock& b) {
 bool RepairCall(FileBlock& b) {
   Journal& j = b.journal;
   Cache().DropBlock(b);
+  Engine().records.DropBlock(b);
   bool ok = true;
   // Old bytes first, newest kept last: a region kept twice (it cannot be)
   // would end with its oldest bytes.
@@ -289,6 +290,7 @@ bool ReplayLog(FileBlock& b) {
     return false;
   }
   Cache().DropBlock(b);
+  Engine().records.DropBlock(b);
   std::int64_t size = 0;
   if (!FileSize(b.log, size)) return Fail();
   std::vector<std::uint8_t> log(static_cast<std::size_t>(std::max<std::int64_t>(size - 1, 0)));

@@ -12,17 +12,6 @@ bool Damaged() {
   return false;
 }
 
-// The Count of a page on the path, and the child right of its item `index`.
-bool PageCountAndChild(FileBlock& b, int key, std::int32_t page, int index, int& count,
-                       std::int32_t& child) {
-  PageBuffer* buf = Cache().Fetch(b, key, page);
-  if (!buf) return false;
-  const Page pg = buf->page_view();
-  count = pg.count();
-  child = index >= 0 && index <= count ? pg.child(index) : 0;
-  return true;
-}
-
 }  // namespace
 
 SearchResult Search(FileBlock& b, int key, const std::uint8_t* text, int len, std::int32_t& ref) {
@@ -68,11 +57,18 @@ SearchResult Search(FileBlock& b, int key, const std::uint8_t* text, int len, st
 
 StepResult NextEntry(FileBlock& b, int key, std::int32_t& ref, IsamKeyStr& text) {
   KeyDesc& kd = b.keys[key];
+  // Each page on the way is fetched once; `buf` holds the page of the top
+  // level of the path (valid until the next fetch).
+  PageBuffer* buf = nullptr;
   int count = 0;
   std::int32_t page = kd.h.root;
   if (kd.depth > 0) {
     const WalkLevel& top = kd.path[kd.depth - 1];
-    if (!PageCountAndChild(b, key, top.page, top.index, count, page)) return StepResult::kError;
+    buf = Cache().Fetch(b, key, top.page);
+    if (!buf) return StepResult::kError;
+    const Page pg = buf->page_view();
+    count = pg.count();
+    page = top.index >= 0 && top.index <= count ? pg.child(top.index) : 0;
   }
   // Down to the leftmost leaf below the position.
   while (page != 0) {
@@ -81,23 +77,22 @@ StepResult NextEntry(FileBlock& b, int key, std::int32_t& ref, IsamKeyStr& text)
       return StepResult::kError;
     }
     kd.path[kd.depth++] = {page, 0};
-    std::int32_t leftmost = 0;
-    if (!PageCountAndChild(b, key, page, 0, count, leftmost)) return StepResult::kError;
-    page = leftmost;
+    buf = Cache().Fetch(b, key, page);
+    if (!buf) return StepResult::kError;
+    const Page pg = buf->page_view();
+    count = pg.count();
+    page = pg.leftmost();
   }
   // Up past the pages whose items are all behind the position.
-  while (kd.depth >= 1) {
-    const WalkLevel& top = kd.path[kd.depth - 1];
-    std::int32_t unused = 0;
-    if (!PageCountAndChild(b, key, top.page, -1, count, unused)) return StepResult::kError;
-    if (top.index < count || kd.depth == 1) break;
+  while (kd.depth > 1 && kd.path[kd.depth - 1].index >= count) {
     --kd.depth;
+    buf = Cache().Fetch(b, key, kd.path[kd.depth - 1].page);
+    if (!buf) return StepResult::kError;
+    count = buf->page_view().count();
   }
   kd.position_valid = true;
   if (kd.depth >= 1 && kd.path[kd.depth - 1].index < count) {
     WalkLevel& top = kd.path[kd.depth - 1];
-    PageBuffer* buf = Cache().Fetch(b, key, top.page);
-    if (!buf) return StepResult::kError;
     ++top.index;
     const std::uint8_t* it = buf->page_view().item(top.index);
     ref = ItemRef(it);

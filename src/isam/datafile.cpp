@@ -5,6 +5,7 @@
 
 #include "isam/btlog.h"
 #include "isam/isamerrors.h"
+#include "isam/reccache.h"
 
 namespace medl::isam {
 
@@ -60,7 +61,7 @@ void DataAddRec(FileBlock& b, std::int32_t& ref, std::span<const std::uint8_t> r
     // undone byte for byte; the chain link is its first four bytes.
     const std::size_t want = b.save_mode ? static_cast<std::size_t>(rec_len) : 4;
     old_slot.resize(want);
-    if (!FileRead(b.data, b.SlotPos(h.first_free), want, old_slot.data())) return;
+    if (!ReadData(b, b.SlotPos(h.first_free), want, old_slot.data())) return;
     link = GetI32(old_slot.data());
     if (link == 0 || link < -1 || link > h.num_rec) {
       IsamSetError(isamerr::kBadChainLink);
@@ -111,7 +112,7 @@ void DataGetRec(FileBlock& b, std::int32_t ref, std::span<std::uint8_t> rec) {
     IsamSetError(isamerr::kRefOutOfRange);
     return;
   }
-  FileRead(b.data, b.SlotPos(ref), rec.size(), rec.data());
+  ReadData(b, b.SlotPos(ref), rec.size(), rec.data());
 }
 
 void DataPutRec(FileBlock& b, std::int32_t ref, std::span<const std::uint8_t> rec) {
@@ -139,7 +140,7 @@ void DataDeleteRec(FileBlock& b, std::int32_t ref) {
   // Only a live slot (status word 0) may go on the chain: a free slot put on
   // it twice would give two later records the same slot.
   std::uint8_t word[4];
-  if (!FileRead(b.data, b.SlotPos(ref), 4, word)) return;
+  if (!ReadData(b, b.SlotPos(ref), 4, word)) return;
   if (GetI32(word) != 0) {
     IsamSetError(isamerr::kRefOutOfRange);
     return;

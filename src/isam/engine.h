@@ -6,13 +6,20 @@
 #include <vector>
 
 #include "isam/pagecache.h"
+#include "isam/reccache.h"
 
 namespace medl::isam {
+
+// The record cache made at every start unless SetRecordCacheBytes says
+// otherwise: room for the club's whole member file.
+constexpr std::size_t kDefaultRecordCacheBytes = 2 << 20;
 
 struct EngineState {
   bool started = false;
   int network_mode = 0;
   PageCache cache;
+  RecordCache records;
+  std::size_t record_cache_bytes = kDefaultRecordCacheBytes;
   std::vector<FileBlock*> open_blocks;  // in the order they were opened
 };
 

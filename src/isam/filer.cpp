@@ -69,7 +69,11 @@ bool ReadHeaders(FileBlock& b) {
   b.dh = DecodeDataHeader(h);
   if (b.dh.num_keys > kMaxKeys) return Refuse(isamerr::kHeaderTooManyKeys);
   if (b.dh.rec_len < kMinRecLen) return Refuse(isamerr::kRecLenTooSmall);
-  if (b.dh.num_rec < 0 || b.dh.number_free < 0) return Refuse(isamerr::kDamaged);
+  // Slots past the reach of the file's 32-bit offsets are damage.
+  if (b.dh.num_rec < 0 || b.dh.number_free < 0 ||
+      (static_cast<std::int64_t>(b.dh.num_rec) + 1) * b.dh.rec_len > kMaxDataFileBytes + 1) {
+    return Refuse(isamerr::kDamaged);
+  }
   if (h[kBeingModifiedOffset] != 0) return Refuse(isamerr::kIndexOpenOrModified);
   b.num_keys = b.dh.num_keys;
   try {
@@ -121,6 +125,7 @@ bool CloseBlock(FileBlock*& block) {
     if (!WriteDataHeader(b, false)) return false;
   }
   Cache().DropBlock(b);
+  Engine().records.DropBlock(b);
   const bool ok = CloseFiles(b);
   Unlist(block);
   b.tag = 0;
@@ -154,6 +159,7 @@ int InitIsam(int network_mode, int buffers) {
     e.cache.Free();
     return Refuse(isamerr::kTooFewBuffers), 0;
   }
+  e.records.Allocate(e.record_cache_bytes / RecordCache::kChunkBytes);
   e.started = true;
   return n;
 }
@@ -169,6 +175,7 @@ void ExitIsam() {
     CloseBlock(b);
     if (b) {  // the close stopped part way: give the block up
       Cache().DropBlock(*b);
+      Engine().records.DropBlock(*b);
       CloseFiles(*b);
       Unlist(b);
       b->tag = 0;
@@ -178,9 +185,12 @@ void ExitIsam() {
   }
   e.started = false;
   e.cache.Free();
+  e.records.Free();
   IsamResetStatus();
   if (first_error != 0) IsamSetError(first_error);
 }
+
+void SetRecordCacheBytes(std::size_t bytes) { Engine().record_cache_bytes = bytes; }
 
 void IsamExtendHandles(int n) {
   IsamResetStatus();
@@ -286,6 +296,7 @@ void OpenFileBlock(FileBlockPtr& block, std::string_view name, bool read_only, b
     const int error = IsamError;
     if (listed) Unlist(&b);
     Cache().DropBlock(b);
+    Engine().records.DropBlock(b);
     for (IsamFile* f : {&b.log, &b.index, &b.data}) {
       if (f->is_open()) CurrentFileOps().Close(f->handle);
       f->handle = -1;
@@ -427,6 +438,8 @@ void ResetEngineForTests() {
   }
   e.open_blocks.clear();
   e.cache.Free();
+  e.records.Free();
+  e.record_cache_bytes = kDefaultRecordCacheBytes;
   e.started = false;
   e.network_mode = 0;
   IsamResetStatus();

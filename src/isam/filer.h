@@ -5,6 +5,7 @@
 // Efiler facade (efiler.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -18,6 +19,10 @@ namespace medl::isam {
 int InitIsam(int network_mode, int buffers);
 // Closes every open block and stops the engine.
 void ExitIsam();
+// The size of the record cache (data-file bytes kept in memory, reccache.h)
+// made by the next InitIsam; 0 reads every record from the file. Until set,
+// and after ResetEngineForTests, 2 MiB.
+void SetRecordCacheBytes(std::size_t bytes);
 
 // Asks the system for `n` file handles; fewer granted gives 10192.
 void IsamExtendHandles(int n);

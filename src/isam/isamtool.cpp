@@ -167,7 +167,7 @@ class Verifier {
     if (dat_[kBeingModifiedOffset] != 0) Fault("the data file is marked as being modified");
     if (h_.num_rec < 0) return Fault("NumRec " + Str(h_.num_rec));
     const std::int64_t slots = static_cast<std::int64_t>(dat_.size()) / h_.rec_len;
-    if (h_.num_rec + 1 > slots) {
+    if (static_cast<std::int64_t>(h_.num_rec) + 1 > slots) {
       Fault("the header names " + Str(h_.num_rec) + " slots, the file holds " + Str(slots - 1));
       h_.num_rec = static_cast<std::int32_t>(std::max<std::int64_t>(slots - 1, 0));
     }

@@ -135,6 +135,33 @@ TEST_F(SearchTest, OrderIsByCharactersNotBytes) {
   EXPECT_EQ(refs, (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
 }
 
+// The comparison of key texts against the order of their characters, with
+// the first difference at every place of a 30-character key, between bytes
+// whose characters sort apart from the bytes themselves, and with one text
+// the start of the other.
+TEST(KeyOrderTest, TextsCompareByTheirFirstDifferentCharacter) {
+  const std::string bytes = "AaZz5\x80\x84\x8A\x9F\xC4\xE4\xFF";
+  for (int common = 0; common < isam::kMaxKeyLen; ++common) {
+    const std::string start(static_cast<std::size_t>(common), static_cast<char>('A' + common % 26));
+    for (const char x : bytes) {
+      for (const char y : bytes) {
+        const std::string tails[] = {"", "Q", std::string(20, '\x84'), std::string(20, '\xE4')};
+        for (const std::string& tail_a : tails) {
+          for (const std::string& tail_b : tails) {
+            const std::string a = (start + x + tail_a).substr(0, isam::kMaxKeyLen);
+            const std::string b = (start + y + tail_b).substr(0, isam::kMaxKeyLen);
+            const int c = isam::CompareKeyText(reinterpret_cast<const std::uint8_t*>(a.data()), static_cast<int>(a.size()),
+                                               reinterpret_cast<const std::uint8_t*>(b.data()), static_cast<int>(b.size()));
+            const int want = TextLess(a, b) ? -1 : (TextLess(b, a) ? 1 : 0);
+            ASSERT_EQ(c, want) << common << " " << int(static_cast<unsigned char>(x)) << " "
+                               << int(static_cast<unsigned char>(y)) << " " << tail_a.size() << " " << tail_b.size();
+          }
+        }
+      }
+    }
+  }
+}
+
 // Random lookups and walks against a sorted list of the same entries.
 struct ModelParam {
   int key_len;
@@ -355,6 +382,8 @@ TEST_F(DamageTest, DamagedHeadersRefuseTheOpen) {
       {"101 keys", [](DamageTest& t) { t.dat_[16] = 101; }, 10060},
       {"record length 20", [](DamageTest& t) { PutI32(t.dat_.data() + 12, 20); }, 10020},
       {"negative NumRec", [](DamageTest& t) { PutI32(t.dat_.data() + 8, -3); }, 10140},
+      // More slots than a data file's offsets can reach.
+      {"NumRec 2147483647", [](DamageTest& t) { PutI32(t.dat_.data() + 8, 0x7FFFFFFF); }, 10140},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,0 +1,245 @@
+// Writes the seed inputs of the fuzz targets: small sound blocks (block),
+// the logs that interrupted calls leave on the log target's block (log),
+// and a few patches of a sound configuration file (konfig).
+//
+//   makeseeds FOLDER      writes FOLDER/block/*, FOLDER/log/*, FOLDER/konfig/*
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/coding.h"
+#include "base/glodefs.h"
+#include "fuzzentries.h"
+#include "isam/fileops.h"
+#include "isam/filer.h"
+#include "isam/isamtool.h"
+
+namespace medl::fuzz {
+namespace {
+
+using namespace coding;
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+void Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::printf("%s: %zu bytes\n", path.c_str(), bytes.size());
+}
+
+void Check(const char* what) {
+  if (IsamOK) return;
+  std::fprintf(stderr, "makeseeds: %s failed with %d\n", what, IsamError);
+  std::exit(1);
+}
+
+std::string Text(const char* fmt, unsigned v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, fmt, v);
+  return buf;
+}
+
+struct SeedKey {
+  int len;
+  bool dups;
+  const char* fmt;  // of the key text from a number
+  unsigned mul;     // spreads the numbers
+  unsigned mod;
+};
+
+// A block of `n` records with the given keys, then every `del_every`th record
+// and its keys deleted.
+void MakeBlock(const std::string& out_folder, const std::string& seed_name, int rec_len, int n,
+               const std::vector<SeedKey>& keys, int del_every) {
+  const std::string folder = WorkFolder() + "/seed";
+  std::filesystem::create_directories(folder);
+  const std::string block = folder + "/" + seed_name;
+  IsamKeyDescr descr;
+  for (std::size_t k = 0; k < keys.size(); ++k) descr.Set(static_cast<int>(k) + 1, keys[k].len, keys[k].dups);
+  isam::CreateFileBlock(block, rec_len, static_cast<int>(keys.size()), descr);
+  Check("CreateFileBlock");
+  FileBlockPtr b = nullptr;
+  isam::OpenFileBlock(b, block, false, false, true, false);
+  Check("OpenFileBlock");
+  for (int i = 1; i <= n; ++i) {
+    std::int32_t ref = 0;
+    isam::AddRec(b, ref, isam::SerialRecord(static_cast<std::uint32_t>(i), rec_len));
+    Check("AddRec");
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      const SeedKey& s = keys[k];
+      isam::AddKey(b, static_cast<int>(k) + 1, ref, IsamKeyStr(Text(s.fmt, (static_cast<unsigned>(i) * s.mul) % s.mod)));
+      if (!IsamOK && IsamError != 10230) Check("AddKey");
+    }
+  }
+  for (int i = del_every; del_every > 0 && i <= n; i += del_every) {
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      const SeedKey& s = keys[k];
+      isam::DeleteKey(b, static_cast<int>(k) + 1, i, IsamKeyStr(Text(s.fmt, (static_cast<unsigned>(i) * s.mul) % s.mod)));
+    }
+    isam::DeleteRec(b, i);
+    Check("DeleteRec");
+  }
+  isam::CloseFileBlock(b);
+  Check("CloseFileBlock");
+  Write(out_folder + "/" + seed_name, BlockInput(ReadBytes(block + ".DAT"), ReadBytes(block + ".IX")));
+  std::filesystem::remove_all(folder);
+}
+
+// The system's files; keeps a copy of the log each time a call cuts it, that
+// is with every record of the call in it.
+class LogCatcher final : public FileOps {
+ public:
+  int OpenExisting(const std::string& path, bool shared, bool read_only, int& handle) override {
+    const int e = posix_.OpenExisting(path, shared, read_only, handle);
+    if (e == 0 && path.size() > 4 && path.compare(path.size() - 4, 4, ".DIA") == 0) log_handle = handle;
+    return e;
+  }
+  int Create(const std::string& path, int& handle) override { return posix_.Create(path, handle); }
+  int Close(int handle) override { return posix_.Close(handle); }
+  int Delete(const std::string& path) override { return posix_.Delete(path); }
+  int Size(int handle, std::int64_t& size) override { return posix_.Size(handle, size); }
+  int ReadAt(int handle, std::int64_t pos, void* buf, std::size_t count, std::size_t& done) override {
+    return posix_.ReadAt(handle, pos, buf, count, done);
+  }
+  int WriteAt(int handle, std::int64_t pos, const void* buf, std::size_t count, std::size_t& done) override {
+    return posix_.WriteAt(handle, pos, buf, count, done);
+  }
+  int Truncate(int handle, std::int64_t size) override {
+    if (handle == log_handle && size == 1) {
+      std::int64_t n = 0;
+      posix_.Size(handle, n);
+      std::vector<std::uint8_t> bytes(static_cast<std::size_t>(n));
+      std::size_t done = 0;
+      posix_.ReadAt(handle, 0, bytes.data(), bytes.size(), done);
+      last_log = bytes;
+    }
+    return posix_.Truncate(handle, size);
+  }
+  int Flush(int) override { return 0; }
+  int LockRange(int handle, std::int64_t pos, std::int64_t length) override {
+    return posix_.LockRange(handle, pos, length);
+  }
+  int UnlockRange(int handle, std::int64_t pos, std::int64_t length) override {
+    return posix_.UnlockRange(handle, pos, length);
+  }
+
+  int log_handle = -1;
+  std::vector<std::uint8_t> last_log;
+
+ private:
+  PosixFileOps posix_;
+};
+
+// The log each call leaves when the process stops just before the log is cut.
+void MakeLogs(const std::string& out_folder) {
+  struct Call {
+    const char* name;
+    std::function<void(FileBlockPtr)> run;
+  };
+  std::vector<std::uint8_t> rec40 = isam::SerialRecord(500, 40);
+  const std::vector<Call> calls = {
+      // The first five reuse the slots of the free chain, the sixth is new.
+      {"addrec-new",
+       [&](FileBlockPtr b) {
+         std::int32_t r = 0;
+         for (int i = 0; i < 6; ++i) isam::AddRec(b, r, rec40);
+       }},
+      {"addrec-chain",
+       [&](FileBlockPtr b) {
+         std::int32_t r = 0;
+         isam::AddRec(b, r, rec40);
+         isam::AddRec(b, r, rec40);
+       }},
+      {"deleterec", [&](FileBlockPtr b) { isam::DeleteRec(b, 10); }},
+      {"addkey-leaf", [&](FileBlockPtr b) { isam::AddKey(b, 1, 90, IsamKeyStr("N00")); }},
+      {"addkey-many",
+       [&](FileBlockPtr b) {
+         for (unsigned i = 0; i < 40; ++i) isam::AddKey(b, 2, 100 + static_cast<std::int32_t>(i), IsamKeyStr(Text("V%04u", i * 3)));
+       }},
+      {"deletekey-leaf", [&](FileBlockPtr b) { isam::DeleteKey(b, 1, 1, IsamKeyStr("N07")); }},
+      {"deletekey-many",
+       [&](FileBlockPtr b) {
+         for (std::int32_t r = 1; r <= 60; ++r) isam::DeleteKey(b, 2, r, IsamKeyStr(Text("U%05u", (static_cast<unsigned>(r) * 7919) % 1000)));
+       }},
+  };
+  const std::string folder = WorkFolder() + "/logs";
+  for (const Call& c : calls) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    MakeLogBase(folder, "base");
+    LogCatcher catcher;
+    SetFileOps(&catcher);
+    isam::InitIsam(0, 8);
+    FileBlockPtr b = nullptr;
+    isam::OpenFileBlock(b, folder + "/base", false, false, true, false);
+    Check("OpenFileBlock");
+    c.run(b);
+    isam::CloseFileBlock(b);
+    isam::ExitIsam();
+    SetFileOps(nullptr);
+    if (catcher.last_log.size() <= 1) {
+      std::fprintf(stderr, "makeseeds: %s left no log\n", c.name);
+      std::exit(1);
+    }
+    Write(out_folder + "/" + c.name, catcher.last_log);
+  }
+  std::filesystem::remove_all(folder);
+  // A clean log, and a log closed by the end record.
+  Write(out_folder + "/clean", {0});
+  std::vector<std::uint8_t> ended = {0, 0, 0};
+  PutU16(ended.data() + 1, 2000);
+  Write(out_folder + "/ended", ended);
+}
+
+std::vector<std::uint8_t> Patch(std::uint32_t offset, const std::vector<std::uint8_t>& bytes) {
+  std::vector<std::uint8_t> p(5 + bytes.size());
+  PutU32(p.data(), offset);
+  p[4] = static_cast<std::uint8_t>(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) p[5 + i] = bytes[i];
+  return p;
+}
+
+void MakeKonfig(const std::string& out_folder) {
+  Write(out_folder + "/empty-file", {});
+  Write(out_folder + "/sound", Patch(0, {0, 0, 0, 0}));
+  // Set-up numbers 10 and a club number.
+  Write(out_folder + "/setup-numbers", Patch(4, {5, 0, 0, 0, 10, 10}));
+  // The first printout set-up's printer: a driver-data size of FFFF hex.
+  const std::uint32_t printer = static_cast<std::uint32_t>(kPrEnvOffset) + 1096;
+  Write(out_folder + "/driver-extra", Patch(printer + 552 + 70, {0xFF, 0xFF}));
+  // Its names block with offsets past the block.
+  Write(out_folder + "/devnames", Patch(printer + 9096, {0xFF, 0x7F, 0x00, 0x01, 0xF0, 0x00, 0x01, 0x00}));
+  // A file cut short.
+  Write(out_folder + "/cut", Patch(0x80000000u | 1000, {}));
+}
+
+}  // namespace
+}  // namespace medl::fuzz
+
+int main(int argc, char** argv) {
+  using namespace medl::fuzz;
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: makeseeds FOLDER\n");
+    return 1;
+  }
+  const std::string out = argv[1];
+  for (const char* t : {"block", "log", "konfig"}) std::filesystem::create_directories(out + "/" + t);
+  medl::isam::InitIsam(0, 8);
+  MakeBlock(out + "/block", "empty", 30, 0, {{8, false, "K%u", 1, 100}}, 0);
+  MakeBlock(out + "/block", "nokeys", 24, 5, {}, 2);
+  MakeBlock(out + "/block", "root-two-leaves", 24, 63, {{4, false, "%04u", 1, 10000}}, 0);
+  MakeBlock(out + "/block", "two-keys", 24, 150,
+            {{3, true, "D%02u", 7, 40}, {8, false, "U%06u", 7919, 100000}}, 9);
+  medl::isam::ExitIsam();
+  MakeLogs(out + "/log");
+  MakeKonfig(out + "/konfig");
+  return 0;
+}
