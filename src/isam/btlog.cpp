@@ -68,6 +68,11 @@ bool WriteKeyHeader(FileBlock& b, int key) {
   return true;
 }
 
+bool FinishFailedRepair(FileBlock& b) {
+  if (!b.save_mode || b.journal.log_size <= 1) return true;
+  return ReplayLog(b);
+}
+
 void BeginCall(FileBlock& b, int key) {
   if (!b.save_mode) return;
   Journal& j = b.journal;
@@ -293,15 +298,17 @@ bool ReplayLog(FileBlock& b) {
   Engine().records.DropBlock(b);
   std::int64_t size = 0;
   if (!FileSize(b.log, size)) return Fail();
-  std::vector<std::uint8_t> log(static_cast<std::size_t>(std::max<std::int64_t>(size - 1, 0)));
-  if (!log.empty() && !FileRead(b.log, 1, log.size(), log.data())) return Fail();
 
-  std::size_t at = 0;
+  // Record by record from the file: a log is read no further than its
+  // records go, whatever its size says.
+  std::int64_t pos = 1;
   bool ended_by_tag = false;
+  std::uint8_t rec[14 + kMaxPageBytes];
   std::uint8_t page[kMaxPageBytes];
-  while (at + 2 <= log.size()) {
-    const std::uint8_t* rec = log.data() + at;
-    const std::size_t left = log.size() - at;
+  for (;;) {
+    std::size_t left = 0;
+    if (!FileReadSome(b.log, pos, sizeof rec, rec, left)) return Fail();
+    if (left < 2) break;
     const std::uint16_t tag = GetU16(rec);
     if (tag >= 1 && tag <= kItemsPerPage) {
       if (left < 4) break;
@@ -316,11 +323,11 @@ bool ReplayLog(FileBlock& b) {
       std::memcpy(page + 2, rec + 10 + items, 4);
       std::memcpy(page + kPageHead, rec + 6, items);
       if (!WriteIndex(b, b.PagePos(key, page_no), kPageHead + items, page)) return Fail();
-      at += 14 + items;
+      pos += static_cast<std::int64_t>(14 + items);
     } else if (tag == kLogHeaderTag) {
       if (left < kLogHeaderRecordBytes) break;
       if (!ReplayHeader(b, GetU16(rec + 2), rec + 4, GetI32(rec + 32))) return false;
-      at += kLogHeaderRecordBytes;
+      pos += kLogHeaderRecordBytes;
     } else if (tag == kLogEndTag) {
       ended_by_tag = true;
       break;

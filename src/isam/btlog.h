@@ -34,6 +34,11 @@ constexpr std::uint16_t kLogEndTag = 2000;
 constexpr int kLogHeaderRecordBytes = 36;
 constexpr std::int32_t kLinkHeaderOnly = -2;
 
+// Before a changing call looks at the block: when the undo of an earlier
+// call failed, its before-images are still in the log and are replayed now,
+// as an open would. False (10180) when that fails again; the call must then
+// change nothing.
+bool FinishFailedRepair(FileBlock& b);
 // Starts a changing call on index `key` (0 for a record call): the headers
 // are kept as the call finds them. Does nothing outside save mode.
 void BeginCall(FileBlock& b, int key);

@@ -491,6 +491,7 @@ void FinishKeyCall(FileBlock& b, int key, bool ok, bool changed, int refusal, in
 }  // namespace
 
 void TreeAddKey(FileBlock& b, int key, std::int32_t ref, const IsamKeyStr& text) {
+  if (!FinishFailedRepair(b)) return;
   KeyDesc& kd = b.keys[key];
   if (static_cast<int>(text.size()) > kd.key_len) {
     IsamSetError(isamerr::kKeyTooLong);
@@ -509,6 +510,7 @@ void TreeAddKey(FileBlock& b, int key, std::int32_t ref, const IsamKeyStr& text)
 }
 
 void TreeDeleteKey(FileBlock& b, int key, std::int32_t ref, const IsamKeyStr& text) {
+  if (!FinishFailedRepair(b)) return;
   KeyDesc& kd = b.keys[key];
   if (!MarkModified(b)) return;
   BeginCall(b, key);

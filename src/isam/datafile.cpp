@@ -41,6 +41,7 @@ bool MarkModified(FileBlock& b) {
 }
 
 void DataAddRec(FileBlock& b, std::int32_t& ref, std::span<const std::uint8_t> rec) {
+  if (!FinishFailedRepair(b)) return;
   if (!BufferFits(b, rec.size())) return;
   DataHeader& h = b.dh;
   const std::int64_t rec_len = h.rec_len;
@@ -116,6 +117,7 @@ void DataGetRec(FileBlock& b, std::int32_t ref, std::span<std::uint8_t> rec) {
 }
 
 void DataPutRec(FileBlock& b, std::int32_t ref, std::span<const std::uint8_t> rec) {
+  if (!FinishFailedRepair(b)) return;
   if (ref == 0) {
     IsamSetError(isamerr::kRefZero);
     return;
@@ -132,6 +134,7 @@ void DataPutRec(FileBlock& b, std::int32_t ref, std::span<const std::uint8_t> re
 }
 
 void DataDeleteRec(FileBlock& b, std::int32_t ref) {
+  if (!FinishFailedRepair(b)) return;
   DataHeader& h = b.dh;
   if (ref < 1 || ref > h.num_rec) {
     IsamSetError(isamerr::kRefOutOfRange);

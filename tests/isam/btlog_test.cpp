@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <map>
 
+#include <unistd.h>
+
 #include "base/coding.h"
 #include "isam/btlog.h"
 #include "isam/engine.h"
@@ -226,6 +228,84 @@ TEST_F(LogTest, TheRepairThatFailsReports10180AndTheNextOpenRepairs) {
   EXPECT_GT(Bytes(name_ + ".DIA").size(), 1u);
   b = Open();
   EXPECT_TRUE(Take(b, 1) == before);
+}
+
+// A block that stays open after a failed repair must not go on from the
+// half-undone files: the next change first replays the log, and when that
+// fails too it changes nothing.
+TEST_F(LogTest, AfterAFailedRepairTheNextChangeFinishesTheRepairFirst) {
+  name_ = Block("b");
+  isam::CreateFileBlock(name_, 60, 1, Descr({{10, false}}));
+  FileBlockPtr b = Open();
+  AddKeys(b, 1, 1, 62);
+  isam::CloseFileBlock(b);
+  FaultFileOps ops(&no_sync_);
+  SetFileOps(&ops);
+  b = Open();
+  const Snapshot before = Take(b, 1);
+  auto fail_the_split_and_its_repair = [&] {
+    ops.Arm(FaultFileOps::kFlush, 2, Action::kFail);
+    ops.before_change = [&](int) {
+      if (ops.fired()) ops.Arm(FaultFileOps::kChanges, 1, Action::kFail);
+    };
+    isam::AddKey(b, 1, 7, IsamKeyStr(K(100)));
+    EXPECT_EQ(IsamError, 10180);
+    ops.before_change = nullptr;
+    ops.Disarm();
+  };
+  fail_the_split_and_its_repair();
+
+  // The replay fails as well: the call is refused and the log kept.
+  ops.Arm(FaultFileOps::kChanges, 1, Action::kFail);
+  isam::AddKey(b, 1, 8, IsamKeyStr(K(200)));
+  EXPECT_EQ(IsamError, 10180);
+  ops.Disarm();
+  EXPECT_GT(Bytes(name_ + ".DIA").size(), 1u);
+
+  // Now the replay works: the files are as before the split, then the key goes in.
+  isam::AddKey(b, 1, 8, IsamKeyStr(K(200)));
+  ASSERT_TRUE(IsamOK) << IsamError;
+  EXPECT_EQ(Bytes(name_ + ".DIA").size(), 1u);
+  EXPECT_EQ(WalkAll(b, 1).size(), 63u);
+  isam::DeleteKey(b, 1, 8, IsamKeyStr(K(200)));
+  ASSERT_TRUE(IsamOK) << IsamError;
+  EXPECT_TRUE(Take(b, 1) == before);
+
+  // Record calls finish it the same way.
+  fail_the_split_and_its_repair();
+  std::int32_t ref = 0;
+  isam::AddRec(b, ref, Record(1, 60));
+  ASSERT_TRUE(IsamOK) << IsamError;
+  isam::CloseFileBlock(b);
+  isam::VerifyReport report;
+  isam::VerifyBlock(name_, report);
+  for (const std::string& fault : report.faults) EXPECT_EQ(fault.find("KeyCount"), std::string::npos) << fault;
+}
+
+// The log is read record by record: a huge log (here a sparse terabyte of
+// zeros after one header image) is refused at its first bad tag, not loaded.
+TEST_F(LogTest, AHugeDamagedLogIsRefusedWithoutReadingItAll) {
+  name_ = Block("b");
+  isam::CreateFileBlock(name_, 60, 1, Descr({{10, false}}));
+  FileBlockPtr b = Open();
+  AddRecs(b, 3);
+  isam::CloseFileBlock(b);
+  std::string log(1, '\0');
+  std::string rec(isam::kLogHeaderRecordBytes, '\0');
+  auto* r = reinterpret_cast<std::uint8_t*>(rec.data());
+  coding::PutU16(r, 1000);
+  coding::PutI32(r + 4, -1);          // FirstFree
+  coding::PutI32(r + 12, 2);          // NumRec
+  coding::PutI32(r + 16, 60);         // RecLen
+  coding::PutI32(r + 20, 1);          // NumKeys
+  coding::PutI32(r + 32, -2);
+  WriteFile(name_ + ".DIA", log + rec);
+  ASSERT_EQ(::truncate((name_ + ".DIA").c_str(), std::int64_t{1} << 40), 0);
+  b = nullptr;
+  isam::OpenFileBlock(b, name_, false, false, true, false);
+  EXPECT_FALSE(IsamOK);
+  EXPECT_EQ(IsamError, 10180);
+  EXPECT_EQ(b, nullptr);
 }
 
 // Records which writes reach which file, to see that no page or header is
