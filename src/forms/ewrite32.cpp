@@ -322,7 +322,9 @@ bool PrintJob::CheckRoom(bool brk, double lines) {
     breaking_ = true;
     NextColumn("");
     breaking_ = false;
-    used_ = 2 * SmallLineHeight() + tm_.descent;
+    // Two small lines and a descent, as under a page's heading; a new column
+    // starts two lines of the current font down, which may be more.
+    used_ = std::max(used_, 2.0 * SmallLineHeight() + tm_.descent);
   }
   return fits;
 }

@@ -340,6 +340,36 @@ TEST_F(PrintFixture, ColumnsTabsRulesUnderlinesAndBreaks) {
   EXPECT_EQ(surfaces.jobs[0]->pages.size(), 3u);
 }
 
+// A check that breaks into the next column counts the two lines that
+// column starts with, so the lines that follow stay above the foot there too.
+TEST_F(PrintFixture, ChecksThatBreakIntoAColumnKeepEveryLineAboveTheFoot) {
+  ASSERT_TRUE(PrinterInit("Lista", MakeSetup({2500, 0, 0, 0}, 2), owner));
+  const int foot = PrintState().foot_line_y;
+  bool checked_column_two = false;
+  for (int i = 0; i < 300; ++i) {
+    const int column = PrintState().column;
+    PrintCheckRoom(true, 1);
+    if (PrintState().column == 2 && column == 1) {
+      // Two normal lines of 55 dots down, counted as such.
+      EXPECT_EQ(PrintState().position.y, 110);
+      EXPECT_EQ(PrintState().used_height, 110);
+      checked_column_two = true;
+    }
+    PrintEnsureRoom("Lista", 1);
+    PrintWriteLn("Rad " + std::to_string(i));
+  }
+  PrinterExit(false);
+  EXPECT_TRUE(checked_column_two);
+  int lines = 0;
+  for (const RecordedPage& page : surfaces.jobs[0]->pages)
+    for (const RecordedText& t : page.texts)
+      if (t.text.rfind("Rad ", 0) == 0) {
+        ++lines;
+        EXPECT_LE(t.bottom(), foot) << t.text << " x " << t.x;
+      }
+  EXPECT_EQ(lines, 300);
+}
+
 // ---- Fonts -------------------------------------------------------------------------------
 
 TEST_F(PrintFixture, FontPushesAndPopsRestoreFontsAndMetricsExactly) {
