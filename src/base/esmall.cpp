@@ -43,6 +43,13 @@ std::string Signed(const std::string& magnitude, char fill, int width, double va
   return Cut(FillSign(fill, pad, value) + magnitude, kNumberTextMax);
 }
 
+// A real whose shown digits are all zero carries no minus sign: what is left
+// of a sum after its amounts were taken off again (-8.9e-16) is no debt.
+std::string SignedReal(const std::string& magnitude, char fill, int width, double value) {
+  const bool shows_nonzero = magnitude.find_first_of("123456789") != std::string::npos;
+  return Signed(magnitude, fill, width, shows_nonzero ? value : 0.0);
+}
+
 std::string IntegerText(std::int32_t value, char fill, int width) {
   const std::int64_t magnitude = value < 0 ? -static_cast<std::int64_t>(value) : value;
   return Signed(std::to_string(magnitude), fill, width, value < 0 ? -1.0 : 0.0);
@@ -187,9 +194,9 @@ std::string FillSign(char fill, int count, double value) {
 
 std::string IntStr(std::int32_t value, int width) { return IntegerText(value, ' ', width); }
 std::string IntStrZero(std::int32_t value, int width) { return IntegerText(value, '0', width); }
-std::string RealStr2(double value, int width) { return Signed(Magnitude(value, 2), ' ', width, value); }
-std::string RealStr2Zero(double value, int width) { return Signed(Magnitude(value, 2), '0', width, value); }
-std::string RealStr0Zero(double value, int width) { return Signed(Magnitude(value, 0), '0', width, value); }
+std::string RealStr2(double value, int width) { return SignedReal(Magnitude(value, 2), ' ', width, value); }
+std::string RealStr2Zero(double value, int width) { return SignedReal(Magnitude(value, 2), '0', width, value); }
+std::string RealStr0Zero(double value, int width) { return SignedReal(Magnitude(value, 0), '0', width, value); }
 
 // ---- Padding -----------------------------------------------------------------
 

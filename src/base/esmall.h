@@ -21,7 +21,9 @@ constexpr std::size_t kTextMax = 255;
 // ---- Numbers to text --------------------------------------------------------
 // A negative number puts its minus sign at the left edge of the field: the
 // first padding character becomes "-", or "-" goes in front when there is no
-// padding. A number wider than its field is never cut below its digits.
+// padding. A number wider than its field is never cut below its digits. A
+// real that shows as zero ("0.00") has no sign, however small its negative
+// rest.
 
 // `count` fill characters (none when count <= 0), with the sign rule above
 // applied for a negative value.

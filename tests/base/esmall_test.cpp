@@ -71,6 +71,24 @@ TEST(NumberText, FieldWidthsZeroFillAndSignAtTheLeftEdge) {
   EXPECT_EQ(IntStr(1, 100).size(), kNumberTextMax);
 }
 
+TEST(Numbers, AnAmountThatShowsAsZeroHasNoMinusSign) {
+  // What a sum keeps after the same fees were added and taken off again.
+  double total = 0;
+  for (double fee : {12.1, 7.3}) total += fee;
+  for (double fee : {12.1, 7.3}) total -= fee;
+  ASSERT_LT(total, 0);
+  struct Case {
+    std::string got;
+    std::string want;
+  } cases[] = {
+      {RealStr2(total, 8), "    0.00"},      {RealStr2Zero(total, 6), "000.00"},
+      {RealStr2(-0.004, 0), "0.00"},        {RealStr2(-0.005, 0), "0.00"},  // half to even: 0
+      {RealStr0Zero(-0.4, 3), "000"},       {RealStr0Zero(-0.5, 0), "0"},
+      {RealStr2(-0.006, 6), "- 0.01"},      {RealStr0Zero(-0.6, 3), "-01"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
 TEST(Padding, PadTrimAndRepeat) {
   struct Case {
     std::string got;
