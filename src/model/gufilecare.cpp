@@ -622,11 +622,20 @@ void BackupCopy(WindowHandle owner) {
   OpenCounterNoCancel(owner, 3, "kopiering");
   const bool seasonWasOpen = SeasonOpen;
   const std::string ss = TwoDigits(CurInfo.anmval);
-  CloseMemberFile();
+  bool closed = true;
+  if (MedlOpen) {
+    CloseMemberFile();
+    closed = IsamOK;
+  }
   CloseRegister();
 
   std::string result;
-  if (EnoughMem(static_cast<std::int64_t>(kCopyBufferBytes))) {
+  if (!closed) {
+    // The register does not hold the club record as the program has it: a
+    // copy of it would be reported complete while it is not.
+    result = ErrorText(kTextCopyFailed) + " " + ErrorText(IsamError) + " \"MedlVorp\"";
+    MessageWithText(201, result);
+  } else if (EnoughMem(static_cast<std::int64_t>(kCopyBufferBytes))) {
     const std::string medl = "Medl" + nn;
     const std::string anm = "Anm" + ss + nn;
     const std::string lag = "Lag" + ss + nn;

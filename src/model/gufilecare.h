@@ -55,8 +55,10 @@ void CopyDataFile(CopyContext& copy, std::string_view name);
 // "säkerhetskopiera": asks for a folder ("kopiera till...", starting at
 // CurInfo.BackupPath) and copies the register, the member file and, when a
 // season is open, its files and the four logs there. The data folder
-// itself is refused as destination. The result goes to the status line; a
-// failed copy shows message 201 and ends the backup at that file.
+// itself is refused as destination, and nothing is copied when the club
+// record cannot be written back into the register first. The result goes
+// to the status line; a failed copy shows message 201 and ends the backup
+// at that file.
 void BackupCopy(WindowHandle owner);
 
 // "indexbygg": rebuilds the member file of the current club with its

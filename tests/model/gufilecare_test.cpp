@@ -602,6 +602,28 @@ TEST_F(Backup, AFailedCopyKeepsTheEarlierBackupOfThatFile) {
   EXPECT_FALSE(Has(dest_.File(".Medl01.DAT.kopia")));
 }
 
+TEST_F(Backup, AClubRecordThatCannotBeWrittenBackStopsTheBackup) {
+  BuildSmallClub(true);
+  WriteBackClub();
+  const auto before = Snapshot(dir_.path(), false);
+  // The first write of the backup is the club record going back into the
+  // register as the member file closes.
+  FaultFileOps fault(&files_);
+  fault.Arm(FaultFileOps::kWrite, 1, FaultFileOps::Action::kFail);
+  SetFileOps(&fault);
+  services_.folders.answers.push_back(dest_.path());
+  BackupCopy(nullptr);
+  SetFileOps(&files_);
+  ASSERT_TRUE(fault.fired());
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);
+  EXPECT_TRUE(services_.boxes.shown[0].text.starts_with(ErrorText(516))) << services_.boxes.shown[0].text;
+  EXPECT_EQ(MsgBuf.str(), services_.boxes.shown[0].text);
+  EXPECT_TRUE(fs::is_empty(dest_.path()));  // no copy is said to be complete
+  EXPECT_EQ(Snapshot(dir_.path(), false), before);
+  EXPECT_TRUE(MedlOpen);
+  EXPECT_TRUE(SeasonOpen);
+}
+
 // ---- New register -----------------------------------------------------------------
 
 TEST_F(FileCare, NewRegisterIsMadeOnlyWhileNoneIsOpen) {
