@@ -631,9 +631,9 @@ void BackupCopy(WindowHandle owner) {
 
   std::string result;
   if (!closed) {
-    // The register does not hold the club record as the program has it: a
-    // copy of it would be reported complete while it is not.
-    result = ErrorText(kTextCopyFailed) + " " + ErrorText(IsamError) + " \"MedlVorp\"";
+    // The club record did not reach the register, or a file did not close
+    // as it should: a copy of them would be reported complete while it is not.
+    result = ErrorText(kTextCopyFailed) + " " + ErrorText(IsamError);
     MessageWithText(201, result);
   } else if (EnoughMem(static_cast<std::int64_t>(kCopyBufferBytes))) {
     const std::string medl = "Medl" + nn;

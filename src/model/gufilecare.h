@@ -56,7 +56,8 @@ void CopyDataFile(CopyContext& copy, std::string_view name);
 // CurInfo.BackupPath) and copies the register, the member file and, when a
 // season is open, its files and the four logs there. The data folder
 // itself is refused as destination, and nothing is copied when the club
-// record cannot be written back into the register first. The result goes
+// record cannot be written back into the register or the club's files do
+// not close as they should. The result goes
 // to the status line; a failed copy shows message 201 and ends the backup
 // at that file.
 void BackupCopy(WindowHandle owner);
