@@ -38,7 +38,7 @@ class ZStr {
   void assign(std::string_view text) {
     const std::size_t n = std::min(text.size(), N);
     bytes_.fill(0);
-    std::memcpy(bytes_.data(), text.data(), n);
+    std::copy_n(text.data(), n, bytes_.data());
   }
   std::string str() const { return std::string(bytes_.data(), ::strnlen(bytes_.data(), N)); }
   bool empty() const { return bytes_[0] == '\0'; }

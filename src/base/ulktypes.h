@@ -44,7 +44,7 @@ class LStr {
   // Cuts at the capacity; bytes past the new length are cleared.
   void assign(std::string_view text) {
     len_ = static_cast<std::uint8_t>(std::min(text.size(), N));
-    std::memcpy(data_.data(), text.data(), len_);
+    std::copy_n(text.data(), len_, data_.data());
     std::fill(data_.begin() + len_, data_.end(), '\0');
   }
 
@@ -111,7 +111,7 @@ class TLongPathName {
 
   void assign(std::string_view text) {
     const std::size_t n = std::min(text.size(), kStoredSize - 1);
-    std::memcpy(bytes_.data(), text.data(), n);
+    std::copy_n(text.data(), n, bytes_.data());
     std::fill(bytes_.begin() + n, bytes_.end(), '\0');
   }
   std::string str() const {
