@@ -279,10 +279,6 @@ void OpenFileBlock(FileBlockPtr& block, std::string_view name, bool read_only, b
   std::unique_ptr<FileBlock> owned(new (std::nothrow) FileBlock);
   if (!owned) return Refuse(isamerr::kNoMemoryForOpen), void();
   FileBlock& b = *owned;
-  const BlockFileNames names = BlockNamesOnDisk(name);
-  PrepareFile(b.data, names.data);
-  PrepareFile(b.index, names.index);
-  PrepareFile(b.log, names.log);
   b.read_only = read_only;
   b.save_mode = save_mode;
   b.log_kept = keep_log;
@@ -302,64 +298,80 @@ void OpenFileBlock(FileBlockPtr& block, std::string_view name, bool read_only, b
       f->handle = -1;
     }
     // A log made by this open for a block that could not be opened goes.
-    if (log_created) CurrentFileOps().Delete(b.log.name);
+    if (log_created) {
+      try {
+        CurrentFileOps().Delete(b.log.name);
+      } catch (const std::bad_alloc&) {
+      }
+    }
     IsamOK = was_ok;
     IsamError = error;
   };
 
-  // The log.
-  if (!FileOpenExisting(b.log, shared, read_only)) {
-    if (IsamError != isamerr::kFileNotFound) return fail();
-    log_existed = false;
-    IsamResetStatus();
-    if (keep_log) {
-      if (read_only) return Refuse(isamerr::kLogOnReadOnly), fail();
-      const std::uint8_t reserved = 0;
-      ok = FileCreate(b.log);
-      log_created = ok;
-      ok = ok && FileWrite(b.log, 0, 1, &reserved);
-      if (b.log.is_open()) ok = FileClose(b.log) && ok;
-      ok = ok && FileOpenExisting(b.log, shared, false);
-      if (!ok) return fail();
+  // Every step runs inside the catch below: the block is either handed over
+  // whole or unlisted, with its files closed, before it is freed.
+  auto steps = [&] {
+    const BlockFileNames names = BlockNamesOnDisk(name);
+    PrepareFile(b.data, names.data);
+    PrepareFile(b.index, names.index);
+    PrepareFile(b.log, names.log);
+
+    // The log.
+    if (!FileOpenExisting(b.log, shared, read_only)) {
+      if (IsamError != isamerr::kFileNotFound) return fail();
+      log_existed = false;
+      IsamResetStatus();
+      if (keep_log) {
+        if (read_only) return Refuse(isamerr::kLogOnReadOnly), fail();
+        const std::uint8_t reserved = 0;
+        ok = FileCreate(b.log);
+        log_created = ok;
+        ok = ok && FileWrite(b.log, 0, 1, &reserved);
+        if (b.log.is_open()) ok = FileClose(b.log) && ok;
+        ok = ok && FileOpenExisting(b.log, shared, false);
+        if (!ok) return fail();
+      }
     }
-  }
 
-  // The data file and its header.
-  if (!FileOpenExisting(b.data, shared, read_only) || !ReadHeaders(b)) return fail();
+    // The data file and its header.
+    if (!FileOpenExisting(b.data, shared, read_only) || !ReadHeaders(b)) return fail();
 
-  // The index file and the key headers.
-  if (b.num_keys > 0) {
-    if (!FileOpenExisting(b.index, shared, read_only)) {
-      if (IsamError != isamerr::kTooManyOpenFiles) IsamError = isamerr::kIndexOpenOrModified;
-      return fail();
+    // The index file and the key headers.
+    if (b.num_keys > 0) {
+      if (!FileOpenExisting(b.index, shared, read_only)) {
+        if (IsamError != isamerr::kTooManyOpenFiles) IsamError = isamerr::kIndexOpenOrModified;
+        return fail();
+      }
+      if (!ReadKeyHeaders(b)) return fail();
     }
-    if (!ReadKeyHeaders(b)) return fail();
-  }
 
-  try {
     Engine().open_blocks.push_back(&b);
-  } catch (const std::bad_alloc&) {
-    return Refuse(isamerr::kNoMemoryForOpen), fail();
-  }
-  listed = true;
+    listed = true;
 
-  // A log that still holds before-images: an earlier call was interrupted.
-  if (log_existed) {
-    std::int64_t log_size = 0;
-    if (!FileSize(b.log, log_size)) return fail();
-    if (log_size > 1) {
-      if (read_only) return Refuse(isamerr::kLogOnReadOnly), fail();
-      if (!ReplayLog(b)) return fail();
+    // A log that still holds before-images: an earlier call was interrupted.
+    if (log_existed) {
+      std::int64_t log_size = 0;
+      if (!FileSize(b.log, log_size)) return fail();
+      if (log_size > 1) {
+        if (read_only) return Refuse(isamerr::kLogOnReadOnly), fail();
+        if (!ReplayLog(b)) return fail();
+      }
     }
-  }
-  b.journal.log_size = 1;
-  if (!keep_log && b.log.is_open()) {
-    if (!FileClose(b.log)) return fail();
-    if (log_existed && !read_only && !FileDelete(b.log.name)) return fail();
-  }
+    b.journal.log_size = 1;
+    if (!keep_log && b.log.is_open()) {
+      if (!FileClose(b.log)) return fail();
+      if (log_existed && !read_only && !FileDelete(b.log.name)) return fail();
+    }
 
-  b.tag = kBlockTag;
-  block = owned.release();
+    b.tag = kBlockTag;
+    block = owned.release();
+  };
+  try {
+    steps();
+  } catch (const std::bad_alloc&) {
+    Refuse(isamerr::kNoMemoryForOpen);
+    fail();
+  }
 }
 
 void CloseFileBlock(FileBlockPtr& block) {

@@ -1,9 +1,14 @@
 // Engine start and stop, file blocks and their entry checks, and the
 // facade's fixed choices.
 #include <filesystem>
+#include <new>
+#include <set>
 
 #include "base/codepage.h"
+#include "base/coding.h"
+#include "isam/btlog.h"
 #include "isam/efiler.h"
+#include "isam/engine.h"
 #include "isam/isamname.h"
 #include "isamtest.h"
 
@@ -135,6 +140,122 @@ TEST_F(EngineTest, OutsideSaveModeAnExistingLogIsReplayedAndDeleted) {
   isam::OpenFileBlock(b, name, true, false, true, false);
   EXPECT_TRUE(IsamOK);
   EXPECT_FALSE(Exists(name + ".DIA"));
+}
+
+// The system's files, but the nth call (counted over every kind) throws
+// std::bad_alloc, as a primitive does when it cannot allocate; the handles
+// that are open are known.
+class ThrowingFileOps final : public FileOps {
+ public:
+  void ThrowAt(int nth) {
+    calls_ = 0;
+    nth_ = nth;
+    thrown = false;
+  }
+  std::set<int> open_handles;
+  bool thrown = false;
+
+  int OpenExisting(const std::string& path, bool shared, bool read_only, int& handle) override {
+    Due();
+    const int e = base_.OpenExisting(path, shared, read_only, handle);
+    if (e == 0) open_handles.insert(handle);
+    return e;
+  }
+  int Create(const std::string& path, int& handle) override {
+    Due();
+    const int e = base_.Create(path, handle);
+    if (e == 0) open_handles.insert(handle);
+    return e;
+  }
+  int Close(int handle) override {
+    Due();
+    open_handles.erase(handle);
+    return base_.Close(handle);
+  }
+  int Delete(const std::string& path) override { return Due(), base_.Delete(path); }
+  int Size(int handle, std::int64_t& size) override { return Due(), base_.Size(handle, size); }
+  int ReadAt(int handle, std::int64_t pos, void* buf, std::size_t count, std::size_t& done) override {
+    return Due(), base_.ReadAt(handle, pos, buf, count, done);
+  }
+  int WriteAt(int handle, std::int64_t pos, const void* buf, std::size_t count, std::size_t& done) override {
+    return Due(), base_.WriteAt(handle, pos, buf, count, done);
+  }
+  int Truncate(int handle, std::int64_t size) override { return Due(), base_.Truncate(handle, size); }
+  int Flush(int handle) override { return Due(), base_.Flush(handle); }
+  int LockRange(int, std::int64_t, std::int64_t) override { return 0; }
+  int UnlockRange(int, std::int64_t, std::int64_t) override { return 0; }
+
+ private:
+  void Due() {
+    if (++calls_ == nth_) {
+      thrown = true;
+      throw std::bad_alloc();
+    }
+  }
+  PosixFileOps base_;
+  int calls_ = 0;
+  int nth_ = 0;
+};
+
+// Running out of memory anywhere in an open (here in a log replay, and in
+// the removal of the log outside save mode) is a failed open: no block is
+// left listed or half freed, no file stays open, and the block opens
+// afterwards with its records.
+TEST_F(EngineTest, AnAllocationFailureDuringOpenLeavesNoBlockAndNoFileOpen) {
+  Start();
+  const std::string name = Block("x");
+  isam::CreateFileBlock(name, 30, 1, Descr({{5, false}}));
+  FileBlockPtr b = nullptr;
+  isam::OpenFileBlock(b, name, false, false, true, false);
+  std::int32_t ref = 0;
+  for (int i = 1; i <= 3; ++i) isam::AddRec(b, ref, Record(i, 30));
+  isam::CloseFileBlock(b);
+  ASSERT_TRUE(IsamOK);
+  // A log that holds one header image (the header as it is), so that the
+  // open replays it.
+  std::string image(isam::kLogHeaderRecordBytes, '\0');
+  auto* r = reinterpret_cast<std::uint8_t*>(image.data());
+  coding::PutU16(r, isam::kLogHeaderTag);
+  coding::PutI32(r + 4, -1);   // FirstFree
+  coding::PutI32(r + 12, 3);   // NumRec
+  coding::PutI32(r + 16, 30);  // RecLen
+  coding::PutI32(r + 20, 1);   // NumKeys
+  coding::PutI32(r + 32, isam::kLinkHeaderOnly);
+  const std::string dirty_log = std::string(1, '\0') + image;
+
+  ThrowingFileOps ops;
+  SetFileOps(&ops);
+  for (const bool save_mode : {true, false}) {
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE("save mode " + std::to_string(save_mode) + ", call " + std::to_string(n));
+      WriteFile(name + ".DIA", dirty_log);
+      ops.ThrowAt(n);
+      b = nullptr;
+      try {
+        isam::OpenFileBlock(b, name, false, false, save_mode, false);
+      } catch (const std::bad_alloc&) {
+        ADD_FAILURE() << "the open let std::bad_alloc escape";
+      }
+      if (!ops.thrown) {  // every call of the open has had its turn
+        ops.ThrowAt(0);
+        ASSERT_TRUE(IsamOK) << IsamError;
+        isam::CloseFileBlock(b);
+        break;
+      }
+      EXPECT_FALSE(IsamOK);
+      EXPECT_EQ(IsamError, 10100);
+      EXPECT_EQ(b, nullptr);
+      EXPECT_TRUE(isam::Engine().open_blocks.empty());
+      EXPECT_TRUE(ops.open_handles.empty()) << ops.open_handles.size() << " files left open";
+      ops.ThrowAt(0);
+      isam::OpenFileBlock(b, name, false, false, true, false);
+      ASSERT_TRUE(IsamOK) << IsamError;
+      EXPECT_EQ(isam::UsedRecs(b), 3);
+      isam::CloseFileBlock(b);
+      ASSERT_TRUE(ops.open_handles.empty());
+    }
+  }
+  SetFileOps(nullptr);
 }
 
 TEST_F(EngineTest, FacadeOpensInSaveModeWithoutSharingAndCutsKeys) {
