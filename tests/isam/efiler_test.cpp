@@ -1,6 +1,7 @@
 // Engine start and stop, file blocks and their entry checks, and the
 // facade's fixed choices.
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <set>
 
@@ -9,6 +10,7 @@
 #include "isam/btlog.h"
 #include "isam/efiler.h"
 #include "isam/engine.h"
+#include "isam/faultfileops.h"
 #include "isam/isamname.h"
 #include "isamtest.h"
 
@@ -253,6 +255,87 @@ TEST_F(EngineTest, AnAllocationFailureDuringOpenLeavesNoBlockAndNoFileOpen) {
       EXPECT_EQ(isam::UsedRecs(b), 3);
       isam::CloseFileBlock(b);
       ASSERT_TRUE(ops.open_handles.empty());
+    }
+  }
+  SetFileOps(nullptr);
+}
+
+// The system's files, with the handles that are open known, and every close
+// of a handle that is not open (closed before) counted.
+class HandleRecorder final : public FileOps {
+ public:
+  std::set<int> open_handles;
+  int repeated_closes = 0;
+
+  int OpenExisting(const std::string& path, bool shared, bool read_only, int& handle) override {
+    const int e = base_.OpenExisting(path, shared, read_only, handle);
+    if (e == 0) open_handles.insert(handle);
+    return e;
+  }
+  int Create(const std::string& path, int& handle) override {
+    const int e = base_.Create(path, handle);
+    if (e == 0) open_handles.insert(handle);
+    return e;
+  }
+  int Close(int handle) override {
+    if (open_handles.erase(handle) == 0) ++repeated_closes;
+    return base_.Close(handle);
+  }
+  int Delete(const std::string& path) override { return base_.Delete(path); }
+  int Size(int handle, std::int64_t& size) override { return base_.Size(handle, size); }
+  int ReadAt(int handle, std::int64_t pos, void* buf, std::size_t count, std::size_t& done) override {
+    return base_.ReadAt(handle, pos, buf, count, done);
+  }
+  int WriteAt(int handle, std::int64_t pos, const void* buf, std::size_t count, std::size_t& done) override {
+    return base_.WriteAt(handle, pos, buf, count, done);
+  }
+  int Truncate(int handle, std::int64_t size) override { return base_.Truncate(handle, size); }
+  int Flush(int) override { return 0; }
+  int LockRange(int, std::int64_t, std::int64_t) override { return 0; }
+  int UnlockRange(int, std::int64_t, std::int64_t) override { return 0; }
+
+ private:
+  PosixFileOps base_;
+};
+
+// A close that reports an error has still released its handle (as the
+// system's close does): it is never closed again, where another file may
+// have been given the same number. Each close of creating a block, opening
+// it outside save mode over an old log, and opening it with a new log fails
+// in turn.
+TEST_F(EngineTest, AHandleWhoseCloseFailedIsNotClosedAgain) {
+  Start();
+  HandleRecorder files;
+  FaultFileOps ops(&files);
+  SetFileOps(&ops);
+  const std::string name = Block("x");
+  const auto create = [&] { isam::CreateFileBlock(name, 30, 1, Descr({{5, false}})); };
+  const auto open_over_old_log = [&] {
+    create();
+    WriteFile(name + ".DIA", std::string(1, '\0'));
+    FileBlockPtr b = nullptr;
+    isam::OpenFileBlock(b, name, false, false, false, false);
+    if (b) isam::CloseFileBlock(b);
+  };
+  const auto open_with_new_log = [&] {
+    create();
+    std::filesystem::remove(name + ".DIA");
+    FileBlockPtr b = nullptr;
+    isam::OpenFileBlock(b, name, false, false, true, false);
+    if (b) isam::CloseFileBlock(b);
+  };
+  for (const auto& steps : {std::function<void()>(create), std::function<void()>(open_over_old_log),
+                            std::function<void()>(open_with_new_log)}) {
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE("close " + std::to_string(n));
+      ops.Disarm();
+      files.repeated_closes = 0;
+      ops.Arm(FaultFileOps::kClose, n, FaultFileOps::Action::kFail);
+      steps();
+      EXPECT_EQ(files.repeated_closes, 0);
+      EXPECT_TRUE(files.open_handles.empty()) << files.open_handles.size() << " files left open";
+      if (!ops.fired()) break;
+      EXPECT_FALSE(IsamOK);
     }
   }
   SetFileOps(nullptr);
