@@ -134,6 +134,28 @@ bool CloseBlock(FileBlock*& block) {
   return ok || Refuse(isamerr::kCloseFailed);
 }
 
+// Runs the body of a block operation. Running out of memory part way fails
+// the call as a file error does: a changing call in save mode puts back
+// everything it changed and reports `repaired` (10180 when that fails);
+// any other call reports 10140. No exception leaves the engine.
+template <typename Body>
+void Guarded(FileBlock& b, int repaired, Body body) {
+  try {
+    body();
+  } catch (const std::bad_alloc&) {
+    IsamSetError(isamerr::kGeneral);
+    if (b.save_mode && b.journal.active) {
+      bool put_back = false;
+      try {
+        put_back = RepairCall(b);
+      } catch (const std::bad_alloc&) {
+      }
+      EndCall(b);
+      IsamSetError(put_back ? repaired : isamerr::kRepairFailed);
+    }
+  }
+}
+
 }  // namespace
 
 bool IsOpenBlock(const FileBlock* block) {
@@ -216,43 +238,53 @@ void CreateFileBlock(std::string_view name, std::int32_t rec_len, int num_keys, 
   for (int k = 1; k <= num_keys; ++k) {
     if (descr.KeyLen(k) < 1 || descr.KeyLen(k) > kMaxKeyLen) return Refuse(isamerr::kBadKeyLength), void();
   }
-  const BlockFileNames on_disk = BlockNamesOnDisk(name);
-  FileDelete(on_disk.index);
-  FileDelete(on_disk.log);
-  FileDelete(on_disk.data);
-  IsamResetStatus();
-
-  const BlockFileNames names = BlockNamesAsWritten(name);
+  BlockFileNames names;
   IsamFile data;
   IsamFile index;
-  PrepareFile(data, names.data);
-  PrepareFile(index, names.index);
-  bool ok = FileCreate(data);
-  if (ok) {
-    std::uint8_t h[kDataHeaderBytes];
-    DataHeader dh;
-    dh.rec_len = rec_len;
-    dh.num_keys = num_keys;
-    EncodeDataHeader(dh, false, h);
-    ok = FileZeroFill(data, 0, static_cast<std::size_t>(rec_len)) && FileWrite(data, 0, kDataHeaderBytes, h);
-    ok = FileClose(data) && ok;
-  }
-  if (ok && num_keys > 0) {
-    ok = FileCreate(index);
-    std::int64_t row_size = 0;
-    for (int k = 1; k <= num_keys; ++k) row_size += PageBytesFor(descr.KeyLen(k));
-    if (ok) ok = FileZeroFill(index, 0, static_cast<std::size_t>(row_size));
-    std::int64_t offset = 0;
-    for (int k = 1; ok && k <= num_keys; ++k) {
-      KeyHeader kh;
-      kh.page_bytes = PageBytesFor(descr.KeyLen(k));
-      kh.allow_dups = descr.AllowDups(k) ? 1 : 0;
-      std::uint8_t raw[kKeyHeaderBytes];
-      EncodeKeyHeader(kh, raw);
-      ok = FileWrite(index, offset, kKeyHeaderBytes, raw);
-      offset += kh.page_bytes;
+  auto make_files = [&] {
+    const BlockFileNames on_disk = BlockNamesOnDisk(name);
+    FileDelete(on_disk.index);
+    FileDelete(on_disk.log);
+    FileDelete(on_disk.data);
+    IsamResetStatus();
+
+    names = BlockNamesAsWritten(name);
+    PrepareFile(data, names.data);
+    PrepareFile(index, names.index);
+    bool ok = FileCreate(data);
+    if (ok) {
+      std::uint8_t h[kDataHeaderBytes];
+      DataHeader dh;
+      dh.rec_len = rec_len;
+      dh.num_keys = num_keys;
+      EncodeDataHeader(dh, false, h);
+      ok = FileZeroFill(data, 0, static_cast<std::size_t>(rec_len)) && FileWrite(data, 0, kDataHeaderBytes, h);
+      ok = FileClose(data) && ok;
     }
-    if (index.is_open()) ok = FileClose(index) && ok;
+    if (ok && num_keys > 0) {
+      ok = FileCreate(index);
+      std::int64_t row_size = 0;
+      for (int k = 1; k <= num_keys; ++k) row_size += PageBytesFor(descr.KeyLen(k));
+      if (ok) ok = FileZeroFill(index, 0, static_cast<std::size_t>(row_size));
+      std::int64_t offset = 0;
+      for (int k = 1; ok && k <= num_keys; ++k) {
+        KeyHeader kh;
+        kh.page_bytes = PageBytesFor(descr.KeyLen(k));
+        kh.allow_dups = descr.AllowDups(k) ? 1 : 0;
+        std::uint8_t raw[kKeyHeaderBytes];
+        EncodeKeyHeader(kh, raw);
+        ok = FileWrite(index, offset, kKeyHeaderBytes, raw);
+        offset += kh.page_bytes;
+      }
+      if (index.is_open()) ok = FileClose(index) && ok;
+    }
+    return ok;
+  };
+  bool ok = false;
+  try {
+    ok = make_files();
+  } catch (const std::bad_alloc&) {
+    Refuse(isamerr::kNoMemoryForCreate);
   }
   if (!ok) {
     // Nothing of a failed creation stays behind.
@@ -260,8 +292,11 @@ void CreateFileBlock(std::string_view name, std::int32_t rec_len, int num_keys, 
     const int error = IsamError;
     if (data.is_open()) CurrentFileOps().Close(data.handle);
     if (index.is_open()) CurrentFileOps().Close(index.handle);
-    CurrentFileOps().Delete(names.index);
-    CurrentFileOps().Delete(names.data);
+    try {
+      if (!names.index.empty()) CurrentFileOps().Delete(names.index);
+      if (!names.data.empty()) CurrentFileOps().Delete(names.data);
+    } catch (const std::bad_alloc&) {
+    }
     IsamOK = was_ok;
     IsamError = error;
   }
@@ -390,19 +425,19 @@ void DeleteFileBlock(std::string_view name) {
 }
 
 void AddRec(FileBlockPtr block, std::int32_t& ref, std::span<const std::uint8_t> rec) {
-  if (Enter(block, true)) DataAddRec(*block, ref, rec);
+  if (Enter(block, true)) Guarded(*block, isamerr::kAddRecRepaired, [&] { DataAddRec(*block, ref, rec); });
 }
 
 void GetRec(FileBlockPtr block, std::int32_t ref, std::span<std::uint8_t> rec, bool /*already_locked*/) {
-  if (Enter(block)) DataGetRec(*block, ref, rec);
+  if (Enter(block)) Guarded(*block, isamerr::kGeneral, [&] { DataGetRec(*block, ref, rec); });
 }
 
 void PutRec(FileBlockPtr block, std::int32_t ref, std::span<const std::uint8_t> rec, bool /*already_locked*/) {
-  if (Enter(block, true)) DataPutRec(*block, ref, rec);
+  if (Enter(block, true)) Guarded(*block, isamerr::kGeneral, [&] { DataPutRec(*block, ref, rec); });
 }
 
 void DeleteRec(FileBlockPtr block, std::int32_t ref) {
-  if (Enter(block, true)) DataDeleteRec(*block, ref);
+  if (Enter(block, true)) Guarded(*block, isamerr::kDeleteRecRepaired, [&] { DataDeleteRec(*block, ref); });
 }
 
 std::int32_t UsedRecs(FileBlockPtr block) {
@@ -420,23 +455,23 @@ void ClearKey(FileBlockPtr block, int key) {
 }
 
 void NextKey(FileBlockPtr block, int key, std::int32_t& ref, IsamKeyStr& text) {
-  if (Enter(block, false, key)) IndexNextKey(*block, key, ref, text);
+  if (Enter(block, false, key)) Guarded(*block, isamerr::kGeneral, [&] { IndexNextKey(*block, key, ref, text); });
 }
 
 void FindKey(FileBlockPtr block, int key, std::int32_t& ref, const IsamKeyStr& text) {
-  if (Enter(block, false, key)) IndexFindKey(*block, key, ref, text);
+  if (Enter(block, false, key)) Guarded(*block, isamerr::kGeneral, [&] { IndexFindKey(*block, key, ref, text); });
 }
 
 void SearchKey(FileBlockPtr block, int key, std::int32_t& ref, IsamKeyStr& text) {
-  if (Enter(block, false, key)) IndexSearchKey(*block, key, ref, text);
+  if (Enter(block, false, key)) Guarded(*block, isamerr::kGeneral, [&] { IndexSearchKey(*block, key, ref, text); });
 }
 
 void AddKey(FileBlockPtr block, int key, std::int32_t ref, const IsamKeyStr& text) {
-  if (Enter(block, true, key)) TreeAddKey(*block, key, ref, text);
+  if (Enter(block, true, key)) Guarded(*block, isamerr::kAddKeyRepaired, [&] { TreeAddKey(*block, key, ref, text); });
 }
 
 void DeleteKey(FileBlockPtr block, int key, std::int32_t ref, const IsamKeyStr& text) {
-  if (Enter(block, true, key)) TreeDeleteKey(*block, key, ref, text);
+  if (Enter(block, true, key)) Guarded(*block, isamerr::kDeleteKeyRepaired, [&] { TreeDeleteKey(*block, key, ref, text); });
 }
 
 void ResetEngineForTests() {

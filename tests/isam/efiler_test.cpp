@@ -12,6 +12,7 @@
 #include "isam/engine.h"
 #include "isam/faultfileops.h"
 #include "isam/isamname.h"
+#include "isam/isamtool.h"
 #include "isamtest.h"
 
 namespace medl::test {
@@ -337,6 +338,93 @@ TEST_F(EngineTest, AHandleWhoseCloseFailedIsNotClosedAgain) {
       if (!ops.fired()) break;
       EXPECT_FALSE(IsamOK);
     }
+  }
+  SetFileOps(nullptr);
+}
+
+// Running out of memory at any step of a changing call (or of a creation)
+// is a failed call: no exception leaves the engine, the data and index
+// files are put back byte for byte and the call reports the number of a
+// repaired call; the block goes on sound. Before, the half-made change
+// stayed in memory and the next call wrote it out.
+TEST_F(EngineTest, RunningOutOfMemoryInACallPutsBackWhatItChanged) {
+  Start(8);
+  const std::string name = Block("x");
+  ThrowingFileOps ops;
+  SetFileOps(&ops);
+  struct Call {
+    const char* what;
+    int repaired;
+    bool chain_empty;  // the free slot is taken before the call
+    std::function<void(FileBlockPtr)> run;
+  };
+  std::int32_t ref = 0;
+  const std::vector<Call> calls = {
+      {"AddKey with a split", 10003, false, [&](FileBlockPtr b) { isam::AddKey(b, 1, 1, IsamKeyStr("K050")); }},
+      {"DeleteKey", 10004, false, [&](FileBlockPtr b) { isam::DeleteKey(b, 1, 0, IsamKeyStr("K105")); }},
+      {"AddRec from the chain", 10001, false, [&](FileBlockPtr b) { isam::AddRec(b, ref, Record(63, 30)); }},
+      {"AddRec at the end", 10001, true, [&](FileBlockPtr b) { isam::AddRec(b, ref, Record(64, 30)); }},
+      {"DeleteRec", 10002, false, [&](FileBlockPtr b) { isam::DeleteRec(b, 5); }},
+  };
+  for (const Call& call : calls) {
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE(std::string(call.what) + ", call " + std::to_string(n));
+      ops.ThrowAt(0);
+      isam::CreateFileBlock(name, 30, 1, Descr({{5, false}}));
+      FileBlockPtr b = nullptr;
+      isam::OpenFileBlock(b, name, false, false, true, false);
+      for (int i = 1; i <= 62; ++i) {
+        isam::AddRec(b, ref, Record(i, 30));
+        isam::AddKey(b, 1, ref, IsamKeyStr("K" + std::to_string(100 + i)));
+      }
+      isam::DeleteRec(b, 62);
+      isam::DeleteKey(b, 1, 62, IsamKeyStr("K162"));
+      if (call.chain_empty) isam::AddRec(b, ref, Record(63, 30));
+      ASSERT_TRUE(IsamOK);
+      const auto dat = Bytes(name + ".DAT");
+      const auto ix = Bytes(name + ".IX");
+      ops.ThrowAt(n);
+      try {
+        call.run(b);
+      } catch (const std::bad_alloc&) {
+        ADD_FAILURE() << "std::bad_alloc left the engine";
+      }
+      const bool thrown = ops.thrown;
+      ops.ThrowAt(0);
+      if (thrown) {
+        // Before the call changed anything it is a plain failure (10140).
+        EXPECT_FALSE(IsamOK);
+        EXPECT_TRUE(IsamError == call.repaired || IsamError == 10140) << IsamError;
+        EXPECT_EQ(Bytes(name + ".DAT"), dat);
+        EXPECT_EQ(Bytes(name + ".IX"), ix);
+      } else {
+        EXPECT_TRUE(IsamOK) << IsamError;
+      }
+      isam::AddRec(b, ref, Record(70, 30));
+      isam::AddKey(b, 1, ref, IsamKeyStr("K900"));
+      EXPECT_TRUE(IsamOK) << IsamError;
+      isam::CloseFileBlock(b);
+      isam::VerifyReport report;
+      EXPECT_TRUE(isam::VerifyBlock(name, report)) << report.faults.front();
+      if (!thrown) break;
+    }
+  }
+  // The same for a creation: it fails with 10090 and leaves no file.
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("CreateFileBlock, call " + std::to_string(n));
+    ops.ThrowAt(n);
+    try {
+      isam::CreateFileBlock(Block("new"), 30, 1, Descr({{5, false}}));
+    } catch (const std::bad_alloc&) {
+      ADD_FAILURE() << "std::bad_alloc left the engine";
+    }
+    const bool thrown = ops.thrown;
+    ops.ThrowAt(0);
+    EXPECT_TRUE(ops.open_handles.empty()) << ops.open_handles.size() << " files left open";
+    if (!thrown) break;
+    EXPECT_EQ(IsamError, 10090);
+    EXPECT_FALSE(Exists(Block("new.DAT")));
+    EXPECT_FALSE(Exists(Block("new.IX")));
   }
   SetFileOps(nullptr);
 }
