@@ -126,12 +126,15 @@ bool FileCreate(IsamFile& f) {
 
 bool FileClose(IsamFile& f) {
   // Byte-range locks are taken only by the network layer, and closing the
-  // handle releases them with it.
-  if (const int e = CurrentFileOps().Close(f.handle); e != 0) {
+  // handle releases them with it. A close that reports an error has released
+  // the handle too: closing it again could close another file that has been
+  // given the same number since.
+  const int e = CurrentFileOps().Close(f.handle);
+  f.handle = -1;
+  if (e != 0) {
     Failed(Primitive::kTransfer, dosfunc::kClose, e);
     return false;
   }
-  f.handle = -1;
   return true;
 }
 

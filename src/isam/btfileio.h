@@ -70,7 +70,8 @@ void PrepareFile(IsamFile& f, std::string name);
 
 bool FileOpenExisting(IsamFile& f, bool shared, bool read_only);
 bool FileCreate(IsamFile& f);
-// Releases the file's byte-range locks, then closes it.
+// Releases the file's byte-range locks, then closes it. The handle is given
+// up (-1) even when the close reports an error.
 bool FileClose(IsamFile& f);
 bool FileDelete(const std::string& name);
 bool FileSize(IsamFile& f, std::int64_t& size);

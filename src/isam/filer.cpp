@@ -134,6 +134,28 @@ bool CloseBlock(FileBlock*& block) {
   return ok || Refuse(isamerr::kCloseFailed);
 }
 
+// Runs the body of a block operation. Running out of memory part way fails
+// the call as a file error does: a changing call in save mode puts back
+// everything it changed and reports `repaired` (10180 when that fails);
+// any other call reports 10140. No exception leaves the engine.
+template <typename Body>
+void Guarded(FileBlock& b, int repaired, Body body) {
+  try {
+    body();
+  } catch (const std::bad_alloc&) {
+    IsamSetError(isamerr::kGeneral);
+    if (b.save_mode && b.journal.active) {
+      bool put_back = false;
+      try {
+        put_back = RepairCall(b);
+      } catch (const std::bad_alloc&) {
+      }
+      EndCall(b);
+      IsamSetError(put_back ? repaired : isamerr::kRepairFailed);
+    }
+  }
+}
+
 }  // namespace
 
 bool IsOpenBlock(const FileBlock* block) {
@@ -216,43 +238,53 @@ void CreateFileBlock(std::string_view name, std::int32_t rec_len, int num_keys, 
   for (int k = 1; k <= num_keys; ++k) {
     if (descr.KeyLen(k) < 1 || descr.KeyLen(k) > kMaxKeyLen) return Refuse(isamerr::kBadKeyLength), void();
   }
-  const BlockFileNames on_disk = BlockNamesOnDisk(name);
-  FileDelete(on_disk.index);
-  FileDelete(on_disk.log);
-  FileDelete(on_disk.data);
-  IsamResetStatus();
-
-  const BlockFileNames names = BlockNamesAsWritten(name);
+  BlockFileNames names;
   IsamFile data;
   IsamFile index;
-  PrepareFile(data, names.data);
-  PrepareFile(index, names.index);
-  bool ok = FileCreate(data);
-  if (ok) {
-    std::uint8_t h[kDataHeaderBytes];
-    DataHeader dh;
-    dh.rec_len = rec_len;
-    dh.num_keys = num_keys;
-    EncodeDataHeader(dh, false, h);
-    ok = FileZeroFill(data, 0, static_cast<std::size_t>(rec_len)) && FileWrite(data, 0, kDataHeaderBytes, h);
-    ok = FileClose(data) && ok;
-  }
-  if (ok && num_keys > 0) {
-    ok = FileCreate(index);
-    std::int64_t row_size = 0;
-    for (int k = 1; k <= num_keys; ++k) row_size += PageBytesFor(descr.KeyLen(k));
-    if (ok) ok = FileZeroFill(index, 0, static_cast<std::size_t>(row_size));
-    std::int64_t offset = 0;
-    for (int k = 1; ok && k <= num_keys; ++k) {
-      KeyHeader kh;
-      kh.page_bytes = PageBytesFor(descr.KeyLen(k));
-      kh.allow_dups = descr.AllowDups(k) ? 1 : 0;
-      std::uint8_t raw[kKeyHeaderBytes];
-      EncodeKeyHeader(kh, raw);
-      ok = FileWrite(index, offset, kKeyHeaderBytes, raw);
-      offset += kh.page_bytes;
+  auto make_files = [&] {
+    const BlockFileNames on_disk = BlockNamesOnDisk(name);
+    FileDelete(on_disk.index);
+    FileDelete(on_disk.log);
+    FileDelete(on_disk.data);
+    IsamResetStatus();
+
+    names = BlockNamesAsWritten(name);
+    PrepareFile(data, names.data);
+    PrepareFile(index, names.index);
+    bool ok = FileCreate(data);
+    if (ok) {
+      std::uint8_t h[kDataHeaderBytes];
+      DataHeader dh;
+      dh.rec_len = rec_len;
+      dh.num_keys = num_keys;
+      EncodeDataHeader(dh, false, h);
+      ok = FileZeroFill(data, 0, static_cast<std::size_t>(rec_len)) && FileWrite(data, 0, kDataHeaderBytes, h);
+      ok = FileClose(data) && ok;
     }
-    if (index.is_open()) ok = FileClose(index) && ok;
+    if (ok && num_keys > 0) {
+      ok = FileCreate(index);
+      std::int64_t row_size = 0;
+      for (int k = 1; k <= num_keys; ++k) row_size += PageBytesFor(descr.KeyLen(k));
+      if (ok) ok = FileZeroFill(index, 0, static_cast<std::size_t>(row_size));
+      std::int64_t offset = 0;
+      for (int k = 1; ok && k <= num_keys; ++k) {
+        KeyHeader kh;
+        kh.page_bytes = PageBytesFor(descr.KeyLen(k));
+        kh.allow_dups = descr.AllowDups(k) ? 1 : 0;
+        std::uint8_t raw[kKeyHeaderBytes];
+        EncodeKeyHeader(kh, raw);
+        ok = FileWrite(index, offset, kKeyHeaderBytes, raw);
+        offset += kh.page_bytes;
+      }
+      if (index.is_open()) ok = FileClose(index) && ok;
+    }
+    return ok;
+  };
+  bool ok = false;
+  try {
+    ok = make_files();
+  } catch (const std::bad_alloc&) {
+    Refuse(isamerr::kNoMemoryForCreate);
   }
   if (!ok) {
     // Nothing of a failed creation stays behind.
@@ -260,8 +292,11 @@ void CreateFileBlock(std::string_view name, std::int32_t rec_len, int num_keys, 
     const int error = IsamError;
     if (data.is_open()) CurrentFileOps().Close(data.handle);
     if (index.is_open()) CurrentFileOps().Close(index.handle);
-    CurrentFileOps().Delete(names.index);
-    CurrentFileOps().Delete(names.data);
+    try {
+      if (!names.index.empty()) CurrentFileOps().Delete(names.index);
+      if (!names.data.empty()) CurrentFileOps().Delete(names.data);
+    } catch (const std::bad_alloc&) {
+    }
     IsamOK = was_ok;
     IsamError = error;
   }
@@ -279,10 +314,6 @@ void OpenFileBlock(FileBlockPtr& block, std::string_view name, bool read_only, b
   std::unique_ptr<FileBlock> owned(new (std::nothrow) FileBlock);
   if (!owned) return Refuse(isamerr::kNoMemoryForOpen), void();
   FileBlock& b = *owned;
-  const BlockFileNames names = BlockNamesOnDisk(name);
-  PrepareFile(b.data, names.data);
-  PrepareFile(b.index, names.index);
-  PrepareFile(b.log, names.log);
   b.read_only = read_only;
   b.save_mode = save_mode;
   b.log_kept = keep_log;
@@ -302,64 +333,80 @@ void OpenFileBlock(FileBlockPtr& block, std::string_view name, bool read_only, b
       f->handle = -1;
     }
     // A log made by this open for a block that could not be opened goes.
-    if (log_created) CurrentFileOps().Delete(b.log.name);
+    if (log_created) {
+      try {
+        CurrentFileOps().Delete(b.log.name);
+      } catch (const std::bad_alloc&) {
+      }
+    }
     IsamOK = was_ok;
     IsamError = error;
   };
 
-  // The log.
-  if (!FileOpenExisting(b.log, shared, read_only)) {
-    if (IsamError != isamerr::kFileNotFound) return fail();
-    log_existed = false;
-    IsamResetStatus();
-    if (keep_log) {
-      if (read_only) return Refuse(isamerr::kLogOnReadOnly), fail();
-      const std::uint8_t reserved = 0;
-      ok = FileCreate(b.log);
-      log_created = ok;
-      ok = ok && FileWrite(b.log, 0, 1, &reserved);
-      if (b.log.is_open()) ok = FileClose(b.log) && ok;
-      ok = ok && FileOpenExisting(b.log, shared, false);
-      if (!ok) return fail();
+  // Every step runs inside the catch below: the block is either handed over
+  // whole or unlisted, with its files closed, before it is freed.
+  auto steps = [&] {
+    const BlockFileNames names = BlockNamesOnDisk(name);
+    PrepareFile(b.data, names.data);
+    PrepareFile(b.index, names.index);
+    PrepareFile(b.log, names.log);
+
+    // The log.
+    if (!FileOpenExisting(b.log, shared, read_only)) {
+      if (IsamError != isamerr::kFileNotFound) return fail();
+      log_existed = false;
+      IsamResetStatus();
+      if (keep_log) {
+        if (read_only) return Refuse(isamerr::kLogOnReadOnly), fail();
+        const std::uint8_t reserved = 0;
+        ok = FileCreate(b.log);
+        log_created = ok;
+        ok = ok && FileWrite(b.log, 0, 1, &reserved);
+        if (b.log.is_open()) ok = FileClose(b.log) && ok;
+        ok = ok && FileOpenExisting(b.log, shared, false);
+        if (!ok) return fail();
+      }
     }
-  }
 
-  // The data file and its header.
-  if (!FileOpenExisting(b.data, shared, read_only) || !ReadHeaders(b)) return fail();
+    // The data file and its header.
+    if (!FileOpenExisting(b.data, shared, read_only) || !ReadHeaders(b)) return fail();
 
-  // The index file and the key headers.
-  if (b.num_keys > 0) {
-    if (!FileOpenExisting(b.index, shared, read_only)) {
-      if (IsamError != isamerr::kTooManyOpenFiles) IsamError = isamerr::kIndexOpenOrModified;
-      return fail();
+    // The index file and the key headers.
+    if (b.num_keys > 0) {
+      if (!FileOpenExisting(b.index, shared, read_only)) {
+        if (IsamError != isamerr::kTooManyOpenFiles) IsamError = isamerr::kIndexOpenOrModified;
+        return fail();
+      }
+      if (!ReadKeyHeaders(b)) return fail();
     }
-    if (!ReadKeyHeaders(b)) return fail();
-  }
 
-  try {
     Engine().open_blocks.push_back(&b);
-  } catch (const std::bad_alloc&) {
-    return Refuse(isamerr::kNoMemoryForOpen), fail();
-  }
-  listed = true;
+    listed = true;
 
-  // A log that still holds before-images: an earlier call was interrupted.
-  if (log_existed) {
-    std::int64_t log_size = 0;
-    if (!FileSize(b.log, log_size)) return fail();
-    if (log_size > 1) {
-      if (read_only) return Refuse(isamerr::kLogOnReadOnly), fail();
-      if (!ReplayLog(b)) return fail();
+    // A log that still holds before-images: an earlier call was interrupted.
+    if (log_existed) {
+      std::int64_t log_size = 0;
+      if (!FileSize(b.log, log_size)) return fail();
+      if (log_size > 1) {
+        if (read_only) return Refuse(isamerr::kLogOnReadOnly), fail();
+        if (!ReplayLog(b)) return fail();
+      }
     }
-  }
-  b.journal.log_size = 1;
-  if (!keep_log && b.log.is_open()) {
-    if (!FileClose(b.log)) return fail();
-    if (log_existed && !read_only && !FileDelete(b.log.name)) return fail();
-  }
+    b.journal.log_size = 1;
+    if (!keep_log && b.log.is_open()) {
+      if (!FileClose(b.log)) return fail();
+      if (log_existed && !read_only && !FileDelete(b.log.name)) return fail();
+    }
 
-  b.tag = kBlockTag;
-  block = owned.release();
+    b.tag = kBlockTag;
+    block = owned.release();
+  };
+  try {
+    steps();
+  } catch (const std::bad_alloc&) {
+    Refuse(isamerr::kNoMemoryForOpen);
+    fail();
+  }
 }
 
 void CloseFileBlock(FileBlockPtr& block) {
@@ -378,19 +425,19 @@ void DeleteFileBlock(std::string_view name) {
 }
 
 void AddRec(FileBlockPtr block, std::int32_t& ref, std::span<const std::uint8_t> rec) {
-  if (Enter(block, true)) DataAddRec(*block, ref, rec);
+  if (Enter(block, true)) Guarded(*block, isamerr::kAddRecRepaired, [&] { DataAddRec(*block, ref, rec); });
 }
 
 void GetRec(FileBlockPtr block, std::int32_t ref, std::span<std::uint8_t> rec, bool /*already_locked*/) {
-  if (Enter(block)) DataGetRec(*block, ref, rec);
+  if (Enter(block)) Guarded(*block, isamerr::kGeneral, [&] { DataGetRec(*block, ref, rec); });
 }
 
 void PutRec(FileBlockPtr block, std::int32_t ref, std::span<const std::uint8_t> rec, bool /*already_locked*/) {
-  if (Enter(block, true)) DataPutRec(*block, ref, rec);
+  if (Enter(block, true)) Guarded(*block, isamerr::kGeneral, [&] { DataPutRec(*block, ref, rec); });
 }
 
 void DeleteRec(FileBlockPtr block, std::int32_t ref) {
-  if (Enter(block, true)) DataDeleteRec(*block, ref);
+  if (Enter(block, true)) Guarded(*block, isamerr::kDeleteRecRepaired, [&] { DataDeleteRec(*block, ref); });
 }
 
 std::int32_t UsedRecs(FileBlockPtr block) {
@@ -408,23 +455,23 @@ void ClearKey(FileBlockPtr block, int key) {
 }
 
 void NextKey(FileBlockPtr block, int key, std::int32_t& ref, IsamKeyStr& text) {
-  if (Enter(block, false, key)) IndexNextKey(*block, key, ref, text);
+  if (Enter(block, false, key)) Guarded(*block, isamerr::kGeneral, [&] { IndexNextKey(*block, key, ref, text); });
 }
 
 void FindKey(FileBlockPtr block, int key, std::int32_t& ref, const IsamKeyStr& text) {
-  if (Enter(block, false, key)) IndexFindKey(*block, key, ref, text);
+  if (Enter(block, false, key)) Guarded(*block, isamerr::kGeneral, [&] { IndexFindKey(*block, key, ref, text); });
 }
 
 void SearchKey(FileBlockPtr block, int key, std::int32_t& ref, IsamKeyStr& text) {
-  if (Enter(block, false, key)) IndexSearchKey(*block, key, ref, text);
+  if (Enter(block, false, key)) Guarded(*block, isamerr::kGeneral, [&] { IndexSearchKey(*block, key, ref, text); });
 }
 
 void AddKey(FileBlockPtr block, int key, std::int32_t ref, const IsamKeyStr& text) {
-  if (Enter(block, true, key)) TreeAddKey(*block, key, ref, text);
+  if (Enter(block, true, key)) Guarded(*block, isamerr::kAddKeyRepaired, [&] { TreeAddKey(*block, key, ref, text); });
 }
 
 void DeleteKey(FileBlockPtr block, int key, std::int32_t ref, const IsamKeyStr& text) {
-  if (Enter(block, true, key)) TreeDeleteKey(*block, key, ref, text);
+  if (Enter(block, true, key)) Guarded(*block, isamerr::kDeleteKeyRepaired, [&] { TreeDeleteKey(*block, key, ref, text); });
 }
 
 void ResetEngineForTests() {

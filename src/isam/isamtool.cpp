@@ -1,7 +1,9 @@
 #include "isam/isamtool.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <new>
 #include <sstream>
 
 #include "isam/fileops.h"
@@ -66,9 +68,12 @@ namespace {
 
 std::string Str(std::int64_t v) { return std::to_string(v); }
 
-// A whole file read into memory; `missing` is set when it does not exist.
-bool ReadWhole(const std::string& name, std::vector<std::uint8_t>& bytes, std::string& error,
-               bool* missing = nullptr) {
+// The first `limit` bytes of a file (all of it when it is shorter) read into
+// memory, and the file's size; `missing` is set when it does not exist.
+// Damaged files can be of any size, so no caller asks for more than the
+// headers it has read can use.
+bool ReadPart(const std::string& name, std::int64_t limit, std::vector<std::uint8_t>& bytes, std::int64_t& size,
+              std::string& error, bool* missing = nullptr) {
   FileOps& ops = CurrentFileOps();
   int handle = -1;
   if (const int e = ops.OpenExisting(name, true, true, handle); e != 0) {
@@ -76,20 +81,32 @@ bool ReadWhole(const std::string& name, std::vector<std::uint8_t>& bytes, std::s
     error = "cannot open " + SystemPath(name) + " (Windows error " + Str(e) + ")";
     return false;
   }
-  std::int64_t size = 0;
+  size = 0;
   std::size_t done = 0;
   int e = ops.Size(handle, size);
+  bool no_memory = false;
   if (e == 0) {
-    bytes.resize(static_cast<std::size_t>(size));
-    e = ops.ReadAt(handle, 0, bytes.data(), bytes.size(), done);
+    try {
+      bytes.resize(static_cast<std::size_t>(std::clamp<std::int64_t>(limit, 0, size)));
+      e = ops.ReadAt(handle, 0, bytes.data(), bytes.size(), done);
+    } catch (const std::bad_alloc&) {
+      no_memory = true;
+    }
   }
   ops.Close(handle);
+  if (no_memory) {
+    error = "cannot read " + SystemPath(name) + ": " + Str(size) + " bytes do not fit in memory";
+    return false;
+  }
   if (e != 0 || done != bytes.size()) {
     error = "cannot read " + SystemPath(name);
     return false;
   }
   return true;
 }
+
+// Bytes of the index file that hold the key headers of up to 100 keys.
+constexpr std::int64_t kKeyHeaderRowBytes = (kMaxKeys - 1) * static_cast<std::int64_t>(kMaxPageBytes) + kKeyHeaderBytes;
 
 struct IndexLayout {
   std::vector<KeyHeader> headers;  // from 1
@@ -128,6 +145,34 @@ bool ReadLayout(const std::vector<std::uint8_t>& ix, int num_keys, IndexLayout& 
   return true;
 }
 
+// The data file's bytes that its header's slots cover, never more than a
+// data file's 32-bit offsets reach.
+std::int64_t DataBytesFor(const std::vector<std::uint8_t>& head) {
+  if (head.size() < static_cast<std::size_t>(kDataHeaderBytes)) return kDataHeaderBytes;
+  const DataHeader h = DecodeDataHeader(head.data());
+  if (h.rec_len < kMinRecLen || h.num_rec < 0) return kDataHeaderBytes;
+  return std::min((static_cast<std::int64_t>(h.num_rec) + 1) * h.rec_len, kMaxDataFileBytes + 1);
+}
+
+// The index file's bytes that the pages its key headers name lie in.
+std::int64_t IndexBytesFor(const IndexLayout& lay) {
+  std::int64_t pages = 0;
+  for (std::size_t k = 1; k < lay.headers.size(); ++k) pages = std::max<std::int64_t>(pages, lay.headers[k].num_pages);
+  return (pages + 1) * lay.row_size;
+}
+
+// The data file up to its header's last slot, and its size.
+bool ReadDataFile(const std::string& name, std::vector<std::uint8_t>& dat, std::int64_t& size, std::string& error) {
+  return ReadPart(name, kDataHeaderBytes, dat, size, error) && ReadPart(name, DataBytesFor(dat), dat, size, error);
+}
+
+// The index file up to the last page its headers name, with its layout.
+bool ReadIndexFile(const std::string& name, int num_keys, std::vector<std::uint8_t>& ix, IndexLayout& lay,
+                   std::int64_t& size, std::string& error) {
+  return ReadPart(name, kKeyHeaderRowBytes, ix, size, error) && ReadLayout(ix, num_keys, lay, error) &&
+         ReadPart(name, IndexBytesFor(lay), ix, size, error);
+}
+
 class Verifier {
  public:
   Verifier(VerifyReport& r) : r_(r) {}
@@ -135,18 +180,19 @@ class Verifier {
   bool Run(std::string_view block_name) {
     const BlockFileNames names = BlockNamesOnDisk(block_name);
     std::string error;
-    if (!ReadWhole(names.data, dat_, error)) return Fault(error);
+    std::int64_t size = 0;
+    if (!ReadDataFile(names.data, dat_, size, error)) return Fault(error);
     if (!CheckData()) return false;
+    // Of the log only its size counts.
     std::vector<std::uint8_t> log;
     bool missing = false;
-    if (ReadWhole(names.log, log, error, &missing)) {
-      if (log.size() > 1) Fault("the log holds records of an interrupted call (opening the block replays them)");
+    if (ReadPart(names.log, 0, log, size, error, &missing)) {
+      if (size > 1) Fault("the log holds records of an interrupted call (opening the block replays them)");
     } else if (!missing) {
       Fault(error);
     }
     if (h_.num_keys == 0) return r_.faults.empty();
-    if (!ReadWhole(names.index, ix_, error)) return Fault(error);
-    if (!ReadLayout(ix_, h_.num_keys, lay_, error)) return Fault(error);
+    if (!ReadIndexFile(names.index, h_.num_keys, ix_, lay_, size, error)) return Fault(error);
     r_.key_counts.assign(static_cast<std::size_t>(h_.num_keys) + 1, 0);
     r_.depths.assign(static_cast<std::size_t>(h_.num_keys) + 1, 0);
     for (int k = 1; k <= h_.num_keys; ++k) CheckKey(k);
@@ -419,22 +465,22 @@ bool RunCalls(std::string_view block_name, std::string_view calls, std::string& 
 bool DumpBlock(std::string_view block_name, bool pages, std::ostream& out, std::string& error) {
   const BlockFileNames names = BlockNamesOnDisk(block_name);
   std::vector<std::uint8_t> dat;
-  if (!ReadWhole(names.data, dat, error)) return false;
+  std::int64_t size = 0;
+  if (!ReadPart(names.data, kDataHeaderBytes, dat, size, error)) return false;
   if (dat.size() < static_cast<std::size_t>(kDataHeaderBytes)) {
     error = "data file shorter than its header";
     return false;
   }
   const DataHeader h = DecodeDataHeader(dat.data());
-  out << SystemPath(names.data) << ": " << dat.size() << " bytes\n"
+  out << SystemPath(names.data) << ": " << size << " bytes\n"
       << "  FirstFree " << h.first_free << "  NumberFree " << h.number_free << "  NumRec " << h.num_rec
       << "  RecLen " << h.rec_len << "  NumKeys " << h.num_keys << "  being modified "
       << int(dat[kBeingModifiedOffset]) << "\n";
   if (h.num_keys == 0 || h.num_keys > kMaxKeys) return true;
   std::vector<std::uint8_t> ix;
-  if (!ReadWhole(names.index, ix, error)) return false;
   IndexLayout lay;
-  if (!ReadLayout(ix, h.num_keys, lay, error)) return false;
-  out << SystemPath(names.index) << ": " << ix.size() << " bytes, row size " << lay.row_size << "\n";
+  if (!ReadIndexFile(names.index, h.num_keys, ix, lay, size, error)) return false;
+  out << SystemPath(names.index) << ": " << size << " bytes, row size " << lay.row_size << "\n";
   for (int k = 1; k <= h.num_keys; ++k) {
     const KeyHeader& kh = lay.headers[k];
     out << "  key " << k << ": KeyLen " << lay.key_len[k] << (kh.allow_dups ? " duplicates" : " unique")

@@ -1,10 +1,18 @@
 // Engine start and stop, file blocks and their entry checks, and the
 // facade's fixed choices.
 #include <filesystem>
+#include <functional>
+#include <new>
+#include <set>
 
 #include "base/codepage.h"
+#include "base/coding.h"
+#include "isam/btlog.h"
 #include "isam/efiler.h"
+#include "isam/engine.h"
+#include "isam/faultfileops.h"
 #include "isam/isamname.h"
+#include "isam/isamtool.h"
 #include "isamtest.h"
 
 namespace medl::test {
@@ -135,6 +143,290 @@ TEST_F(EngineTest, OutsideSaveModeAnExistingLogIsReplayedAndDeleted) {
   isam::OpenFileBlock(b, name, true, false, true, false);
   EXPECT_TRUE(IsamOK);
   EXPECT_FALSE(Exists(name + ".DIA"));
+}
+
+// The system's files, but the nth call (counted over every kind) throws
+// std::bad_alloc, as a primitive does when it cannot allocate; the handles
+// that are open are known.
+class ThrowingFileOps final : public FileOps {
+ public:
+  void ThrowAt(int nth) {
+    calls_ = 0;
+    nth_ = nth;
+    thrown = false;
+  }
+  std::set<int> open_handles;
+  bool thrown = false;
+
+  int OpenExisting(const std::string& path, bool shared, bool read_only, int& handle) override {
+    Due();
+    const int e = base_.OpenExisting(path, shared, read_only, handle);
+    if (e == 0) open_handles.insert(handle);
+    return e;
+  }
+  int Create(const std::string& path, int& handle) override {
+    Due();
+    const int e = base_.Create(path, handle);
+    if (e == 0) open_handles.insert(handle);
+    return e;
+  }
+  int Close(int handle) override {
+    Due();
+    open_handles.erase(handle);
+    return base_.Close(handle);
+  }
+  int Delete(const std::string& path) override { return Due(), base_.Delete(path); }
+  int Size(int handle, std::int64_t& size) override { return Due(), base_.Size(handle, size); }
+  int ReadAt(int handle, std::int64_t pos, void* buf, std::size_t count, std::size_t& done) override {
+    return Due(), base_.ReadAt(handle, pos, buf, count, done);
+  }
+  int WriteAt(int handle, std::int64_t pos, const void* buf, std::size_t count, std::size_t& done) override {
+    return Due(), base_.WriteAt(handle, pos, buf, count, done);
+  }
+  int Truncate(int handle, std::int64_t size) override { return Due(), base_.Truncate(handle, size); }
+  int Flush(int handle) override { return Due(), base_.Flush(handle); }
+  int LockRange(int, std::int64_t, std::int64_t) override { return 0; }
+  int UnlockRange(int, std::int64_t, std::int64_t) override { return 0; }
+
+ private:
+  void Due() {
+    if (++calls_ == nth_) {
+      thrown = true;
+      throw std::bad_alloc();
+    }
+  }
+  PosixFileOps base_;
+  int calls_ = 0;
+  int nth_ = 0;
+};
+
+// Running out of memory anywhere in an open (here in a log replay, and in
+// the removal of the log outside save mode) is a failed open: no block is
+// left listed or half freed, no file stays open, and the block opens
+// afterwards with its records.
+TEST_F(EngineTest, AnAllocationFailureDuringOpenLeavesNoBlockAndNoFileOpen) {
+  Start();
+  const std::string name = Block("x");
+  isam::CreateFileBlock(name, 30, 1, Descr({{5, false}}));
+  FileBlockPtr b = nullptr;
+  isam::OpenFileBlock(b, name, false, false, true, false);
+  std::int32_t ref = 0;
+  for (int i = 1; i <= 3; ++i) isam::AddRec(b, ref, Record(i, 30));
+  isam::CloseFileBlock(b);
+  ASSERT_TRUE(IsamOK);
+  // A log that holds one header image (the header as it is), so that the
+  // open replays it.
+  std::string image(isam::kLogHeaderRecordBytes, '\0');
+  auto* r = reinterpret_cast<std::uint8_t*>(image.data());
+  coding::PutU16(r, isam::kLogHeaderTag);
+  coding::PutI32(r + 4, -1);   // FirstFree
+  coding::PutI32(r + 12, 3);   // NumRec
+  coding::PutI32(r + 16, 30);  // RecLen
+  coding::PutI32(r + 20, 1);   // NumKeys
+  coding::PutI32(r + 32, isam::kLinkHeaderOnly);
+  const std::string dirty_log = std::string(1, '\0') + image;
+
+  ThrowingFileOps ops;
+  SetFileOps(&ops);
+  for (const bool save_mode : {true, false}) {
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE("save mode " + std::to_string(save_mode) + ", call " + std::to_string(n));
+      WriteFile(name + ".DIA", dirty_log);
+      ops.ThrowAt(n);
+      b = nullptr;
+      try {
+        isam::OpenFileBlock(b, name, false, false, save_mode, false);
+      } catch (const std::bad_alloc&) {
+        ADD_FAILURE() << "the open let std::bad_alloc escape";
+      }
+      if (!ops.thrown) {  // every call of the open has had its turn
+        ops.ThrowAt(0);
+        ASSERT_TRUE(IsamOK) << IsamError;
+        isam::CloseFileBlock(b);
+        break;
+      }
+      EXPECT_FALSE(IsamOK);
+      EXPECT_EQ(IsamError, 10100);
+      EXPECT_EQ(b, nullptr);
+      EXPECT_TRUE(isam::Engine().open_blocks.empty());
+      EXPECT_TRUE(ops.open_handles.empty()) << ops.open_handles.size() << " files left open";
+      ops.ThrowAt(0);
+      isam::OpenFileBlock(b, name, false, false, true, false);
+      ASSERT_TRUE(IsamOK) << IsamError;
+      EXPECT_EQ(isam::UsedRecs(b), 3);
+      isam::CloseFileBlock(b);
+      ASSERT_TRUE(ops.open_handles.empty());
+    }
+  }
+  SetFileOps(nullptr);
+}
+
+// The system's files, with the handles that are open known, and every close
+// of a handle that is not open (closed before) counted.
+class HandleRecorder final : public FileOps {
+ public:
+  std::set<int> open_handles;
+  int repeated_closes = 0;
+
+  int OpenExisting(const std::string& path, bool shared, bool read_only, int& handle) override {
+    const int e = base_.OpenExisting(path, shared, read_only, handle);
+    if (e == 0) open_handles.insert(handle);
+    return e;
+  }
+  int Create(const std::string& path, int& handle) override {
+    const int e = base_.Create(path, handle);
+    if (e == 0) open_handles.insert(handle);
+    return e;
+  }
+  int Close(int handle) override {
+    if (open_handles.erase(handle) == 0) ++repeated_closes;
+    return base_.Close(handle);
+  }
+  int Delete(const std::string& path) override { return base_.Delete(path); }
+  int Size(int handle, std::int64_t& size) override { return base_.Size(handle, size); }
+  int ReadAt(int handle, std::int64_t pos, void* buf, std::size_t count, std::size_t& done) override {
+    return base_.ReadAt(handle, pos, buf, count, done);
+  }
+  int WriteAt(int handle, std::int64_t pos, const void* buf, std::size_t count, std::size_t& done) override {
+    return base_.WriteAt(handle, pos, buf, count, done);
+  }
+  int Truncate(int handle, std::int64_t size) override { return base_.Truncate(handle, size); }
+  int Flush(int) override { return 0; }
+  int LockRange(int, std::int64_t, std::int64_t) override { return 0; }
+  int UnlockRange(int, std::int64_t, std::int64_t) override { return 0; }
+
+ private:
+  PosixFileOps base_;
+};
+
+// A close that reports an error has still released its handle (as the
+// system's close does): it is never closed again, where another file may
+// have been given the same number. Each close of creating a block, opening
+// it outside save mode over an old log, and opening it with a new log fails
+// in turn.
+TEST_F(EngineTest, AHandleWhoseCloseFailedIsNotClosedAgain) {
+  Start();
+  HandleRecorder files;
+  FaultFileOps ops(&files);
+  SetFileOps(&ops);
+  const std::string name = Block("x");
+  const auto create = [&] { isam::CreateFileBlock(name, 30, 1, Descr({{5, false}})); };
+  const auto open_over_old_log = [&] {
+    create();
+    WriteFile(name + ".DIA", std::string(1, '\0'));
+    FileBlockPtr b = nullptr;
+    isam::OpenFileBlock(b, name, false, false, false, false);
+    if (b) isam::CloseFileBlock(b);
+  };
+  const auto open_with_new_log = [&] {
+    create();
+    std::filesystem::remove(name + ".DIA");
+    FileBlockPtr b = nullptr;
+    isam::OpenFileBlock(b, name, false, false, true, false);
+    if (b) isam::CloseFileBlock(b);
+  };
+  for (const auto& steps : {std::function<void()>(create), std::function<void()>(open_over_old_log),
+                            std::function<void()>(open_with_new_log)}) {
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE("close " + std::to_string(n));
+      ops.Disarm();
+      files.repeated_closes = 0;
+      ops.Arm(FaultFileOps::kClose, n, FaultFileOps::Action::kFail);
+      steps();
+      EXPECT_EQ(files.repeated_closes, 0);
+      EXPECT_TRUE(files.open_handles.empty()) << files.open_handles.size() << " files left open";
+      if (!ops.fired()) break;
+      EXPECT_FALSE(IsamOK);
+    }
+  }
+  SetFileOps(nullptr);
+}
+
+// Running out of memory at any step of a changing call (or of a creation)
+// is a failed call: no exception leaves the engine, the data and index
+// files are put back byte for byte and the call reports the number of a
+// repaired call; the block goes on sound. Before, the half-made change
+// stayed in memory and the next call wrote it out.
+TEST_F(EngineTest, RunningOutOfMemoryInACallPutsBackWhatItChanged) {
+  Start(8);
+  const std::string name = Block("x");
+  ThrowingFileOps ops;
+  SetFileOps(&ops);
+  struct Call {
+    const char* what;
+    int repaired;
+    bool chain_empty;  // the free slot is taken before the call
+    std::function<void(FileBlockPtr)> run;
+  };
+  std::int32_t ref = 0;
+  const std::vector<Call> calls = {
+      {"AddKey with a split", 10003, false, [&](FileBlockPtr b) { isam::AddKey(b, 1, 1, IsamKeyStr("K050")); }},
+      {"DeleteKey", 10004, false, [&](FileBlockPtr b) { isam::DeleteKey(b, 1, 0, IsamKeyStr("K105")); }},
+      {"AddRec from the chain", 10001, false, [&](FileBlockPtr b) { isam::AddRec(b, ref, Record(63, 30)); }},
+      {"AddRec at the end", 10001, true, [&](FileBlockPtr b) { isam::AddRec(b, ref, Record(64, 30)); }},
+      {"DeleteRec", 10002, false, [&](FileBlockPtr b) { isam::DeleteRec(b, 5); }},
+  };
+  for (const Call& call : calls) {
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE(std::string(call.what) + ", call " + std::to_string(n));
+      ops.ThrowAt(0);
+      isam::CreateFileBlock(name, 30, 1, Descr({{5, false}}));
+      FileBlockPtr b = nullptr;
+      isam::OpenFileBlock(b, name, false, false, true, false);
+      for (int i = 1; i <= 62; ++i) {
+        isam::AddRec(b, ref, Record(i, 30));
+        isam::AddKey(b, 1, ref, IsamKeyStr("K" + std::to_string(100 + i)));
+      }
+      isam::DeleteRec(b, 62);
+      isam::DeleteKey(b, 1, 62, IsamKeyStr("K162"));
+      if (call.chain_empty) isam::AddRec(b, ref, Record(63, 30));
+      ASSERT_TRUE(IsamOK);
+      const auto dat = Bytes(name + ".DAT");
+      const auto ix = Bytes(name + ".IX");
+      ops.ThrowAt(n);
+      try {
+        call.run(b);
+      } catch (const std::bad_alloc&) {
+        ADD_FAILURE() << "std::bad_alloc left the engine";
+      }
+      const bool thrown = ops.thrown;
+      ops.ThrowAt(0);
+      if (thrown) {
+        // Before the call changed anything it is a plain failure (10140).
+        EXPECT_FALSE(IsamOK);
+        EXPECT_TRUE(IsamError == call.repaired || IsamError == 10140) << IsamError;
+        EXPECT_EQ(Bytes(name + ".DAT"), dat);
+        EXPECT_EQ(Bytes(name + ".IX"), ix);
+      } else {
+        EXPECT_TRUE(IsamOK) << IsamError;
+      }
+      isam::AddRec(b, ref, Record(70, 30));
+      isam::AddKey(b, 1, ref, IsamKeyStr("K900"));
+      EXPECT_TRUE(IsamOK) << IsamError;
+      isam::CloseFileBlock(b);
+      isam::VerifyReport report;
+      EXPECT_TRUE(isam::VerifyBlock(name, report)) << report.faults.front();
+      if (!thrown) break;
+    }
+  }
+  // The same for a creation: it fails with 10090 and leaves no file.
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("CreateFileBlock, call " + std::to_string(n));
+    ops.ThrowAt(n);
+    try {
+      isam::CreateFileBlock(Block("new"), 30, 1, Descr({{5, false}}));
+    } catch (const std::bad_alloc&) {
+      ADD_FAILURE() << "std::bad_alloc left the engine";
+    }
+    const bool thrown = ops.thrown;
+    ops.ThrowAt(0);
+    EXPECT_TRUE(ops.open_handles.empty()) << ops.open_handles.size() << " files left open";
+    if (!thrown) break;
+    EXPECT_EQ(IsamError, 10090);
+    EXPECT_FALSE(Exists(Block("new.DAT")));
+    EXPECT_FALSE(Exists(Block("new.IX")));
+  }
+  SetFileOps(nullptr);
 }
 
 TEST_F(EngineTest, FacadeOpensInSaveModeWithoutSharingAndCutsKeys) {

@@ -1,11 +1,14 @@
 // The command-line tool: a sound block passes its check, a damaged one
 // fails with a message that names the fault.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 
 #include "base/coding.h"
+#include "isam/isamtool.h"
 #include "isamtest.h"
 
 namespace medl::test {
@@ -58,6 +61,43 @@ TEST(IsamToolTest, VerifyWalkAndDump) {
   r = Tool("verify " + dir.File("missing"));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.output.find("cannot open"), std::string::npos);
+}
+
+// A file of a block may be of any size (here a sparse terabyte): the check
+// and the dump read only what the headers can use, and of the log only its
+// size, so they report instead of running out of memory.
+TEST(IsamToolTest, HugeFilesAreCheckedWithoutReadingThemWhole) {
+  constexpr std::int64_t kTerabyte = std::int64_t{1} << 40;
+  for (const char* huge : {".DIA", ".DAT", ".IX"}) {
+    SCOPED_TRACE(huge);
+    TempDir dir;
+    for (const char* ext : {".DAT", ".IX", ".DIA"}) {
+      std::filesystem::copy_file(TestData(std::string("recordfiles/twokeys") + ext), dir.File(std::string("b") + ext));
+    }
+    const std::string block = dir.File("b");
+    ASSERT_EQ(::truncate((block + huge).c_str(), kTerabyte), 0);
+    isam::VerifyReport report;
+    bool sound = true;
+    EXPECT_NO_THROW(sound = isam::VerifyBlock(block, report));
+    EXPECT_EQ(report.live_records, 450);
+    if (std::string(huge) == ".DIA") {
+      EXPECT_FALSE(sound);
+      ASSERT_EQ(report.faults.size(), 1u);
+      EXPECT_NE(report.faults[0].find("the log holds records"), std::string::npos) << report.faults[0];
+    } else {
+      // Bytes past the last slot or page are no fault.
+      EXPECT_TRUE(sound) << (report.faults.empty() ? "" : report.faults[0]);
+    }
+    std::ostringstream out;
+    std::string error;
+    bool dumped = false;
+    EXPECT_NO_THROW(dumped = isam::DumpBlock(block, true, out, error));
+    EXPECT_TRUE(dumped) << error;
+    if (std::string(huge) != ".DIA") {
+      EXPECT_NE(out.str().find(std::to_string(kTerabyte) + " bytes"), std::string::npos) << out.str().substr(0, 300);
+    }
+    EXPECT_NE(out.str().find("key 2: KeyLen 30 unique"), std::string::npos);
+  }
 }
 
 TEST(IsamToolTest, ChangesFromTheCommandLine) {
