@@ -21,19 +21,24 @@ namespace {
 
 int Round(double x) { return static_cast<int>(std::nearbyint(x)); }
 
+// Edges are summed in 64 bits: a stored geometry may hold any 32-bit numbers.
+long long Right(const WindowRect& r) { return static_cast<long long>(r.left) + r.width; }
+long long Bottom(const WindowRect& r) { return static_cast<long long>(r.top) + r.height; }
+
 // How much of b lies inside a.
 long long Overlap(const WindowRect& a, const WindowRect& b) {
-  const long long w = std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left);
-  const long long h = std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top);
+  const long long w = std::min(Right(a), Right(b)) - std::max(a.left, b.left);
+  const long long h = std::min(Bottom(a), Bottom(b)) - std::max(a.top, b.top);
   return w > 0 && h > 0 ? w * h : 0;
 }
 
-// How far the centre of b lies from a (squared); 0 inside.
-long long Distance(const WindowRect& a, const WindowRect& b) {
-  const long long cx = b.left + b.width / 2;
-  const long long cy = b.top + b.height / 2;
-  const long long dx = cx < a.left ? a.left - cx : (cx > a.left + a.width ? cx - a.left - a.width : 0);
-  const long long dy = cy < a.top ? a.top - cy : (cy > a.top + a.height ? cy - a.top - a.height : 0);
+// How far the centre of b lies from a (squared); 0 inside. The squares
+// may pass 64 bits.
+double Distance(const WindowRect& a, const WindowRect& b) {
+  const long long cx = b.left + static_cast<long long>(b.width) / 2;
+  const long long cy = b.top + static_cast<long long>(b.height) / 2;
+  const double dx = static_cast<double>(cx < a.left ? a.left - cx : (cx > Right(a) ? cx - Right(a) : 0));
+  const double dy = static_cast<double>(cy < a.top ? a.top - cy : (cy > Bottom(a) ? cy - Bottom(a) : 0));
   return dx * dx + dy * dy;
 }
 
@@ -69,9 +74,9 @@ WindowRect ClampToScreens(const WindowRect& window, const std::vector<WindowRect
     }
   }
   if (best == 0) {
-    long long nearest = Distance(*area, window);
+    double nearest = Distance(*area, window);
     for (const WindowRect& a : available) {
-      const long long d = Distance(a, window);
+      const double d = Distance(a, window);
       if (d < nearest) {
         nearest = d;
         area = &a;

@@ -175,13 +175,17 @@ bool PrintJob::Init(std::string_view title, const PrinterSetupRec& setup, Window
   const PrintDeviceInfo device = surface_->Device();
   const Margins m = setup.PageMargins();
   const double per_inch = (setup.PageSetupFlags() & pagesetup::kInHundredthsOfMillimetres) ? 2540.0 : 1000.0;
-  auto dots = [per_inch](std::int32_t margin, int dpi) {
-    return margin > 0 && dpi > 0 ? Round(dpi * static_cast<double>(margin) / per_inch) : 0;
+  // A margin wider than the page leaves no room, as the page itself would;
+  // so the stored numbers, whatever they are, give measures on the page.
+  auto dots = [per_inch](std::int32_t margin, int dpi, int page) {
+    if (margin <= 0 || dpi <= 0) return 0;
+    return Round(std::min(std::nearbyint(dpi * static_cast<double>(margin) / per_inch),
+                          static_cast<double>(std::max(0, page))));
   };
-  geo_.left_margin = dots(m.left, device.dpi_x);
-  geo_.top_margin = dots(m.top, device.dpi_y);
-  geo_.right_margin = dots(m.right, device.dpi_x);
-  geo_.bottom_margin = dots(m.bottom, device.dpi_y);
+  geo_.left_margin = dots(m.left, device.dpi_x, device.width);
+  geo_.top_margin = dots(m.top, device.dpi_y, device.height);
+  geo_.right_margin = dots(m.right, device.dpi_x, device.width);
+  geo_.bottom_margin = dots(m.bottom, device.dpi_y, device.height);
   if (columns_ > 1 && geo_.right_margin == 0)
     geo_.right_margin = Round((device.width - geo_.left_margin) * 0.05);
   geo_.column_gap = Round(geo_.right_margin / static_cast<double>(columns_));

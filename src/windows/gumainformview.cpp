@@ -20,6 +20,9 @@ namespace {
 
 QString Q(const std::string& cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
 
+// How often a session that ends asks a window that is busy to close again.
+constexpr int kCloseRetryMs = 50;
+
 }  // namespace
 
 MainWindow::MainWindow(ClubDataLayer& data) {
@@ -109,6 +112,14 @@ void MainWindow::ShowOwnState() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // A long operation disables the window under its progress window, and its
+  // files must stay open beneath it: the window closes only after it. A
+  // session that ends asks again until the operation has ended.
+  if (!isEnabled()) {
+    event->ignore();
+    if (ClosingDown()) QTimer::singleShot(kCloseRetryMs, this, [this] { close(); });
+    return;
+  }
   form_->FormDestroy();
   event->accept();
 }

@@ -1,7 +1,8 @@
 // The Qt window of the program's main window: the base window with the
 // main menu and the tool bar built from the command table. It creates its
 // TMainForm, starts it, and shuts it down when the window closes (or, at
-// the latest, when the window is destroyed).
+// the latest, when the window is destroyed). While a long operation keeps
+// the window disabled it does not close.
 #pragma once
 
 #include <QMainWindow>

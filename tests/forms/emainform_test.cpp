@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -113,6 +114,10 @@ TEST(WindowPlacement, RestoredWindowIsKeptOnAScreen) {
       {"hanging over the right edge of the second", {3000, 100, 545, 312}, {2655, 100, 545, 312}},
       {"mostly on the second", {1800, 100, 545, 312}, {1920, 100, 545, 312}},
       {"larger than the screen", {-50, -50, 4000, 3000}, {0, 0, 1920, 1040}},
+      // A damaged configuration gives any numbers: the edges lie beyond int.
+      {"at the far right end of the numbers", {INT32_MAX - 100, 300, 545, 312}, {2655, 300, 545, 312}},
+      {"at the far bottom end of the numbers", {2500, INT32_MAX - 100, 545, 312}, {1375, 728, 545, 312}},
+      {"as wide as the numbers go", {INT32_MAX - 100, 300, INT32_MAX, 312}, {1920, 300, 1280, 312}},
   };
   for (const Case& c : cases) EXPECT_EQ(ClampToScreens(c.window, two_screens), c.expected) << c.what;
   // A screen left of the primary keeps its negative coordinates.

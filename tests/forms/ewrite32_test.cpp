@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -175,6 +176,7 @@ struct StartCase {
   bool gives_canvas;
   bool starts;
   const char* message;  // UTF-8
+  bool thousandths_of_inch = false;
 };
 
 void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
@@ -185,7 +187,7 @@ TEST_P(StartTest, AJobThatCannotPrintIsUndoneWithItsMessage) {
   const StartCase& c = GetParam();
   surfaces.device.height = c.device_height;
   surfaces.device.gives_canvas = c.gives_canvas;
-  ASSERT_EQ(PrinterInit("Lista", MakeSetup(c.margins), owner), c.starts);
+  ASSERT_EQ(PrinterInit("Lista", MakeSetup(c.margins, 1, c.thousandths_of_inch), owner), c.starts);
   if (c.starts) {
     PrinterExit(false);
     EXPECT_TRUE(services.boxes.shown.empty());
@@ -225,6 +227,10 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"no_canvas", kMargins, 7016, false, false, "Kan ej skapa vald skrivare enligt inställningar"},
         StartCase{"margins_beyond_the_page", {0, 20000, 0, 15000}, 7016, true, false,
                   "Sidan rymmer inte sidfoten och två rader: minska marginalerna eller teckenstorleken"},
+        // A damaged set-up: margins of the largest numbers lie kilometres
+        // beyond any page, and their dots beyond 32 bits.
+        StartCase{"margins_of_the_largest_numbers", {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, 7016, true, false,
+                  "Sidan rymmer inte sidfoten och två rader: minska marginalerna eller teckenstorleken", true},
         StartCase{"page_one_dot_too_small", {0, 0, 0, 0}, 476, true, false,
                   "Sidan rymmer inte sidfoten och två rader: minska marginalerna eller teckenstorleken"},
         StartCase{"page_just_big_enough", {0, 0, 0, 0}, 477, true, true, ""}),

@@ -8,18 +8,22 @@
 #include <QElapsedTimer>
 #include <QMenuBar>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "base/codepage.h"
+#include "base/ecountform.h"
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
 #include "base/glodefs.h"
 #include "base/randomness.h"
 #include "base/services.h"
 #include "base/userdirs.h"
+#include "forms/countformview.h"
 #include "forms/qtapp.h"
 #include "forms/qtservices.h"
 #include "forms/qtsignals.h"
@@ -169,6 +173,57 @@ TEST_F(MainWindowTest, TerminationSignalClosesInTheNormalOrderEvenWithAQuestionO
   EXPECT_EQ(last, (std::vector<std::string>{"CloseMemberFile", "CloseCompetitionFiles", "CloseRegister", "DoneRecords"}));
   EXPECT_EQ(files_.clubs[0].season, 2);
   EXPECT_EQ(StoredKonfig().AppClubNr[kThisAppNr], 1);
+}
+
+// A long operation disables the window under its progress window; asking
+// the window to close (its title bar, the window manager) must not close
+// the files beneath the operation. A session that ends closes the window as
+// soon as the operation has ended.
+TEST_F(MainWindowTest, WindowUnderALongOperationClosesOnlyAfterIt) {
+  files_.register_exists = true;
+  files_.clubs.push_back({"Alfa OK", true, 3, 2, {{2, 0}}});
+  ScriptedClubData data(files_);
+  QtCountViews views;
+  SetCounterViews(&views);
+  MainWindow window(data);
+  window.show();
+  window.Action("v00")->trigger();
+  ASSERT_TRUE(data.MedlOpen());
+  auto closed_files = [&] {
+    return std::find(data.calls.begin(), data.calls.end(), "DoneRecords") != data.calls.end();
+  };
+  auto wait_until_hidden = [&] {
+    QElapsedTimer clock;
+    clock.start();
+    while (window.isVisible() && clock.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  };
+
+  OpenCounterCancel(HandleOf(&window), 4, "kopiering");
+  ASSERT_FALSE(window.isEnabled());
+  window.windowHandle()->close();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(data.MedlOpen());
+  EXPECT_FALSE(closed_files());
+  CloseCounter();
+
+  // The session ends while an operation runs: it is cancelled, and the
+  // window closes in the normal order once the operation has closed its
+  // progress window.
+  OpenCounterCancel(HandleOf(&window), 4, "kopiering");
+  EndSession(&window);
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(CounterAborted());
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_FALSE(closed_files());
+  CloseCounter();
+  wait_until_hidden();
+  EXPECT_FALSE(window.isVisible());
+  ASSERT_GE(data.calls.size(), 4u);
+  const std::vector<std::string> last(data.calls.end() - 4, data.calls.end());
+  EXPECT_EQ(last, (std::vector<std::string>{"CloseMemberFile", "CloseCompetitionFiles", "CloseRegister", "DoneRecords"}));
+  SetCounterViews(nullptr);
+  ResetCounters();
 }
 
 }  // namespace
