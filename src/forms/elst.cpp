@@ -37,12 +37,12 @@ bool LstIsOpen() { return g_list.surface != nullptr; }
 
 void LstOpen(std::string_view title) {
   LstClose();
-  PrintJobSpec spec;
-  spec.title = std::string(title);
+  PrintJobSpec job;
+  job.title = std::string(title);
   int error = 0;
-  if (!Printers().DefaultPrinter(spec.printer, error)) spec.printer = MakePdfPrinter();
+  if (!Printers().DefaultPrinter(job.printer, error)) job.printer = MakePdfPrinter();
   auto surface = Surfaces().Open();
-  if (!surface || !surface->Begin(spec)) return;
+  if (!surface || !surface->Begin(job)) return;
   surface->SelectFont(ListFont());
   TextMetrics m;
   surface->Metrics(m);

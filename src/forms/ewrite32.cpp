@@ -38,14 +38,14 @@ FontSpec FontOfRec(const FontRec& rec, int columns) {
     font.SetHeight(rec.Height);
     points = std::abs(font.Size());
   }
-  FontSpec spec;
-  spec.name = rec.Name.str();
-  spec.points = std::max(1, Round(points * (1.0 / columns)));
-  spec.style = rec.Style;
-  spec.pitch = rec.Pitch;
-  spec.charset = rec.Charset;
-  spec.colour = rec.Colour;
-  return spec;
+  FontSpec wanted;
+  wanted.name = rec.Name.str();
+  wanted.points = std::max(1, Round(points * (1.0 / columns)));
+  wanted.style = rec.Style;
+  wanted.pitch = rec.Pitch;
+  wanted.charset = rec.Charset;
+  wanted.colour = rec.Colour;
+  return wanted;
 }
 
 std::string Quoted(std::string_view title) { return "\"" + std::string(title) + "\""; }

@@ -27,7 +27,8 @@ class QtPrinters : public PrinterCatalogue {
   void ConfigurePrinter(QPrinter& printer) const;
 
   // Where the PDF printer writes (Windows-1252 path); by default
-  // <documents>/Vorp/utskrift.pdf.
+  // <documents>/Vorp/utskrift.pdf; print jobs write numbered files
+  // ("utskrift-0001.pdf", ...) in its folder.
   void SetPdfOutputFile(const std::string& path);
   const std::string& PdfOutputFile() const { return pdf_file_; }
 

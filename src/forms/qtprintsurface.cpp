@@ -16,10 +16,14 @@ namespace {
 
 QString ToQt(std::string_view cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
 
-// Where a job for the PDF printer goes when no PDF folder is in force.
+// Where a job for the PDF printer goes when no PDF folder is in force: the
+// next numbered file beside the PDF printer's file, so that no job (a page
+// of a log list, a job that is undone) overwrites or removes an earlier one.
 std::string DefaultPdfFile() {
-  if (auto* qt = dynamic_cast<QtPrinters*>(&Printers())) return qt->PdfOutputFile();
-  return DocumentsFolder() + "/" + kMakerFolder + "/utskrift.pdf";
+  std::string file = DocumentsFolder() + "/" + kMakerFolder + "/utskrift.pdf";
+  if (auto* qt = dynamic_cast<QtPrinters*>(&Printers())) file = qt->PdfOutputFile();
+  const auto slash = file.rfind('/');
+  return NextPdfFileName(slash == std::string::npos ? std::string(".") : file.substr(0, slash));
 }
 
 PrinterSetupRec SetupOf(const PrinterDevice& printer) {

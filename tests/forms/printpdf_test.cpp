@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/codepage.h"
+#include "base/userdirs.h"
 #include "forms/printsurface.h"
 #include "forms/qtprintsurface.h"
 #include "printtest.h"
@@ -101,6 +102,24 @@ TEST_F(PdfPrintTest, TheEnvironmentSendsTheLogListToPdf) {
   EXPECT_NE(text.find("Import av medlemmar"), std::string::npos) << text;
   EXPECT_NE(text.find("3 poster inlästa"), std::string::npos) << text;
   EXPECT_EQ(Info(RunTool("pdfinfo " + Quote(file)), "Title"), "logglista");
+}
+
+// Without a PDF folder, the PDF printer numbers its files too: each page of a
+// log list is a job of its own, and none may overwrite the one before.
+TEST_F(PdfPrintTest, ThePdfPrinterKeepsEveryJobInAFileOfItsOwn) {
+  SetUserFolders(dir.path(), dir.path());
+  for (int i = 1; i <= 100; ++i) LstWriteLn(LstEnsureOpen("rad " + std::to_string(i)));
+  LstClose();
+  SetUserFolders("", "");
+  const std::string first = dir.path() + "/Vorp/utskrift-0001.pdf";
+  const std::string second = dir.path() + "/Vorp/utskrift-0002.pdf";
+  ASSERT_TRUE(test::Exists(first));
+  ASSERT_TRUE(test::Exists(second));
+  const std::string page1 = RunTool("pdftotext -layout " + Quote(first) + " -");
+  const std::string page2 = RunTool("pdftotext -layout " + Quote(second) + " -");
+  EXPECT_NE(page1.find("rad 1\n"), std::string::npos) << page1;
+  EXPECT_NE(page2.find("rad 100"), std::string::npos) << page2;
+  EXPECT_EQ(page2.find("rad 1\n"), std::string::npos) << page2;
 }
 
 }  // namespace
