@@ -6,10 +6,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "base/codepage.h"
 #include "base/ecountform.h"
@@ -53,6 +55,39 @@ QMessageBox::Icon IconFor(unsigned flags) {
   }
 }
 
+// The program's top-most windows (a progress window, the splash screen)
+// step back to normal windows while a box is open, so that they can never
+// cover it, and become top-most again when it closes, where they were.
+class TopMostWindowsLowered {
+ public:
+  TopMostWindowsLowered() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible() || !w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) continue;
+      lowered_.push_back({w, w->pos()});
+      SetTopMost(w, false, w->pos());
+    }
+  }
+  ~TopMostWindowsLowered() {
+    for (const Lowered& l : lowered_)
+      if (l.window) SetTopMost(l.window, true, l.at);
+  }
+  TopMostWindowsLowered(const TopMostWindowsLowered&) = delete;
+  TopMostWindowsLowered& operator=(const TopMostWindowsLowered&) = delete;
+
+ private:
+  struct Lowered {
+    QPointer<QWidget> window;
+    QPoint at;
+  };
+  // Changing a window's flags hides it: it is shown again at its place.
+  static void SetTopMost(QWidget* w, bool on, QPoint at) {
+    w->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    w->move(at);
+    w->show();
+  }
+  std::vector<Lowered> lowered_;
+};
+
 }  // namespace
 
 int QtMessageBoxes::Show(const std::string& text, const std::string& caption, unsigned flags) {
@@ -65,6 +100,7 @@ int QtMessageBoxes::Show(const std::string& text, const std::string& caption, un
   for (const ButtonOf& b : buttons) box.addButton(b.button);
   box.setDefaultButton(buttons.front().button);
   if (flags & mb::kTopMost) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  const TopMostWindowsLowered lowered;
   box.exec();
   QAbstractButton* pressed = box.clickedButton();
   if (!pressed) return id::kNone;

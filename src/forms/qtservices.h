@@ -18,9 +18,10 @@ namespace medl {
 
 // A QMessageBox over the active window. The button group and icon of the
 // Win32 flags choose the buttons and the icon; the top-most flag keeps it
-// above other windows. The answer is the Win32 number of the button
-// pressed; a box closed without a button (or shown while the program is
-// closing) answers 0. Every box is also written to standard error as
+// above other windows, and while it is open the program's own top-most
+// windows (a progress window) are normal windows, so that none covers it.
+// The answer is the Win32 number of the button pressed; a box closed
+// without a button (or shown while the program is closing) answers 0. Every box is also written to standard error as
 // "[caption] text", so that it reaches the session's log.
 class QtMessageBoxes : public MessageBoxService {
  public:

@@ -102,6 +102,33 @@ TEST_F(QtServicesTest, BoxesShowTheButtonsOfTheirFlagsAndAnswerWin32Numbers) {
   }
 }
 
+TEST_F(QtServicesTest, TopMostWindowsStepBackWhileABoxIsOpenAndComeBackAfterIt) {
+  QtMessageBoxes boxes;
+  QWidget progress(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+  progress.setGeometry(120, 90, 200, 80);
+  progress.show();
+  QWidget plain;
+  plain.show();
+  const QPoint at = progress.pos();
+  bool lowered = false;
+  bool visible_meanwhile = false;
+  bool plain_untouched = false;
+  WhenModalShows([&](QWidget* modal) {
+    lowered = !progress.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    visible_meanwhile = progress.isVisible();
+    plain_untouched = plain.isVisible() && !plain.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(boxes.Show("Fel vid kopiering!!", "info", mb::kOk | mb::kTopMost), id::kOk);
+  EXPECT_TRUE(lowered);
+  EXPECT_TRUE(visible_meanwhile);
+  EXPECT_TRUE(plain_untouched);
+  EXPECT_TRUE(progress.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(progress.isVisible());
+  EXPECT_EQ(progress.pos(), at);
+  EXPECT_FALSE(plain.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
 TEST_F(QtServicesTest, EndingTheSessionEndsOpenDialogsUnansweredAndSkipsLaterOnes) {
   QtMessageBoxes boxes;
   QtNumberDialog numbers;
