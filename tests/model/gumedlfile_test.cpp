@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <vector>
 
 #include "base/codepage.h"
@@ -218,6 +219,57 @@ TEST_F(MemberFile, DeletingAllMembersAsksAndStartsTheCountsAfresh) {
     EXPECT_EQ(CurInfo.Category[c].sumavg, 0) << c;
     EXPECT_EQ(CurInfo.Category[c].medlavg, 0) << c;
   }
+}
+
+// The member file of another program: the fixture block has member-sized
+// records (1,124 bytes) under one key of 30 characters with duplicates,
+// 100 records deleted and 20 of their slots used again.
+TEST_F(MemberFile, AMemberFileWrittenElsewhereWalksInKeyOrderAndReusesItsLastFreedSlot) {
+  CloseMemberFile();
+  for (const char* ext : {"DAT", "IX", "DIA"})
+    WriteFile(Path(std::string("Medl01.") + ext), ReadFile(TestData(std::string("recordfiles/members.") + ext)));
+  ClubOpen(1);
+  ASSERT_TRUE(MedlOpen);
+  EXPECT_EQ(MedlCount(), 1519);
+
+  std::vector<std::int32_t> want;
+  std::istringstream walk(ReadFile(TestData("recordfiles/members.walk1")));
+  for (std::string line; std::getline(walk, line);) want.push_back(std::stoi(line.substr(line.find('\t') + 1)));
+  std::vector<std::int32_t> got;
+  std::string key;
+  std::int32_t n = 0;
+  bool found = false;
+  bool eof = false;
+  MedlSeek(ClearRtn, key, n, found, eof);
+  for (MedlSeek(NextRtn, key, n, found, eof); !eof; MedlSeek(NextRtn, key, n, found, eof)) {
+    ASSERT_TRUE(found) << n;
+    got.push_back(n);
+  }
+  EXPECT_EQ(got, want);
+
+  // Slots freed and not used again: the last of them is used first.
+  std::vector<std::int32_t> freed;
+  std::istringstream calls(ReadFile(TestData("recordfiles/members.calls")));
+  bool deleting = false;  // the adds after the first delete reuse slots
+  for (std::string word; calls >> word;) {
+    if (word == "deleterec") {
+      deleting = true;
+      freed.emplace_back();
+      calls >> freed.back();
+    } else if (word == "addrec" && deleting) {
+      freed.pop_back();
+    }
+    calls.ignore(1 << 20, '\n');
+  }
+  ASSERT_EQ(freed.size(), 80u);
+  for (std::int32_t slot : {freed.front(), freed.back()}) {
+    std::int32_t nr = slot;
+    MedlSeek(RcRtn, "", nr, found, eof);
+    EXPECT_FALSE(found) << slot;
+    EXPECT_FALSE(eof) << slot;
+  }
+  EXPECT_EQ(AddMember("Zorn", "Anders"), freed.back());
+  EXPECT_EQ(MedlCount(), 1520);
 }
 
 }  // namespace
