@@ -364,6 +364,8 @@ bool ReadEtikettEnv(int n) {
 }
 
 bool WriteEtikettEnv(int n) {
+  // With the file closed the set-up in memory, perhaps just edited, is kept:
+  // putting the defaults in its place would lose it.
   if (!ValidSetupNr(n) || g_fd < 0) return false;
   std::vector<std::uint8_t> buf(EtikettEnvRec::kSize);
   CurEtikettEnv.Encode(buf.data());

@@ -398,5 +398,108 @@ TEST_F(LogTest, AFailedOpenLeavesNoLogBehind) {
   EXPECT_FALSE(Exists(name_ + ".DIA"));
 }
 
+
+// Logs written by hand, as an interrupted program leaves them: the replay
+// follows the stored record format, not only what this engine writes.
+using coding::GetI32;
+using coding::PutI32;
+using coding::PutU16;
+
+class HandMadeLogTest : public LogTest {
+ protected:
+  // A block of ten records of 60 bytes whose slot 5 is free and links to 9;
+  // the header on disk says what a call in flight had made of it.
+  void MakeBlock() {
+    name_ = Block("h");
+    isam::CreateFileBlock(name_, 60, 0, Descr({}));
+    FileBlockPtr b = Open();
+    AddRecs(b, 10);
+    isam::DeleteRec(b, 9);
+    isam::DeleteRec(b, 5);
+    isam::CloseFileBlock(b);
+    auto dat = Bytes(name_ + ".DAT");
+    ASSERT_EQ(GetI32(dat.data()), 5);
+    ASSERT_EQ(GetI32(dat.data() + 5 * 60), 9);
+    // The call took slot 5 (FirstFree 9, one free slot left), appended a
+    // slot 11 and wrote over slot 5's link.
+    PutI32(dat.data() + 0, 9);
+    PutI32(dat.data() + 4, 1);
+    PutI32(dat.data() + 8, 11);
+    PutI32(dat.data() + 5 * 60, 0);
+    dat.resize(12 * 60, 0xAB);
+    WriteFile(name_ + ".DAT", std::string(dat.begin(), dat.end()));
+  }
+  // A header image of the data file as the call found it.
+  static std::vector<std::uint8_t> DataImage(std::int32_t link) {
+    std::vector<std::uint8_t> rec(36, 0);
+    PutU16(rec.data(), 1000);
+    PutU16(rec.data() + 2, 0);
+    PutI32(rec.data() + 4, 5);    // FirstFree
+    PutI32(rec.data() + 8, 2);    // NumberFree
+    PutI32(rec.data() + 12, 10);  // NumRec
+    PutI32(rec.data() + 16, 60);  // RecLen
+    PutI32(rec.data() + 20, 0);   // NumKeys
+    PutI32(rec.data() + 32, link);
+    return rec;
+  }
+  void PutLog(const std::vector<std::uint8_t>& records) {
+    std::string log(1, '\0');
+    log.append(records.begin(), records.end());
+    WriteFile(name_ + ".DIA", log);
+  }
+  void ExpectHeaderAsBefore() {
+    FileBlockPtr b = Open();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(isam::FileLen(b), 11);
+    EXPECT_EQ(isam::UsedRecs(b), 8);
+    isam::CloseFileBlock(b);
+    const auto dat = Bytes(name_ + ".DAT");
+    EXPECT_EQ(GetI32(dat.data() + 0), 5);
+    EXPECT_EQ(GetI32(dat.data() + 4), 2);
+    EXPECT_EQ(GetI32(dat.data() + 8), 10);
+    EXPECT_EQ(dat[20], 0);
+    EXPECT_EQ(Bytes(name_ + ".DIA").size(), 1u);
+  }
+};
+
+TEST_F(HandMadeLogTest, AHeaderImageWithItsLinkPutsTheTakenSlotBack) {
+  MakeBlock();
+  PutLog(DataImage(9));
+  ExpectHeaderAsBefore();
+  EXPECT_EQ(GetI32(Bytes(name_ + ".DAT").data() + 5 * 60), 9);  // slot 5 back on the chain
+  // The next add takes slot 5 again, then 9.
+  FileBlockPtr b = Open();
+  std::int32_t ref = 0;
+  isam::AddRec(b, ref, Record(50, 60));
+  EXPECT_EQ(ref, 5);
+  isam::AddRec(b, ref, Record(51, 60));
+  EXPECT_EQ(ref, 9);
+  isam::CloseFileBlock(b);
+}
+
+TEST_F(HandMadeLogTest, ARecordCutShortEndsTheLog) {
+  MakeBlock();
+  auto log = DataImage(-2);
+  const auto second = DataImage(7);
+  log.insert(log.end(), second.begin(), second.begin() + 20);  // the program stopped while writing it
+  PutLog(log);
+  ExpectHeaderAsBefore();
+  EXPECT_EQ(GetI32(Bytes(name_ + ".DAT").data() + 5 * 60), 0);  // no link was written
+}
+
+TEST_F(HandMadeLogTest, TheEndTagStopsTheReplay) {
+  MakeBlock();
+  auto log = DataImage(9);
+  log.push_back(0);
+  log.push_back(0);
+  PutU16(log.data() + 36, 2000);
+  const auto after_end = DataImage(3);  // never applied
+  log.insert(log.end(), after_end.begin(), after_end.end());
+  PutLog(log);
+  ExpectHeaderAsBefore();
+  const auto dat = Bytes(name_ + ".DAT");
+  EXPECT_EQ(GetI32(dat.data() + 5 * 60), 9);
+}
+
 }  // namespace
 }  // namespace medl::test

@@ -342,6 +342,15 @@ TEST(ClubDataStart, EngineFailureIsShownWithItsErrorTextAndMemoryShortageStops) 
   EXPECT_EQ(services.boxes.shown[0].text, ErrorText(isamerr::kAlreadyStarted));
   EXPECT_EQ(services.boxes.shown[0].caption, "info");
 
+  // The network switch asks for a locking layer the engine does not have:
+  // the start is refused with its text, and the program goes on without it.
+  ResetClubDataState();
+  services.boxes.shown.clear();
+  ASSERT_TRUE(InitRecords({"medlvorp", "/net"}));
+  EXPECT_FALSE(EngineStarted);
+  ASSERT_EQ(services.boxes.shown.size(), 1u);
+  EXPECT_EQ(services.boxes.shown[0].text, "Btree: InitIsam:");
+
   ResetClubDataState();
   services.memory.virt = 100000;  // less than six competition buffers
   EXPECT_FALSE(InitRecords());
