@@ -80,6 +80,11 @@ void TCountForm::Repaint() {
   if (view_) view_->Repaint();
 }
 
+void TCountForm::SetProgress(int percent) {
+  progress_ = std::clamp(percent, 0, 100);
+  if (view_) view_->SetProgress(progress_);
+}
+
 void TCountForm::SetLine(int status_line, const std::string& text) {
   if (status_line < 1 || status_line > kMaxLines) return;
   lines_[status_line - 1] = text;

@@ -32,6 +32,8 @@ class CountView {
   virtual ~CountView() = default;
   // Status line 1 .. 8; Windows-1252.
   virtual void SetLineText(int status_line, const std::string& text) = 0;
+  // The progress bar, 0 .. 100; a window shows its bar from the first call.
+  virtual void SetProgress(int /*percent*/) {}
   virtual void Repaint() = 0;
 };
 
@@ -76,6 +78,9 @@ class TCountForm {
   bool AbortedCounter() const;
 
   void SetLine(int status_line, const std::string& text);
+  // Sets the progress bar (clamped to 0 .. 100); -1 before the first call.
+  void SetProgress(int percent);
+  int Progress() const { return progress_; }
   void Repaint();
   const std::string& Line(int status_line) const { return lines_[status_line - 1]; }
 
@@ -94,6 +99,7 @@ class TCountForm {
 
   std::unique_ptr<CountView> view_;
   std::array<std::string, kMaxLines> lines_;
+  int progress_ = -1;
 };
 
 void OpenCounterCancel(WindowHandle owner, std::int32_t lines, std::string_view title);

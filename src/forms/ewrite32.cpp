@@ -415,6 +415,8 @@ void PrintJob::ShowPage() {
 void PrintJob::Progress(std::int32_t item, std::int32_t total) {
   count_text_ = "  antal:" + IntStr(item, 5) + "[" + IntStr(total, 1) + "]";
   percent_ = total > 0 ? Round(static_cast<double>(item) / total * 100) : item;
+  if (TCountForm* window = CounterWindow(counter_level_); window && counter_level_ > 0)
+    window->SetProgress(percent_);
   ShowPageLine();
   Events().ProcessEvents();
   PollCancel();
