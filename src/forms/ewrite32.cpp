@@ -595,7 +595,10 @@ void PrintJob::ClosingPictures() {
 // Places one picture right to left in the rows of the picture cursor,
 // starting in the column given, where it stays for the next picture. A
 // column right of the last text is empty: there the rows start again on the
-// foot line and may rise to the top margin.
+// foot line and may rise to the top margin. A row ends at the left margin,
+// not at the edge of the printable area, and a picture in column k is moved
+// by that column's left edge (the column gaps included), so no picture
+// reaches into the margin or into the gap before its column.
 void PrintJob::PlacePicture(const PrintImage& image, int per_row, int& column) {
   const int col_width = ColumnWidth();
   const int w = (col_width - 2 * per_row) / per_row;
