@@ -40,7 +40,7 @@ class QtCountView : public QDialog, public CountView {
       line->setVisible(i < form.hg);
       lines_[i] = line;
     }
-    cancel_ = new QPushButton("avbryt", this);
+    cancel_ = new QPushButton(QString::fromStdString(Cp1252ToUtf8(form.cancel_caption)), this);
     cancel_->setObjectName("cancelbtn");
     cancel_->setGeometry(width - button_width - Scaled(8), Scaled(countform::kLinesTop), button_width,
                          step - Scaled(6));

@@ -166,7 +166,7 @@ bool PrintJob::Init(std::string_view title, const PrinterSetupRec& setup, Window
   running_ = true;
 
   PushOwner(owner_);
-  OpenCounterCancel(owner_, kProgressLines + 2, "rapport");
+  OpenCounter(owner_, true, kProgressLines + 2, "rapport", "Cancel");
   counter_level_ = CounterLevel();
   SetLine(printline::kDevice, device_text);
   SetLine(printline::kJob, job_title_);

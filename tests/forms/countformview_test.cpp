@@ -63,10 +63,13 @@ TEST_F(CountFormViewTest, WindowShowsItsLinesAndCancelsWhileTheOwnerIsDisabled) 
   EXPECT_TRUE(owner.isEnabled());
 }
 
-TEST_F(CountFormViewTest, TheProgressBarShowsFromTheFirstReportUnderTheLines) {
-  OpenCounterCancel(HandleOf(&owner), 5, "rapport");
+TEST_F(CountFormViewTest, AGivenCancelCaptionAndTheProgressBarShowUnderTheLines) {
+  OpenCounter(HandleOf(&owner), true, 5, "rapport", "Cancel");
   QWidget* window = CountWindowWidget(1);
   ASSERT_NE(window, nullptr);
+  auto* cancel = window->findChild<QPushButton*>("cancelbtn");
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_EQ(cancel->text(), "Cancel");
   auto* bar = window->findChild<QProgressBar*>("ProgressBar1");
   ASSERT_NE(bar, nullptr);
   EXPECT_FALSE(bar->isVisibleTo(window));

@@ -242,6 +242,8 @@ TEST_F(PrintFixture, TheProgressWindowShowsPrinterJobPageCountAndBar) {
   ASSERT_TRUE(PrinterInit("Medlemslista", MakeSetup(kMargins), owner));
   const TCountForm& window = *CounterWindow(CounterLevel());
   EXPECT_EQ(window.name.str(), "rapport");
+  EXPECT_TRUE(window.canc);
+  EXPECT_EQ(window.cancel_caption, "Cancel");
   EXPECT_EQ(window.Line(printline::kDevice), "Testskrivare,Testskrivare driver,Testskrivare port");
   EXPECT_EQ(window.Line(printline::kJob), "medlvorp:Medlemslista");
   EXPECT_EQ(window.Progress(), -1);
