@@ -34,13 +34,15 @@ std::unique_ptr<CountView> HeadlessCountViews::Create(TCountForm&) {
 }
 
 std::unique_ptr<TCountForm> TCountForm::Init(WindowHandle owner, bool cancellable, int status_lines,
-                                             int level, std::string_view title) {
+                                             int level, std::string_view title,
+                                             std::string_view cancel_caption) {
   std::unique_ptr<TCountForm> form(new TCountForm());
   form->pOwner = owner;
   form->canc = cancellable;
   form->hg = std::clamp(status_lines, 0, kMaxLines);
   form->count = level;
   form->name = title;
+  form->cancel_caption = cancel_caption;
   form->view_ = CounterViews().Create(*form);
   if (!form->view_) return nullptr;
   form->FormCreate();
@@ -80,6 +82,11 @@ void TCountForm::Repaint() {
   if (view_) view_->Repaint();
 }
 
+void TCountForm::SetProgress(int percent) {
+  progress_ = std::clamp(percent, 0, 100);
+  if (view_) view_->SetProgress(progress_);
+}
+
 void TCountForm::SetLine(int status_line, const std::string& text) {
   if (status_line < 1 || status_line > kMaxLines) return;
   lines_[status_line - 1] = text;
@@ -94,13 +101,14 @@ void OpenCounterNoCancel(WindowHandle owner, std::int32_t lines, std::string_vie
   OpenCounter(owner, false, lines, title);
 }
 
-void OpenCounter(WindowHandle owner, bool cancellable, std::int32_t lines, std::string_view title) {
+void OpenCounter(WindowHandle owner, bool cancellable, std::int32_t lines, std::string_view title,
+                 std::string_view cancel_caption) {
   ++g_level;
   const int status_lines = std::clamp(lines - 2, 0, TCountForm::kMaxLines);
   if (g_level > kMaxShownLevels) return;  // only counted
   g_windows[g_level].reset();
   if (!owner) return;
-  auto form = TCountForm::Init(owner, cancellable, status_lines, g_level, title);
+  auto form = TCountForm::Init(owner, cancellable, status_lines, g_level, title, cancel_caption);
   if (!form) {
     MsgTxt(1, "Kan ej skapa dialog");
     return;

@@ -32,6 +32,8 @@ class CountView {
   virtual ~CountView() = default;
   // Status line 1 .. 8; Windows-1252.
   virtual void SetLineText(int status_line, const std::string& text) = 0;
+  // The progress bar, 0 .. 100; a window shows its bar from the first call.
+  virtual void SetProgress(int /*percent*/) {}
   virtual void Repaint() = 0;
 };
 
@@ -60,11 +62,13 @@ class HeadlessCountViews : public CountViews {
 class TCountForm {
  public:
   static constexpr int kMaxLines = 8;
+  static constexpr std::string_view kCancelCaption = "avbryt";
 
   // Stores the fields, then creates the window; nullptr when no window could
   // be made (nothing was changed then).
   static std::unique_ptr<TCountForm> Init(WindowHandle owner, bool cancellable, int status_lines,
-                                          int level, std::string_view title);
+                                          int level, std::string_view title,
+                                          std::string_view cancel_caption = kCancelCaption);
   ~TCountForm();
   TCountForm(const TCountForm&) = delete;
   TCountForm& operator=(const TCountForm&) = delete;
@@ -76,6 +80,9 @@ class TCountForm {
   bool AbortedCounter() const;
 
   void SetLine(int status_line, const std::string& text);
+  // Sets the progress bar (clamped to 0 .. 100); -1 before the first call.
+  void SetProgress(int percent);
+  int Progress() const { return progress_; }
   void Repaint();
   const std::string& Line(int status_line) const { return lines_[status_line - 1]; }
 
@@ -84,6 +91,7 @@ class TCountForm {
   std::int32_t hg = 0;       // status lines shown, 0 .. 8
   std::int32_t count = 0;    // nesting level, 1 .. 4
   allStrng name;             // the title
+  std::string cancel_caption{kCancelCaption};
   std::int16_t tmpcursor = cursor::kDefault;  // saved by the outermost window
   WindowHandle pOwner = nullptr;
 
@@ -94,6 +102,7 @@ class TCountForm {
 
   std::unique_ptr<CountView> view_;
   std::array<std::string, kMaxLines> lines_;
+  int progress_ = -1;
 };
 
 void OpenCounterCancel(WindowHandle owner, std::int32_t lines, std::string_view title);
@@ -102,7 +111,9 @@ void OpenCounterNoCancel(WindowHandle owner, std::int32_t lines, std::string_vie
 // Raises the level and shows lines - 2 status lines (at most eight). Above
 // four levels, or with no owner, nothing shows; the matching CloseCounter is
 // still needed.
-void OpenCounter(WindowHandle owner, bool cancellable, std::int32_t lines, std::string_view title);
+// The cancel button is captioned "avbryt" unless another caption is given.
+void OpenCounter(WindowHandle owner, bool cancellable, std::int32_t lines, std::string_view title,
+                 std::string_view cancel_caption = TCountForm::kCancelCaption);
 // Sets a status line of the top window (line 2 is the first; lines wrap
 // after eight; below 2 the first) and lets pending events run. Does nothing
 // at all while the global cancel flag is set.

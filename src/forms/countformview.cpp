@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QPointer>
+#include <QProgressBar>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -39,7 +40,7 @@ class QtCountView : public QDialog, public CountView {
       line->setVisible(i < form.hg);
       lines_[i] = line;
     }
-    cancel_ = new QPushButton("avbryt", this);
+    cancel_ = new QPushButton(QString::fromStdString(Cp1252ToUtf8(form.cancel_caption)), this);
     cancel_->setObjectName("cancelbtn");
     cancel_->setGeometry(width - button_width - Scaled(8), Scaled(countform::kLinesTop), button_width,
                          step - Scaled(6));
@@ -51,6 +52,15 @@ class QtCountView : public QDialog, public CountView {
     const int lines_shown = std::max(form.hg, form.canc ? 1 : 0);
     const int height = Scaled(countform::kLinesTop) * 2 + lines_shown * step;
     setFixedSize(width, std::max(height, Scaled(countform::kLinesTop) * 2));
+    // The progress bar stands under the lines; the window grows by it when
+    // the operation first reports its progress.
+    bar_ = new QProgressBar(this);
+    bar_->setObjectName("ProgressBar1");
+    bar_->setRange(0, 100);
+    bar_->setGeometry(Scaled(8), Scaled(countform::kLinesTop) + lines_shown * step, width - Scaled(16),
+                      step - Scaled(6));
+    bar_->hide();
+    bar_step_ = step;
     PlaceOverOwner(owner, step);
     show();
     if (form.canc) cancel_->setFocus();
@@ -58,6 +68,13 @@ class QtCountView : public QDialog, public CountView {
 
   void SetLineText(int status_line, const std::string& text) override {
     lines_[status_line - 1]->setText(QString::fromStdString(Cp1252ToUtf8(text)));
+  }
+  void SetProgress(int percent) override {
+    if (bar_->isHidden()) {
+      setFixedSize(width(), height() + bar_step_);
+      bar_->show();
+    }
+    bar_->setValue(percent);
   }
   void Repaint() override { repaint(); }
 
@@ -80,6 +97,8 @@ class QtCountView : public QDialog, public CountView {
   TCountForm& form_;
   std::array<QLabel*, TCountForm::kMaxLines> lines_{};
   QPushButton* cancel_ = nullptr;
+  QProgressBar* bar_ = nullptr;
+  int bar_step_ = 0;
 };
 
 // The Qt windows by level, so tests can find them.
@@ -95,6 +114,7 @@ class TrackedView : public CountView {
     delete view_;
   }
   void SetLineText(int status_line, const std::string& text) override { view_->SetLineText(status_line, text); }
+  void SetProgress(int percent) override { view_->SetProgress(percent); }
   void Repaint() override { view_->Repaint(); }
 
  private:

@@ -166,7 +166,7 @@ bool PrintJob::Init(std::string_view title, const PrinterSetupRec& setup, Window
   running_ = true;
 
   PushOwner(owner_);
-  OpenCounterCancel(owner_, kProgressLines + 2, "rapport");
+  OpenCounter(owner_, true, kProgressLines + 2, "rapport", "Cancel");
   counter_level_ = CounterLevel();
   SetLine(printline::kDevice, device_text);
   SetLine(printline::kJob, job_title_);
@@ -415,6 +415,8 @@ void PrintJob::ShowPage() {
 void PrintJob::Progress(std::int32_t item, std::int32_t total) {
   count_text_ = "  antal:" + IntStr(item, 5) + "[" + IntStr(total, 1) + "]";
   percent_ = total > 0 ? Round(static_cast<double>(item) / total * 100) : item;
+  if (TCountForm* window = CounterWindow(counter_level_); window && counter_level_ > 0)
+    window->SetProgress(percent_);
   ShowPageLine();
   Events().ProcessEvents();
   PollCancel();
@@ -593,7 +595,10 @@ void PrintJob::ClosingPictures() {
 // Places one picture right to left in the rows of the picture cursor,
 // starting in the column given, where it stays for the next picture. A
 // column right of the last text is empty: there the rows start again on the
-// foot line and may rise to the top margin.
+// foot line and may rise to the top margin. A row ends at the left margin,
+// not at the edge of the printable area, and a picture in column k is moved
+// by that column's left edge (the column gaps included), so no picture
+// reaches into the margin or into the gap before its column.
 void PrintJob::PlacePicture(const PrintImage& image, int per_row, int& column) {
   const int col_width = ColumnWidth();
   const int w = (col_width - 2 * per_row) / per_row;

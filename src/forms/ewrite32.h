@@ -135,7 +135,8 @@ void PrintNewPage();
 PrintSurface* PrintCanvasHandle();
 
 // The progress window: "  antal:", the item in 5 positions, "[" total "]",
-// and the percentage; lets pending events run.
+// and its bar at the percentage (at the item when total <= 0); lets pending
+// events run.
 void PrintProgress(std::int32_t item, std::int32_t total);
 void PrintStatus1(std::string_view text);
 void PrintStatus2(std::string_view text);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -60,6 +61,32 @@ TEST_F(CountFormViewTest, WindowShowsItsLinesAndCancelsWhileTheOwnerIsDisabled) 
   CloseCounter();
   EXPECT_EQ(CountWindowWidget(1), nullptr);
   EXPECT_TRUE(owner.isEnabled());
+}
+
+TEST_F(CountFormViewTest, AGivenCancelCaptionAndTheProgressBarShowUnderTheLines) {
+  OpenCounter(HandleOf(&owner), true, 5, "rapport", "Cancel");
+  QWidget* window = CountWindowWidget(1);
+  ASSERT_NE(window, nullptr);
+  auto* cancel = window->findChild<QPushButton*>("cancelbtn");
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_EQ(cancel->text(), "Cancel");
+  auto* bar = window->findChild<QProgressBar*>("ProgressBar1");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(bar->isVisibleTo(window));
+  const int height = window->height();
+
+  CounterWindow(1)->SetProgress(40);
+  EXPECT_TRUE(bar->isVisibleTo(window));
+  EXPECT_EQ(bar->value(), 40);
+  EXPECT_GE(bar->y(), Line(window, 3)->geometry().bottom());
+  EXPECT_LE(bar->geometry().bottom(), window->height());
+  EXPECT_GT(window->height(), height);
+
+  const int grown = window->height();
+  CounterWindow(1)->SetProgress(140);
+  EXPECT_EQ(bar->value(), 100);
+  EXPECT_EQ(window->height(), grown);
+  CloseCounter();
 }
 
 TEST_F(CountFormViewTest, EscapePressesCancelAndAWindowWithoutCancelShowsTheHourglass) {

@@ -236,6 +236,37 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"page_just_big_enough", {0, 0, 0, 0}, 477, true, true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- The progress window ---------------------------------------------------------
+
+TEST_F(PrintFixture, TheProgressWindowShowsPrinterJobPageCountAndBar) {
+  ASSERT_TRUE(PrinterInit("Medlemslista", MakeSetup(kMargins), owner));
+  const TCountForm& window = *CounterWindow(CounterLevel());
+  EXPECT_EQ(window.name.str(), "rapport");
+  EXPECT_TRUE(window.canc);
+  EXPECT_EQ(window.cancel_caption, "Cancel");
+  EXPECT_EQ(window.Line(printline::kDevice), "Testskrivare,Testskrivare driver,Testskrivare port");
+  EXPECT_EQ(window.Line(printline::kJob), "medlvorp:Medlemslista");
+  EXPECT_EQ(window.Progress(), -1);
+
+  struct Step {
+    std::int32_t item, total;
+    int bar;
+    const char* count;
+  };
+  for (const Step& s : {Step{3, 4, 75, "  antal:    3[4]"}, Step{1, 3, 33, "  antal:    1[3]"},
+                        Step{2, 3, 67, "  antal:    2[3]"}, Step{7, 0, 7, "  antal:    7[0]"},
+                        Step{250, 0, 100, "  antal:  250[0]"}}) {
+    const int pumps = services.events.count;
+    PrintProgress(s.item, s.total);
+    EXPECT_EQ(window.Progress(), s.bar) << s.count;
+    EXPECT_EQ(window.Line(printline::kPage), std::string("  sida:  1   ") + s.count);
+    EXPECT_GT(services.events.count, pumps) << "pending events run";
+  }
+  PrintPageEnd(false, 1, "Medlemslista");
+  EXPECT_EQ(window.Line(printline::kPage), "  sida:  2     antal:  250[0]");
+  PrinterExit(false);
+}
+
 // ---- Cancel -------------------------------------------------------------------------
 
 TEST_F(PrintFixture, ACancelledJobStopsDrawingAtOnceAndStillCleansUp) {
