@@ -115,6 +115,7 @@ bool RecordCache::Read(FileBlock& b, std::int64_t pos, std::size_t len, void* ou
   ++misses_;
   std::size_t count = static_cast<std::size_t>(last - missing + 1);
   if (&b == last_block_ && missing == next_index_) count = std::max(count, std::min(kReadAhead, cap / 4));
+  if (count == 1) return FillOne(b, missing, pos, len, dst, copied);
   scratch_.resize(count * kChunkBytes);
   std::size_t done = 0;
   if (!FileReadSome(b.data, missing * cs, scratch_.size(), scratch_.data(), done)) return false;
@@ -126,11 +127,7 @@ bool RecordCache::Read(FileBlock& b, std::int64_t pos, std::size_t len, void* ou
     if (!c) {
       c = Oldest();
       if (c->owner) Unhash(c);
-      c->owner = &b;
-      c->index = index;
-      Chunk*& slot = buckets_[Bucket(&b, index)];
-      c->hash_next = slot;
-      slot = c;
+      Hash(c, b, index);
     }
     std::memcpy(c->bytes.get(), scratch_.data() + k * kChunkBytes, kChunkBytes);
     MakeNewest(c);
@@ -141,6 +138,43 @@ bool RecordCache::Read(FileBlock& b, std::int64_t pos, std::size_t len, void* ou
   std::memcpy(dst + copied, scratch_.data() + off, n);
   copied += n;
   if (copied < len) {
+    IsamSetError(isamerr::kShortRead);
+    return false;
+  }
+  return true;
+}
+
+void RecordCache::Hash(Chunk* c, const FileBlock& b, std::int64_t index) {
+  c->owner = &b;
+  c->index = index;
+  Chunk*& slot = buckets_[Bucket(&b, index)];
+  c->hash_next = slot;
+  slot = c;
+}
+
+// A miss of one chunk, the common one when records are read in no order
+// (most records lie inside one chunk): the file is read straight into the
+// oldest chunk, which then holds it, so the chunk is not read into the
+// scratch buffer and copied again. The chunk is given up before the read;
+// it is kept only when the read filled it.
+bool RecordCache::FillOne(FileBlock& b, std::int64_t index, std::int64_t pos, std::size_t len,
+                          std::uint8_t* dst, std::size_t copied) {
+  Chunk* c = Oldest();
+  Drop(c);
+  std::size_t done = 0;
+  const auto cs = static_cast<std::int64_t>(kChunkBytes);
+  if (!FileReadSome(b.data, index * cs, kChunkBytes, c->bytes.get(), done)) return false;
+  last_block_ = &b;
+  next_index_ = index + 1;
+  if (done == kChunkBytes) {
+    Hash(c, b, index);
+    MakeNewest(c);
+  }
+  const std::size_t off = copied == 0 ? static_cast<std::size_t>(pos - index * cs) : 0;
+  const std::size_t avail = done > off ? done - off : 0;
+  const std::size_t n = std::min(len - copied, avail);
+  std::memcpy(dst + copied, c->bytes.get() + off, n);
+  if (copied + n < len) {
     IsamSetError(isamerr::kShortRead);
     return false;
   }

@@ -66,7 +66,9 @@ class RecordCache {
   void Drop(Chunk* c);
   void MakeNewest(Chunk* c);
   Chunk* Oldest();
-  bool Fill(FileBlock& b, std::int64_t first, std::size_t count);
+  void Hash(Chunk* c, const FileBlock& b, std::int64_t index);
+  bool FillOne(FileBlock& b, std::int64_t index, std::int64_t pos, std::size_t len, std::uint8_t* dst,
+               std::size_t copied);
 
   std::vector<Chunk> chunks_;
   std::vector<Chunk*> buckets_;

@@ -118,6 +118,30 @@ TEST_F(RecordCacheTest, AFailedWriteLeavesWhatTheFileHolds) {
   ExpectRecordsAsInFile();
 }
 
+// A read that misses the cache and fails gives up the chunk it was to
+// fill: the next read of the same record gets the file's bytes, not those
+// the chunk held before. Slot 15 lies inside one chunk, slot 3 across two.
+TEST_F(RecordCacheTest, AFailedReadLeavesNothingOfItInTheCache) {
+  Begin(3 * isam::RecordCache::kChunkBytes);
+  for (std::uint32_t s = 1; s <= 20; ++s) Add(s);
+  const auto dat = Bytes(name_ + ".DAT");
+  std::vector<std::uint8_t> rec(kRecLen);
+  for (const std::int32_t slot : {15, 3}) {
+    SCOPED_TRACE("slot " + std::to_string(slot));
+    // Fill the cache with chunks away from the slot.
+    for (const std::int32_t other : {9, 1, 20}) isam::GetRec(b_, other == slot ? 10 : other, rec);
+    ops_.Arm(FaultFileOps::kRead, 1, Action::kFail);
+    isam::GetRec(b_, slot, rec);
+    EXPECT_FALSE(IsamOK);
+    EXPECT_TRUE(ops_.fired());
+    ops_.Disarm();
+    isam::GetRec(b_, slot, rec);
+    ASSERT_TRUE(IsamOK) << IsamError;
+    EXPECT_TRUE(std::equal(rec.begin(), rec.end(), dat.begin() + static_cast<std::ptrdiff_t>(slot) * kRecLen));
+    ExpectRecordsAsInFile();
+  }
+}
+
 TEST_F(RecordCacheTest, AWalkInSlotOrderReadsTheFileInFewReads) {
   Begin(std::size_t{2} << 20);
   for (std::uint32_t s = 1; s <= 300; ++s) Add(s);
