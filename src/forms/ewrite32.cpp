@@ -151,14 +151,14 @@ bool PrintJob::Init(std::string_view title, const PrinterSetupRec& setup, Window
   owner_ = owner;
 
   if (!SelectPrinterOrFallback(setup, DefaultPrinterSetup())) return false;
-  PrintJobSpec spec;
-  if (!Printers().CurrentPrinter(spec.printer)) return false;
-  const std::string device_text = spec.printer.device + "," + spec.printer.driver + "," + spec.printer.port;
+  PrintJobSpec job;
+  if (!Printers().CurrentPrinter(job.printer)) return false;
+  const std::string device_text = job.printer.device + "," + job.printer.driver + "," + job.printer.port;
 
   job_title_ = (AppName + ":" + std::string(title.substr(0, kTitleMax))).substr(0, kTitleMax);
-  spec.title = job_title_;
+  job.title = job_title_;
   surface_ = Surfaces().Open();
-  if (!surface_ || !surface_->Begin(spec)) {
+  if (!surface_ || !surface_->Begin(job)) {
     MsgTxtAnsi(201, W("Kan ej skapa vald skrivare enligt inställningar"));
     Undo();
     return false;

@@ -96,21 +96,21 @@ void QtPrintSurface::Abort() {
   if (!pdf_file_.empty()) QFile::remove(ToQt(pdf_file_));
 }
 
-void QtPrintSurface::DoSelectFont(const FontSpec& spec) {
+void QtPrintSurface::DoSelectFont(const FontSpec& wanted) {
   QFont font;
-  if (!spec.name.empty()) font.setFamily(ToQt(spec.name));
-  font.setPointSize(std::max(1, spec.points));
-  font.setBold(spec.style & fontstyle::kBold);
-  font.setItalic(spec.style & fontstyle::kItalic);
-  font.setUnderline(spec.style & fontstyle::kUnderline);
-  font.setStrikeOut(spec.style & fontstyle::kStrikeOut);
-  if (spec.pitch == fontpitch::kFixed) {
+  if (!wanted.name.empty()) font.setFamily(ToQt(wanted.name));
+  font.setPointSize(std::max(1, wanted.points));
+  font.setBold(wanted.style & fontstyle::kBold);
+  font.setItalic(wanted.style & fontstyle::kItalic);
+  font.setUnderline(wanted.style & fontstyle::kUnderline);
+  font.setStrikeOut(wanted.style & fontstyle::kStrikeOut);
+  if (wanted.pitch == fontpitch::kFixed) {
     font.setFixedPitch(true);
     font.setStyleHint(QFont::TypeWriter);
   }
   font_ = font;
   // Windows colour values are 0x00BBGGRR.
-  colour_ = QColor(spec.colour & 0xFF, (spec.colour >> 8) & 0xFF, (spec.colour >> 16) & 0xFF);
+  colour_ = QColor(wanted.colour & 0xFF, (wanted.colour >> 8) & 0xFF, (wanted.colour >> 16) & 0xFF);
   if (painter_.isActive()) painter_.setFont(font_);
 }
 

@@ -23,7 +23,7 @@ RecordingSurface::RecordingSurface(const RecordingDevice& device, std::shared_pt
     : device_(device), job_(std::move(job)) {}
 
 bool RecordingSurface::Begin(const PrintJobSpec& job) {
-  job_->spec = job;
+  job_->request = job;
   info_ = {device_.width, device_.height, device_.dpi_x, device_.dpi_y};
   const auto& dm = job.printer.devmode;
   if (dm.size() >= devmode::kSize &&

@@ -55,7 +55,7 @@ struct RecordedPage {
 };
 
 struct RecordedJob {
-  PrintJobSpec spec;
+  PrintJobSpec request;
   PrintDeviceInfo device;
   bool begun = false;  // Begin succeeded
   bool ended = false;

@@ -27,8 +27,8 @@ TEST_F(PrintFixture, ALogListOpensOnceWithItsFirstLine) {
   LstClose();
   ASSERT_EQ(surfaces.jobs.size(), 1u);
   const RecordedJob& job = *surfaces.jobs[0];
-  EXPECT_EQ(job.spec.title, "logglista");
-  EXPECT_EQ(job.spec.printer.device, test::kPrinterName);  // the default printer
+  EXPECT_EQ(job.request.title, "logglista");
+  EXPECT_EQ(job.request.printer.device, test::kPrinterName);  // the default printer
   EXPECT_TRUE(job.ended);
   ASSERT_EQ(job.pages.size(), 1u);
   ASSERT_EQ(job.pages[0].texts.size(), 2u);
@@ -54,7 +54,7 @@ TEST_P(LogListPagesTest, EveryPageIsAJobOfItsOwnAndNoneIsEmpty) {
   int next = 1;
   for (std::size_t j = 0; j < jobs; ++j) {
     const RecordedJob& job = *surfaces.jobs[j];
-    EXPECT_EQ(job.spec.title, j == 0 ? "logglista" : ". forts...");
+    EXPECT_EQ(job.request.title, j == 0 ? "logglista" : ". forts...");
     EXPECT_TRUE(job.ended);
     ASSERT_EQ(job.pages.size(), 1u);
     const auto& texts = job.pages[0].texts;

@@ -110,7 +110,7 @@ TEST_P(PaginationTest, OneLineBlocksBreakIntoFootedAndHeadedPages) {
   ASSERT_EQ(surfaces.jobs.size(), 1u);
   const RecordedJob& job = *surfaces.jobs[0];
   EXPECT_TRUE(job.ended);
-  EXPECT_EQ(job.spec.title, "medlvorp:Medlemslista");
+  EXPECT_EQ(job.request.title, "medlvorp:Medlemslista");
   ASSERT_EQ(static_cast<int>(job.pages.size()), c.pages);
   int next = 1;
   int before = 0;  // lines on the pages before
