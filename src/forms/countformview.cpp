@@ -12,6 +12,7 @@
 #include <array>
 
 #include "base/codepage.h"
+#include "forms/qttext.h"
 
 namespace medl {
 namespace {
@@ -26,7 +27,7 @@ class QtCountView : public QDialog, public CountView {
                            Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
         form_(form) {
     setObjectName("counterform");
-    setWindowTitle(QString::fromStdString(Cp1252ToUtf8(form.name.view())));
+    setWindowTitle(QStr(form.name.view()));
     setModal(false);
     const int step = Scaled(countform::kLineStep);
     const int width = Scaled(countform::kWidth);
@@ -40,7 +41,7 @@ class QtCountView : public QDialog, public CountView {
       line->setVisible(i < form.hg);
       lines_[i] = line;
     }
-    cancel_ = new QPushButton(QString::fromStdString(Cp1252ToUtf8(form.cancel_caption)), this);
+    cancel_ = new QPushButton(QStr(form.cancel_caption), this);
     cancel_->setObjectName("cancelbtn");
     cancel_->setGeometry(width - button_width - Scaled(8), Scaled(countform::kLinesTop), button_width,
                          step - Scaled(6));
@@ -67,7 +68,7 @@ class QtCountView : public QDialog, public CountView {
   }
 
   void SetLineText(int status_line, const std::string& text) override {
-    lines_[status_line - 1]->setText(QString::fromStdString(Cp1252ToUtf8(text)));
+    lines_[status_line - 1]->setText(QStr(text));
   }
   void SetProgress(int percent) override {
     if (bar_->isHidden()) {

@@ -17,12 +17,11 @@
 #include "base/ulktypes.h"
 #include "forms/countformview.h"
 #include "forms/vorppictures.h"
+#include "forms/qttext.h"
 
 namespace medl {
 
 namespace {
-
-QString Q(const std::string& cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
 
 WindowRect RectOf(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
@@ -106,7 +105,7 @@ void VorpMainWindow::BuildClient() {
   auto bar = [this](int panels, const char* name, const char* caption) {
     auto* b = new PanelBar(panels, client_);
     b->setObjectName(name);
-    if (caption) b->SetText(0, Q(W(caption)));
+    if (caption) b->SetText(0, QStr(W(caption)));
     return b;
   };
   datadir_bar_ = bar(2, "datadirstatusbar", "databibliotek");
@@ -119,14 +118,14 @@ void VorpMainWindow::BuildClient() {
   scale_edit_->setObjectName("EditFormScale");
   scale_edit_->setRange(mainform::kScaleMin, mainform::kScaleMax);
   scale_edit_->setSingleStep(mainform::kScaleStep);
-  scale_edit_->setToolTip(Q(W("skala för fönsterstorlek 100 är normalskalan, omstart krävs för ändringen att utföras")));
+  scale_edit_->setToolTip(QStr(W("skala för fönsterstorlek 100 är normalskalan, omstart krävs för ändringen att utföras")));
   connect(scale_edit_, &QSpinBox::valueChanged, this, [this](int v) {
     if (form_) form_->SetScalePosition(v);
   });
 
   for (const BaseCommand& c : BaseCommands()) {
     QObject* object = nullptr;
-    const QString caption = Q(W(c.caption));
+    const QString caption = QStr(W(c.caption));
     const std::string name = c.name;
     switch (c.kind) {
       case CmdKind::kButton: {
@@ -281,17 +280,17 @@ void VorpMainWindow::ShowHistory() {
   const HistoryWidths w = HistoryPanelWidths(history_bar_->width());
   history_bar_->SetWidths({w.newest, w.older});
   if (!form_) return;
-  for (int i = 0; i < mainform::kHistoryPanels; ++i) history_bar_->SetText(i, Q(form_->History()[i]));
-  history_bar_->setToolTip(Q(form_->History()[0]));
+  for (int i = 0; i < mainform::kHistoryPanels; ++i) history_bar_->SetText(i, QStr(form_->History()[i]));
+  history_bar_->setToolTip(QStr(form_->History()[0]));
 }
 
 void VorpMainWindow::ShowState() {
   if (!form_) return;
   ShowHistory();
-  datadir_bar_->SetText(1, Q(form_->DataDirText()));
-  prenv_bar_->SetText(1, Q(form_->PrEnvText()));
-  etikettenv_bar_->SetText(1, Q(form_->EtikettEnvText()));
-  data_bar_->SetText(1, Q(form_->DataStatusText()));
+  datadir_bar_->SetText(1, QStr(form_->DataDirText()));
+  prenv_bar_->SetText(1, QStr(form_->PrEnvText()));
+  etikettenv_bar_->SetText(1, QStr(form_->EtikettEnvText()));
+  data_bar_->SetText(1, QStr(form_->DataStatusText()));
   if (scale_edit_->value() != form_->ScalePosition()) {
     const QSignalBlocker quiet(scale_edit_);
     scale_edit_->setValue(form_->ScalePosition());

@@ -11,11 +11,11 @@
 #include <array>
 
 #include "base/codepage.h"
+#include "forms/qttext.h"
 
 namespace medl {
 namespace {
 
-QString ToQt(const std::string& cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
 std::string FromQt(const QString& s) { return Utf8ToCp1252(s.toStdString()); }
 
 PrintImage ToPrintImage(const QImage& source) {
@@ -116,7 +116,7 @@ int SlotOf(int slot) { return slot >= 0 && slot <= 4 ? slot : 0; }
 }  // namespace
 
 bool LoadPictureFile(const std::string& path, PrintImage& out, std::string& why) {
-  const QString name = ToQt(path);
+  const QString name = QStr(path);
   QFile file(name);
   if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly)) {
     why = "filen finns inte";

@@ -9,11 +9,11 @@
 #include "base/codepage.h"
 #include "base/coding.h"
 #include "base/userdirs.h"
+#include "forms/qttext.h"
 
 namespace medl {
 namespace {
 
-QString ToQt(const std::string& cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
 std::string FromQt(const QString& s) { return Utf8ToCp1252(s.toStdString()); }
 
 std::vector<std::uint8_t> DevModeFor(const std::string& device, std::int16_t orientation, std::int16_t paper) {
@@ -47,7 +47,7 @@ void ApplyDevMode(const std::uint8_t* dm, std::size_t size, QPrinter& printer) {
 
 void UsePdf(QPrinter& printer, const std::string& pdf_file) {
   printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(ToQt(pdf_file));
+  printer.setOutputFileName(QStr(pdf_file));
 }
 
 void UsePrinter(QPrinter& printer, const std::string& device, const std::string& pdf_file) {
@@ -56,13 +56,13 @@ void UsePrinter(QPrinter& printer, const std::string& device, const std::string&
     return;
   }
   printer.setOutputFormat(QPrinter::NativeFormat);
-  printer.setPrinterName(ToQt(device));
+  printer.setPrinterName(QStr(device));
 }
 
 }  // namespace
 
 bool PrinterExists(const std::string& device) {
-  return device == kPdfPrinterName || !QPrinterInfo::printerInfo(ToQt(device)).isNull();
+  return device == kPdfPrinterName || !QPrinterInfo::printerInfo(QStr(device)).isNull();
 }
 
 QtPrinters::QtPrinters() : pdf_file_(DocumentsFolder() + "/" + kMakerFolder + "/utskrift.pdf") {
@@ -94,7 +94,7 @@ bool QtPrinters::SelectPrinter(const PrinterDevice& printer) {
   if (printer.device == kPdfPrinterName) {
     chosen = MakePdfPrinter();
   } else {
-    const QPrinterInfo info = QPrinterInfo::printerInfo(ToQt(printer.device));
+    const QPrinterInfo info = QPrinterInfo::printerInfo(QStr(printer.device));
     if (info.isNull()) return false;
     chosen = DeviceOf(info);
   }

@@ -10,11 +10,10 @@
 #include "base/codepage.h"
 #include "base/userdirs.h"
 #include "forms/qtprinters.h"
+#include "forms/qttext.h"
 
 namespace medl {
 namespace {
-
-QString ToQt(std::string_view cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
 
 // Where a job for the PDF printer goes when no PDF folder is in force: the
 // next numbered file beside the PDF printer's file, so that no job (a page
@@ -56,7 +55,7 @@ bool QtPrintSurface::Begin(const PrintJobSpec& job) {
   ApplyPrinterSetup(SetupOf(job.printer), *printer_, pdf_file);
   if (!folder.empty()) {
     printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setOutputFileName(ToQt(pdf_file));
+    printer_->setOutputFileName(QStr(pdf_file));
   }
   if (printer_->outputFormat() == QPrinter::PdfFormat) {
     pdf_file_ = pdf_file;
@@ -64,7 +63,7 @@ bool QtPrintSurface::Begin(const PrintJobSpec& job) {
     printer_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
   }
   QtSurfaces().last_pdf_ = pdf_file_;
-  printer_->setDocName(ToQt(job.title));
+  printer_->setDocName(QStr(job.title));
   printer_->setCreator(QStringLiteral("medlvorp"));
   if (!painter_.begin(printer_.get())) return false;
   painter_.setFont(font_);
@@ -93,12 +92,12 @@ void QtPrintSurface::Abort() {
   printer_->abort();
   if (painter_.isActive()) painter_.end();
   // A cancelled job delivers nothing.
-  if (!pdf_file_.empty()) QFile::remove(ToQt(pdf_file_));
+  if (!pdf_file_.empty()) QFile::remove(QStr(pdf_file_));
 }
 
 void QtPrintSurface::DoSelectFont(const FontSpec& wanted) {
   QFont font;
-  if (!wanted.name.empty()) font.setFamily(ToQt(wanted.name));
+  if (!wanted.name.empty()) font.setFamily(QStr(wanted.name));
   font.setPointSize(std::max(1, wanted.points));
   font.setBold(wanted.style & fontstyle::kBold);
   font.setItalic(wanted.style & fontstyle::kItalic);
@@ -127,14 +126,14 @@ bool QtPrintSurface::DoMetrics(TextMetrics& out) {
 
 int QtPrintSurface::DoTextWidth(std::string_view text) {
   if (!printer_) return 0;
-  return QFontMetrics(font_, printer_.get()).horizontalAdvance(ToQt(text));
+  return QFontMetrics(font_, printer_.get()).horizontalAdvance(QStr(text));
 }
 
 void QtPrintSurface::DoText(int x, int y, std::string_view text) {
   // QPainter places text by its base line; the caller gives the cell's top.
   const QFontMetrics fm(font_, printer_.get());
   painter_.setPen(colour_);
-  painter_.drawText(x, y + fm.ascent(), ToQt(text));
+  painter_.drawText(x, y + fm.ascent(), QStr(text));
 }
 
 void QtPrintSurface::DoLine(int x1, int y1, int x2, int y2, int pen_width) {

@@ -20,13 +20,12 @@
 #include "forms/emainform.h"
 #include "forms/qtprinters.h"
 #include "forms/vorppictures.h"
+#include "forms/qttext.h"
 
 namespace medl {
 namespace {
 
 bool g_closing = false;
-
-QString Q(const std::string& cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
 
 struct ButtonOf {
   QMessageBox::StandardButton button;
@@ -94,7 +93,7 @@ int QtMessageBoxes::Show(const std::string& text, const std::string& caption, un
   std::fprintf(stderr, "[%s] %s\n", Cp1252ToUtf8(caption).c_str(), Cp1252ToUtf8(text).c_str());
   std::fflush(stderr);
   if (g_closing) return id::kNone;
-  QMessageBox box(IconFor(flags), Q(caption), Q(text), QMessageBox::NoButton, QApplication::activeWindow());
+  QMessageBox box(IconFor(flags), QStr(caption), QStr(text), QMessageBox::NoButton, QApplication::activeWindow());
   box.setObjectName("msgbox");
   const std::vector<ButtonOf> buttons = ButtonsFor(flags);
   for (const ButtonOf& b : buttons) box.addButton(b.button);
@@ -121,8 +120,8 @@ std::optional<std::string> QtNumberDialog::Ask(WindowHandle owner, const std::st
   dialog.setObjectName("numberdialog");
   dialog.setWindowTitle(" ");
   auto* layout = new QHBoxLayout(&dialog);
-  auto* label = new QLabel(Q(prompt), &dialog);
-  auto* edit = new QLineEdit(Q(preset), &dialog);
+  auto* label = new QLabel(QStr(prompt), &dialog);
+  auto* edit = new QLineEdit(QStr(preset), &dialog);
   edit->setObjectName("number");
   if (max_length > 0) edit->setMaxLength(max_length);
   edit->selectAll();

@@ -4,7 +4,9 @@
 // window builds its menus and tool bar from it, and enables them by it.
 //
 // A command whose work is not built yet has the action kLater and stays
-// disabled whatever the flags say. The base's "xregister" menu and buttons
+// disabled whatever the flags say. A command with the action kHandler runs
+// the main window's handler of its name (gumainhandlers), then refreshes
+// as its `end` says. The base's "xregister" menu and buttons
 // have their own table (BaseCommands) and are merged in after these.
 #pragma once
 
@@ -36,6 +38,7 @@ enum class MainAction : std::uint8_t {
   kSelectSeason,  // SelectSeason(arg), then RefreshMessage
   kDeleteClub,    // DeleteClub(arg)
   kClose,         // closes the main window
+  kHandler,       // the handler named in the row, then `end`
 };
 
 // What the handler does after its call.

@@ -5,6 +5,7 @@
 #include "base/esmall.h"
 #include "base/glodefs.h"
 #include "model/gubuffers.h"
+#include "windows/gumainhandlers.h"
 
 namespace medl {
 
@@ -31,7 +32,11 @@ bool GateSet(Gate gate, const Flags& f) {
   return false;
 }
 
-bool Built(const MainCommand& c) { return c.kind == CmdKind::kMenu || c.action != MainAction::kLater; }
+bool Built(const MainCommand& c) {
+  if (c.kind == CmdKind::kMenu) return true;
+  if (c.action == MainAction::kHandler) return FindMainHandler(c.handler) != nullptr;
+  return c.action != MainAction::kLater;
+}
 
 }  // namespace
 
@@ -179,6 +184,13 @@ void TMainForm::Command(std::string_view name) {
       break;
     case MainAction::kDeleteClub: DeleteClub(c.arg); break;
     case MainAction::kClose: closeExecute(); break;
+    case MainAction::kHandler:
+      if (const MainHandler run = FindMainHandler(c.handler)) {
+        run(*this);
+        if (c.end == MainEnd::kUpdateMenus) UpdateMenus();
+        else if (c.end == MainEnd::kRefreshMessage) RefreshMessage();
+      }
+      break;
     case MainAction::kNone:
     case MainAction::kLater: break;
   }

@@ -44,6 +44,11 @@ class TMainForm : public TVorpMainForm {
   // disabled or in a disabled menu, or whose work is not built, does nothing.
   void Command(std::string_view name);
 
+  // ---- What handlers use ----
+  ClubDataLayer& Data() { return data_; }
+  // The main window, as the owner of the windows and boxes a command opens.
+  WindowHandle Owner() { return view().Handle(); }
+
   // ---- What the view shows ----
   const std::string& Caption() const { return caption_; }
   // Parallel to MainCommands().

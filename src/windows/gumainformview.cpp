@@ -13,12 +13,11 @@
 #include "base/codepage.h"
 #include "forms/qtservices.h"
 #include "forms/vorppictures.h"
+#include "forms/qttext.h"
 
 namespace medl {
 
 namespace {
-
-QString Q(const std::string& cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
 
 // How often a session that ends asks a window that is busy to close again.
 constexpr int kCloseRetryMs = 50;
@@ -32,7 +31,7 @@ MainWindow::MainWindow(ClubDataLayer& data) {
   form_ = std::make_unique<TMainForm>(*this, data);
   AttachForm(form_.get());
   form_->FormCreate();
-  setWindowTitle(Q(form_->Caption()));
+  setWindowTitle(QStr(form_->Caption()));
 }
 
 MainWindow::~MainWindow() {
@@ -51,7 +50,7 @@ void MainWindow::BuildMenusAndToolBar() {
 
   std::map<std::string, QMenu*> menus;
   for (const MainCommand& c : MainCommands()) {
-    const QString caption = Q(W(c.caption));
+    const QString caption = QStr(W(c.caption));
     QMenu* parent_menu = nullptr;
     if (auto it = menus.find(c.parent); it != menus.end()) parent_menu = it->second;
     const bool in_tool_bar = std::string_view(c.parent) == "ToolBar1";
@@ -106,7 +105,7 @@ void MainWindow::ShowOwnState() {
     if (!action || table[i].kind == CmdKind::kSeparator) continue;
     action->setEnabled(states[i].enabled);
     if (action->isCheckable()) action->setChecked(states[i].checked);
-    const QString caption = Q(states[i].caption);
+    const QString caption = QStr(states[i].caption);
     if (action->text() != caption) action->setText(caption);
   }
 }

@@ -1,0 +1,32 @@
+#include "windows/gucommands.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "windows/gumainhandlers.h"
+
+namespace medl {
+namespace {
+
+TEST(MainCommandTable, NamesAreUniqueAndEveryParentIsAMenuAboveIt) {
+  std::set<std::string> menus{"", "ToolBar1"};
+  std::set<std::string> names;
+  for (const MainCommand& c : MainCommands()) {
+    EXPECT_TRUE(names.insert(c.name).second) << c.name;
+    EXPECT_TRUE(menus.count(c.parent)) << c.name << " in " << c.parent;
+    if (c.kind == CmdKind::kMenu) menus.insert(c.name);
+  }
+}
+
+TEST(MainCommandTable, EveryCommandRowNamesAHandlerThatExists) {
+  for (const MainCommand& c : MainCommands()) {
+    if (c.action != MainAction::kHandler) continue;
+    EXPECT_NE(FindMainHandler(c.handler), nullptr) << c.name << ": " << c.handler;
+  }
+  EXPECT_EQ(FindMainHandler("noSuchClick"), nullptr);
+}
+
+}  // namespace
+}  // namespace medl
