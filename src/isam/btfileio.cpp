@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "isam/btlock.h"
 #include "isam/fileops.h"
 #include "isam/isamerrors.h"
 
@@ -125,10 +126,11 @@ bool FileCreate(IsamFile& f) {
 }
 
 bool FileClose(IsamFile& f) {
-  // Byte-range locks are taken only by the network layer, and closing the
-  // handle releases them with it. A close that reports an error has released
-  // the handle too: closing it again could close another file that has been
-  // given the same number since.
+  // The handle's ranges leave the lock registry first: the number may be
+  // given to another file after the close. A close that reports an error
+  // has released the handle too: closing it again could close another file
+  // that has been given the same number since.
+  isam::Locks().ReleaseAll(f.handle);
   const int e = CurrentFileOps().Close(f.handle);
   f.handle = -1;
   if (e != 0) {
@@ -225,20 +227,18 @@ bool FileZeroFill(IsamFile& f, std::int64_t pos, std::size_t count) {
   return true;
 }
 
-bool FileLockRange(IsamFile& f, std::int64_t pos, std::int64_t length) {
-  if (const int e = CurrentFileOps().LockRange(f.handle, pos, length); e != 0) {
-    Failed(Primitive::kTransfer, dosfunc::kLock, e);
-    return false;
-  }
-  return true;
+int HandleLockRange(int handle, std::int64_t pos, std::int64_t length) {
+  const int e = CurrentFileOps().LockRange(handle, pos, length);
+  if (e != 0) RecordPrimitiveFailure(dosfunc::kLock, e);
+  return e;
 }
 
-bool FileUnlockRange(IsamFile& f, std::int64_t pos, std::int64_t length) {
-  if (const int e = CurrentFileOps().UnlockRange(f.handle, pos, length); e != 0) {
-    Failed(Primitive::kTransfer, dosfunc::kUnlock, e);
-    return false;
-  }
-  return true;
+int HandleUnlockRange(int handle, std::int64_t pos, std::int64_t length) {
+  const int e = CurrentFileOps().UnlockRange(handle, pos, length);
+  if (e != 0) RecordPrimitiveFailure(dosfunc::kUnlock, e);
+  return e;
 }
+
+void RecordPrimitiveFailure(std::uint16_t func, int win_error) { g_last_failure = {func, win_error}; }
 
 }  // namespace medl

@@ -70,8 +70,9 @@ void PrepareFile(IsamFile& f, std::string name);
 
 bool FileOpenExisting(IsamFile& f, bool shared, bool read_only);
 bool FileCreate(IsamFile& f);
-// Releases the file's byte-range locks, then closes it. The handle is given
-// up (-1) even when the close reports an error.
+// Releases the byte-range locks registered for the file's handle, then
+// closes it. The handle is given up (-1) even when the close reports an
+// error.
 bool FileClose(IsamFile& f);
 bool FileDelete(const std::string& name);
 bool FileSize(IsamFile& f, std::int64_t& size);
@@ -86,7 +87,13 @@ bool FileWrite(IsamFile& f, std::int64_t pos, std::size_t count, const void* buf
 bool FileFlush(IsamFile& f);
 // Writes count zero bytes from pos.
 bool FileZeroFill(IsamFile& f, std::int64_t pos, std::size_t count);
-bool FileLockRange(IsamFile& f, std::int64_t pos, std::int64_t length);
-bool FileUnlockRange(IsamFile& f, std::int64_t pos, std::int64_t length);
+
+// Byte-range lock and unlock on a handle, for the locking layer (btlock.h)
+// only: 0 or the Windows error. A refusal is recorded as the last primitive
+// failure but not reported, because the layer tries again.
+int HandleLockRange(int handle, std::int64_t pos, std::int64_t length);
+int HandleUnlockRange(int handle, std::int64_t pos, std::int64_t length);
+// Records a failure as the last primitive failure, without reporting it.
+void RecordPrimitiveFailure(std::uint16_t func, int win_error);
 
 }  // namespace medl

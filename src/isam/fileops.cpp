@@ -76,6 +76,8 @@ int LockWhole(int fd, bool shared) {
 }
 
 int RangeLock(int fd, short type, std::int64_t pos, std::int64_t length) {
+  // A length of 0 would reach to the end of the file and past it.
+  if (pos < 0 || length <= 0) return winerr::kInvalidParameter;
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;

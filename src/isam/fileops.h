@@ -56,6 +56,10 @@ class FileOps {
   virtual int Truncate(int handle, std::int64_t size) = 0;
   // Forces the file's data to the disk.
   virtual int Flush(int handle) = 0;
+  // Locks `length` (> 0) bytes from `pos` for this handle alone: another
+  // handle, in this process or another, is refused (kLockViolation) until it
+  // is unlocked or the handle closed. The POSIX locks are open-file
+  // description locks, which closing another handle of the file leaves.
   virtual int LockRange(int handle, std::int64_t pos, std::int64_t length) = 0;
   virtual int UnlockRange(int handle, std::int64_t pos, std::int64_t length) = 0;
   // Gives a file a new name, never replacing a file that already has it

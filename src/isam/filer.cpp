@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "isam/btlock.h"
 #include "isam/btlog.h"
 #include "isam/btsearch.h"
 #include "isam/btree.h"
@@ -172,13 +173,14 @@ int InitIsam(int network_mode, int buffers) {
   if (e.started) return Refuse(isamerr::kAlreadyStarted), 0;
   if (buffers < kMinBuffers) return Refuse(isamerr::kTooFewBuffersAsked), 0;
   e.open_blocks.clear();
-  // Mode 0 takes locks that always succeed. The network layer of mode 2 is
-  // not part of this engine yet, so it refuses to start.
-  if (network_mode != 0) return Refuse(isamerr::kBadNetworkMode), 0;
+  // Mode 0 takes locks that always succeed, mode 2 real byte-range locks.
+  if (!Locks().Start(network_mode)) return Refuse(isamerr::kBadNetworkMode), 0;
   e.network_mode = network_mode;
   const int n = e.cache.Allocate(buffers);
   if (n < kMinBuffers) {
     e.cache.Free();
+    Locks().Stop();
+    e.network_mode = 0;
     return Refuse(isamerr::kTooFewBuffers), 0;
   }
   e.records.Allocate(e.record_cache_bytes / RecordCache::kChunkBytes);
@@ -208,8 +210,14 @@ void ExitIsam() {
   e.started = false;
   e.cache.Free();
   e.records.Free();
+  const bool layer_stopped = Locks().Stop();
+  e.network_mode = 0;
   IsamResetStatus();
-  if (first_error != 0) IsamSetError(first_error);
+  if (first_error != 0) {
+    IsamSetError(first_error);
+  } else if (!layer_stopped) {
+    IsamSetError(isamerr::kNetworkStop);
+  }
 }
 
 void SetRecordCacheBytes(std::size_t bytes) { Engine().record_cache_bytes = bytes; }
@@ -308,7 +316,12 @@ void OpenFileBlock(FileBlockPtr& block, std::string_view name, bool read_only, b
   if (!Started()) return;
   if (guest) read_only = true;
   if (read_only) save_mode = false;
-  shared = shared && Engine().network_mode == 2;
+  // Sharing a block takes the change flags of the sharing protocol, so that
+  // every program rereads what another changed. This engine has no such
+  // protocol (the program never asks for sharing), so a block asked for
+  // sharing is opened as every other one: a second program is refused,
+  // instead of being let in to overwrite the first one's changes.
+  shared = false;
   const bool keep_log = shared ? !guest : save_mode;
 
   std::unique_ptr<FileBlock> owned(new (std::nothrow) FileBlock);
@@ -489,6 +502,7 @@ void ResetEngineForTests() {
   e.record_cache_bytes = kDefaultRecordCacheBytes;
   e.started = false;
   e.network_mode = 0;
+  Locks().Reset();
   IsamResetStatus();
 }
 

@@ -14,10 +14,11 @@
 
 namespace medl::isam {
 
-// Starts the engine with `buffers` (8 or more) page buffers; mode 0 is
-// local, mode 2 the network mode. Returns the buffers allocated.
+// Starts the engine with `buffers` (8 or more) page buffers and chooses its
+// locking layer (btlock.h): mode 0 is local, mode 2 the network mode; any
+// other gives 10310. Returns the buffers allocated.
 int InitIsam(int network_mode, int buffers);
-// Closes every open block and stops the engine.
+// Closes every open block, stops the engine and its locking layer.
 void ExitIsam();
 // The size of the record cache (data-file bytes kept in memory, reccache.h)
 // made by the next InitIsam; 0 reads every record from the file. Until set,
@@ -30,7 +31,9 @@ void IsamExtendHandles(int n);
 // Makes the files of a new block (any old block of that name is deleted
 // first); opens nothing. A name is "name" or "data;index".
 void CreateFileBlock(std::string_view name, std::int32_t rec_len, int num_keys, const IsamKeyDescr& descr);
-// Opens a block; on failure `block` is left as it was.
+// Opens a block; on failure `block` is left as it was. Every block is
+// opened without sharing, whatever `shared` asks: the engine has no
+// protocol that would keep two programs' changes apart.
 void OpenFileBlock(FileBlockPtr& block, std::string_view name, bool read_only, bool guest,
                    bool save_mode, bool shared);
 // Closes a block; `block` becomes nullptr.

@@ -38,11 +38,12 @@ struct CallsParam {
   std::vector<int> key_lens;
 };
 
-class FixtureCallsTest : public EngineTest, public ::testing::WithParamInterface<CallsParam> {};
+// Each in local and in network mode.
+class FixtureCallsTest : public EngineTest, public ::testing::WithParamInterface<std::tuple<CallsParam, int>> {};
 
 TEST_P(FixtureCallsTest, SameCallsWriteTheSameBytes) {
-  const CallsParam p = GetParam();
-  Start();
+  const auto [p, mode] = GetParam();
+  Start(200, mode);
   const std::string block = Block(p.name);
   std::string error;
   ASSERT_TRUE(isam::RunCalls(block, ReadFile(TestData("recordfiles/" + std::string(p.name) + ".calls")), error))
@@ -58,13 +59,20 @@ TEST_P(FixtureCallsTest, SameCallsWriteTheSameBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, FixtureCallsTest,
-                         ::testing::Values(CallsParam{"keys63", {30}}, CallsParam{"members", {30}},
-                                           CallsParam{"twokeys", {18, 30}}),
-                         [](const ::testing::TestParamInfo<CallsParam>& info) { return std::string(info.param.name); });
+                         ::testing::Combine(::testing::Values(CallsParam{"keys63", {30}}, CallsParam{"members", {30}},
+                                                              CallsParam{"twokeys", {18, 30}}),
+                                            ::testing::Values(0, 2)),
+                         [](const ::testing::TestParamInfo<std::tuple<CallsParam, int>>& info) {
+                           return std::string(std::get<0>(info.param).name) + "mode" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 
-TEST_F(EngineTest, InterruptedCallIsReplayedAtOpen) {
-  Start();
+// In local and in network mode.
+class ReplayFixtureTest : public EngineTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ReplayFixtureTest, InterruptedCallIsReplayedAtOpen) {
+  Start(200, GetParam());
   for (const char* ext : {".DAT", ".IX", ".DIA"}) {
     std::filesystem::copy_file(TestData(std::string("recordfiles/replay/members") + ext), Block(std::string("m") + ext));
   }
@@ -78,6 +86,9 @@ TEST_F(EngineTest, InterruptedCallIsReplayedAtOpen) {
   EXPECT_EQ(WalkAll(b, 1).size(), ReadWalkFile(TestData("recordfiles/members.walk1")).size());
   isam::CloseFileBlock(b);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReplayFixtureTest, ::testing::Values(0, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return "mode" + std::to_string(info.param); });
 
 TEST_F(EngineTest, ReplayRefusesRecordsThatDoNotFitTheBlock) {
   Start();

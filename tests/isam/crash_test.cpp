@@ -84,7 +84,7 @@ void Send(int fd, const std::string& line) {
 }
 
 // The child: changes the block and reports each call before and after it.
-[[noreturn]] void Child(const std::string& block, int fd, unsigned seed, int kill_at_change) {
+[[noreturn]] void Child(const std::string& block, int fd, unsigned seed, int kill_at_change, int mode) {
   NoSyncFileOps no_sync;  // a killed process loses nothing the system holds
   FaultFileOps ops(&no_sync);
   if (kill_at_change > 0) {
@@ -93,7 +93,7 @@ void Send(int fd, const std::string& line) {
     };
   }
   SetFileOps(&ops);
-  isam::InitIsam(0, 8);
+  isam::InitIsam(mode, 8);
   FileBlockPtr b = nullptr;
   isam::OpenFileBlock(b, block, false, false, true, false);
   if (!IsamOK) ::_exit(4);
@@ -153,8 +153,12 @@ void Send(int fd, const std::string& line) {
   ::_exit(0);
 }
 
-TEST_F(EngineTest, KilledProcessLosesNothingThatWasDone) {
-  Start();
+// In local and in network mode.
+class CrashTest : public EngineTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CrashTest, KilledProcessLosesNothingThatWasDone) {
+  const int mode = GetParam();
+  Start(200, mode);
   const std::string block = Block("crash");
   isam::CreateFileBlock(block, kRecLen, 2, Descr({{20, false}, {5, true}}));
   State model;
@@ -173,7 +177,7 @@ TEST_F(EngineTest, KilledProcessLosesNothingThatWasDone) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       ::close(fds[0]);
-      Child(block, fds[1], static_cast<unsigned>(round + 1), kill_at);
+      Child(block, fds[1], static_cast<unsigned>(round + 1), kill_at, mode);
     }
     ::close(fds[1]);
     std::string lines;
@@ -217,7 +221,7 @@ TEST_F(EngineTest, KilledProcessLosesNothingThatWasDone) {
         in_flight.reset();
       }
     }
-    Start();
+    Start(200, mode);
     FileBlockPtr b = nullptr;
     isam::OpenFileBlock(b, block, false, false, true, false);
     ASSERT_TRUE(IsamOK) << IsamError;
@@ -244,6 +248,9 @@ TEST_F(EngineTest, KilledProcessLosesNothingThatWasDone) {
   EXPECT_GT(killed, 150);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, CrashTest, ::testing::Values(0, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return "mode" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace medl::test

@@ -7,6 +7,7 @@
 
 #include "base/codepage.h"
 #include "base/coding.h"
+#include "isam/btlock.h"
 #include "isam/btlog.h"
 #include "isam/efiler.h"
 #include "isam/engine.h"
@@ -22,8 +23,6 @@ TEST_F(EngineTest, StartAndStop) {
   EXPECT_EQ(isam::InitIsam(0, 7), 0);
   EXPECT_EQ(IsamError, 10451);
   EXPECT_EQ(isam::InitIsam(1, 8), 0);
-  EXPECT_EQ(IsamError, 10310);
-  EXPECT_EQ(isam::InitIsam(2, 8), 0);  // no network layer yet
   EXPECT_EQ(IsamError, 10310);
   FileBlockPtr b = nullptr;
   isam::OpenFileBlock(b, Block("x"), false, false, true, false);
@@ -464,18 +463,72 @@ TEST_F(EngineTest, FacadeOpensInSaveModeWithoutSharingAndCutsKeys) {
   EXPECT_TRUE(shown.empty());
 }
 
-TEST_F(EngineTest, NetworkSwitchInAnyCaseRefusesToStartWithItsText) {
-  for (const std::string arg : {"/NET", "/net", "x/Netmode"}) {
+TEST_F(EngineTest, ABlockAskedForSharingIsOpenedWithoutIt) {
+  // Without a protocol that keeps two programs' changes apart, a second
+  // opener of the block is refused in network mode as it is locally.
+  for (const int mode : {0, 2}) {
+    SCOPED_TRACE(mode);
+    isam::ResetEngineForTests();
+    Start(8, mode);
+    const std::string name = Block("x");
+    isam::CreateFileBlock(name, 30, 1, Descr({{5, false}}));
+    FileBlockPtr b = nullptr;
+    isam::OpenFileBlock(b, name, false, false, true, true);
+    ASSERT_TRUE(IsamOK) << IsamError;
+    EXPECT_TRUE(b->data.exclusive);
+    FileBlockPtr second = nullptr;
+    isam::OpenFileBlock(second, name, false, false, true, true);
+    EXPECT_FALSE(IsamOK);
+    EXPECT_EQ(second, nullptr);
+    isam::CloseFileBlock(b);
+    EXPECT_TRUE(IsamOK);
+  }
+}
+
+TEST_F(EngineTest, NetworkSwitchInAnyCaseStartsTheNetworkLayer) {
+  struct Case {
+    std::vector<std::string> args;
+    int mode;
+  };
+  const std::vector<Case> cases = {{{"medlvorp", "/NET"}, 2}, {{"medlvorp", "/net"}, 2},
+                                   {{"medlvorp", "-x", "x/Netmode"}, 2}, {{"medlvorp", "/nEt"}, 2},
+                                   {{"medlvorp"}, 0}, {{"medlvorp", "/NE", "T"}, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
     isam::ResetEngineForTests();
     std::vector<std::pair<int, std::string>> shown;
-    EXPECT_FALSE(efiler::InitEngine({"medlvorp", arg}, [&](int n, const std::string& t) { shown.push_back({n, t}); }));
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].first, 201);
-    EXPECT_EQ(shown[0].second,
-              W("IsamDosError:   0 IsamError: 10310 IsamErrorClass:  4Ej tillräckligt minne vid initiering av "
-                "BTREE!eller, Fel nätverk. Kan endast köras lokalt!eller, Arbetsstat"));
-    EXPECT_EQ(shown[0].second.size(), 160u);
+    ASSERT_TRUE(efiler::InitEngine(c.args, [&](int n, const std::string& t) { shown.push_back({n, t}); }));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(isam::Locks().mode(), c.mode);
+    // The program's blocks work under it as they do locally.
+    const std::string name = Block("Medl01");
+    efiler::CreateFileBlock(name, 40, 1, Descr({{30, true}}));
+    FileBlockPtr b = nullptr;
+    efiler::OpenFileBlock(b, name);
+    ASSERT_TRUE(IsamOK) << IsamError;
+    std::int32_t ref = 0;
+    efiler::AddRec(b, ref, Record(1, 40));
+    efiler::AddKey(b, 1, ref, "BERG");
+    std::int32_t found = 0;
+    efiler::FindKey(b, 1, found, "BERG");
+    EXPECT_TRUE(IsamOK);
+    EXPECT_EQ(found, ref);
+    efiler::ExitIsam();
+    EXPECT_TRUE(IsamOK);
+    EXPECT_EQ(isam::Locks().mode(), 0);
   }
+}
+
+TEST_F(EngineTest, EngineStartFailureIsShownWithItsText) {
+  Start();
+  std::vector<std::pair<int, std::string>> shown;
+  EXPECT_FALSE(efiler::InitEngine({"medlvorp", "/net"}, [&](int n, const std::string& t) { shown.push_back({n, t}); }));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].first, 201);
+  EXPECT_EQ(shown[0].second,
+            W("IsamDosError:   0 IsamError: 10450 IsamErrorClass:  4Ej tillräckligt minne vid initiering av "
+              "BTREE!eller, Fel nätverk. Kan endast köras lokalt!eller, Arbetsstat"));
+  EXPECT_EQ(shown[0].second.size(), 160u);
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ struct FixtureParam {
   int buffers;
 };
 
-class FixtureReadTest : public EngineTest, public ::testing::WithParamInterface<FixtureParam> {
+// Each in local and in network mode.
+class FixtureReadTest : public EngineTest, public ::testing::WithParamInterface<std::tuple<FixtureParam, int>> {
  protected:
   std::string CopyFixture(const std::string& name) {
     for (const char* ext : {".DAT", ".IX", ".DIA"}) {
@@ -25,8 +26,8 @@ class FixtureReadTest : public EngineTest, public ::testing::WithParamInterface<
 };
 
 TEST_P(FixtureReadTest, FindsEveryKeyAndWalksInOrder) {
-  const FixtureParam p = GetParam();
-  Start(p.buffers);
+  const auto [p, mode] = GetParam();
+  Start(p.buffers, mode);
   const std::string block = CopyFixture(p.name);
   isam::VerifyReport report;
   EXPECT_TRUE(isam::VerifyBlock(block, report)) << (report.faults.empty() ? "" : report.faults[0]);
@@ -63,10 +64,15 @@ TEST_P(FixtureReadTest, FindsEveryKeyAndWalksInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, FixtureReadTest,
-                         ::testing::Values(FixtureParam{"keys63", 1, 200}, FixtureParam{"members", 1, 8},
-                                           FixtureParam{"twokeys", 2, 8}, FixtureParam{"twokeys", 2, 200}),
-                         [](const ::testing::TestParamInfo<FixtureParam>& info) {
-                           return std::string(info.param.name) + std::to_string(info.param.buffers);
+                         ::testing::Combine(::testing::Values(FixtureParam{"keys63", 1, 200},
+                                                              FixtureParam{"members", 1, 8},
+                                                              FixtureParam{"twokeys", 2, 8},
+                                                              FixtureParam{"twokeys", 2, 200}),
+                                            ::testing::Values(0, 2)),
+                         [](const ::testing::TestParamInfo<std::tuple<FixtureParam, int>>& info) {
+                           const FixtureParam& p = std::get<0>(info.param);
+                           return std::string(p.name) + std::to_string(p.buffers) + "mode" +
+                                  std::to_string(std::get<1>(info.param));
                          });
 
 }  // namespace

@@ -59,7 +59,7 @@ class EngineTest : public ::testing::Test {
     isam::ResetEngineForTests();
     SetFileOps(nullptr);
   }
-  void Start(int buffers = 200) { ASSERT_EQ(isam::InitIsam(0, buffers), buffers); }
+  void Start(int buffers = 200, int mode = 0) { ASSERT_EQ(isam::InitIsam(mode, buffers), buffers); }
   std::string Block(const std::string& name) const { return dir_.File(name); }
   const TempDir& dir() const { return dir_; }
 

@@ -7,6 +7,7 @@
 #include "base/codepage.h"
 #include "base/eerror32.h"
 #include "clubdbfixture.h"
+#include "isam/btlock.h"
 #include "isam/isamerrors.h"
 
 namespace medl::test {
@@ -342,14 +343,13 @@ TEST(ClubDataStart, EngineFailureIsShownWithItsErrorTextAndMemoryShortageStops) 
   EXPECT_EQ(services.boxes.shown[0].text, ErrorText(isamerr::kAlreadyStarted));
   EXPECT_EQ(services.boxes.shown[0].caption, "info");
 
-  // The network switch asks for a locking layer the engine does not have:
-  // the start is refused with its text, and the program goes on without it.
+  // The network switch starts the engine under its network locking layer.
   ResetClubDataState();
   services.boxes.shown.clear();
   ASSERT_TRUE(InitRecords({"medlvorp", "/net"}));
-  EXPECT_FALSE(EngineStarted);
-  ASSERT_EQ(services.boxes.shown.size(), 1u);
-  EXPECT_EQ(services.boxes.shown[0].text, "Btree: InitIsam:");
+  EXPECT_TRUE(EngineStarted);
+  EXPECT_EQ(isam::Locks().mode(), 2);
+  EXPECT_TRUE(services.boxes.shown.empty());
 
   ResetClubDataState();
   services.memory.virt = 100000;  // less than six competition buffers

@@ -16,6 +16,7 @@
 #include "base/userdirs.h"
 #include "forms/emainform.h"
 #include "forms/qtapp.h"
+#include "isam/btlock.h"
 #include "model/clubdbfixture.h"
 #include "model/gudefaults.h"
 #include "model/gumedlfile.h"
@@ -125,6 +126,24 @@ TEST_F(RecordFilesWindowTest, ClubAndSeasonThreeAreReopenedAfterARestart) {
   EXPECT_TRUE(window.Action("s03")->isChecked());
   EXPECT_TRUE(window.Action("v00")->isChecked());
   window.close();
+}
+
+TEST_F(RecordFilesWindowTest, NetworkSwitchOpensTheRecordFilesUnderTheNetworkLayer) {
+  MakeClub(W("Järfälla OK"));
+  ModelClubData data({"medlvorp", "/Net"});
+  MainWindow window(data);
+  EXPECT_EQ(isam::Locks().mode(), 2);
+  ASSERT_EQ(window.Action("v00")->text(), U("Järfälla OK"));
+  window.Action("v00")->trigger();
+  EXPECT_TRUE(MedlOpen);
+  EXPECT_EQ(MedlCount(), 1);
+  window.Action("s01")->trigger();
+  EXPECT_EQ(window.DataStatus(), U("Klubb: Järfälla OK Säsong:  1"));
+  EXPECT_TRUE(std::filesystem::exists(data_path_ + "/Anm0101.DAT"));
+  EXPECT_TRUE(services_.boxes.shown.empty());
+  window.close();
+  EXPECT_FALSE(EngineStarted);
+  EXPECT_EQ(isam::Locks().mode(), 0);
 }
 
 }  // namespace
