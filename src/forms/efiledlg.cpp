@@ -1,5 +1,8 @@
 #include "forms/efiledlg.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <optional>
 
 #include "base/codepage.h"
@@ -92,6 +95,15 @@ bool Matches(std::string_view name, std::string_view pattern) {
 }
 
 }  // namespace
+
+std::string CurrentFolder() {
+  std::string folder;
+  if (char* cwd = ::getcwd(nullptr, 0)) {
+    folder = Utf8ToCp1252Exact(cwd);
+    std::free(cwd);
+  }
+  return folder;
+}
 
 PathParts SplitPath(std::string_view path) {
   PathParts p;

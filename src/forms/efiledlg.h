@@ -33,6 +33,8 @@ struct PathParts {
   std::string extension;
 };
 PathParts SplitPath(std::string_view path);
+// The process's current folder (empty when it cannot be read).
+std::string CurrentFolder();
 
 // One kind of a dialog's filter: "Alla filer (*.*)" with "*.*".
 struct FileFilter {

@@ -1,12 +1,9 @@
 #include "forms/efiledlgaction.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
+#include <filesystem>
 
 #include "base/codepage.h"
 #include "base/esmall.h"
@@ -62,19 +59,11 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
   return path + std::string(name);
 }
 
-std::string CurrentFolder() {
-  std::string folder;
-  if (char* cwd = ::getcwd(nullptr, 0)) {
-    folder = Utf8ToCp1252Exact(cwd);
-    std::free(cwd);
-  }
-  return folder;
-}
-
 // An absolute folder without a trailing "/" (but the root).
 std::string NormalFolder(std::string_view folder, std::string_view base) {
   std::string f(folder);
   if (f.empty() || f.front() != '/') f = JoinPath(base, f);
+  f = std::filesystem::path(f).lexically_normal().string();  // "sub/.." is the folder itself
   while (f.size() > 1 && f.back() == '/') f.pop_back();
   return f;
 }
@@ -83,6 +72,14 @@ bool UpLess(const std::string& a, const std::string& b) {
   const std::string ua = UpStr(a);
   const std::string ub = UpStr(b);
   return ua != ub ? ua < ub : a < b;
+}
+
+// Selected rows in order, each once, of a list of `size` rows.
+std::vector<int> RowsWithin(std::vector<int> rows, std::size_t size) {
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  std::erase_if(rows, [&](int r) { return r < 0 || r >= static_cast<int>(size); });
+  return rows;
 }
 
 // The row selected again after an action: the first one selected before,
@@ -186,17 +183,11 @@ void TFileDlgActionForm::ReadFiles() {
 }
 
 void TFileDlgActionForm::SetFileSelection(std::vector<int> rows) {
-  std::sort(rows.begin(), rows.end());
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  std::erase_if(rows, [&](int r) { return r < 0 || r >= static_cast<int>(files_.size()); });
-  file_selection_ = std::move(rows);
+  file_selection_ = RowsWithin(std::move(rows), files_.size());
 }
 
 void TFileDlgActionForm::SetChosenSelection(std::vector<int> rows) {
-  std::sort(rows.begin(), rows.end());
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  std::erase_if(rows, [&](int r) { return r < 0 || r >= static_cast<int>(chosen_.size()); });
-  chosen_selection_ = std::move(rows);
+  chosen_selection_ = RowsWithin(std::move(rows), chosen_.size());
 }
 
 bool TFileDlgActionForm::OnceOnly(std::string_view code) const {

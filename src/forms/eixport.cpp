@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "base/codepage.h"
 #include "base/ecountform.h"
@@ -54,15 +53,6 @@ std::int32_t IoResultOf(int error, bool writing) {
 
 std::string Quoted(std::string_view path) { return "\"" + std::string(path) + "\""; }
 std::string IoText(std::int32_t io_result) { return OemToAnsiText(ErrorText(io_result)); }
-
-std::string CurrentFolder() {
-  std::string folder;
-  if (char* cwd = ::getcwd(nullptr, 0)) {
-    folder = Utf8ToCp1252Exact(cwd);
-    std::free(cwd);
-  }
-  return folder;
-}
 
 std::string Absolute(std::string_view path) {
   if (path.empty() || path.front() == '/') return std::string(path);
@@ -451,8 +441,12 @@ bool IxportClose(std::int32_t& first, std::int32_t& second, std::int32_t& lines)
   first = s.first;
   second = s.second;
   lines = s.lines;
-  if (!s.saved_folder.empty() && s.saved_folder != CurrentFolder())
-    (void)::chdir(SystemPath(s.saved_folder).c_str());
+  // The folder current at the open is current again (a folder that has
+  // gone since leaves the current one as it is).
+  if (!s.saved_folder.empty() && s.saved_folder != CurrentFolder()) {
+    const int restored = ::chdir(SystemPath(s.saved_folder).c_str());
+    static_cast<void>(restored);
+  }
   return ok;
 }
 
@@ -462,16 +456,8 @@ bool IxportIsOpen() { return St().open; }
 std::int32_t IxportIoResult() { return St().io; }
 
 void ResetIxport() {
-  IxportState& s = St();
-  s.writer.Abandon();
-  s.reader.Close();
-  s.open = false;
-  s.progress = false;
-  s.path.clear();
-  s.saved_folder.clear();
-  s.lines = s.first = s.second = 0;
-  s.io = 0;
-  s.failure.clear();
+  Begin(';', 'O');
+  St().saved_folder.clear();
 }
 
 }  // namespace medl

@@ -106,19 +106,11 @@ QtFileDlgActionView::QtFileDlgActionView(TFileDlgActionForm& form) : form_(form)
                      if (!refreshing_) FolderPicked(dir_model_->filePath(index));
                    });
 
-  files_ = new QListWidget(this);
-  files_->setObjectName("FileListBox1");
-  files_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  files_ = NewList(
+      "FileListBox1", R(kListWidth), [this](std::vector<int> rows) { form_.SetFileSelection(std::move(rows)); },
+      [this](int row) { form_.FileDoubleClick(row); });
   files_->setToolTip(QString::fromUtf8(kFilesHint));
   files_->setStatusTip(QString::fromUtf8(kFilesHint));
-  files_->setMinimumSize(R(kListWidth), R(kListHeight));
-  QObject::connect(files_, &QListWidget::itemSelectionChanged, this, [this] {
-    if (!refreshing_) form_.SetFileSelection(SelectedRows(files_));
-  });
-  QObject::connect(files_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-    form_.FileDoubleClick(files_->row(item));
-    FocusAfterAction();
-  });
 
   filters_ = new QComboBox(this);
   filters_->setObjectName("FilterComboBox1");
@@ -145,20 +137,13 @@ QtFileDlgActionView::QtFileDlgActionView(TFileDlgActionForm& form) : form_(form)
   });
   QObject::connect(exclude_all_, &QPushButton::clicked, this, [this] { form_.ExcludeAllClick(); });
 
-  chosen_ = new QListWidget(this);
-  chosen_->setObjectName("ActionFilesList");
-  chosen_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  chosen_ = NewList(
+      "ActionFilesList", R(kChosenWidth),
+      [this](std::vector<int> rows) { form_.SetChosenSelection(std::move(rows)); },
+      [this](int row) { form_.ChosenDoubleClick(row); });
   QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   fixed.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() : fixed.pointSizeF());
   chosen_->setFont(fixed);
-  chosen_->setMinimumSize(R(kChosenWidth), R(kListHeight));
-  QObject::connect(chosen_, &QListWidget::itemSelectionChanged, this, [this] {
-    if (!refreshing_) form_.SetChosenSelection(SelectedRows(chosen_));
-  });
-  QObject::connect(chosen_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-    form_.ChosenDoubleClick(chosen_->row(item));
-    FocusAfterAction();
-  });
 
   ok_ = new QPushButton("OK", this);
   ok_->setObjectName("btnOK");
@@ -209,6 +194,23 @@ QtFileDlgActionView::QtFileDlgActionView(TFileDlgActionForm& form) : form_(form)
   Refresh();
   setFixedSize(sizeHint());
   files_->setFocus();
+}
+
+QListWidget* QtFileDlgActionView::NewList(const char* name, int width,
+                                          std::function<void(std::vector<int>)> selected,
+                                          std::function<void(int)> double_clicked) {
+  auto* list = new QListWidget(this);
+  list->setObjectName(name);
+  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list->setMinimumSize(width, ScaledBy(FormScale, kListHeight));
+  QObject::connect(list, &QListWidget::itemSelectionChanged, this, [this, list, selected] {
+    if (!refreshing_) selected(SelectedRows(list));
+  });
+  QObject::connect(list, &QListWidget::itemDoubleClicked, this, [this, list, double_clicked](QListWidgetItem* item) {
+    double_clicked(list->row(item));
+    FocusAfterAction();
+  });
+  return list;
 }
 
 void QtFileDlgActionView::Refresh() {

@@ -5,6 +5,7 @@
 // owner, scaled by FormScale. It shows the controller and forwards events.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ class QtFileDlgActionView : public QtModalDialog<FileDlgActionView> {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  // A list of several selectable lines that forwards its selection and
+  // double clicks.
+  QListWidget* NewList(const char* name, int width, std::function<void(std::vector<int>)> selected,
+                       std::function<void(int)> double_clicked);
   void FolderPicked(const QString& path);
   void ShowFolderInTree();
   void FocusAfterAction();

@@ -202,7 +202,7 @@ TEST_F(ImportChooserTest, ChangingTheFolderEmptiesTheChosenListAndOkHandsBackThe
     EXPECT_EQ(f.Folder(), dir.path());
     EXPECT_EQ(f.EditDirText(), dir.path());
     EXPECT_EQ(f.Chosen().size(), 1u);
-    f.EditDirEnter("sub");
+    f.EditDirEnter("sub/../sub/");
     EXPECT_EQ(f.Folder(), dir.File("sub"));
     EXPECT_EQ(f.EditDirText(), dir.File("sub"));
     EXPECT_TRUE(f.Chosen().empty());

@@ -196,6 +196,17 @@ TEST_F(IxportTest, FieldsAreSplitAtEverySeparatorAndCleaned) {
   EXPECT_EQ(FieldStr("a;b", ';', 2), "b");
 }
 
+TEST_F(IxportTest, TheCloseMakesTheFolderOfTheOpenCurrentAgain) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  ASSERT_TRUE(IxportCreate(nullptr, ';', "relativ.mdl", 0));
+  std::filesystem::current_path("/");
+  EXPECT_TRUE(Close());
+  EXPECT_EQ(std::filesystem::current_path(), dir.path());
+  EXPECT_TRUE(test::Exists(dir.File("relativ.mdl")));  // named from the folder of the open
+  std::filesystem::current_path(before);
+}
+
 // ---- Failures ----------------------------------------------------------------
 
 class IxportFailureTest : public IxportTest {

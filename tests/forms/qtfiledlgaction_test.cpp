@@ -28,24 +28,11 @@ namespace medl {
 namespace {
 
 using test::App;
+using test::WhenModalShows;
 using test::TempDir;
 using test::WriteFile;
 
 const std::string kSorter = W("01*Bas02*Personer05*Tävling");
-
-// Runs act on the first modal window that shows, from inside its own loop.
-void WhenModalShows(std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      timer->stop();
-      timer->deleteLater();
-      act(modal);
-    }
-  });
-  timer->start();
-}
 
 
 class QtImportChooserTest : public ::testing::Test {
