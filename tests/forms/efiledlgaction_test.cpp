@@ -173,6 +173,19 @@ TEST_F(ImportChooserTest, ACancelledImportStopsTheRun) {
   EXPECT_EQ(handed, 2);
 }
 
+TEST_F(ImportChooserTest, AFileWhoseLineIsCutIsStillHandedOnByItsWholeName) {
+  const std::string name = std::string(245, 'n') + ".mdl";
+  Put(name, "*Personer\r\n");
+  const std::vector<ImportFileCall> calls = Run([&](TFileDlgActionForm& f) {
+    Select(f, {name});
+    f.IncludeClick();
+    EXPECT_EQ(f.Chosen().at(0).line.size(), 255u);
+    f.OkClick();
+  });
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].name, name);
+}
+
 TEST_F(ImportChooserTest, CancelHandsOnNothingAndKeepsTheFolder) {
   const std::vector<ImportFileCall> calls = Run([&](TFileDlgActionForm& f) {
     Select(f, {"bas.mdl"});
