@@ -129,6 +129,24 @@ std::string ScriptedFolderChooser::Choose(WindowHandle owner, const std::string&
   return a;
 }
 
+// ---- The open and save dialogs ---------------------------------------------
+
+namespace {
+HeadlessFileChooser g_default_files;
+FileChooserService* g_files = nullptr;
+}  // namespace
+
+FileChooserService& FileChooser() { return g_files ? *g_files : g_default_files; }
+void SetFileChooser(FileChooserService* service) { g_files = service; }
+
+std::optional<std::string> ScriptedFileChooser::Choose(const FileDialogRequest& request) {
+  asked.push_back(request);
+  if (answers.empty()) return std::nullopt;
+  std::optional<std::string> a = answers.front();
+  answers.pop_front();
+  return a;
+}
+
 int ScriptedMessageBoxes::Show(const std::string& text, const std::string& caption, unsigned flags) {
   shown.push_back({text, caption, flags});
   if (on_show) on_show(shown.back());
@@ -191,6 +209,7 @@ ScopedTestServices::ScopedTestServices() {
   SetScreenCursor(&cursor);
   SetMemoryStatus(&memory);
   SetFolderChooser(&folders);
+  SetFileChooser(&files);
 }
 
 ScopedTestServices::~ScopedTestServices() {
@@ -202,6 +221,7 @@ ScopedTestServices::~ScopedTestServices() {
   SetScreenCursor(nullptr);
   SetMemoryStatus(nullptr);
   SetFolderChooser(nullptr);
+  SetFileChooser(nullptr);
 }
 
 }  // namespace medl

@@ -307,6 +307,48 @@ class FixedMemoryStatus : public MemoryStatusService {
   std::int64_t virt = 128LL << 40;
 };
 
+// ---- The open and save dialogs ---------------------------------------------
+
+// What an open or save dialog is asked to show. Texts are Windows-1252.
+struct FileDialogRequest {
+  bool save = false;     // the save dialog (a new name may be typed)
+  WindowHandle owner = nullptr;
+  std::string title;
+  std::string folder;     // where it starts; empty: the current folder
+  std::string file_name;  // the name it proposes, without a folder
+  // "description|patterns|description|patterns", the patterns of one kind
+  // separated by ";" (e.g. "import/export|*.txt;*.mdl"); empty: every file.
+  std::string filter;
+  std::string default_extension;  // without the dot; added to a name typed without one
+  bool must_exist = false;        // only an existing file may be chosen
+};
+
+class FileChooserService {
+ public:
+  virtual ~FileChooserService() = default;
+  // The chosen file's absolute path, or nothing on Cancel. The dialog never
+  // asks before a file is replaced: its caller does.
+  virtual std::optional<std::string> Choose(const FileDialogRequest& request) = 0;
+};
+
+FileChooserService& FileChooser();
+// nullptr restores the default. The caller keeps ownership.
+void SetFileChooser(FileChooserService* service);
+
+// No dialog can be shown: every choice is cancelled.
+class HeadlessFileChooser : public FileChooserService {
+ public:
+  std::optional<std::string> Choose(const FileDialogRequest&) override { return std::nullopt; }
+};
+
+class ScriptedFileChooser : public FileChooserService {
+ public:
+  std::optional<std::string> Choose(const FileDialogRequest& request) override;
+
+  std::deque<std::optional<std::string>> answers;  // taken in order; when empty, Cancel
+  std::vector<FileDialogRequest> asked;
+};
+
 // Installs scripted services for the life of a test and restores the
 // defaults afterwards.
 class ScopedTestServices {
@@ -324,6 +366,7 @@ class ScopedTestServices {
   RecordingScreenCursor cursor;
   FixedMemoryStatus memory;
   ScriptedFolderChooser folders;
+  ScriptedFileChooser files;
 };
 
 // Days from 1970-01-01 for a civil date, and back; weekday 1 = Monday.

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +19,10 @@
 #include "base/ecountform.h"
 #include "base/printers.h"
 #include "forms/countformview.h"
+#include "forms/efiledlg.h"
+#include "forms/efiledlgaction.h"
 #include "forms/emainform.h"
+#include "forms/qtfiledlgaction.h"
 #include "forms/qtprinters.h"
 #include "forms/vorppictures.h"
 #include "forms/qttext.h"
@@ -151,6 +156,44 @@ void QtScreenCursor::Set(int cursor) {
   }
 }
 
+QStringList QtNameFilters(std::string_view filter) {
+  QStringList filters;
+  for (const FileFilter& f : ParseFileFilter(filter)) {
+    std::string description = f.description;
+    // "import/export (*.pdf) " already names its patterns: they follow once.
+    if (const std::size_t open = description.rfind('('); open != std::string::npos &&
+                                                         description.find(')', open) != std::string::npos)
+      description.erase(open);
+    while (!description.empty() && description.back() == ' ') description.pop_back();
+    QString patterns;
+    for (const std::string& p : f.patterns) patterns += (patterns.isEmpty() ? "" : " ") + QStr(p);
+    filters << QStr(description) + " (" + (patterns.isEmpty() ? QString("*") : patterns) + ")";
+  }
+  return filters;
+}
+
+std::optional<std::string> QtFileChooser::Choose(const FileDialogRequest& request) {
+  if (g_closing) return std::nullopt;
+  QWidget* owner = request.owner ? static_cast<QWidget*>(request.owner) : QApplication::activeWindow();
+  QFileDialog dialog(owner, QStr(request.title), QStr(request.folder));
+  dialog.setObjectName("filedialog");
+  dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+  dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  if (const QStringList filters = QtNameFilters(request.filter); !filters.isEmpty()) dialog.setNameFilters(filters);
+  if (!request.default_extension.empty()) dialog.setDefaultSuffix(QStr(request.default_extension));
+  if (!request.file_name.empty()) dialog.selectFile(QStr(request.file_name));
+  for (;;) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const std::string utf8 = QFileInfo(dialog.selectedFiles().front()).absoluteFilePath().toStdString();
+    const std::string path = Utf8ToCp1252Exact(utf8);
+    if (Cp1252ToUtf8(path) == utf8) return path;
+    MessageBoxes().Show(W("Namnet har tecken som programmet inte kan skriva. Välj ett annat namn."), "info",
+                        mb::kOk | mb::kIconExclamation);
+    if (g_closing) return std::nullopt;
+  }
+}
+
 void InstallQtServices() {
   // Made once and kept to the end of the process, like the services they
   // replace.
@@ -161,6 +204,7 @@ void InstallQtServices() {
   static QtScreenCursor cursor;
   static QtCountViews counters;
   static QtPrinters* printers = new QtPrinters();
+  static QtFileChooser files;
   cursor.Install(mainform::kKalpExCursor, KalpExCursor());
   SetMessageBoxes(&boxes);
   SetBeeper(&beep);
@@ -169,6 +213,12 @@ void InstallQtServices() {
   SetScreenCursor(&cursor);
   SetCounterViews(&counters);
   SetPrinters(printers);
+  SetFileChooser(&files);
+}
+
+void InstallQtViews() {
+  SetViewMaker<TFileDlgActionForm>(
+      [](TFileDlgActionForm& form) { return std::make_unique<QtFileDlgActionView>(form); });
 }
 
 void EndModalWindows() {

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <QCursor>
+#include <QStringList>
 
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/services.h"
 
@@ -61,10 +63,27 @@ class QtScreenCursor : public ScreenCursorService {
   std::map<int, QCursor> own_;
 };
 
+// The open and save dialogs: Qt's own file dialog (the same on every
+// desktop), which never asks before replacing a file (its callers do). A
+// chosen name that Windows-1252 cannot write is refused with a box and the
+// dialog shows again.
+class QtFileChooser : public FileChooserService {
+ public:
+  std::optional<std::string> Choose(const FileDialogRequest& request) override;
+};
+
+// A filter "description|patterns|..." as Qt's name filters
+// ("description (*.txt *.mdl)"); a pattern list written into a
+// description is not shown twice.
+QStringList QtNameFilters(std::string_view filter);
+
 // Installs every Qt service above, the Qt progress windows and the Qt
 // printer catalogue, for the life of the process; the program's cursor is
 // installed as cursor 4. Needs the QApplication.
 void InstallQtServices();
+// Installs the Qt views of the modal windows of forms (ShowModal shows
+// them). Needs the QApplication.
+void InstallQtViews();
 
 // The program is being closed by the session: open dialogs are ended
 // without an answer, a running operation's progress window is cancelled,

@@ -136,4 +136,10 @@ int FaultFileOps::Rename(const std::string& from, const std::string& to) {
   return base_.Rename(from, to);
 }
 
+int FaultFileOps::Replace(const std::string& from, const std::string& to) {
+  if (Due(kRename) && action_ != Action::kCrash) return error_;
+  if (crashed_) return winerr::kWriteProtect;
+  return base_.Replace(from, to);
+}
+
 }  // namespace medl

@@ -23,7 +23,7 @@ class FaultFileOps final : public FileOps {
     kTruncate = 1u << 7,
     kFlush = 1u << 8,
     kLock = 1u << 9,
-    kRename = 1u << 10,
+    kRename = 1u << 10,  // Rename and Replace
   };
   static constexpr unsigned kChanges = kWrite | kTruncate | kFlush;
   static constexpr int kKinds = 11;
@@ -67,6 +67,7 @@ class FaultFileOps final : public FileOps {
   int LockRange(int handle, std::int64_t pos, std::int64_t length) override;
   int UnlockRange(int handle, std::int64_t pos, std::int64_t length) override;
   int Rename(const std::string& from, const std::string& to) override;
+  int Replace(const std::string& from, const std::string& to) override;
 
  private:
   // Counts the call; returns the action to take for it, if the armed fault

@@ -95,6 +95,14 @@ int WinErrorFromErrno(int error, const std::string& path) { return MapErrno(erro
 
 int FileOps::Rename(const std::string& from, const std::string& to) { return RenameNoReplace(from, to); }
 
+int FileOps::Replace(const std::string& from, const std::string& to) { return ReplaceName(from, to); }
+
+int ReplaceName(const std::string& from, const std::string& to) {
+  const std::string f = SystemPath(from);
+  if (::rename(f.c_str(), SystemPath(to).c_str()) == 0) return 0;
+  return MapErrno(errno, f);
+}
+
 int RenameNoReplace(const std::string& from, const std::string& to) {
   const std::string f = SystemPath(from);
   const std::string t = SystemPath(to);

@@ -66,6 +66,11 @@ class FileOps {
   // (kFileExists then). The engine itself never renames; file care does.
   // Unless overridden: RenameNoReplace.
   virtual int Rename(const std::string& from, const std::string& to);
+  // Gives a file a new name, replacing a file that has it in one step, so
+  // that the name never stands without a whole file (a file written under
+  // a temporary name takes the place of the one before). Unless
+  // overridden: ReplaceName.
+  virtual int Replace(const std::string& from, const std::string& to);
 };
 
 // The system's files.
@@ -103,6 +108,9 @@ std::string SystemPath(const std::string& cp1252_path);
 // the removal of the old name; where it has no hard links either, a test
 // for the new name before a plain rename. 0 or a Windows error code.
 int RenameNoReplace(const std::string& from, const std::string& to);
+
+// The system's rename over an existing name. 0 or a Windows error code.
+int ReplaceName(const std::string& from, const std::string& to);
 
 // Forces the names in a folder (new, renamed and removed files) to the
 // disk. 0 or a Windows error code.

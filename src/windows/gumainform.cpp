@@ -63,6 +63,7 @@ void TMainForm::FormCreate() {
   created_ = true;
   AppName = kProgramName;
   caption_ = kCaption;
+  AppCaption = caption_;
   ProgramInit(kThisAppNr);
   data_.InitRecords();
   data_.OpenRegister();

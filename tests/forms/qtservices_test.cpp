@@ -24,20 +24,7 @@ namespace medl {
 namespace {
 
 using test::App;
-
-// Runs act on the first modal window that shows, from inside its own loop.
-void WhenModalShows(std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      timer->stop();
-      timer->deleteLater();
-      act(modal);
-    }
-  });
-  timer->start();
-}
+using test::WhenModalShows;
 
 // Processes events until done() holds or two seconds pass.
 bool WaitFor(const std::function<bool()>& done) {

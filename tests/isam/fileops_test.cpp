@@ -35,5 +35,19 @@ TEST(RenameNoReplaceTest, FaultOpsCountAndFailRenames) {
   EXPECT_EQ(faults.Calls(FaultFileOps::kAll), 2);
 }
 
+TEST(ReplaceTest, ANewFileTakesTheNameOfAnOldOneInOneStep) {
+  TempDir dir;
+  WriteFile(dir.File("lista.mdl"), "old");
+  WriteFile(dir.File(".tmp"), "new");
+  FaultFileOps faults;
+  faults.Arm(FaultFileOps::kRename, 1, FaultFileOps::Action::kFail);
+  EXPECT_EQ(faults.Replace(dir.File(".tmp"), dir.File("lista.mdl")), winerr::kGenFailure);
+  EXPECT_EQ(ReadFile(dir.File("lista.mdl")), "old");
+  EXPECT_EQ(faults.Replace(dir.File(".tmp"), dir.File("lista.mdl")), 0);
+  EXPECT_EQ(ReadFile(dir.File("lista.mdl")), "new");
+  EXPECT_FALSE(Exists(dir.File(".tmp")));
+  EXPECT_EQ(ReplaceName(dir.File("gone"), dir.File("x")), winerr::kFileNotFound);
+}
+
 }  // namespace
 }  // namespace medl::test
