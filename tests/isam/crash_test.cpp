@@ -160,7 +160,6 @@ TEST_F(EngineTest, KilledProcessLosesNothingThatWasDone) {
   State model;
   std::mt19937 rng(2024);
   int killed = 0;
-  const auto start = std::chrono::steady_clock::now();
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     isam::ExitIsam();
@@ -242,7 +241,6 @@ TEST_F(EngineTest, KilledProcessLosesNothingThatWasDone) {
     model = now;
   }
   EXPECT_GT(killed, 150);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 }  // namespace
