@@ -4,6 +4,7 @@
 // written before the pages it covers.
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -130,6 +131,18 @@ class LogTest : public EngineTest {
     EXPECT_TRUE(IsamOK) << IsamError;
     return b;
   }
+  // Runs `call` with the second flush (in a changing call, that of the
+  // index) and every change after it failing, so that its repair fails too.
+  static void FailWithItsRepair(FaultFileOps& ops, const std::function<void()>& call) {
+    ops.Arm(FaultFileOps::kFlush, 2, Action::kFail);
+    ops.before_change = [&](int) {
+      if (ops.fired()) ops.Arm(FaultFileOps::kChanges, 1, Action::kFail);
+    };
+    call();
+    EXPECT_EQ(IsamError, 10180);
+    ops.before_change = nullptr;
+    ops.Disarm();
+  }
   void Sound() {
     isam::VerifyReport r;
     isam::VerifyBlock(name_, r);
@@ -228,14 +241,7 @@ TEST_F(LogTest, TheRepairThatFailsReports10180AndTheNextOpenRepairs) {
   b = Open();
   const Snapshot before = Take(b, 1);
   // The index flush fails, and so does every change after it.
-  ops.Arm(FaultFileOps::kFlush, 2, Action::kFail);
-  ops.before_change = [&](int) {
-    if (ops.fired()) ops.Arm(FaultFileOps::kChanges, 1, Action::kFail);
-  };
-  isam::AddKey(b, 1, 7, IsamKeyStr(K(100)));
-  EXPECT_EQ(IsamError, 10180);
-  ops.before_change = nullptr;
-  ops.Disarm();
+  FailWithItsRepair(ops, [&] { isam::AddKey(b, 1, 7, IsamKeyStr(K(100))); });
   isam::ResetEngineForTests();
   SetFileOps(&no_sync_);
   Start(8);
@@ -258,14 +264,7 @@ TEST_F(LogTest, AfterAFailedRepairTheNextChangeFinishesTheRepairFirst) {
   b = Open();
   const Snapshot before = Take(b, 1);
   auto fail_the_split_and_its_repair = [&] {
-    ops.Arm(FaultFileOps::kFlush, 2, Action::kFail);
-    ops.before_change = [&](int) {
-      if (ops.fired()) ops.Arm(FaultFileOps::kChanges, 1, Action::kFail);
-    };
-    isam::AddKey(b, 1, 7, IsamKeyStr(K(100)));
-    EXPECT_EQ(IsamError, 10180);
-    ops.before_change = nullptr;
-    ops.Disarm();
+    FailWithItsRepair(ops, [&] { isam::AddKey(b, 1, 7, IsamKeyStr(K(100))); });
   };
   fail_the_split_and_its_repair();
 
@@ -310,14 +309,7 @@ TEST_F(LogTest, AWalkGoesOnFromItsEntryAfterTheRepairIsFinished) {
   b = Open();
   // A delete that borrows from the right leaf; its pages reach the file,
   // then the flush of the index and every write of the repair fail.
-  ops.Arm(FaultFileOps::kFlush, 2, Action::kFail);
-  ops.before_change = [&](int) {
-    if (ops.fired()) ops.Arm(FaultFileOps::kChanges, 1, Action::kFail);
-  };
-  isam::DeleteKey(b, 1, 0, IsamKeyStr(K(3)));
-  ASSERT_EQ(IsamError, 10180);
-  ops.before_change = nullptr;
-  ops.Disarm();
+  FailWithItsRepair(ops, [&] { isam::DeleteKey(b, 1, 0, IsamKeyStr(K(3))); });
   std::int32_t ref = 0;
   IsamKeyStr text;
   isam::ClearKey(b, 1);
