@@ -312,11 +312,12 @@ bool ReplayLog(FileBlock& b) {
   bool ended_by_tag = false;
   std::uint8_t rec[14 + kMaxPageBytes];
   std::uint8_t page[kMaxPageBytes];
-  // A call logs each header as it found it once, before any other image of
-  // that header: a later one only puts a taken page back on the chain, and
-  // a data header image with link 0 only puts back the status word of a
-  // record whose delete is undone. So whatever whole records of a call
-  // reach the log, their replay leaves every chain sound.
+  // The first image of a header in a call's log is the header as the call
+  // found it, and restores it; a later image of that header only puts a
+  // taken page back on the chain, and a data header image with link 0 (never
+  // a first one) only puts back the status word of a record whose delete is
+  // undone. So whatever whole records of a call reach the log, their replay
+  // leaves every chain sound.
   std::vector<bool> header_restored(static_cast<std::size_t>(b.num_keys) + 1, false);
   for (;;) {
     std::size_t left = 0;
