@@ -69,10 +69,34 @@ std::size_t RecordSize(FileBlockPtr b) {
   return len >= 21 && len <= (1 << 16) ? static_cast<std::size_t>(len) : 64;
 }
 
+// Adds and removes runs of entries at both ends of the first indexes, so
+// that a full leaf passes items to its sibling (or splits) and an emptied
+// one borrows or merges; every entry refers to the live record `ref`.
+void KeyRuns(FileBlockPtr b, std::int32_t ref, bool add, Outcome& out) {
+  for (int k = 1; k <= isam::NumberOfKeys(b) && k <= 2; ++k) {
+    for (const char end : {'!', '~'}) {
+      for (int i = 0; i < 40; ++i) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%c%02d", end, i);
+        const IsamKeyStr key(std::string(text).substr(0, static_cast<std::size_t>(b->keys[k].key_len)));
+        if (add) {
+          isam::AddKey(b, k, ref, key);
+        } else {
+          isam::DeleteKey(b, k, ref, key);
+        }
+        CheckStatus(out);
+      }
+    }
+  }
+}
+
 // Reads and changes an open block the way the program's file layers do:
 // every index walked (bounded), its entries found and their records read,
-// then a record and a key added to every index and some removed.
-void Exercise(FileBlockPtr& b, Outcome& out) {
+// then a record added, rewritten, given entries in every index and taken
+// away again, and some walked entries removed. The changes keep a sound
+// block sound; on a block that was not sound, a walked record is deleted
+// too.
+void Exercise(FileBlockPtr& b, bool sound, Outcome& out) {
   out.opened = true;
   const int keys = isam::NumberOfKeys(b);
   std::vector<std::uint8_t> rec(RecordSize(b));
@@ -121,22 +145,37 @@ void Exercise(FileBlockPtr& b, Outcome& out) {
   PutI32(rec.data(), 0);
   isam::AddRec(b, added, rec);
   CheckStatus(out);
-  for (int k = 1; k <= keys && k <= 4; ++k) {
-    isam::AddKey(b, k, added, IsamKeyStr("A"));
+  if (added > 0) {
+    std::fill(rec.begin() + 4, rec.end(), 0x42);
+    isam::PutRec(b, added, rec);
     CheckStatus(out);
-    isam::AddKey(b, k, added, IsamKeyStr("zz"));
-    CheckStatus(out);
+    for (int k = 1; k <= keys && k <= 4; ++k) {
+      isam::AddKey(b, k, added, IsamKeyStr("A"));
+      CheckStatus(out);
+      isam::AddKey(b, k, added, IsamKeyStr("zz"));
+      CheckStatus(out);
+    }
+    KeyRuns(b, added, true, out);
   }
   for (std::size_t i = 0; i < seen.size() && i < 6; ++i) {
     isam::DeleteKey(b, seen[i].key, seen[i].ref, seen[i].text);
     CheckStatus(out);
   }
-  if (!seen.empty()) {
+  if (!sound && !seen.empty()) {
     isam::DeleteRec(b, seen.front().ref);
     CheckStatus(out);
   }
   if (added > 0) {
+    KeyRuns(b, added, false, out);
+    for (int k = 1; k <= keys && k <= 4; ++k) {
+      isam::DeleteKey(b, k, added, IsamKeyStr("A"));
+      CheckStatus(out);
+      isam::DeleteKey(b, k, added, IsamKeyStr("zz"));
+      CheckStatus(out);
+    }
     isam::DeleteRec(b, added);
+    CheckStatus(out);
+    isam::PutRec(b, added, rec);  // a free slot: refused
     CheckStatus(out);
   }
   for (int k = 1; k <= keys && k <= 4; ++k) {
@@ -150,6 +189,44 @@ void Exercise(FileBlockPtr& b, Outcome& out) {
     }
   }
   isam::CloseFileBlock(b);
+  CheckStatus(out);
+}
+
+// Stops the process when a block that was sound is not any more.
+void ExpectSound(const std::string& name, const char* after) {
+  isam::VerifyReport report;
+  if (isam::VerifyBlock(name, report)) return;
+  std::fprintf(stderr, "a sound block is damaged after %s: %s\n", after,
+               report.faults.empty() ? "?" : report.faults.front().c_str());
+  std::abort();
+}
+
+// Makes a new block of the layout of an open one, fills it a little, checks
+// it and deletes it again.
+void CreateLike(FileBlockPtr b, const std::string& name, Outcome& out) {
+  const std::int32_t rec_len = static_cast<std::int32_t>(RecordSize(b));
+  const int keys = isam::NumberOfKeys(b);
+  IsamKeyDescr descr;
+  for (int k = 1; k <= keys; ++k) descr.Set(k, b->keys[k].key_len, b->keys[k].dups());
+  isam::CreateFileBlock(name, rec_len, keys, descr);
+  CheckStatus(out);
+  if (!IsamOK) return;
+  FileBlockPtr made = nullptr;
+  isam::OpenFileBlock(made, name, false, false, true, false);
+  CheckStatus(out);
+  if (IsamOK) {
+    std::int32_t ref = 0;
+    isam::AddRec(made, ref, isam::SerialRecord(1, rec_len));
+    CheckStatus(out);
+    for (int k = 1; k <= keys && IsamOK; ++k) {
+      isam::AddKey(made, k, ref, IsamKeyStr("K"));
+      CheckStatus(out);
+    }
+    isam::CloseFileBlock(made);
+    CheckStatus(out);
+    ExpectSound(name, "its creation");
+  }
+  isam::DeleteFileBlock(name);
   CheckStatus(out);
 }
 
@@ -168,6 +245,8 @@ void StopEngine() {
   isam::ResetEngineForTests();
 }
 
+// Opens the block (replaying its log), checks it, and opens it again to
+// read and change it; a block that was sound must stay so.
 Outcome OpenAndExercise(const std::string& name) {
   Outcome out;
   FileBlockPtr b = nullptr;
@@ -178,7 +257,19 @@ Outcome OpenAndExercise(const std::string& name) {
     out.open_error = IsamError;
     return out;
   }
-  Exercise(b, out);
+  CreateLike(b, name + "-new", out);
+  isam::CloseFileBlock(b);
+  CheckStatus(out);
+  isam::VerifyReport report;
+  const bool sound = isam::VerifyBlock(name, report);
+  isam::OpenFileBlock(b, name, false, false, true, false);
+  CheckStatus(out);
+  if (!IsamOK) {
+    if (sound) std::abort();  // it opened a moment ago
+    return out;
+  }
+  Exercise(b, sound, out);
+  if (sound) ExpectSound(name, "the calls");
   return out;
 }
 
@@ -255,6 +346,7 @@ void MakeLogBase(const std::string& folder, const std::string& name) {
 Outcome RunBlockInput(const std::uint8_t* data, std::size_t size) {
   const std::string name = WorkFolder() + "/block";
   RemoveBlockFiles(name);
+  RemoveBlockFiles(name + "-new");
   std::size_t dat_len = size;
   std::size_t at = 0;
   if (size >= 4) {
@@ -280,6 +372,7 @@ Outcome RunLogInput(const std::uint8_t* data, std::size_t size) {
   const LogBase& base = TheLogBase();
   const std::string name = WorkFolder() + "/logged";
   RemoveBlockFiles(name);
+  RemoveBlockFiles(name + "-new");
   WriteBytes(name + ".DAT", base.dat.data(), base.dat.size());
   WriteBytes(name + ".IX", base.ix.data(), base.ix.size());
   WriteBytes(name + ".DIA", data, size);
@@ -292,10 +385,6 @@ Outcome RunLogInput(const std::uint8_t* data, std::size_t size) {
   CheckStatus(probe);
   if (b) isam::CloseFileBlock(b);
   const Outcome out = OpenAndExercise(name);
-  if (out.opened) {
-    isam::VerifyReport report;
-    isam::VerifyBlock(name, report);
-  }
   StopEngine();
   return out;
 }

@@ -1,7 +1,8 @@
 // What the fuzz targets do with one input, shared with the regression tests
 // that feed the kept inputs through the same code. Each entry writes the
 // input as the files the program reads, reads them the way the program does,
-// and stops the process (abort) when a failed call leaves no error number.
+// and stops the process (abort) when a failed call leaves no error number,
+// or when a block that was sound after its open is damaged after the calls.
 // A damaged file must end in an engine error or a refusal, never in a crash.
 //
 // Input forms:

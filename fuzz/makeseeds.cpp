@@ -238,6 +238,8 @@ int main(int argc, char** argv) {
   MakeBlock(out + "/block", "root-two-leaves", 24, 63, {{4, false, "%04u", 1, 10000}}, 0);
   MakeBlock(out + "/block", "two-keys", 24, 150,
             {{3, true, "D%02u", 7, 40}, {8, false, "U%06u", 7919, 100000}}, 9);
+  // Every other record deleted: leaves merged, pages and slots on the free chains.
+  MakeBlock(out + "/block", "free-pages", 24, 200, {{6, false, "P%05u", 1, 100000}}, 2);
   medl::isam::ExitIsam();
   MakeLogs(out + "/log");
   MakeKonfig(out + "/konfig");

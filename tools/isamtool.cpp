@@ -17,7 +17,7 @@
 // are UTF-8 on the command line; \xhh stands for any byte, \\ for a backslash.
 // Changes are made as the program makes them: logged and written through.
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -50,14 +50,29 @@ int EngineFailure(const std::string& what) {
   return 1;
 }
 
+// A command-line argument in Windows-1252; false, with a message, when it
+// holds a character Windows-1252 cannot write.
+bool Cp1252Arg(const std::string& arg, std::string& cp1252) {
+  cp1252 = Utf8ToCp1252Exact(arg);
+  if (Cp1252ToUtf8(cp1252) == arg) return true;
+  std::cerr << "not writable in Windows-1252: " << arg << "\n";
+  return false;
+}
+
 // A command-line text: UTF-8 to Windows-1252, then the escapes.
 bool Text(const std::string& arg, std::string& text) {
-  if (isam::UnescapeKeyText(Utf8ToCp1252Exact(arg), text)) return true;
+  std::string cp1252;
+  if (!Cp1252Arg(arg, cp1252)) return false;
+  if (isam::UnescapeKeyText(cp1252, text)) return true;
   std::cerr << "malformed text: " << arg << "\n";
   return false;
 }
 
-int Number(const std::string& arg) { return std::atoi(arg.c_str()); }
+bool Number(const std::string& arg, std::int32_t& value) {
+  if (isam::ParseNumber(arg, value)) return true;
+  std::cerr << "malformed number: " << arg << "\n";
+  return false;
+}
 
 int Verify(const std::string& block) {
   isam::VerifyReport report;
@@ -131,18 +146,24 @@ int Lookup(const std::string& block, int key, const std::string& arg, bool exact
 }
 
 int Create(const std::string& block, const std::vector<std::string>& args) {
+  std::int32_t rec_len = 0;
+  if (!Number(args[2], rec_len)) return 2;
+  IsamKeyDescr descr;
+  const int keys = static_cast<int>(args.size()) - 3;
+  for (int k = 1; k <= keys; ++k) {
+    const std::string& pair = args[static_cast<std::size_t>(k) + 2];
+    int key_len = 0;
+    bool dups = false;
+    if (!isam::ParseKeyDescription(pair, key_len, dups)) {
+      std::cerr << "malformed key description (LEN:DUPS, DUPS 0 or 1): " << pair << "\n";
+      return 2;
+    }
+    if (k <= 100) descr.Set(k, key_len, dups);
+  }
   if (!efiler::InitEngine({}, [](int, const std::string& text) { std::cerr << Cp1252ToUtf8(text) << "\n"; })) {
     return 1;
   }
-  IsamKeyDescr descr;
-  const int keys = static_cast<int>(args.size()) - 3;
-  for (int k = 1; k <= keys && k <= 100; ++k) {
-    const std::string& pair = args[static_cast<std::size_t>(k) + 2];
-    const auto colon = pair.find(':');
-    if (colon == std::string::npos) return Usage();
-    descr.Set(k, Number(pair.substr(0, colon)), pair.substr(colon + 1) != "0");
-  }
-  efiler::CreateFileBlock(block, Number(args[2]), keys, descr);
+  efiler::CreateFileBlock(block, rec_len, keys, descr);
   const int rc = IsamOK ? 0 : EngineFailure("create");
   efiler::ExitIsam();
   return rc;
@@ -162,7 +183,8 @@ int RecordCommand(const std::string& cmd, const std::string& block, const std::v
       return 0;
     }
     if (args.size() < 3) return Usage();
-    const std::int32_t ref = Number(args[2]);
+    std::int32_t ref = 0;
+    if (!Number(args[2], ref)) return 2;
     if (cmd == "delrec") {
       efiler::DeleteRec(b, ref);
       return IsamOK ? 0 : EngineFailure("DeleteRec");
@@ -187,25 +209,32 @@ int RecordCommand(const std::string& cmd, const std::string& block, const std::v
 int KeyCommand(const std::string& cmd, const std::string& block, const std::vector<std::string>& args) {
   if (args.size() != 5) return Usage();
   std::string text;
-  if (!Text(args[4], text)) return 2;
+  std::int32_t key = 0;
+  std::int32_t ref = 0;
+  if (!Number(args[2], key) || !Number(args[3], ref) || !Text(args[4], text)) return 2;
   return WithBlock(block, false, [&](FileBlockPtr b) {
     if (cmd == "addkey") {
-      efiler::AddKey(b, Number(args[2]), Number(args[3]), text);
+      efiler::AddKey(b, key, ref, text);
     } else {
-      efiler::DeleteKey(b, Number(args[2]), Number(args[3]), text);
+      efiler::DeleteKey(b, key, ref, text);
     }
     return IsamOK ? 0 : EngineFailure(cmd == "addkey" ? "AddKey" : "DeleteKey");
   });
 }
 
 int Run(const std::string& block, const std::string& calls_file) {
+  std::error_code ec;
   std::ifstream in(calls_file, std::ios::binary);
-  if (!in) {
-    std::cerr << "cannot read " << calls_file << "\n";
+  if (!in || !std::filesystem::is_regular_file(calls_file, ec)) {
+    std::cerr << "cannot read " << calls_file << ": not a file\n";
     return 1;
   }
   std::ostringstream calls;
   calls << in.rdbuf();
+  if (in.bad()) {
+    std::cerr << "cannot read " << calls_file << "\n";
+    return 1;
+  }
   isam::InitIsam(0, efiler::kPageBuffers);
   std::string error;
   const bool ok = isam::RunCalls(block, calls.str(), error);
@@ -223,7 +252,9 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() < 2) return Usage();
   const std::string& cmd = args[0];
-  const std::string block = Utf8ToCp1252Exact(args[1]);
+  std::string block;
+  if (!Cp1252Arg(args[1], block)) return 2;
+  std::int32_t key = 0;
   if (cmd == "verify") return Verify(block);
   if (cmd == "dump") {
     std::string error;
@@ -233,8 +264,10 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (cmd == "walk" && args.size() == 3) return Walk(block, Number(args[2]));
-  if ((cmd == "find" || cmd == "search") && args.size() == 4) return Lookup(block, Number(args[2]), args[3], cmd == "find");
+  if (cmd == "walk" && args.size() == 3) return Number(args[2], key) ? Walk(block, key) : 2;
+  if ((cmd == "find" || cmd == "search") && args.size() == 4) {
+    return Number(args[2], key) ? Lookup(block, key, args[3], cmd == "find") : 2;
+  }
   if (cmd == "create" && args.size() >= 3) return Create(block, args);
   if (cmd == "addrec" || cmd == "getrec" || cmd == "delrec") return RecordCommand(cmd, block, args);
   if (cmd == "addkey" || cmd == "delkey") return KeyCommand(cmd, block, args);

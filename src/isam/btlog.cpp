@@ -1,6 +1,7 @@
 #include "isam/btlog.h"
 
 #include <cstring>
+#include <vector>
 
 #include "isam/engine.h"
 #include "isam/isamerrors.h"
@@ -240,8 +241,9 @@ bool PhysicalSlot(const FileBlock& b, std::int64_t slot) {
   return slot >= 1 && (slot + 1) * b.dh.rec_len <= b.data_size;
 }
 
-// Applies one header image after checking it against the block.
-bool ReplayHeader(FileBlock& b, int key, const std::uint8_t* image, std::int32_t link) {
+// Applies one header image after checking it against the block. With
+// `restore` false only its link goes back; the header is left as it is.
+bool ReplayHeader(FileBlock& b, int key, const std::uint8_t* image, std::int32_t link, bool restore) {
   if (key == 0) {
     DataHeader h;
     h.first_free = GetI32(image);
@@ -262,6 +264,7 @@ bool ReplayHeader(FileBlock& b, int key, const std::uint8_t* image, std::int32_t
       PutI32(w, link);
       if (!WriteData(b, b.SlotPos(h.first_free), 4, w)) return Fail();
     }
+    if (!restore) return true;
     b.dh = h;
     if (!WriteDataHeader(b, false)) return Fail();
     return true;
@@ -282,6 +285,7 @@ bool ReplayHeader(FileBlock& b, int key, const std::uint8_t* image, std::int32_t
     PutI32(w, link);
     if (!WriteIndex(b, b.PagePos(key, h.first_free), 4, w)) return Fail();
   }
+  if (!restore) return true;
   kd.h = h;
   if (!WriteKeyHeader(b, key)) return Fail();
   return true;
@@ -296,6 +300,9 @@ bool ReplayLog(FileBlock& b) {
   }
   Cache().DropBlock(b);
   Engine().records.DropBlock(b);
+  // Pages change under every walk: the next NextKey finds its place again
+  // from the entry it is given.
+  for (int k = 1; k <= b.num_keys; ++k) b.keys[k].position_valid = false;
   std::int64_t size = 0;
   if (!FileSize(b.log, size)) return Fail();
 
@@ -305,6 +312,13 @@ bool ReplayLog(FileBlock& b) {
   bool ended_by_tag = false;
   std::uint8_t rec[14 + kMaxPageBytes];
   std::uint8_t page[kMaxPageBytes];
+  // The first image of a header in a call's log is the header as the call
+  // found it, and restores it; a later image of that header only puts a
+  // taken page back on the chain, and a data header image with link 0 (never
+  // a first one) only puts back the status word of a record whose delete is
+  // undone. So whatever whole records of a call reach the log, their replay
+  // leaves every chain sound.
+  std::vector<bool> header_restored(static_cast<std::size_t>(b.num_keys) + 1, false);
   for (;;) {
     std::size_t left = 0;
     if (!FileReadSome(b.log, pos, sizeof rec, rec, left)) return Fail();
@@ -326,7 +340,14 @@ bool ReplayLog(FileBlock& b) {
       pos += static_cast<std::int64_t>(14 + items);
     } else if (tag == kLogHeaderTag) {
       if (left < kLogHeaderRecordBytes) break;
-      if (!ReplayHeader(b, GetU16(rec + 2), rec + 4, GetI32(rec + 32))) return false;
+      const int key = GetU16(rec + 2);
+      const std::int32_t link = GetI32(rec + 32);
+      bool restore = false;
+      if (key <= b.num_keys && !(key == 0 && link == 0) && !header_restored[key]) {
+        restore = true;
+        header_restored[key] = true;
+      }
+      if (!ReplayHeader(b, key, rec + 4, link, restore)) return false;
       pos += kLogHeaderRecordBytes;
     } else if (tag == kLogEndTag) {
       ended_by_tag = true;

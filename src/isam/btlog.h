@@ -16,6 +16,13 @@
 // key number, 2 bytes without meaning, the Count packed items, the page
 // number and Leftmost. Tag 2000 ends a log.
 //
+// The first image of a header in a call's log is the header as the call
+// found it. A later image of the same header only puts its link back (a page
+// taken from the chain), and a data header image with link 0 only puts back
+// the status word of a record whose delete is undone: so whatever whole
+// records of a call reach the log before a power cut, their replay leaves
+// every chain sound.
+//
 // The same images, with the whole of every changed page and slot, are kept
 // in memory for the call; a call that fails writes them back, so the files
 // come back byte for byte.
@@ -57,17 +64,19 @@ void KeepDataBytes(FileBlock& b, std::int64_t pos, const std::uint8_t* bytes, st
 // Appends a header image: the header as the call found it with `link`.
 void LogDataHeader(FileBlock& b, std::int32_t link);
 // Appends an image of the data header as the call found it but with
-// FirstFree `slot`, and `link` the slot's old first four bytes: replay puts
-// them back, and the image that follows restores the header.
+// FirstFree `slot`, and as link the slot's old first four bytes, the status
+// word 0 of a live record: replay puts the word back and takes nothing else
+// from the image; the header image that follows restores the header.
 void LogDataSlotRestore(FileBlock& b, std::int32_t slot, std::int32_t old_word);
 // Logs the key header image once per call.
 void LogKeyHeader(FileBlock& b, std::int32_t link);
 // Logs what restores a page taken from the key's free chain: `before` is the
 // key header just before the take, `link` the link read from the page.
 // The first take of a call logs the header image with its link; each later
-// one adds an image of `before` with its link (putting that page back on the
-// chain) and the first image again, so that replay ends with the header as
-// the call found it and every taken page back on the chain.
+// one adds an image of `before` with its link, of which replay takes only the
+// link (putting that page back on the chain), and the first image again, so
+// that even a replay that took every image whole would end with the header
+// as the call found it.
 void LogChainTake(FileBlock& b, const KeyHeader& before, std::int32_t link);
 
 // Writes and flushes the records not yet in the log file.

@@ -497,6 +497,11 @@ void TreeAddKey(FileBlock& b, int key, std::int32_t ref, const IsamKeyStr& text)
     IsamSetError(isamerr::kKeyTooLong);
     return;
   }
+  // An entry refers to a record: slot 1 or above.
+  if (ref < 1) {
+    IsamSetError(ref == 0 ? isamerr::kRefZero : isamerr::kRefOutOfRange);
+    return;
+  }
   if (!MarkModified(b)) return;
   BeginCall(b, key);
   kd.position_valid = false;

@@ -30,6 +30,16 @@ void FinishCall(FileBlock& b, bool ok, int repaired) {
   EndCall(b);
 }
 
+// True when slot `ref` holds a live record (status word 0); a free or
+// dead slot is refused with 10135.
+bool SlotIsLive(FileBlock& b, std::int32_t ref) {
+  std::uint8_t word[4];
+  if (!ReadData(b, b.SlotPos(ref), 4, word)) return false;
+  if (GetI32(word) == 0) return true;
+  IsamSetError(isamerr::kRefOutOfRange);
+  return false;
+}
+
 }  // namespace
 
 bool MarkModified(FileBlock& b) {
@@ -129,6 +139,9 @@ void DataPutRec(FileBlock& b, std::int32_t ref, std::span<const std::uint8_t> re
     return;
   }
   if (!BufferFits(b, rec.size())) return;
+  // A free slot's first four bytes are its chain link: writing over them
+  // would break the chain, and the next add would hand the slot out again.
+  if (!SlotIsLive(b, ref)) return;
   if (!WriteData(b, b.SlotPos(ref), rec.size(), rec.data())) return;
   if (b.save_mode) FileFlush(b.data);
 }
@@ -140,23 +153,19 @@ void DataDeleteRec(FileBlock& b, std::int32_t ref) {
     IsamSetError(isamerr::kRefOutOfRange);
     return;
   }
-  // Only a live slot (status word 0) may go on the chain: a free slot put on
-  // it twice would give two later records the same slot.
-  std::uint8_t word[4];
-  if (!ReadData(b, b.SlotPos(ref), 4, word)) return;
-  if (GetI32(word) != 0) {
-    IsamSetError(isamerr::kRefOutOfRange);
-    return;
-  }
+  // Only a live slot may go on the chain: a free slot put on it twice would
+  // give two later records the same slot.
+  if (!SlotIsLive(b, ref)) return;
   if (!MarkModified(b)) return;
   BeginCall(b, 0);
   b.data_header_dirty = true;
   bool ok = true;
   if (b.save_mode) {
-    // Replay first puts the status word back, then the header.
-    LogDataSlotRestore(b, ref, GetI32(word));
+    // Replay first puts the status word 0 back, then the header.
+    static constexpr std::uint8_t kLiveWord[4] = {0, 0, 0, 0};
+    LogDataSlotRestore(b, ref, 0);
     LogDataHeader(b, kLinkHeaderOnly);
-    KeepDataBytes(b, b.SlotPos(ref), word, 4);
+    KeepDataBytes(b, b.SlotPos(ref), kLiveWord, 4);
     ok = FlushLogIfPending(b);
   }
   if (ok) {

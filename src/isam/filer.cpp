@@ -116,6 +116,14 @@ bool ReadKeyHeaders(FileBlock& b) {
   return true;
 }
 
+// A file shorter than the slots or pages its headers name has lost part of
+// itself (a longer one is what an interrupted call may leave, and is fine).
+bool FilesHoldTheirHeaders(const FileBlock& b) {
+  const bool data_whole = b.data_size >= (static_cast<std::int64_t>(b.dh.num_rec) + 1) * b.dh.rec_len;
+  const bool index_whole = b.num_keys == 0 || b.index_size >= (static_cast<std::int64_t>(b.rows) + 1) * b.row_size;
+  return (data_whole && index_whole) || Refuse(isamerr::kDamaged);
+}
+
 bool CloseBlock(FileBlock*& block) {
   FileBlock& b = *block;
   if (!b.save_mode && !b.read_only && b.modified) {
@@ -176,14 +184,21 @@ int InitIsam(int network_mode, int buffers) {
   // Mode 0 takes locks that always succeed, mode 2 real byte-range locks.
   if (!Locks().Start(network_mode)) return Refuse(isamerr::kBadNetworkMode), 0;
   e.network_mode = network_mode;
-  const int n = e.cache.Allocate(buffers);
+  // Memory that runs out part way fails the start as too few buffers do.
+  int n = 0;
+  try {
+    n = e.cache.Allocate(buffers);
+    if (n >= kMinBuffers) e.records.Allocate(e.record_cache_bytes / RecordCache::kChunkBytes);
+  } catch (const std::bad_alloc&) {
+    n = 0;
+  }
   if (n < kMinBuffers) {
     e.cache.Free();
+    e.records.Free();
     Locks().Stop();
     e.network_mode = 0;
     return Refuse(isamerr::kTooFewBuffers), 0;
   }
-  e.records.Allocate(e.record_cache_bytes / RecordCache::kChunkBytes);
   e.started = true;
   return n;
 }
@@ -405,6 +420,7 @@ void OpenFileBlock(FileBlockPtr& block, std::string_view name, bool read_only, b
         if (!ReplayLog(b)) return fail();
       }
     }
+    if (!FilesHoldTheirHeaders(b)) return fail();
     b.journal.log_size = 1;
     if (!keep_log && b.log.is_open()) {
       if (!FileClose(b.log)) return fail();

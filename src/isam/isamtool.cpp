@@ -1,6 +1,7 @@
 #include "isam/isamtool.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <functional>
 #include <new>
@@ -394,6 +395,24 @@ std::vector<std::uint8_t> SerialRecord(std::uint32_t serial, int rec_len) {
   return r;
 }
 
+bool ParseNumber(std::string_view word, std::int32_t& value) {
+  const char* end = word.data() + word.size();
+  const auto [at, ec] = std::from_chars(word.data(), end, value);
+  return !word.empty() && ec == std::errc() && at == end;
+}
+
+bool ParseKeyDescription(std::string_view pair, int& key_len, bool& dups) {
+  const auto colon = pair.find(':');
+  if (colon == std::string_view::npos) return false;
+  const std::string_view flag = pair.substr(colon + 1);
+  std::int32_t len = 0;
+  // LEN is stored in one byte of the description: the engine judges 0..255.
+  if (!ParseNumber(pair.substr(0, colon), len) || len < 0 || len > 255 || (flag != "0" && flag != "1")) return false;
+  key_len = len;
+  dups = flag == "1";
+  return true;
+}
+
 bool RunCalls(std::string_view block_name, std::string_view calls, std::string& error) {
   std::istringstream in{std::string(calls)};
   std::string line;
@@ -411,41 +430,57 @@ bool RunCalls(std::string_view block_name, std::string_view calls, std::string& 
     std::istringstream words(line);
     std::string cmd;
     words >> cmd;
+    // The next word as a number; false when there is none or it is malformed.
+    auto number = [&](std::int32_t& value) {
+      std::string word;
+      return static_cast<bool>(words >> word) && ParseNumber(word, value);
+    };
+    auto at_end = [&] {
+      std::string more;
+      return !(words >> more);
+    };
     if (cmd == "create") {
-      int num_keys = 0;
-      words >> rec_len >> num_keys;
+      std::int32_t num_keys = 0;
+      if (!number(rec_len) || !number(num_keys)) return fail("create RECLEN NKEYS LEN:DUPS ... expected");
       IsamKeyDescr descr;
       for (int k = 1; k <= num_keys; ++k) {
         std::string pair;
-        words >> pair;
-        const auto colon = pair.find(':');
-        if (colon == std::string::npos) return fail("key description LEN:DUPS expected");
-        descr.Set(k, std::stoi(pair.substr(0, colon)), pair.substr(colon + 1) != "0");
+        int key_len = 0;
+        bool dups = false;
+        if (!(words >> pair) || !ParseKeyDescription(pair, key_len, dups)) {
+          return fail("key description LEN:DUPS expected (DUPS 0 or 1)");
+        }
+        if (k <= kMaxKeys) descr.Set(k, key_len, dups);
       }
+      if (!at_end()) return fail("more key descriptions than keys");
       CreateFileBlock(block_name, rec_len, num_keys, descr);
-    } else if (cmd == "open") {
-      OpenFileBlock(block, block_name, false, false, true, false);
-      if (IsamOK) rec_len = block->dh.rec_len;
-    } else if (cmd == "close") {
-      CloseFileBlock(block);
+    } else if (cmd == "open" || cmd == "close") {
+      if (!at_end()) return fail(cmd + " takes nothing more");
+      if (cmd == "open") {
+        OpenFileBlock(block, block_name, false, false, true, false);
+        if (IsamOK) rec_len = block->dh.rec_len;
+      } else {
+        CloseFileBlock(block);
+      }
     } else if (cmd == "addrec") {
-      std::uint32_t serial = 0;
+      std::int32_t serial = 0;
       std::int32_t want = 0;
-      words >> serial >> want;
+      if (!number(serial) || !number(want) || !at_end()) return fail("addrec SERIAL REF expected");
       std::int32_t ref = 0;
-      AddRec(block, ref, SerialRecord(serial, rec_len));
+      AddRec(block, ref, SerialRecord(static_cast<std::uint32_t>(serial), rec_len));
       if (IsamOK && ref != want) return fail("record went to slot " + Str(ref));
     } else if (cmd == "deleterec") {
       std::int32_t ref = 0;
-      words >> ref;
+      if (!number(ref) || !at_end()) return fail("deleterec REF expected");
       DeleteRec(block, ref);
     } else if (cmd == "addkey" || cmd == "deletekey") {
-      int key = 0;
+      std::int32_t key = 0;
       std::int32_t ref = 0;
-      words >> key >> ref;
+      if (!number(key) || !number(ref)) return fail(cmd + " KEY REF TEXT expected");
       std::string rest;
       std::getline(words, rest);
       if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+      if (rest.empty()) return fail("key text missing");
       std::string text;
       if (!UnescapeKeyText(rest, text)) return fail("malformed key text");
       if (cmd == "addkey") {

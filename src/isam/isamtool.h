@@ -33,13 +33,20 @@ struct VerifyReport {
 // live slot. False when the block cannot be read or has a fault.
 bool VerifyBlock(std::string_view block_name, VerifyReport& report);
 
+// A whole word as a decimal number (an optional minus sign, digits, within
+// 32 bits); false for anything else.
+bool ParseNumber(std::string_view word, std::int32_t& value);
+// A key description LEN:DUPS: LEN 0..255 (the engine takes 1..30), DUPS 0
+// (unique) or 1 (duplicates).
+bool ParseKeyDescription(std::string_view pair, int& key_len, bool& dups);
+
 // Makes a list of engine calls on a block, one a line:
 //   create RECLEN NKEYS LEN:DUPS ...   open   close
 //   addrec SERIAL REF      (the test record of SERIAL; REF is the slot expected)
 //   addkey KEY REF TEXT    deletekey KEY REF TEXT    deleterec REF
-// TEXT is written as the walk lists write key texts. The engine must be
-// started; blocks are opened in save mode. False, with `error`, when a line
-// is malformed or a call does not end as expected.
+// TEXT is written as the walk lists write key texts, and may not be empty.
+// The engine must be started; blocks are opened in save mode. False, with
+// `error`, when a line is malformed or a call does not end as expected.
 bool RunCalls(std::string_view block_name, std::string_view calls, std::string& error);
 
 // The record of a serial number that RunCalls adds: status word 0, the

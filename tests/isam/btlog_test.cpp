@@ -2,8 +2,11 @@
 // call leaves the files as they were before it, byte for byte; a crash at
 // any of them is undone when the block is next opened; the log is always
 // written before the pages it covers.
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <set>
 
 #include <unistd.h>
 
@@ -63,6 +66,18 @@ std::vector<Scenario> Scenarios() {
          isam::DeleteKey(b, 1, 1, IsamKeyStr(K(1)));  // merge: pages 2 and 3 go on the chain
        },
        [](FileBlockPtr b) { isam::AddKey(b, 1, 7, IsamKeyStr(K(100))); }, 10003},
+      {"AddKey that passes items to the right sibling", {{10, false}},
+       [](FileBlockPtr b) {
+         AddKeys(b, 1, 1, 63);  // a root over two leaves of 31
+         for (int i = 1; i <= 31; ++i) isam::AddKey(b, 1, 1, IsamKeyStr(K(i) + "a"));  // the left one full
+       },
+       [](FileBlockPtr b) { isam::AddKey(b, 1, 7, IsamKeyStr(K(0))); }, 10003},
+      {"AddKey that passes items to the left sibling", {{10, false}},
+       [](FileBlockPtr b) {
+         AddKeys(b, 1, 1, 63);
+         for (int i = 33; i <= 63; ++i) isam::AddKey(b, 1, 1, IsamKeyStr(K(i) + "a"));  // the right one full
+       },
+       [](FileBlockPtr b) { isam::AddKey(b, 1, 7, IsamKeyStr(K(99))); }, 10003},
       {"AddKey of a second key in rows of the first", {{10, false}, {10, true}},
        [](FileBlockPtr b) { AddKeys(b, 1, 1, 300); AddKeys(b, 2, 1, 62); },
        [](FileBlockPtr b) { isam::AddKey(b, 2, 7, IsamKeyStr(K(30))); }, 10003},
@@ -115,6 +130,18 @@ class LogTest : public EngineTest {
     isam::OpenFileBlock(b, name_, false, false, true, false);
     EXPECT_TRUE(IsamOK) << IsamError;
     return b;
+  }
+  // Runs `call` with the second flush (in a changing call, that of the
+  // index) and every change after it failing, so that its repair fails too.
+  static void FailWithItsRepair(FaultFileOps& ops, const std::function<void()>& call) {
+    ops.Arm(FaultFileOps::kFlush, 2, Action::kFail);
+    ops.before_change = [&](int) {
+      if (ops.fired()) ops.Arm(FaultFileOps::kChanges, 1, Action::kFail);
+    };
+    call();
+    EXPECT_EQ(IsamError, 10180);
+    ops.before_change = nullptr;
+    ops.Disarm();
   }
   void Sound() {
     isam::VerifyReport r;
@@ -214,14 +241,7 @@ TEST_F(LogTest, TheRepairThatFailsReports10180AndTheNextOpenRepairs) {
   b = Open();
   const Snapshot before = Take(b, 1);
   // The index flush fails, and so does every change after it.
-  ops.Arm(FaultFileOps::kFlush, 2, Action::kFail);
-  ops.before_change = [&](int) {
-    if (ops.fired()) ops.Arm(FaultFileOps::kChanges, 1, Action::kFail);
-  };
-  isam::AddKey(b, 1, 7, IsamKeyStr(K(100)));
-  EXPECT_EQ(IsamError, 10180);
-  ops.before_change = nullptr;
-  ops.Disarm();
+  FailWithItsRepair(ops, [&] { isam::AddKey(b, 1, 7, IsamKeyStr(K(100))); });
   isam::ResetEngineForTests();
   SetFileOps(&no_sync_);
   Start(8);
@@ -244,14 +264,7 @@ TEST_F(LogTest, AfterAFailedRepairTheNextChangeFinishesTheRepairFirst) {
   b = Open();
   const Snapshot before = Take(b, 1);
   auto fail_the_split_and_its_repair = [&] {
-    ops.Arm(FaultFileOps::kFlush, 2, Action::kFail);
-    ops.before_change = [&](int) {
-      if (ops.fired()) ops.Arm(FaultFileOps::kChanges, 1, Action::kFail);
-    };
-    isam::AddKey(b, 1, 7, IsamKeyStr(K(100)));
-    EXPECT_EQ(IsamError, 10180);
-    ops.before_change = nullptr;
-    ops.Disarm();
+    FailWithItsRepair(ops, [&] { isam::AddKey(b, 1, 7, IsamKeyStr(K(100))); });
   };
   fail_the_split_and_its_repair();
 
@@ -282,6 +295,37 @@ TEST_F(LogTest, AfterAFailedRepairTheNextChangeFinishesTheRepairFirst) {
   for (const std::string& fault : report.faults) EXPECT_EQ(fault.find("KeyCount"), std::string::npos) << fault;
 }
 
+// The replay that finishes a failed repair puts pages back under the
+// walks: a walk made over the half-undone index goes on from the entry it
+// was given, not from its old place in a page that changed.
+TEST_F(LogTest, AWalkGoesOnFromItsEntryAfterTheRepairIsFinished) {
+  name_ = Block("b");
+  isam::CreateFileBlock(name_, 60, 1, Descr({{10, false}}));
+  FileBlockPtr b = Open();
+  AddKeys(b, 1, 1, 80);  // leaves of 31 and 48 under a root
+  isam::CloseFileBlock(b);
+  FaultFileOps ops(&no_sync_);
+  SetFileOps(&ops);
+  b = Open();
+  // A delete that borrows from the right leaf; its pages reach the file,
+  // then the flush of the index and every write of the repair fail.
+  FailWithItsRepair(ops, [&] { isam::DeleteKey(b, 1, 0, IsamKeyStr(K(3))); });
+  std::int32_t ref = 0;
+  IsamKeyStr text;
+  isam::ClearKey(b, 1);
+  for (int i = 0; i < 38; ++i) isam::NextKey(b, 1, ref, text);
+  ASSERT_TRUE(IsamOK) << IsamError;
+  ASSERT_EQ(text.str(), K(39));  // the 38th entry of the left leaf as the delete left it
+
+  std::int32_t rec = 0;
+  isam::AddRec(b, rec, Record(1, 60));  // replays the log first
+  ASSERT_TRUE(IsamOK) << IsamError;
+  isam::NextKey(b, 1, ref, text);
+  EXPECT_TRUE(IsamOK) << IsamError;
+  EXPECT_EQ(text.str(), K(40));
+  EXPECT_EQ(WalkAll(b, 1).size(), 80u);
+}
+
 // The log is read record by record: a huge log (here a sparse terabyte of
 // zeros after one header image) is refused at its first bad tag, not loaded.
 TEST_F(LogTest, AHugeDamagedLogIsRefusedWithoutReadingItAll) {
@@ -308,14 +352,26 @@ TEST_F(LogTest, AHugeDamagedLogIsRefusedWithoutReadingItAll) {
   EXPECT_EQ(b, nullptr);
 }
 
-// Records which writes reach which file, to see that no page or header is
-// written while log records of the call are not yet flushed.
+// Checks the write-ahead rule at every write to the data and index files of
+// one block: the bytes a write changes must be covered by a before-image
+// that has reached the log and been flushed there (a page image of that
+// page, a header image of that header), unless the call found nothing in
+// use there: a slot or page past those the header images name, or one that
+// a header image's link puts back on the chain.
 class WriteAheadOps final : public FileOps {
  public:
+  void Watch(const FileBlock& b) {
+    data_ = b.data.handle;
+    index_ = b.index.handle;
+    log_ = b.log.handle;
+    rec_len_ = b.dh.rec_len;
+    row_size_ = b.row_size;
+    keys_.assign(b.keys.begin() + 1, b.keys.end());
+  }
+  std::vector<std::string> violations;
+
   int OpenExisting(const std::string& path, bool shared, bool read_only, int& handle) override {
-    const int e = base_.OpenExisting(path, shared, read_only, handle);
-    if (e == 0) log_handles_[handle] = path.ends_with(".DIA");
-    return e;
+    return base_.OpenExisting(path, shared, read_only, handle);
   }
   int Create(const std::string& path, int& handle) override { return base_.Create(path, handle); }
   int Close(int handle) override { return base_.Close(handle); }
@@ -325,29 +381,120 @@ class WriteAheadOps final : public FileOps {
     return base_.ReadAt(handle, pos, buf, count, done);
   }
   int WriteAt(int handle, std::int64_t pos, const void* buf, std::size_t count, std::size_t& done) override {
-    if (log_handles_[handle]) {
-      log_unflushed_ = true;
-    } else if (log_unflushed_) {
-      ++violations;
+    if (handle == log_) {
+      const std::size_t end = static_cast<std::size_t>(pos) + count;
+      if (written_.size() < end) written_.resize(end);
+      std::memcpy(written_.data() + pos, buf, count);
+    } else if (handle == data_ && count > 0) {
+      CheckData(pos, count);
+    } else if (handle == index_ && count > 0) {
+      CheckIndex(pos, count);
     }
     return base_.WriteAt(handle, pos, buf, count, done);
   }
   int Truncate(int handle, std::int64_t size) override {
+    if (handle == log_) {
+      // The cut may reach the disk before the flush: what is durable shrinks now.
+      written_.resize(static_cast<std::size_t>(size));
+      durable_.resize(std::min(durable_.size(), written_.size()));
+    }
     return base_.Truncate(handle, size);
   }
   int Flush(int handle) override {
-    if (log_handles_[handle]) log_unflushed_ = false;
+    if (handle == log_) durable_ = written_;
     return 0;
   }
   int LockRange(int, std::int64_t, std::int64_t) override { return 0; }
   int UnlockRange(int, std::int64_t, std::int64_t) override { return 0; }
 
-  int violations = 0;
-
  private:
+  struct HeaderImage {
+    std::int32_t count = 0;  // NumRec of the data header, NumPages of a key header
+  };
+  // The flushed log's records: page images (key, page), the first image of
+  // each header, and the slots and pages that images put back.
+  struct Images {
+    std::set<std::pair<int, std::int32_t>> pages;
+    std::map<int, HeaderImage> headers;
+    std::set<std::pair<int, std::int32_t>> put_back;
+  };
+
+  Images Durable() const {
+    Images im;
+    std::size_t at = 1;
+    const auto* p = durable_.data();
+    while (at + 4 <= durable_.size()) {
+      const int tag = coding::GetU16(p + at);
+      const int key = coding::GetU16(p + at + 2);
+      if (tag >= 1 && tag <= 62 && key >= 1 && key <= static_cast<int>(keys_.size())) {
+        const std::size_t items = static_cast<std::size_t>(tag) * keys_[key - 1].item_size;
+        if (at + 14 + items > durable_.size()) break;
+        im.pages.insert({key, coding::GetI32(p + at + 6 + items)});
+        at += 14 + items;
+      } else if (tag == isam::kLogHeaderTag) {
+        if (at + isam::kLogHeaderRecordBytes > durable_.size()) break;
+        const std::int32_t first_free = coding::GetI32(p + at + 4);
+        const std::int32_t link = coding::GetI32(p + at + 32);
+        if (link != isam::kLinkHeaderOnly) im.put_back.insert({key, first_free});
+        if (!(key == 0 && link == 0)) im.headers.insert({key, {coding::GetI32(p + at + 12)}});
+        at += isam::kLogHeaderRecordBytes;
+      } else {
+        break;
+      }
+    }
+    return im;
+  }
+
+  void Violation(const std::string& what) { violations.push_back(what); }
+
+  void CheckData(std::int64_t pos, std::size_t count) {
+    const std::int64_t slot = pos / rec_len_;
+    const Images im = Durable();
+    const auto header = im.headers.find(0);
+    if (slot != (pos + static_cast<std::int64_t>(count) - 1) / rec_len_) return Violation("a data write over two slots");
+    if (header == im.headers.end()) return Violation("data slot " + std::to_string(slot) + " before the header image");
+    if (slot == 0 || slot > header->second.count || im.put_back.contains({0, slot})) return;
+    Violation("data slot " + std::to_string(slot) + " with no image in the log");
+  }
+
+  void CheckIndex(std::int64_t pos, std::size_t count) {
+    const std::int64_t row = pos / row_size_;
+    const std::int64_t from = pos % row_size_;
+    const std::int64_t to = from + static_cast<std::int64_t>(count);
+    const Images im = Durable();
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+      const int key = static_cast<int>(i) + 1;
+      const isam::KeyDesc& kd = keys_[i];
+      if (to <= kd.row_offset || from >= kd.row_offset + kd.h.page_bytes) continue;
+      const auto header = im.headers.find(key);
+      const std::string what = "key " + std::to_string(key) + " page " + std::to_string(row);
+      if (row == 0) {
+        if (header == im.headers.end()) Violation(what + " (its header) before its image");
+        continue;
+      }
+      std::int32_t pages_before = 0;
+      if (header != im.headers.end()) {
+        pages_before = header->second.count;
+      } else {
+        // Not logged yet, so not written yet: the header on disk is the one the call found.
+        std::uint8_t raw[4];
+        std::size_t done = 0;
+        base_.ReadAt(index_, kd.row_offset + 8, raw, 4, done);
+        pages_before = coding::GetI32(raw);
+      }
+      const auto page = static_cast<std::int32_t>(row);
+      if (page > pages_before || im.pages.contains({key, page}) || im.put_back.contains({key, page})) continue;
+      Violation(what + " with no image in the log");
+    }
+  }
+
   PosixFileOps base_;
-  std::map<int, bool> log_handles_;
-  bool log_unflushed_ = false;
+  int data_ = -1, index_ = -1, log_ = -1;
+  std::int64_t rec_len_ = 0;
+  std::int64_t row_size_ = 0;
+  std::vector<isam::KeyDesc> keys_;
+  std::vector<std::uint8_t> written_;  // the log as written
+  std::vector<std::uint8_t> durable_;  // the log as of its last flush
 };
 
 TEST_F(LogTest, PagesAndHeadersWaitForTheLog) {
@@ -356,15 +503,24 @@ TEST_F(LogTest, PagesAndHeadersWaitForTheLog) {
   name_ = Block("b");
   isam::CreateFileBlock(name_, 60, 1, Descr({{30, false}}));
   FileBlockPtr b = Open();
+  ops.Watch(*b);
+  auto text = [](int i) { return IsamKeyStr(std::string(22, 'x') + K((i * 7919) % 100000)); };
   for (int i = 0; i < 6000; ++i) {
-    isam::AddKey(b, 1, i + 1, IsamKeyStr(std::string(22, 'x') + K((i * 7919) % 100000)));
+    isam::AddKey(b, 1, i + 1, text(i));
     ASSERT_TRUE(IsamOK);
+    if (i % 20 == 0) {
+      std::int32_t ref = 0;
+      isam::AddRec(b, ref, Record(static_cast<std::uint32_t>(i), 60));
+      ASSERT_TRUE(IsamOK);
+      if (i % 40 == 0) isam::DeleteRec(b, ref);
+      ASSERT_TRUE(IsamOK);
+    }
   }
   for (int i = 0; i < 6000; i += 3) {
-    isam::DeleteKey(b, 1, 0, IsamKeyStr(std::string(22, 'x') + K((i * 7919) % 100000)));
+    isam::DeleteKey(b, 1, 0, text(i));
     ASSERT_TRUE(IsamOK);
   }
-  EXPECT_EQ(ops.violations, 0);
+  EXPECT_TRUE(ops.violations.empty()) << ops.violations.size() << " writes, the first: " << ops.violations[0];
 
   // A page changed in a call and evicted before its end: the log goes first.
   isam::BeginCall(*b, 1);
@@ -373,13 +529,133 @@ TEST_F(LogTest, PagesAndHeadersWaitForTheLog) {
   isam::Cache().MarkDirty(buf);
   for (std::int32_t p = 2; p <= 12; ++p) ASSERT_NE(isam::Cache().Fetch(*b, 1, p), nullptr);
   EXPECT_EQ(isam::Cache().Lookup(*b, 1, 1), nullptr);  // written out
-  EXPECT_EQ(ops.violations, 0);
-  EXPECT_GT(Bytes(name_ + ".DIA").size(), 1u);  // its image is in the log
+  EXPECT_TRUE(ops.violations.empty()) << ops.violations[0];
+  // The check itself sees a page written while its image is only in memory.
+  const std::int32_t root = b->keys[1].h.root;
+  ASSERT_NE(root, 1);
+  buf = isam::Cache().Fetch(*b, 1, root);
+  ASSERT_NE(buf, nullptr);
+  ASSERT_TRUE(isam::LogPage(*b, buf));
+  ASSERT_TRUE(isam::WriteIndex(*b, b->PagePos(1, root), 6, buf->bytes));
+  EXPECT_EQ(ops.violations.size(), 1u);
   ASSERT_TRUE(isam::CommitCall(*b));
   isam::EndCall(*b);
   isam::CloseFileBlock(b);
   SetFileOps(&no_sync_);
   Sound();
+}
+
+// The system's files without flushes, able to cut the nth write to a log
+// after `keep` of its bytes as a power cut does: nothing written after it
+// reaches any file. Notes the size of every log write.
+class LogCutOps final : public FileOps {
+ public:
+  explicit LogCutOps(FileOps& base) : base_(base) {}
+  void CutAt(int nth, std::size_t keep) {
+    log_writes.clear();
+    nth_ = nth;
+    keep_ = keep;
+    cut_ = false;
+  }
+  std::vector<std::size_t> log_writes;
+
+  int OpenExisting(const std::string& path, bool shared, bool read_only, int& handle) override {
+    const int e = base_.OpenExisting(path, shared, read_only, handle);
+    if (e == 0) logs_[handle] = path.ends_with(".DIA");
+    return e;
+  }
+  int Create(const std::string& path, int& handle) override {
+    const int e = base_.Create(path, handle);
+    if (e == 0) logs_[handle] = path.ends_with(".DIA");
+    return e;
+  }
+  int Close(int handle) override { return base_.Close(handle); }
+  int Delete(const std::string& path) override { return cut_ ? 0 : base_.Delete(path); }
+  int Size(int handle, std::int64_t& size) override { return base_.Size(handle, size); }
+  int ReadAt(int handle, std::int64_t pos, void* buf, std::size_t count, std::size_t& done) override {
+    return base_.ReadAt(handle, pos, buf, count, done);
+  }
+  int WriteAt(int handle, std::int64_t pos, const void* buf, std::size_t count, std::size_t& done) override {
+    done = count;
+    if (cut_) return 0;
+    if (logs_[handle] && count > 0) {
+      log_writes.push_back(count);
+      if (static_cast<int>(log_writes.size()) == nth_) {
+        cut_ = true;
+        std::size_t part = 0;
+        return keep_ > 0 ? base_.WriteAt(handle, pos, buf, keep_, part) : 0;
+      }
+    }
+    return base_.WriteAt(handle, pos, buf, count, done);
+  }
+  int Truncate(int handle, std::int64_t size) override { return cut_ ? 0 : base_.Truncate(handle, size); }
+  int Flush(int handle) override { return cut_ ? 0 : base_.Flush(handle); }
+  int LockRange(int, std::int64_t, std::int64_t) override { return 0; }
+  int UnlockRange(int, std::int64_t, std::int64_t) override { return 0; }
+
+ private:
+  FileOps& base_;
+  std::map<int, bool> logs_;
+  int nth_ = 0;
+  std::size_t keep_ = 0;
+  bool cut_ = false;
+};
+
+// A power cut in the middle of a log write leaves the log holding a prefix
+// of the call's records, and the files as the call found them: whatever
+// the prefix, the next open replays it to sound files holding what they
+// held before the call, and the next records and keys go in.
+TEST_F(LogTest, ALogCutAtAnyByteReplaysToTheFilesBeforeTheCall) {
+  LogCutOps ops(no_sync_);
+  for (const Scenario& sc : Scenarios()) {
+    SCOPED_TRACE(sc.name);
+    const int keys = static_cast<int>(sc.keys.size());
+    name_ = Block(std::string("c") + std::to_string(&sc - &Scenarios()[0]));
+    SetFileOps(&no_sync_);
+    isam::CreateFileBlock(name_, 60, keys, Descr(sc.keys));
+    FileBlockPtr b = Open();
+    sc.setup(b);
+    isam::CloseFileBlock(b);
+    const auto before = Files();
+
+    SetFileOps(&ops);
+    b = Open();
+    const Snapshot snap_before = Take(b, keys);
+    ops.CutAt(0, 0);
+    sc.call(b);
+    ASSERT_TRUE(IsamOK) << IsamError;
+    const std::vector<std::size_t> writes = ops.log_writes;
+    isam::CloseFileBlock(b);
+    ASSERT_FALSE(writes.empty());
+
+    for (std::size_t w = 0; w < writes.size(); ++w) {
+      for (std::size_t keep = 0; keep < writes[w]; ++keep) {
+        SCOPED_TRACE("log write " + std::to_string(w + 1) + " of " + std::to_string(writes.size()) + " cut after " +
+                     std::to_string(keep) + " of its " + std::to_string(writes[w]) + " bytes");
+        Put(before);
+        SetFileOps(&ops);
+        b = Open();
+        ops.CutAt(static_cast<int>(w) + 1, keep);
+        sc.call(b);
+        isam::ResetEngineForTests();  // the power goes
+        ops.CutAt(0, 0);
+        SetFileOps(&no_sync_);
+        Start(8);
+        b = Open();
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(Take(b, keys) == snap_before);
+        std::int32_t ref = 0;
+        isam::AddRec(b, ref, Record(77, 60));
+        EXPECT_TRUE(IsamOK) << IsamError;
+        isam::AddKey(b, 1, ref, IsamKeyStr("Z"));
+        EXPECT_TRUE(IsamOK) << IsamError;
+        isam::CloseFileBlock(b);
+        EXPECT_EQ(Bytes(name_ + ".DIA").size(), 1u);
+        Sound();
+        if (HasFailure()) return;
+      }
+    }
+  }
 }
 
 TEST_F(LogTest, AFailedOpenLeavesNoLogBehind) {

@@ -272,6 +272,11 @@ TEST_F(EngineTest, AddAndDeleteRefusals) {
   EXPECT_EQ(IsamError, 10220);
   isam::AddKey(b, 3, 5, IsamKeyStr("ANNA"));
   EXPECT_EQ(IsamError, 10164);
+  // An entry must refer to a record.
+  isam::AddKey(b, 1, 0, IsamKeyStr("BO"));
+  EXPECT_EQ(IsamError, 10130);
+  isam::AddKey(b, 2, -4, IsamKeyStr("BO"));
+  EXPECT_EQ(IsamError, 10135);
   EXPECT_EQ(Bytes(name + ".IX"), before);
   EXPECT_EQ(Bytes(name + ".DIA").size(), 1u);
   isam::AddKey(b, 2, 6, IsamKeyStr("ANNA"));

@@ -384,6 +384,12 @@ TEST_F(DamageTest, DamagedHeadersRefuseTheOpen) {
       {"negative NumRec", [](DamageTest& t) { PutI32(t.dat_.data() + 8, -3); }, 10140},
       // More slots than a data file's offsets can reach.
       {"NumRec 2147483647", [](DamageTest& t) { PutI32(t.dat_.data() + 8, 0x7FFFFFFF); }, 10140},
+      // Files shorter than their headers say: they lost their end.
+      {"data file one byte short", [](DamageTest& t) { t.dat_.pop_back(); }, 10140},
+      {"NumRec one past the file", [](DamageTest& t) { PutI32(t.dat_.data() + 8, GetI32(t.dat_.data() + 8) + 1); }, 10140},
+      {"index file one byte short", [](DamageTest& t) { t.ix_.pop_back(); }, 10140},
+      {"index file cut to 100 bytes", [](DamageTest& t) { t.ix_.resize(100); }, 10140},
+      {"NumPages 1000000", [](DamageTest& t) { PutI32(t.ix_.data() + 8, 1000000); }, 10140},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -396,6 +402,12 @@ TEST_F(DamageTest, DamagedHeadersRefuseTheOpen) {
     dat_ = good_dat;
     Save();
   }
+  // Files longer than their headers say, as an interrupted call leaves
+  // them, open.
+  dat_.resize(dat_.size() + 250, 0xAB);
+  ix_.resize(ix_.size() + 3 * kRow, 0xCD);
+  Save();
+  EXPECT_EQ(Exercise(), 0);
   // A stored 0 items per page reads as 62.
   PutU16(ix_.data() + 26, 0);
   Save();

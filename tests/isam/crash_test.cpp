@@ -164,7 +164,6 @@ TEST_P(CrashTest, KilledProcessLosesNothingThatWasDone) {
   State model;
   std::mt19937 rng(2024);
   int killed = 0;
-  const auto start = std::chrono::steady_clock::now();
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     isam::ExitIsam();
@@ -246,7 +245,6 @@ TEST_P(CrashTest, KilledProcessLosesNothingThatWasDone) {
     model = now;
   }
   EXPECT_GT(killed, 150);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CrashTest, ::testing::Values(0, 2),

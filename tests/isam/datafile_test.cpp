@@ -106,6 +106,7 @@ TEST_F(DataFileTest, RefusalsLeaveTheFileAsItWas) {
       {"PutRec past the slots", [&] { isam::PutRec(b_, 3, rec); }, 10135},
       {"PutRec negative", [&] { isam::PutRec(b_, -1, rec); }, 10135},
       {"PutRec short buffer", [&] { isam::PutRec(b_, 1, small); }, 10140},
+      {"PutRec into a free slot", [&] { isam::PutRec(b_, 2, rec); }, 10135},
       {"AddRec short buffer", [&] { std::int32_t r = 0; isam::AddRec(b_, r, small); }, 10140},
       {"DeleteRec 0", [&] { isam::DeleteRec(b_, 0); }, 10135},
       {"DeleteRec past the slots", [&] { isam::DeleteRec(b_, 3); }, 10135},

@@ -48,6 +48,34 @@ TEST_F(EngineTest, StartAndStop) {
   EXPECT_TRUE(IsamOK);
 }
 
+// Memory that runs out while the engine starts (here for the record
+// cache, asked for more than any system holds) fails the start with 10000:
+// no exception leaves it, and a later start works.
+TEST_F(EngineTest, RunningOutOfMemoryAtTheStartFailsIt) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer stops the process at an allocation this large";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer stops the process at an allocation this large";
+#endif
+#endif
+  isam::SetRecordCacheBytes(std::size_t{1} << 62);
+  int buffers = -1;
+  try {
+    buffers = isam::InitIsam(0, 8);
+  } catch (const std::bad_alloc&) {
+    ADD_FAILURE() << "std::bad_alloc left the engine";
+  }
+  EXPECT_EQ(buffers, 0);
+  EXPECT_FALSE(IsamOK);
+  EXPECT_EQ(IsamError, 10000);
+  FileBlockPtr b = nullptr;
+  isam::OpenFileBlock(b, Block("x"), false, false, true, false);
+  EXPECT_EQ(IsamError, 10455);  // not started
+  isam::SetRecordCacheBytes(isam::kDefaultRecordCacheBytes);
+  EXPECT_EQ(isam::InitIsam(0, 8), 8);
+}
+
 TEST_F(EngineTest, EntryChecksInTheirOrder) {
   Start();
   isam::CreateFileBlock(Block("x"), 30, 1, Descr({{5, false}}));

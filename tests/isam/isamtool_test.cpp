@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "base/coding.h"
+#include "isam/engine.h"
 #include "isam/isamtool.h"
 #include "isamtest.h"
 
@@ -125,6 +126,84 @@ TEST(IsamToolTest, ChangesFromTheCommandLine) {
   r = Tool("run " + dir.File("k63") + " " + TestData("recordfiles/keys63.calls"));
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(ReadFile(dir.File("k63.DAT")), ReadFile(TestData("recordfiles/keys63.DAT")));
+}
+
+// Malformed call files end with a message naming the line and what is
+// wrong, before any call of that line is made.
+TEST(IsamToolTest, MalformedCallsAreRefusedWithTheirLine) {
+  TempDir dir;
+  isam::ResetEngineForTests();
+  ASSERT_EQ(isam::InitIsam(0, 8), 8);
+  struct Case {
+    const char* calls;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"create 40 1 x:0\n", "line 1: key description LEN:DUPS expected"},
+      {"create 40 1 10:2\n", "line 1: key description LEN:DUPS expected"},
+      {"create 40 1 10:yes\n", "line 1: key description LEN:DUPS expected"},
+      {"create 40 2 10:0\n", "line 1: key description LEN:DUPS expected"},
+      {"create 40 1 10:0 12:1\n", "line 1: more key descriptions than keys"},
+      {"create 4O 1 10:0\n", "line 1: create RECLEN NKEYS"},
+      {"create 40 99999999999 10:0\n", "line 1: create RECLEN NKEYS"},
+      {"create 40 1 10:0\nopen\naddrec\n", "line 3: addrec SERIAL REF expected"},
+      {"create 40 1 10:0\nopen\naddrec 5\n", "line 3: addrec SERIAL REF expected"},
+      {"create 40 1 10:0\nopen\naddrec 5 1x\n", "line 3: addrec SERIAL REF expected"},
+      {"create 40 1 10:0\nopen\naddrec 5 1\naddkey 1 1\n", "line 4: key text missing"},
+      {"create 40 1 10:0\nopen\naddrec 5 1\naddkey 1 1 \n", "line 4: key text missing"},
+      {"create 40 1 10:0\nopen\naddrec 5 1\naddkey one 1 A\n", "line 4: addkey KEY REF TEXT expected"},
+      {"create 40 1 10:0\nopen\ndeleterec\n", "line 3: deleterec REF expected"},
+      {"create 40 1 10:0\nopen now\n", "line 2: open takes nothing more"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.calls);
+    std::string error;
+    bool ok = true;
+    EXPECT_NO_THROW(ok = isam::RunCalls(dir.File("b"), c.calls, error));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error.find(c.message), 0u) << error;
+    EXPECT_TRUE(isam::Engine().open_blocks.empty());
+  }
+  // The duplicates flag is 0 or 1, and 1 makes an index of duplicates.
+  std::string error;
+  ASSERT_TRUE(isam::RunCalls(dir.File("d"), "create 40 2 10:1 10:0\nopen\naddrec 1 1\naddkey 1 1 A\naddkey 2 1 A\n"
+                             "addkey 1 2 A\n", error)) << error;
+  EXPECT_FALSE(isam::RunCalls(dir.File("d"), "open\naddkey 2 2 A\n", error));
+  EXPECT_NE(error.find("engine error 10230"), std::string::npos) << error;
+  isam::ResetEngineForTests();
+}
+
+TEST(IsamToolTest, MalformedArgumentsAreRefused) {
+  TempDir dir;
+  const std::string block = dir.File("reg");
+  ASSERT_EQ(Tool("create " + block + " 40 10:0").status, 0);
+  struct Case {
+    std::string args;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"run " + block + " " + dir.path(), "not a file"},
+      {"run " + block + " " + dir.File("missing.calls"), "cannot read"},
+      {"getrec " + block + " 1abc", "malformed number: 1abc"},
+      {"walk " + block + " x", "malformed number: x"},
+      {"addkey " + block + " 1 one A", "malformed number: one"},
+      {"create " + dir.File("new") + " 40 10:x", "malformed key description"},
+      {"create " + dir.File("new") + " 4O 10:0", "malformed number: 4O"},
+      // Texts and names must be writable in Windows-1252 (\u0141 is not).
+      {"addkey " + block + " 1 1 '\xc5\x81ukasz'", "not writable in Windows-1252"},
+      {"addrec " + block + " '\xc5\x81ukasz'", "not writable in Windows-1252"},
+      {"verify '" + dir.File("\xc5\x81") + "'", "not writable in Windows-1252"},
+  };
+  const auto dat = Bytes(block + ".DAT");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const ToolRun r = Tool(c.args);
+    EXPECT_GT(r.status, 0);
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+  }
+  EXPECT_EQ(Bytes(block + ".DAT"), dat);
+  EXPECT_FALSE(Exists(dir.File("new.DAT")));
+  EXPECT_TRUE(Tool("walk " + block + " 1").output.empty());
 }
 
 }  // namespace
