@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
   TerminationSignals::InstallHandlers();
   QApplication app(argc, argv);
   InstallQtServices();
+  InstallQtViews();
 
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(argv[i]);

@@ -17,7 +17,9 @@
 #include "base/ecountform.h"
 #include "base/printers.h"
 #include "forms/countformview.h"
+#include "forms/ekonfig32view.h"
 #include "forms/emainform.h"
+#include "forms/qtchoosers.h"
 #include "forms/qtprinters.h"
 #include "forms/vorppictures.h"
 #include "forms/qttext.h"
@@ -169,6 +171,16 @@ void InstallQtServices() {
   SetScreenCursor(&cursor);
   SetCounterViews(&counters);
   SetPrinters(printers);
+}
+
+void InstallQtViews() {
+  static QtFontChooser fonts;
+  static QtPrinterChooser printers;
+  static QtPictureChooser pictures;
+  SetFontChooser(&fonts);
+  SetPrinterChooser(&printers);
+  SetPictureChooser(&pictures);
+  SetViewMaker<TEKonfigDlg>([](TEKonfigDlg& form) { return std::make_unique<QtKonfigDlg>(form); });
 }
 
 void EndModalWindows() {

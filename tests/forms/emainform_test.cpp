@@ -233,8 +233,8 @@ TEST_F(MainFormTest, HistoryShowsEachNewMessageOnceNewestFirst) {
 TEST_F(MainFormTest, OnlyBuiltBaseCommandsAct) {
   FakeView view;
   Run(view, [&](TVorpMainForm& form) {
-    form.BaseCommandChosen("buttonKonfig");  // its dialog is not built: disabled
-    EXPECT_FALSE(form.BaseState("buttonKonfig").enabled);
+    form.BaseCommandChosen("etikettMenu");  // its register is not built: disabled
+    EXPECT_FALSE(form.BaseState("etikettMenu").enabled);
     EXPECT_EQ(view.closes, 0);
     form.EnableRegisterItems(true);
     EXPECT_TRUE(form.BaseState("xregister1").enabled);
