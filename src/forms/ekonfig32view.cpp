@@ -116,7 +116,10 @@ SetupTabBar::SetupTabBar(std::function<void(int)> chosen, QWidget* parent)
 }
 
 void SetupTabBar::SetTabs(const std::array<QString, kSetupCount>& names, int current) {
-  names_ = names;
+  if (names != names_) {
+    names_ = names;
+    updateGeometry();
+  }
   current_ = current;
   update();
 }
