@@ -25,6 +25,7 @@
 #include "forms/printpicture.h"
 #include "qtapp.h"
 #include "support/fakemainview.h"
+#include "programstate.h"
 #include "support/testsupport.h"
 
 namespace medl {
@@ -44,41 +45,22 @@ std::size_t PictureNameAt(int setup, int picture) {
   return PrEnvAt(setup) + kPicturesAt + static_cast<std::size_t>(picture) * PrEnvRec::kPictureSize;
 }
 
-std::string CurrentDir() {
-  char* cwd = getcwd(nullptr, 0);
-  std::string s = cwd ? cwd : "";
-  std::free(cwd);
-  return s;
-}
-
 // The configuration file of a started program, on a machine with two
 // printers (the default "Kontor" and "Hall") and the PDF printer.
-class KonfigDlgTest : public ::testing::Test {
+class KonfigDlgTest : public test::ProgramStateTest {
  protected:
   void SetUp() override {
-    old_cwd_ = CurrentDir();
+    test::ProgramStateTest::SetUp();
     printers_.printers = {ScriptedPrinters::Printer("Kontor"), ScriptedPrinters::Printer("Hall"),
                           ScriptedPrinters::Printer(kPdfPrinterName)};
     printers_.current_index = 0;
     SetPrinters(&printers_);
-    ResetGloDefs();
-    ResetMsgState();
-    ResetMainFormState();
-    ResetSmallState();
-    FormScale = 100;
-    SetUserFolders(dir_.path() + "/config", dir_.path() + "/docs");
-    SetRandom(&random_);
-    konfig_file_ = dir_.path() + "/config/Vorp/Vorp.P64";
+    konfig_file_ = KonfigFile();
     InitGloDefs(kThisAppNr, true);
   }
   void TearDown() override {
-    ResetGloDefs();
-    SetRandom(nullptr);
-    SetUserFolders("", "");
+    test::ProgramStateTest::TearDown();
     SetPrinters(nullptr);
-    ResetSmallState();
-    FormScale = 100;
-    if (chdir(old_cwd_.c_str()) != 0) ADD_FAILURE();
   }
 
   std::vector<std::uint8_t> File() const {
@@ -97,13 +79,8 @@ class KonfigDlgTest : public ::testing::Test {
     return std::string(reinterpret_cast<const char*>(&b[at]));
   }
 
-  test::TempDir dir_;
-  std::string old_cwd_;
   std::string konfig_file_;
-  ScopedTestServices services_;
-  ScopedTestChoosers choosers_;
   ScriptedPrinters printers_;
-  ScriptedRandom random_;
 };
 
 TEST_F(KonfigDlgTest, OpensOnTheCurrentSetUpsWithTheStoredNamesOnTheTabs) {

@@ -31,6 +31,7 @@
 #include "forms/choosers.h"
 #include "forms/emainformview.h"
 #include "qtapp.h"
+#include "programstate.h"
 #include "support/testsupport.h"
 
 namespace medl {
@@ -73,35 +74,17 @@ W* Child(QWidget& parent, const char* name) {
   return w;
 }
 
-class QtKonfigDlgTest : public ::testing::Test {
+class QtKonfigDlgTest : public test::ProgramStateTest {
  protected:
   void SetUp() override {
-    char* cwd = getcwd(nullptr, 0);
-    old_cwd_ = cwd ? cwd : ".";
-    std::free(cwd);
-    ResetGloDefs();
-    ResetMsgState();
-    ResetMainFormState();
-    ResetSmallState();
-    SetUserFolders(dir_.path() + "/config", dir_.path() + "/docs");
-    SetRandom(&random_);
+    test::ProgramStateTest::SetUp();
     SetViewMaker<TEKonfigDlg>([](TEKonfigDlg& form) { return std::make_unique<QtKonfigDlg>(form); });
   }
   void TearDown() override {
     SetViewMaker<TEKonfigDlg>({});
-    SetRandom(nullptr);
-    SetUserFolders("", "");
-    ResetGloDefs();
-    ResetSmallState();
-    FormScale = 100;
-    if (chdir(old_cwd_.c_str()) != 0) ADD_FAILURE();
+    test::ProgramStateTest::TearDown();
   }
   QApplication& app = App();
-  test::TempDir dir_;
-  std::string old_cwd_;
-  ScopedTestServices services_;
-  ScopedTestChoosers choosers_;
-  ScriptedRandom random_;
 };
 
 TEST_F(QtKonfigDlgTest, TheKonfigButtonOpensTheDialogAndWhatIsTypedReachesTheFile) {
@@ -160,7 +143,7 @@ TEST_F(QtKonfigDlgTest, TheKonfigButtonOpensTheDialogAndWhatIsTypedReachesTheFil
   form.ProgramExit();
 
   using namespace coding;
-  const std::string b = test::ReadFile(dir_.path() + "/config/Vorp/Vorp.P64");
+  const std::string b = test::ReadFile(KonfigFile());
   ASSERT_EQ(b.size(), kKonfigFileSize);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(b.data());
   EXPECT_EQ(b.substr(kPrEnvOffset + 1026 + 1, bytes[kPrEnvOffset + 1026]), W("Fottext från fönstret"));

@@ -83,7 +83,7 @@ TEST_F(VorpMainWindowTest, ShowsTheFormsTextsAndForwardsItsControls) {
   auto* konfig = window.findChild<QPushButton*>("buttonKonfig");
   auto* quit = window.findChild<QPushButton*>("quitbutton");
   ASSERT_TRUE(konfig && quit);
-  EXPECT_FALSE(konfig->isEnabled());  // its dialog comes later
+  EXPECT_TRUE(konfig->isEnabled());  // the settings dialog
   // The button row stands above the history bar, inside the window.
   EXPECT_LT(quit->geometry().bottom(), window.Client()->height() - 10);
   EXPECT_GT(quit->geometry().left(), konfig->geometry().right());
