@@ -24,6 +24,15 @@ std::string Cut(const std::string& text, int length) { return text.substr(0, sta
 
 std::uint16_t Unsigned(int v) { return static_cast<std::uint16_t>(kLength.Clamp(v)); }
 
+// Reads or writes set-up n with op when the file can be reopened; false
+// when it cannot.
+bool InFile(int n, bool (*op)(int)) {
+  if (!ReopenKonfigFile()) return false;
+  op(n);
+  CloseKonfigFile();
+  return true;
+}
+
 bool IsJpg(const std::string& file) {
   const std::size_t dot = file.find_last_of("./");
   if (dot == std::string::npos || file[dot] != '.') return false;
@@ -108,21 +117,13 @@ std::string TEKonfigDlg::TabName(int page, int tab) const {
 
 void TEKonfigDlg::LoadPrEnvSlot(int n) {
   if (!ValidSetupNr(n)) return;
-  if (ReopenKonfigFile()) {
-    ReadPrEnv(n);
-    CloseKonfigFile();
-    Konfig.PrEnvNr = static_cast<std::uint8_t>(n);
-  }
+  if (InFile(n, ReadPrEnv)) Konfig.PrEnvNr = static_cast<std::uint8_t>(n);
   ShowPrEnv();
 }
 
 void TEKonfigDlg::LoadEtikettEnvSlot(int n) {
   if (!ValidSetupNr(n)) return;
-  if (ReopenKonfigFile()) {
-    ReadEtikettEnv(n);
-    CloseKonfigFile();
-    Konfig.EtikettEnvNr = static_cast<std::uint8_t>(n);
-  }
+  if (InFile(n, ReadEtikettEnv)) Konfig.EtikettEnvNr = static_cast<std::uint8_t>(n);
   ShowEtikettEnv();
 }
 
@@ -139,10 +140,7 @@ void TEKonfigDlg::SavePrEnvSlot(int n) {
     if (report.active[static_cast<std::size_t>(i)] != (picture.Active != 0))
       picture.Active = report.active[static_cast<std::size_t>(i)] ? 1 : 0;
   }
-  if (ReopenKonfigFile()) {
-    WritePrEnv(n);
-    CloseKonfigFile();
-  }
+  InFile(n, WritePrEnv);
 }
 
 void TEKonfigDlg::SaveEtikettEnvSlot(int n) {
@@ -158,11 +156,7 @@ void TEKonfigDlg::SaveEtikettEnvSlot(int n) {
   e.LabelWidth = Unsigned(label.width);
   e.RowPitch = Unsigned(label.row_pitch);
   e.ColumnPitch = Unsigned(label.column_pitch);
-  if (ReopenKonfigFile()) {
-    Konfig.EtikettEnvNr = static_cast<std::uint8_t>(n);
-    WriteEtikettEnv(n);
-    CloseKonfigFile();
-  }
+  if (InFile(n, WriteEtikettEnv)) Konfig.EtikettEnvNr = static_cast<std::uint8_t>(n);
 }
 
 void TEKonfigDlg::ShowFonts(const PrinterSetupRec& printer, std::array<FontShown, 3>& fonts) const {

@@ -314,34 +314,47 @@ QWidget* QtKonfigDlg::BuildPictures() {
   return tabs;
 }
 
+QGridLayout* QtKonfigDlg::BuildSetupHead(QWidget* page, QVBoxLayout* layout, const SetupHead& head,
+                                         SetupTabBar*& tabs, QLineEdit*& name, QLineEdit*& printer) {
+  tabs = new SetupTabBar(head.tab_chosen, page);
+  tabs->setObjectName(head.tabs);
+  layout->addWidget(tabs);
+
+  auto* grid = new QGridLayout;
+  name = Edit(head.name, kNameLength, page);
+  connect(name, &QLineEdit::textEdited, this, head.name_edited);
+  printer = Edit(head.printer, kPrinterTextLength, page);
+  printer->setReadOnly(true);
+  auto* choose = Button(head.printer_button, "skrivare", page);
+  connect(choose, &QPushButton::clicked, this, head.printer_clicked);
+  auto* format = Button(head.format_button, head.format_caption, page);
+  format->setEnabled(false);
+  grid->addWidget(new QLabel(T("namn"), page), 0, 0);
+  grid->addWidget(name, 0, 1);
+  grid->addWidget(new QLabel(T("skrivarval"), page), head.printer_row, 0);
+  grid->addWidget(printer, head.printer_row, 1);
+  grid->addWidget(choose, head.printer_row, 2);
+  grid->addWidget(format, head.printer_row, 3);
+  grid->setColumnStretch(1, 1);
+  layout->addLayout(grid);
+  return grid;
+}
+
 QWidget* QtKonfigDlg::BuildReportPage() {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
-  report_tabs_ = new SetupTabBar([this](int tab) { form_.ReportTabChange(tab); }, page);
-  report_tabs_->setObjectName("RapportTabControl");
-  layout->addWidget(report_tabs_);
-
-  auto* grid = new QGridLayout;
-  report_name_ = Edit("rapportnamn", kNameLength, page);
+  const SetupHead head{"RapportTabControl", "rapportnamn", "RaSkrivarval", "RapportDlgButton2",
+                       "RapportDlgButton1", "utskriftsformat", 2,
+                       [this](int tab) { form_.ReportTabChange(tab); },
+                       [this](const QString& t) { form_.report.name = Cp1252Of(t); },
+                       [this] { form_.ReportPrinterClick(); }};
+  QGridLayout* grid = BuildSetupHead(page, layout, head, report_tabs_, report_name_, report_printer_);
   footer_ = Edit("fottext", kFooterLength, page);
-  report_printer_ = Edit("RaSkrivarval", kPrinterTextLength, page);
-  report_printer_->setReadOnly(true);
-  connect(report_name_, &QLineEdit::textEdited, this, [this](const QString& t) { form_.report.name = Cp1252Of(t); });
   connect(footer_, &QLineEdit::textEdited, this, [this](const QString& t) { form_.report.footer = Cp1252Of(t); });
-  auto* printer = Button("RapportDlgButton2", "skrivare", page);
-  connect(printer, &QPushButton::clicked, this, [this] { form_.ReportPrinterClick(); });
-  auto* format = Button("RapportDlgButton1", "utskriftsformat", page);
-  format->setEnabled(false);
-  grid->addWidget(new QLabel(T("namn"), page), 0, 0);
-  grid->addWidget(report_name_, 0, 1);
   grid->addWidget(new QLabel(T("fottext"), page), 1, 0);
   grid->addWidget(footer_, 1, 1, 1, 3);
-  grid->addWidget(new QLabel(T("skrivarval"), page), 2, 0);
-  grid->addWidget(report_printer_, 2, 1);
-  grid->addWidget(printer, 2, 2);
-  grid->addWidget(format, 2, 3);
-  grid->setColumnStretch(1, 1);
-  layout->addLayout(grid);
+  setTabOrder(report_name_, footer_);  // the footer row stands between the name and the printer
+  setTabOrder(footer_, report_printer_);
 
   auto* row = new QHBoxLayout;
   row->addWidget(BuildFontGroup("Ra", report_fonts_, [this](FontSlot s) { form_.ReportFontClick(s); }), 1);
@@ -363,27 +376,12 @@ QWidget* QtKonfigDlg::BuildReportPage() {
 QWidget* QtKonfigDlg::BuildLabelPage() {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
-  label_tabs_ = new SetupTabBar([this](int tab) { form_.LabelTabChange(tab); }, page);
-  label_tabs_->setObjectName("EtikettTabControl");
-  layout->addWidget(label_tabs_);
-
-  auto* grid = new QGridLayout;
-  label_name_ = Edit("etikettnamn", kNameLength, page);
-  label_printer_ = Edit("EtSkrivarval", kPrinterTextLength, page);
-  label_printer_->setReadOnly(true);
-  connect(label_name_, &QLineEdit::textEdited, this, [this](const QString& t) { form_.label.name = Cp1252Of(t); });
-  auto* printer = Button("etikettDlgBtn2", "skrivare", page);
-  connect(printer, &QPushButton::clicked, this, [this] { form_.LabelPrinterClick(); });
-  auto* format = Button("etikettDlgBtn1", "utskriftformat", page);
-  format->setEnabled(false);
-  grid->addWidget(new QLabel(T("namn"), page), 0, 0);
-  grid->addWidget(label_name_, 0, 1);
-  grid->addWidget(new QLabel(T("skrivarval"), page), 1, 0);
-  grid->addWidget(label_printer_, 1, 1);
-  grid->addWidget(printer, 1, 2);
-  grid->addWidget(format, 1, 3);
-  grid->setColumnStretch(1, 1);
-  layout->addLayout(grid);
+  const SetupHead head{"EtikettTabControl", "etikettnamn", "EtSkrivarval", "etikettDlgBtn2",
+                       "etikettDlgBtn1", "utskriftformat", 1,
+                       [this](int tab) { form_.LabelTabChange(tab); },
+                       [this](const QString& t) { form_.label.name = Cp1252Of(t); },
+                       [this] { form_.LabelPrinterClick(); }};
+  BuildSetupHead(page, layout, head, label_tabs_, label_name_, label_printer_);
 
   QWidget* fonts = BuildFontGroup("Et", label_fonts_, [this](FontSlot s) { form_.LabelFontClick(s); });
   fonts->setToolTip(T("vid etikettutskrifter gör programmet försök med att få plats med den i tur och ordning "

@@ -17,11 +17,13 @@
 #include "forms/qtmodal.h"
 
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
 class QStatusBar;
 class QTabWidget;
+class QVBoxLayout;
 
 namespace medl {
 
@@ -67,6 +69,21 @@ class QtKonfigDlg : public QtModalDialog<EKonfigView> {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The names of a page's head: its tab row, name edit and printer row.
+  struct SetupHead {
+    const char* tabs;
+    const char* name;
+    const char* printer;
+    const char* printer_button;
+    const char* format_button;
+    const char* format_caption;
+    int printer_row;
+    std::function<void(int)> tab_chosen;
+    std::function<void(const QString&)> name_edited;
+    std::function<void()> printer_clicked;
+  };
+  QGridLayout* BuildSetupHead(QWidget* page, QVBoxLayout* layout, const SetupHead& head, SetupTabBar*& tabs,
+                              QLineEdit*& name, QLineEdit*& printer);
   QWidget* BuildReportPage();
   QWidget* BuildLabelPage();
   QWidget* BuildFontGroup(const char* prefix, std::array<QLineEdit*, 3>& edits,
