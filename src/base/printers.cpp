@@ -22,19 +22,6 @@ std::vector<std::uint8_t> DevModeBytes(const Bytes<devmode::kSize>& dm) {
   return std::vector<std::uint8_t>(dm.begin(), dm.end());
 }
 
-// A block with the set-up's device mode and its usable driver data.
-GlobBlock BlockOfSetup(const PrinterSetupRec& setup, const char* caller) {
-  GlobBlock block = GlobAlloc(caller, devmode::kSelectBlockSize);
-  std::uint8_t* p = GlobLock(caller, block);
-  if (!p) return block;
-  std::memcpy(p, setup.DevMode.data(), devmode::kSize);
-  const std::size_t d = setup.UsableDriverData();
-  std::memcpy(p + devmode::kSize, setup.DriverData.data(), d);
-  coding::PutU16(p + devmode::kDriverExtraAt, static_cast<std::uint16_t>(d));
-  GlobUnlock(caller, block);
-  return block;
-}
-
 void PutNames(const std::string& device, const std::string& driver, const std::string& port,
               PrinterSetupRec& setup) {
   setup.Device = device;
@@ -119,6 +106,18 @@ bool ScriptedPrinters::SelectPrinter(const PrinterDevice& printer) {
 }
 
 // ---- Set-ups and the back end -------------------------------------------------
+
+GlobBlock BlockOfSetup(const PrinterSetupRec& setup, std::string_view caller) {
+  GlobBlock block = GlobAlloc(caller, devmode::kSelectBlockSize);
+  std::uint8_t* p = GlobLock(caller, block);
+  if (!p) return block;
+  std::memcpy(p, setup.DevMode.data(), devmode::kSize);
+  const std::size_t d = setup.UsableDriverData();
+  std::memcpy(p + devmode::kSize, setup.DriverData.data(), d);
+  coding::PutU16(p + devmode::kDriverExtraAt, static_cast<std::uint16_t>(d));
+  GlobUnlock(caller, block);
+  return block;
+}
 
 void PutDevModeIntoSetup(const std::vector<std::uint8_t>& dm, bool report, PrinterSetupRec& setup) {
   setup.DevMode.fill(0);

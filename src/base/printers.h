@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/ememory.h"
@@ -118,6 +119,11 @@ bool PrinterGetDevice(std::string& device, std::string& driver, std::string& por
 // stated driver-data size bounded by the block). True when it was selected.
 bool PrinterSetDevice(const std::string& device, const std::string& driver, const std::string& port,
                       const GlobBlock& devmode);
+
+// A block of 8,416 bytes holding setup's device mode and its usable driver
+// data, as a printer is selected with; caller names the block's user in
+// the messages of the memory calls.
+GlobBlock BlockOfSetup(const PrinterSetupRec& setup, std::string_view caller);
 
 // Copies a device mode and its driver data into setup (clearing both
 // first): at most 8,193 bytes of driver data and no more than given.

@@ -150,7 +150,8 @@ PrinterSetupRec PrinterSetupRec::Decode(const std::uint8_t* in) {
   return r;
 }
 
-Bytes<devmode::kSize> MakeDevMode(std::string_view device, std::int16_t orientation, std::int16_t paper) {
+Bytes<devmode::kSize> MakeDevMode(std::string_view device, std::int16_t orientation, std::int16_t paper,
+                                  std::int16_t resolution) {
   Bytes<devmode::kSize> dm{};
   const std::size_t n = std::min<std::size_t>(device.size(), 31);  // 32 wide characters with the zero
   for (std::size_t i = 0; i < n; ++i)
@@ -158,10 +159,16 @@ Bytes<devmode::kSize> MakeDevMode(std::string_view device, std::int16_t orientat
   PutU16(dm.data() + 64, 0x0401);  // version of the structure
   PutU16(dm.data() + 68, static_cast<std::uint16_t>(devmode::kSize));
   PutU16(dm.data() + devmode::kDriverExtraAt, 0);
-  PutU32(dm.data() + 72, 0x1 | 0x2 | 0x100);  // orientation, paper size and copies are set
+  std::uint32_t fields = 0x1 | 0x2 | 0x100;  // orientation, paper size and copies are set
   PutI16(dm.data() + devmode::kOrientationAt, orientation);
   PutI16(dm.data() + devmode::kPaperSizeAt, paper);
   PutI16(dm.data() + 86, 1);  // copies
+  if (resolution > 0) {
+    fields |= 0x400 | 0x2000;  // print quality and y resolution are set
+    PutI16(dm.data() + devmode::kPrintQualityAt, resolution);
+    PutI16(dm.data() + devmode::kYResolutionAt, resolution);
+  }
+  PutU32(dm.data() + devmode::kFieldsAt, fields);
   return dm;
 }
 

@@ -124,6 +124,9 @@ constexpr std::size_t kSize = 220;           // the device mode without driver d
 constexpr std::size_t kDriverExtraAt = 70;   // 16-bit size of the driver data
 constexpr std::size_t kOrientationAt = 76;   // 16-bit: 1 portrait, 2 landscape
 constexpr std::size_t kPaperSizeAt = 78;     // 16-bit paper number
+constexpr std::size_t kFieldsAt = 72;        // 32-bit: which fields are set
+constexpr std::size_t kPrintQualityAt = 90;  // 16-bit: dots per inch across, when positive
+constexpr std::size_t kYResolutionAt = 96;   // 16-bit: dots per inch down
 constexpr std::size_t kMaxDriverData = 8193; // more is dropped
 constexpr std::int16_t kPortrait = 1;
 constexpr std::int16_t kLandscape = 2;
@@ -193,9 +196,11 @@ struct PrinterSetupRec {
   friend bool operator==(const PrinterSetupRec&, const PrinterSetupRec&) = default;
 };
 
-// A device mode for a printer chosen here: device name, size, orientation and
-// paper; no driver data.
-Bytes<devmode::kSize> MakeDevMode(std::string_view device, std::int16_t orientation, std::int16_t paper);
+// A device mode for a printer chosen here: device name, size, orientation,
+// paper and, when given (above 0), the resolution in dots per inch; no
+// driver data.
+Bytes<devmode::kSize> MakeDevMode(std::string_view device, std::int16_t orientation, std::int16_t paper,
+                                  std::int16_t resolution = 0);
 // A page set-up block in hundredths of a millimetre with zero margins.
 Bytes<pagesetup::kSize> MakePageSetup();
 

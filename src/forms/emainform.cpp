@@ -8,6 +8,7 @@
 #include "base/esmall.h"
 #include "base/glodefs.h"
 #include "base/randomness.h"
+#include "forms/ekonfig32.h"
 
 #ifndef MEDL_VERSION
 #define MEDL_VERSION "0"
@@ -107,7 +108,7 @@ const std::vector<BaseCommand>& BaseCommands() {
       {"N1", "xregister1", "-", K::kSeparator, A::kNone, false},
       {"etikettMenu", "xregister1", "etikettregister", K::kItem, A::kLater, true},
       {"buttonDataLib", "", "datadir", K::kButton, A::kLater, false},
-      {"buttonKonfig", "", "konfig", K::kButton, A::kLater, false},
+      {"buttonKonfig", "", "konfig", K::kButton, A::kKonfig, false},
       {"editbutton", "", "editor", K::kButton, A::kLater, false},
       {"infobutton", "", "info", K::kButton, A::kLater, false},
       {"quitbutton", "", "avsluta", K::kButton, A::kClose, false},
@@ -199,12 +200,20 @@ void TVorpMainForm::xMyMsgUpdate() {
 
 void TVorpMainForm::closeExecute() { view_.CloseWindow(); }
 
+void TVorpMainForm::buttonKonfigClick() {
+  TEKonfigDlg dialog;
+  dialog.Run();
+  view_.ShowState();
+  xMyMsgUpdate();
+}
+
 void TVorpMainForm::BaseCommandChosen(std::string_view name) {
   const auto& table = BaseCommands();
   for (std::size_t i = 0; i < table.size(); ++i) {
     if (table[i].name != name) continue;
     if (!base_states_[i].enabled) return;
     if (table[i].action == BaseAction::kClose) closeExecute();
+    if (table[i].action == BaseAction::kKonfig) buttonKonfigClick();
     return;
   }
 }

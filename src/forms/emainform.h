@@ -108,6 +108,7 @@ enum class BaseAction : std::uint8_t {
   kNone,   // a menu or separator
   kLater,  // its command is not built yet: it stays disabled
   kClose,  // closes the program
+  kKonfig, // the settings dialog (buttonKonfigClick)
 };
 
 // A command of the base: its component name, the menu it is in ("" for
@@ -155,6 +156,8 @@ class TVorpMainForm {
   void xMyMsgUpdate();
   // Closes the program's main window.
   void closeExecute();
+  // The settings dialog; then the set-up panels and the message history.
+  void buttonKonfigClick();
 
   // A base command chosen in the view; a disabled one does nothing.
   void BaseCommandChosen(std::string_view name);

@@ -16,8 +16,8 @@
 #include "base/codepage.h"
 #include "base/ulktypes.h"
 #include "forms/countformview.h"
-#include "forms/vorppictures.h"
 #include "forms/qttext.h"
+#include "forms/vorppictures.h"
 
 namespace medl {
 

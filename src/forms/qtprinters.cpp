@@ -4,6 +4,7 @@
 #include <QPageSize>
 #include <QPrinterInfo>
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/codepage.h"
@@ -16,8 +17,9 @@ namespace {
 
 std::string FromQt(const QString& s) { return Utf8ToCp1252(s.toStdString()); }
 
-std::vector<std::uint8_t> DevModeFor(const std::string& device, std::int16_t orientation, std::int16_t paper) {
-  auto dm = MakeDevMode(device, orientation, paper);
+std::vector<std::uint8_t> DevModeFor(const std::string& device, std::int16_t orientation, std::int16_t paper,
+                                     std::int16_t resolution = 0) {
+  auto dm = MakeDevMode(device, orientation, paper, resolution);
   return std::vector<std::uint8_t>(dm.begin(), dm.end());
 }
 
@@ -103,10 +105,7 @@ bool QtPrinters::SelectPrinter(const PrinterDevice& printer) {
   return true;
 }
 
-void QtPrinters::ConfigurePrinter(QPrinter& printer) const {
-  UsePrinter(printer, current_.device, pdf_file_);
-  ApplyDevMode(current_.devmode.data(), current_.devmode.size(), printer);
-}
+void QtPrinters::ConfigurePrinter(QPrinter& printer) const { PutDeviceOnPrinter(current_, printer, pdf_file_); }
 
 void QtPrinters::SetPdfOutputFile(const std::string& path) { pdf_file_ = path; }
 
@@ -119,26 +118,41 @@ bool ApplyPrinterSetup(const PrinterSetupRec& setup, QPrinter& printer, const st
   return found;
 }
 
-void PrinterSetupFromPrinter(const QPrinter& printer, PrinterSetupRec& setup) {
+void PutDeviceOnPrinter(const PrinterDevice& device, QPrinter& printer, const std::string& pdf_file) {
+  UsePrinter(printer, device.device, pdf_file);
+  ApplyDevMode(device.devmode.data(), device.devmode.size(), printer);
+}
+
+PrinterDevice DeviceOfPrinter(const QPrinter& printer) {
   const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
-  const std::string device = pdf ? std::string(kPdfPrinterName) : FromQt(printer.printerName());
+  PrinterDevice out;
+  out.device = pdf ? std::string(kPdfPrinterName) : FromQt(printer.printerName());
+  if (pdf) {
+    out.driver = kPdfDriverName;
+    out.port = kPdfPortName;
+  } else {
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printer.printerName());
+    out.driver = info.isNull() ? std::string() : FromQt(info.makeAndModel()).substr(0, 80);
+    out.port = "CUPS:";
+  }
   const QPageLayout layout = printer.pageLayout();
   const std::int16_t orientation =
       layout.orientation() == QPageLayout::Landscape ? devmode::kLandscape : devmode::kPortrait;
-  PutDevModeIntoSetup(DevModeFor(device, orientation, PaperOf(layout.pageSize())), false, setup);
+  const int dpi = std::clamp(printer.resolution(), 0, 32767);
+  out.devmode = DevModeFor(out.device, orientation, PaperOf(layout.pageSize()), static_cast<std::int16_t>(dpi));
+  return out;
+}
+
+void PrinterSetupFromPrinter(const QPrinter& printer, PrinterSetupRec& setup) {
+  const PrinterDevice device = DeviceOfPrinter(printer);
+  PutDevModeIntoSetup(device.devmode, false, setup);
   setup.Valid = 1;
-  setup.Device = device;
-  if (pdf) {
-    setup.Driver = kPdfDriverName;
-    setup.Port = kPdfPortName;
-  } else {
-    const QPrinterInfo info = QPrinterInfo::printerInfo(printer.printerName());
-    setup.Driver = info.isNull() ? std::string() : FromQt(info.makeAndModel());
-    setup.Port = "CUPS:";
-  }
+  setup.Device = device.device;
+  setup.Driver = device.driver;
+  setup.Port = device.port;
   PackDevNames(setup);
   setup.PageSetup = MakePageSetup();
-  const QMarginsF mm = layout.margins(QPageLayout::Millimeter);
+  const QMarginsF mm = printer.pageLayout().margins(QPageLayout::Millimeter);
   setup.SetPageMargins({static_cast<std::int32_t>(std::nearbyint(mm.left() * 100)),
                         static_cast<std::int32_t>(std::nearbyint(mm.top() * 100)),
                         static_cast<std::int32_t>(std::nearbyint(mm.right() * 100)),

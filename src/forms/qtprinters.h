@@ -47,9 +47,17 @@ bool PrinterExists(const std::string& device);
 // The margins are not applied: the print engine keeps them (PageMarginsMm).
 bool ApplyPrinterSetup(const PrinterSetupRec& setup, QPrinter& printer, const std::string& pdf_file);
 
-// Takes printer's printer, orientation, paper and margins into setup: a
-// device mode, the names and a page set-up are made here; fonts and columns
-// stay.
+// Makes printer print on device: the named printer or a PDF file, with the
+// orientation and paper of its device mode.
+void PutDeviceOnPrinter(const PrinterDevice& device, QPrinter& printer, const std::string& pdf_file);
+
+// printer's printer as the catalogue knows it: names and a device mode of
+// its orientation, paper and resolution.
+PrinterDevice DeviceOfPrinter(const QPrinter& printer);
+
+// Takes printer's printer, orientation, paper, resolution and margins into
+// setup: a device mode, the names and a page set-up are made here; fonts and
+// columns stay.
 void PrinterSetupFromPrinter(const QPrinter& printer, PrinterSetupRec& setup);
 
 // The page set-up's margins in millimetres.

@@ -21,11 +21,13 @@
 #include "forms/countformview.h"
 #include "forms/efiledlg.h"
 #include "forms/efiledlgaction.h"
+#include "forms/ekonfig32view.h"
 #include "forms/emainform.h"
+#include "forms/qtchoosers.h"
 #include "forms/qtfiledlgaction.h"
 #include "forms/qtprinters.h"
-#include "forms/vorppictures.h"
 #include "forms/qttext.h"
+#include "forms/vorppictures.h"
 
 namespace medl {
 namespace {
@@ -219,6 +221,13 @@ void InstallQtServices() {
 void InstallQtViews() {
   SetViewMaker<TFileDlgActionForm>(
       [](TFileDlgActionForm& form) { return std::make_unique<QtFileDlgActionView>(form); });
+  static QtFontChooser fonts;
+  static QtPrinterChooser printers;
+  static QtPictureChooser pictures;
+  SetFontChooser(&fonts);
+  SetPrinterChooser(&printers);
+  SetPictureChooser(&pictures);
+  SetViewMaker<TEKonfigDlg>([](TEKonfigDlg& form) { return std::make_unique<QtKonfigDlg>(form); });
 }
 
 void EndModalWindows() {

@@ -82,7 +82,9 @@ QStringList QtNameFilters(std::string_view filter);
 // installed as cursor 4. Needs the QApplication.
 void InstallQtServices();
 // Installs the Qt views of the modal windows of forms (ShowModal shows
-// them). Needs the QApplication.
+// them) and the Qt pickers they use
+// (the settings dialog with its font, printer and picture dialogs), for the
+// life of the process. Needs the QApplication.
 void InstallQtViews();
 
 // The program is being closed by the session: open dialogs are ended

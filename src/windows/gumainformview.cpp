@@ -12,8 +12,8 @@
 
 #include "base/codepage.h"
 #include "forms/qtservices.h"
-#include "forms/vorppictures.h"
 #include "forms/qttext.h"
+#include "forms/vorppictures.h"
 
 namespace medl {
 

@@ -149,6 +149,21 @@ TEST(SetupRecords, PrintoutDefaultsStandAtTheirOffsets) {
   EXPECT_EQ(DefaultPrEnvName(7), "Proprinter.A3.40,36,16");
 }
 
+TEST(DevMode, AResolutionIsWrittenOnlyWhenGiven) {
+  const auto plain = MakeDevMode("Kontor", devmode::kLandscape, devmode::kPaperA4);
+  EXPECT_EQ(GetU16(&plain[68]), devmode::kSize);
+  EXPECT_EQ(GetI16(&plain[devmode::kOrientationAt]), devmode::kLandscape);
+  EXPECT_EQ(GetU32(&plain[devmode::kFieldsAt]), 0x103u);
+  EXPECT_EQ(GetI16(&plain[devmode::kPrintQualityAt]), 0);
+
+  const auto fine = MakeDevMode("Kontor", devmode::kLandscape, devmode::kPaperA4, 600);
+  EXPECT_EQ(GetU32(&fine[devmode::kFieldsAt]), 0x2503u);
+  EXPECT_EQ(GetI16(&fine[devmode::kPrintQualityAt]), 600);
+  EXPECT_EQ(GetI16(&fine[devmode::kYResolutionAt]), 600);
+  EXPECT_EQ(GetU16(&fine[0]), 'K');  // the device name in wide characters
+  EXPECT_EQ(GetU16(&fine[2]), 'o');
+}
+
 TEST(DevNames, PackGivesTheOffsetsAndUnpackReadsThemBack) {
   PrinterSetupRec p;
   p.Driver = "winspool";

@@ -17,6 +17,7 @@
 #include "base/randomness.h"
 #include "base/services.h"
 #include "base/userdirs.h"
+#include "programstate.h"
 #include "support/fakemainview.h"
 #include "support/testsupport.h"
 
@@ -25,33 +26,8 @@ namespace {
 
 using FakeView = test::FakeMainView;
 
-std::string CurrentDir() {
-  char* cwd = getcwd(nullptr, 0);
-  std::string s = cwd ? cwd : "";
-  std::free(cwd);
-  return s;
-}
-
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public test::ProgramStateTest {
  protected:
-  void SetUp() override {
-    old_cwd_ = CurrentDir();
-    ResetGloDefs();
-    ResetMsgState();
-    ResetMainFormState();
-    ResetSmallState();
-    FormScale = 100;
-    SetUserFolders(dir_.path() + "/config", dir_.path() + "/docs");
-    SetRandom(&random_);
-  }
-  void TearDown() override {
-    SetRandom(nullptr);
-    SetUserFolders("", "");
-    ResetGloDefs();
-    ResetSmallState();
-    FormScale = 100;
-    if (chdir(old_cwd_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << old_cwd_;
-  }
   // One run of the window: start, the user's doings, close.
   template <class Doings>
   void Run(FakeView& view, Doings doings) {
@@ -63,18 +39,12 @@ class MainFormTest : public ::testing::Test {
     form.VorpFormDestroy();
     ResetGloDefs();
   }
-  std::string KonfigFile() const { return dir_.path() + "/config/Vorp/Vorp.P64"; }
   KonfigRec StoredKonfig() const {
     const std::string bytes = test::ReadFile(KonfigFile());
     EXPECT_EQ(bytes.size(), kKonfigFileSize);
     if (bytes.size() < KonfigRec::kSize) return {};
     return KonfigRec::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()));
   }
-
-  test::TempDir dir_;
-  std::string old_cwd_;
-  ScopedTestServices services_;
-  ScriptedRandom random_;
 };
 
 TEST(FormScaleRule, ScreenSizesGiveTheirScale) {
@@ -233,8 +203,8 @@ TEST_F(MainFormTest, HistoryShowsEachNewMessageOnceNewestFirst) {
 TEST_F(MainFormTest, OnlyBuiltBaseCommandsAct) {
   FakeView view;
   Run(view, [&](TVorpMainForm& form) {
-    form.BaseCommandChosen("buttonKonfig");  // its dialog is not built: disabled
-    EXPECT_FALSE(form.BaseState("buttonKonfig").enabled);
+    form.BaseCommandChosen("etikettMenu");  // its register is not built: disabled
+    EXPECT_FALSE(form.BaseState("etikettMenu").enabled);
     EXPECT_EQ(view.closes, 0);
     form.EnableRegisterItems(true);
     EXPECT_TRUE(form.BaseState("xregister1").enabled);

@@ -18,6 +18,7 @@
 #include "base/randomness.h"
 #include "base/services.h"
 #include "base/userdirs.h"
+#include "programstate.h"
 #include "qtapp.h"
 #include "support/testsupport.h"
 
@@ -26,32 +27,9 @@ namespace {
 
 using test::App;
 
-class VorpMainWindowTest : public ::testing::Test {
+class VorpMainWindowTest : public test::ProgramStateTest {
  protected:
-  void SetUp() override {
-    char* cwd = getcwd(nullptr, 0);
-    old_cwd_ = cwd ? cwd : ".";
-    std::free(cwd);
-    ResetGloDefs();
-    ResetMsgState();
-    ResetMainFormState();
-    ResetSmallState();
-    SetUserFolders(dir_.path() + "/config", dir_.path() + "/docs");
-    SetRandom(&random_);
-  }
-  void TearDown() override {
-    SetRandom(nullptr);
-    SetUserFolders("", "");
-    ResetGloDefs();
-    ResetSmallState();
-    FormScale = 100;
-    if (chdir(old_cwd_.c_str()) != 0) ADD_FAILURE();
-  }
   QApplication& app = App();
-  test::TempDir dir_;
-  std::string old_cwd_;
-  ScopedTestServices services_;
-  ScriptedRandom random_;
 };
 
 TEST_F(VorpMainWindowTest, ShowsTheFormsTextsAndForwardsItsControls) {
@@ -83,7 +61,7 @@ TEST_F(VorpMainWindowTest, ShowsTheFormsTextsAndForwardsItsControls) {
   auto* konfig = window.findChild<QPushButton*>("buttonKonfig");
   auto* quit = window.findChild<QPushButton*>("quitbutton");
   ASSERT_TRUE(konfig && quit);
-  EXPECT_FALSE(konfig->isEnabled());  // its dialog comes later
+  EXPECT_TRUE(konfig->isEnabled());  // the settings dialog
   // The button row stands above the history bar, inside the window.
   EXPECT_LT(quit->geometry().bottom(), window.Client()->height() - 10);
   EXPECT_GT(quit->geometry().left(), konfig->geometry().right());

@@ -20,6 +20,7 @@ namespace medl {
 namespace {
 
 using test::App;
+using namespace coding;
 
 class QtPrintersTest : public ::testing::Test {
  protected:
@@ -83,6 +84,8 @@ TEST_F(QtPrintersTest, SetUpsMoveToAndFromAPrinter) {
   EXPECT_EQ(back.Orientation(), devmode::kPortrait);
   EXPECT_EQ(back.PaperSize(), devmode::kPaperA4);
   EXPECT_EQ(back.PageMargins(), (Margins{500, 600, 700, 800}));
+  EXPECT_EQ(GetI16(back.DevMode.data() + devmode::kPrintQualityAt), printer.resolution());
+  EXPECT_EQ(DeviceOfPrinter(printer).devmode, std::vector<std::uint8_t>(back.DevMode.begin(), back.DevMode.end()));
   EXPECT_EQ(back.LargeFont.Name.str(), "Arial");
   EXPECT_EQ(back.Kolumner, 2);
   const QMarginsF mm = PageMarginsMm(back);

@@ -19,6 +19,7 @@
 #include "base/randomness.h"
 #include "base/services.h"
 #include "base/userdirs.h"
+#include "forms/ekonfig32.h"
 #include "model/gubuffers.h"
 #include "support/fakemainview.h"
 #include "support/testsupport.h"
@@ -290,6 +291,20 @@ TEST_F(MainWindowLogicTest, CommandsThatAreDisabledOrNotBuiltDoNothing) {
   EXPECT_EQ(view_->closes, 0);
   form_->Command("avsluta1");
   EXPECT_EQ(view_->closes, 1);
+}
+
+TEST_F(MainWindowLogicTest, TheKonfigButtonOpensTheSettingsOverTheOpenClub) {
+  Register({Club("Alfa OK", 5, 1)});
+  Start();
+  ScopedViewScript<TEKonfigDlg> user([](TEKonfigDlg& d) {
+    d.report.name = W("Klubbens lista");
+    d.OkClick();
+  });
+  EXPECT_EQ(CallsOf([&] { form_->BaseCommandChosen("buttonKonfig"); }), Calls{});  // no file is touched
+  EXPECT_EQ(user.shown, 1u);
+  EXPECT_EQ(form_->PrEnvText(), W("Klubbens lista"));
+  Stop();
+  EXPECT_EQ(StoredKonfig().PrEnvName[0].str(), W("Klubbens lista"));
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+// A fixture for tests of windows that start the program's configuration:
+// the configuration and documents folders in a temporary folder, the
+// process-wide state reset before and after, scripted services, pickers and
+// randomness, and the working directory given back at the end.
+#pragma once
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "base/emsgtxt.h"
+#include "base/esmall.h"
+#include "base/glodefs.h"
+#include "base/randomness.h"
+#include "base/services.h"
+#include "base/userdirs.h"
+#include "forms/choosers.h"
+#include "forms/emainform.h"
+#include "support/testsupport.h"
+
+namespace medl::test {
+
+class ProgramStateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char* cwd = getcwd(nullptr, 0);
+    old_cwd_ = cwd ? cwd : ".";
+    std::free(cwd);
+    ResetGloDefs();
+    ResetMsgState();
+    ResetMainFormState();
+    ResetSmallState();
+    FormScale = 100;
+    SetUserFolders(dir_.path() + "/config", dir_.path() + "/docs");
+    SetRandom(&random_);
+  }
+  void TearDown() override {
+    ResetGloDefs();
+    SetRandom(nullptr);
+    SetUserFolders("", "");
+    ResetSmallState();
+    FormScale = 100;
+    if (chdir(old_cwd_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << old_cwd_;
+  }
+  // The configuration file the program writes.
+  std::string KonfigFile() const { return dir_.path() + "/config/Vorp/Vorp.P64"; }
+
+  TempDir dir_;
+  ScopedTestServices services_;
+  ScopedTestChoosers choosers_;
+  ScriptedRandom random_;
+
+ private:
+  std::string old_cwd_;
+};
+
+}  // namespace medl::test
