@@ -65,19 +65,21 @@ TEST_F(PickTest, OfTwoCandidatesWithOneTextThePickedOneIsKept) {
   const std::int32_t first = data.Add("Berg", "Lund");
   const std::int32_t second = data.Add("Berg", "Lund");
   data.Add("Lind", "Mora");
-  ScopedViewScript<TEPickForm> user([](TEPickForm& d) {
-    ASSERT_EQ(d.Count(), 3);
-    EXPECT_EQ(d.Line(0), d.Line(1));
-    d.SetSelected(1, true);
-    d.okBtnClick();
-  });
-  auto pick = TTestPick::Make(data, true);
-  ASSERT_TRUE(pick->OkExec());
-  EXPECT_EQ(pick->Antal(), 1);
-  EXPECT_EQ(Picked(*pick), std::vector<std::int32_t>{second});
-  EXPECT_NE(second, first);
-  EXPECT_EQ(pick->nitems, 3);
-  EXPECT_FALSE(pick->Alla());
+  for (const std::int32_t want : {first, second}) {
+    const int line = want == first ? 0 : 1;  // the lines stand as the items were built
+    ScopedViewScript<TEPickForm> user([line](TEPickForm& d) {
+      ASSERT_EQ(d.Count(), 3);
+      EXPECT_EQ(d.Line(0), d.Line(1));
+      d.SetSelected(line, true);
+      d.okBtnClick();
+    });
+    auto pick = TTestPick::Make(data, true);
+    ASSERT_TRUE(pick->OkExec());
+    EXPECT_EQ(pick->Antal(), 1);
+    EXPECT_EQ(Picked(*pick), std::vector<std::int32_t>{want}) << "line " << line;
+    EXPECT_EQ(pick->nitems, 3);
+    EXPECT_FALSE(pick->Alla());
+  }
 }
 
 TEST_F(PickTest, PicksKeepTheOrderTheyWereBuiltInAndAllaTellsAllWerePicked) {
