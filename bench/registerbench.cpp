@@ -20,7 +20,6 @@
 #include "base/esmall.h"
 #include "base/services.h"
 #include "forms/eregform.h"
-#include "isam/fileops.h"
 #include "machine.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
@@ -32,30 +31,6 @@
 
 namespace medl::bench {
 namespace {
-
-// The system's files without the syncs: the club is generated quickly, and
-// the measured work only reads.
-class NoSyncFiles final : public FileOps {
- public:
-  int OpenExisting(const std::string& p, bool s, bool r, int& h) override { return sys_.OpenExisting(p, s, r, h); }
-  int Create(const std::string& p, int& h) override { return sys_.Create(p, h); }
-  int Close(int h) override { return sys_.Close(h); }
-  int Delete(const std::string& p) override { return sys_.Delete(p); }
-  int Size(int h, std::int64_t& s) override { return sys_.Size(h, s); }
-  int ReadAt(int h, std::int64_t pos, void* b, std::size_t n, std::size_t& d) override {
-    return sys_.ReadAt(h, pos, b, n, d);
-  }
-  int WriteAt(int h, std::int64_t pos, const void* b, std::size_t n, std::size_t& d) override {
-    return sys_.WriteAt(h, pos, b, n, d);
-  }
-  int Truncate(int h, std::int64_t s) override { return sys_.Truncate(h, s); }
-  int Flush(int) override { return 0; }
-  int LockRange(int h, std::int64_t pos, std::int64_t n) override { return sys_.LockRange(h, pos, n); }
-  int UnlockRange(int h, std::int64_t pos, std::int64_t n) override { return sys_.UnlockRange(h, pos, n); }
-
- private:
-  PosixFileOps sys_;
-};
 
 // The member register as its window lists it (the dialog is not used).
 class TBenchMedlReg : public TERegFormDlg {
@@ -199,8 +174,6 @@ int Run(int argc, char** argv) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string folder = std::filesystem::absolute(dir).string();
-  NoSyncFiles files;
-  SetFileOps(&files);
   ScopedTestServices services;  // no windows: every dialog is cancelled at once, as without a display
   services.clock.Set({2024, 12, 31, 2, 12, 0, 0, 0});  // every competition of the season is past
   GenerateClub(folder);
@@ -243,7 +216,6 @@ int Run(int argc, char** argv) {
   CloseMemberFile();
   CloseRegister();
   DoneRecords();
-  SetFileOps(nullptr);
   if (!keep) std::filesystem::remove_all(dir);
   return 0;
 }

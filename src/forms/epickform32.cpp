@@ -5,6 +5,7 @@
 
 #include "base/codepage.h"
 #include "base/esmall.h"
+#include "forms/fixtwalk.h"
 
 namespace medl {
 
@@ -139,17 +140,11 @@ bool TEPick::doTheFilter() { return true; }
 void TEPick::InitTheListData() {
   PushCursor();
   ScreenCursor().Set(cursor::kHourGlass);
-  std::int32_t rec = 0;
-  bool found = false;
-  bool end = false;
-  FixtSelect(ClearRtn, "", rec, found, end);
-  do {
-    FixtSelect(NextRtn, "", rec, found, end);
-    if (found && doTheFilter()) {
-      eitems.push_back({FormPickStr(), rec});
-      ++nitems;
-    }
-  } while (!end);
+  WalkKeyOrder(*this, [this](std::int32_t rec) {
+    if (!doTheFilter()) return;
+    eitems.push_back({FormPickStr(), rec});
+    ++nitems;
+  });
   PopCursor();
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/codepage.h"
 #include "forms/eregformview.h"
+#include "forms/qtformparts.h"
 
 namespace medl {
 
@@ -15,53 +16,24 @@ QtPickFormDlg::QtPickFormDlg(TEPickForm& form) : form_(form) {
   list_ = new QListWidget(this);
   list_->setObjectName("EPickListBox");
   list_->setFont(FixedListFont(false));  // the sorted member lines stand in columns
-  QPalette tip = list_->palette();
-  tip.setColor(QPalette::Base, tip.color(QPalette::ToolTipBase));
-  tip.setColor(QPalette::Text, tip.color(QPalette::ToolTipText));
-  list_->setPalette(tip);
+  UseTooltipColours(list_);
   list_->setSelectionMode(form_.multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
   list_->setMinimumSize(Scaled(pickform::kListWidth), Scaled(pickform::kListHeight));
 
-  auto* ok = new QPushButton("OK", this);
-  ok->setObjectName("okBtn");
+  QPushButton* ok = NewButton(this, "okBtn", "OK");
   ok->setDefault(true);
-  all_ = new QPushButton(this);
-  all_->setObjectName("allbtn");
-  all_->setToolTip(QStr(W("väljer alla respektive ingen")));
-  all_->setAutoDefault(false);
-  auto* cancel = new QPushButton("Avbryt", this);
-  cancel->setObjectName("cancelBtn");
-  cancel->setToolTip(QStr(W("avbryt utan att fortsätta")));
-  cancel->setAutoDefault(false);
+  all_ = NewButton(this, "allbtn", "&Alla", QStr(W("väljer alla respektive ingen")));
+  QPushButton* cancel = NewButton(this, "cancelBtn", "Avbryt", QStr(W("avbryt utan att fortsätta")));
   for (QPushButton* b : {ok, all_, cancel}) b->setMinimumWidth(Scaled(pickform::kButtonWidth));
 
-  status_ = new QStatusBar(this);
-  status_->setObjectName("StatusBar1");
-  status_->setSizeGripEnabled(false);
+  status_ = NewStatusLine(this);
 
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(ok);
-  buttons->addWidget(all_);
-  buttons->addStretch(1);
-  buttons->addWidget(cancel);
-  auto* body = new QHBoxLayout;
-  body->addWidget(list_, 1);
-  body->addLayout(buttons);
-  auto* whole = new QVBoxLayout(this);
-  whole->setContentsMargins(Scaled(8), Scaled(8), Scaled(8), 0);
-  whole->addLayout(body, 1);
-  whole->addWidget(status_);
-  setTabOrder(list_, ok);
-  setTabOrder(ok, all_);
-  setTabOrder(all_, cancel);
+  ListBesideButtons(this, list_, {ok, all_}, cancel, status_, Scaled(8));
 
   connect(ok, &QPushButton::clicked, this, [this] { form_.okBtnClick(); });
   connect(all_, &QPushButton::clicked, this, [this] { form_.allbtnClick(); });
   connect(cancel, &QPushButton::clicked, this, [this] { form_.cancelBtnClick(); });
-  connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
-    if (refreshing_) return;
-    for (int i = 0; i < list_->count(); ++i) form_.SetSelected(i, list_->item(i)->isSelected());
-  });
+  ForwardSelection(list_, form_, refreshing_);
   connect(list_, &QListWidget::itemDoubleClicked, this, [this] { form_.EPickListBoxDblClick(); });
   list_->setFocus();
 }
@@ -69,13 +41,7 @@ QtPickFormDlg::QtPickFormDlg(TEPickForm& form) : form_(form) {
 void QtPickFormDlg::Refresh() {
   refreshing_ = true;
   setWindowTitle(QStr(form_.xname.view()));
-  while (list_->count() > form_.Count()) delete list_->takeItem(list_->count() - 1);
-  for (int i = 0; i < form_.Count(); ++i) {
-    const QString text = QStr(form_.Line(i));
-    if (i >= list_->count()) list_->addItem(text);
-    else if (list_->item(i)->text() != text) list_->item(i)->setText(text);
-    list_->item(i)->setSelected(form_.Selected(i));
-  }
+  ShowLines(list_, form_);
   all_->setText(QStr(form_.AllCaption()));
   all_->setEnabled(form_.AllEnabled());
   status_->showMessage(QStr(form_.StatusText()));

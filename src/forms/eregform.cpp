@@ -9,6 +9,7 @@
 #include "base/glodefs.h"
 #include "forms/emainform.h"
 #include "forms/ewrite32.h"
+#include "forms/fixtwalk.h"
 
 namespace medl {
 
@@ -45,14 +46,7 @@ TERegFormDlg::~TERegFormDlg() { lines_.clear(); }
 void TERegFormDlg::FormCreate() {
   PushCursor();
   ScreenCursor().Set(cursor::kHourGlass);
-  std::int32_t rec = 0;
-  bool found = false;
-  bool end = false;
-  FixtSelect(ClearRtn, "", rec, found, end);
-  do {
-    FixtSelect(NextRtn, "", rec, found, end);
-    if (found) AddLine(FormRegStr().str(), rec);
-  } while (!end);
+  WalkKeyOrder(*this, [this](std::int32_t rec) { AddLine(FormRegStr().str(), rec); });
   ShowMessageText();
   PopCursor();
 }

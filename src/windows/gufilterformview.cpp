@@ -5,12 +5,12 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStatusBar>
 
 #include "base/codepage.h"
+#include "forms/qtformparts.h"
 
 namespace medl {
 
@@ -48,30 +48,14 @@ QtFilterDlg::QtFilterDlg(TFilterDlg& form) : form_(form) {
   right->addWidget(pnummer_);
   right->addStretch(1);
 
-  auto* ok = new QPushButton("OK", this);
-  ok->setObjectName("BitBtn1");
-  ok->setDefault(true);
-  auto* cancel = new QPushButton("Avbryt", this);
-  cancel->setObjectName("BitBtn2");
-  cancel->setAutoDefault(false);
-  connect(ok, &QPushButton::clicked, this, [this] { form_.BitBtn1Click(); });
-  connect(cancel, &QPushButton::clicked, this, [this] { form_.BitBtn2Click(); });
-  auto* status = new QStatusBar(this);
-  status->setObjectName("StatusBar1");
-  status->setSizeGripEnabled(false);
-
   auto* body = new QHBoxLayout;
   body->addWidget(group);
   body->addLayout(right);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  auto* whole = new QVBoxLayout(this);
-  whole->setContentsMargins(Scaled(8), Scaled(8), Scaled(8), 0);
+  auto* whole = new QVBoxLayout;
   whole->addLayout(body, 1);
-  whole->addLayout(buttons);
-  whole->addWidget(status);
+  whole->addLayout(OkCancelRow(this, "BitBtn1", "BitBtn2", [this] { form_.BitBtn1Click(); },
+                               [this] { form_.BitBtn2Click(); }));
+  StackOverStatusLine(this, whole, NewStatusLine(this), Scaled(8));
 }
 
 void QtFilterDlg::Refresh() {

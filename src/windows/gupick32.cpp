@@ -9,6 +9,7 @@
 #include "base/esmall.h"
 #include "base/esort.h"
 #include "base/etider.h"
+#include "forms/fixtwalk.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
 #include "model/gumedlfile.h"
@@ -124,6 +125,14 @@ std::string Today() {
   return DateTimePart(19);
 }
 
+// The line of every item by its record, so that a line goes with its
+// record through a sort.
+std::unordered_map<std::int32_t, allStrng> LinesByRecord(const std::vector<TPickItem>& items) {
+  std::unordered_map<std::int32_t, allStrng> lines;
+  for (const TPickItem& item : items) lines[item.rec] = item.text;
+  return lines;
+}
+
 void ShowCount(int i, std::int32_t n) {
   CounterText(2, "Antal " + IntStr(i, 3) + " [" + IntStr(n, 3) + "]");
 }
@@ -167,23 +176,14 @@ void TMedlPick::InitTheListData() {
   const bool sorting = SortInit(n);
   std::vector<TPickItem> in_key_order;  // when the sort level cannot be had
   int i = 0;
-  std::int32_t rec = 0;
-  bool found = false;
-  bool end = false;
-  FixtSelect(ClearRtn, "", rec, found, end);
-  if (IsamOK) {
-    for (;;) {
-      FixtSelect(NextRtn, "", rec, found, end);
-      if (end) break;
-      if (!found) continue;
-      if (i % kProgressStep == 0) ShowCount(i + 1, n);
-      if (!MedlFilterMatch(filter) || (emailonly && CurMedl.emailadr.empty())) continue;
-      const std::string text = FormPickStr().str().substr(0, kSortKeyChars);
-      if (sorting) SortAdd(MakeSortItem(rec, text));
-      else in_key_order.push_back({text, rec});
-      ++i;
-    }
-  }
+  WalkKeyOrder(*this, [&](std::int32_t rec) {
+    if (i % kProgressStep == 0) ShowCount(i + 1, n);
+    if (!MedlFilterMatch(filter) || (emailonly && CurMedl.emailadr.empty())) return;
+    const std::string text = FormPickStr().str().substr(0, kSortKeyChars);
+    if (sorting) SortAdd(MakeSortItem(rec, text));
+    else in_key_order.push_back({text, rec});
+    ++i;
+  });
   nitems = i;
   if (i > 0 && sorting) {
     SortRun();
@@ -207,10 +207,8 @@ void TMedlPick::MedlPickSort() {
     return;
   }
   OpenCounterNoCancel(owner, 3, W("vänta sorterar .."));
-  // Each line stays with its record: one that cannot be read again keeps
-  // the line it had.
-  std::unordered_map<std::int32_t, allStrng> line_of;
-  for (const TPickItem& item : eitems) line_of[item.rec] = item.text;
+  // A member that cannot be read again keeps the line it had.
+  std::unordered_map<std::int32_t, allStrng> line_of = LinesByRecord(eitems);
   int last_name_width = kLastNameWidthMin;
   for (int i = 0; i < Antal(); ++i) {
     std::string key(kSortKeyChars, '\xFF');  // sorts last
@@ -273,24 +271,15 @@ void TAnmPick::InitTheListData() {
   nitems = 0;
   OpenCounterNoCancel(owner, 3, W("Vänta listar...!!"));
   const std::int32_t n = AnmCount();
-  std::int32_t rec = 0;
-  bool found = false;
-  bool end = false;
-  FixtSelect(ClearRtn, "", rec, found, end);
-  if (IsamOK) {
-    for (;;) {
-      FixtSelect(NextRtn, "", rec, found, end);
-      if (end) break;
-      if (!found) continue;
-      if (nitems % kProgressStep == 0) ShowCount(nitems + 1, n);
-      const std::string date = CompetitionDateText().substr(0, kDateChars);
-      const bool when = skod == 4 ? date <= today : (!datum || date >= today);
-      if (when && (!xonly || AnmHasEntries())) {
-        eitems.push_back({FormPickStr(), rec});
-        ++nitems;
-      }
+  WalkKeyOrder(*this, [&](std::int32_t rec) {
+    if (nitems % kProgressStep == 0) ShowCount(nitems + 1, n);
+    const std::string date = CompetitionDateText().substr(0, kDateChars);
+    const bool when = skod == 4 ? date <= today : (!datum || date >= today);
+    if (when && (!xonly || AnmHasEntries())) {
+      eitems.push_back({FormPickStr(), rec});
+      ++nitems;
     }
-  }
+  });
   CloseCounter();
   AnmPickSort();
 }
@@ -304,8 +293,7 @@ void TAnmPick::AnmPickSort() {
   const std::string today = Today();
   OpenCounterNoCancel(owner, 3, "");
   CounterText(2, "V\x84nta sorterar...!!");  // kept in the DOS code page, shown converted
-  std::unordered_map<std::int32_t, allStrng> line_of;
-  for (const TPickItem& item : eitems) line_of[item.rec] = item.text;
+  std::unordered_map<std::int32_t, allStrng> line_of = LinesByRecord(eitems);
   for (int i = 0; i < Antal(); ++i) {
     std::string key(17, 'z');  // sorts last
     if (GetPickData(i) >= 0) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "base/codepage.h"
+#include "forms/qtformparts.h"
 
 namespace medl {
 
@@ -30,10 +31,7 @@ QtSorterDlg::QtSorterDlg(TsorterDlg& form) : form_(form) {
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->setToolTip(QStr(W("dra med musen eller flytta med pilknapparna för att välja vilket fält som ska ha "
                            "prioritet vid sortering, välj sorteringsordning upp eller ner  i höger kolumn")));
-  QPalette tip = grid_->palette();
-  tip.setColor(QPalette::Base, tip.color(QPalette::ToolTipBase));
-  tip.setColor(QPalette::Text, tip.color(QPalette::ToolTipText));
-  grid_->setPalette(tip);
+  UseTooltipColours(grid_);
   const int row_height = grid_->fontMetrics().height() + Scaled(8);
   grid_->verticalHeader()->setDefaultSectionSize(row_height);
   for (int r = 0; r < kSortFields; ++r) {
@@ -66,12 +64,9 @@ QtSorterDlg::QtSorterDlg(TsorterDlg& form) : form_(form) {
     if (!refreshing_) form_.SetFocusedRow(row);
   });
 
-  auto* up = new QPushButton(QString::fromUtf8("\u25B2"), frame);
-  up->setObjectName("btnup");
-  auto* down = new QPushButton(QString::fromUtf8("\u25BC"), frame);
-  down->setObjectName("btndn");
+  QPushButton* up = NewButton(frame, "btnup", QString::fromUtf8("\u25B2"));
+  QPushButton* down = NewButton(frame, "btndn", QString::fromUtf8("\u25BC"));
   for (QPushButton* b : {up, down}) {
-    b->setAutoDefault(false);
     b->setFixedWidth(Scaled(32));
     connect(b, &QPushButton::clicked, this, [this, b] { form_.btnupdnClick(b->objectName().toStdString()); });
   }
@@ -84,27 +79,13 @@ QtSorterDlg::QtSorterDlg(TsorterDlg& form) : form_(form) {
   inside->addWidget(grid_, 1);
   inside->addLayout(arrows);
 
-  auto* ok = new QPushButton("OK", this);
-  ok->setObjectName("BitBtn1");
-  ok->setDefault(true);
-  auto* cancel = new QPushButton("Avbryt", this);
-  cancel->setObjectName("BitBtn2");
-  cancel->setAutoDefault(false);
-  connect(ok, &QPushButton::clicked, this, [this] { form_.BitBtn1Click(); });
-  connect(cancel, &QPushButton::clicked, this, [this] { form_.BitBtn2Click(); });
-  auto* status = new QStatusBar(this);
-  status->setObjectName("StatusBar1");
-  status->setSizeGripEnabled(false);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  auto* whole = new QVBoxLayout(this);
-  whole->setContentsMargins(Scaled(8), Scaled(8), Scaled(8), 0);
+  auto* whole = new QVBoxLayout;
   whole->addWidget(frame, 1);
-  whole->addLayout(buttons);
-  whole->addWidget(status);
+  whole->addLayout(OkCancelRow(this, "BitBtn1", "BitBtn2", [this] { form_.BitBtn1Click(); },
+                               [this] { form_.BitBtn2Click(); }));
+  StackOverStatusLine(this, whole, NewStatusLine(this), Scaled(8));
+  auto* ok = findChild<QPushButton*>("BitBtn1");
+  auto* cancel = findChild<QPushButton*>("BitBtn2");
   setTabOrder(grid_, up);
   setTabOrder(up, down);
   setTabOrder(down, ok);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "picktest.h"
 #include "testregister.h"
 
 namespace medl {
@@ -49,15 +50,7 @@ class TTestPick : public TEPick {
   std::set<std::string> preselect_;
 };
 
-std::vector<std::int32_t> Picked(TEPick& pick) {
-  std::vector<std::int32_t> recs;
-  for (int i = 0;; ++i) {
-    const std::int32_t rec = pick.GetPickData(i);
-    if (rec < 0) break;
-    recs.push_back(rec);
-  }
-  return recs;
-}
+using test::Picked;
 
 using PickTest = RegisterTest;
 

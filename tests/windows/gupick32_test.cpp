@@ -10,6 +10,7 @@
 #include "base/codepage.h"
 #include "base/esmall.h"
 #include "base/esort.h"
+#include "forms/picktest.h"
 #include "model/clubdbfixture.h"
 #include "windows/gufilterform.h"
 #include "windows/gusorterform.h"
@@ -17,15 +18,7 @@
 namespace medl {
 namespace {
 
-std::vector<std::int32_t> Picked(TEPick& pick) {
-  std::vector<std::int32_t> recs;
-  for (int i = 0;; ++i) {
-    const std::int32_t rec = pick.GetPickData(i);
-    if (rec < 0) break;
-    recs.push_back(rec);
-  }
-  return recs;
-}
+using test::Picked;
 
 // The dialog "välj" as the user leaves it: every line picked, and the lines
 // it showed.
@@ -204,18 +197,21 @@ TEST_F(MemberPick, ACancelledFilterOrSortDialogEndsThePickWithoutItsDialog) {
   EXPECT_EQ(user.shown, 0u);
 }
 
-// A member list one of whose members cannot be read when it is sorted.
-class TFlakyMedlPick : public TMedlPick {
+// A pick list one of whose records cannot be read again once the list is
+// built (when it is sorted and walked).
+template <class Pick>
+class TUnreadableOne : public Pick {
  public:
-  static std::unique_ptr<TFlakyMedlPick> Make(std::int32_t unreadable) {
-    std::unique_ptr<TFlakyMedlPick> pick(new TFlakyMedlPick());
+  template <class Options>
+  static std::unique_ptr<TUnreadableOne> Make(std::int32_t unreadable, Options options) {
+    std::unique_ptr<TUnreadableOne> pick(new TUnreadableOne());
     pick->unreadable_ = unreadable;
-    pick->sorter = true;
-    pick->Init(nullptr, "medlemmar", 0, true, false);
+    options(*pick);
+    pick->Init(nullptr, "lista", 0, true, false);
     return pick;
   }
   void FixtSelect(FixtRtnTypes mode, std::string_view key, std::int32_t& rc, bool& exst, bool& end) override {
-    TMedlPick::FixtSelect(mode, key, rc, exst, end);
+    Pick::FixtSelect(mode, key, rc, exst, end);
     if (mode == RcRtn && rc == unreadable_) exst = false;
   }
 
@@ -230,7 +226,7 @@ TEST_F(MemberPick, AMemberThatCannotBeReadWhileSortingSortsLastUnderItsOwnLine) 
   CurInfo.SortOrdn[9] = 1;
   PickAll all;
   ScopedViewScript<TEPickForm> user(all.script());
-  auto pick = TFlakyMedlPick::Make(gone);
+  auto pick = TUnreadableOne<TMedlPick>::Make(gone, [](TMedlPick& p) { p.sorter = true; });
   EXPECT_EQ(all.lines, (std::vector<std::string>{"H35      ", "H21      ", "Berg Bo"}));
   ASSERT_EQ(pick->Antal(), 3);
   EXPECT_EQ(pick->eitems[2].rec, gone);
@@ -337,32 +333,12 @@ TEST_F(CompetitionPick, ResultListsStandInDateOrderWhateverTheDeadlines) {
   EXPECT_TRUE(all.lines[1].ends_with("Andra"));
 }
 
-// A competition list one of whose competitions cannot be read when it is
-// sorted by the club's deadline.
-class TFlakyAnmPick : public TAnmPick {
- public:
-  static std::unique_ptr<TFlakyAnmPick> Make(std::int32_t unreadable) {
-    std::unique_ptr<TFlakyAnmPick> pick(new TFlakyAnmPick());
-    pick->unreadable_ = unreadable;
-    pick->skod = 1;
-    pick->Init(nullptr, "t", 0, true, false);
-    return pick;
-  }
-  void FixtSelect(FixtRtnTypes mode, std::string_view key, std::int32_t& rc, bool& exst, bool& end) override {
-    TAnmPick::FixtSelect(mode, key, rc, exst, end);
-    if (mode == RcRtn && rc == unreadable_) exst = false;
-  }
-
- private:
-  std::int32_t unreadable_ = 0;
-};
-
 TEST_F(CompetitionPick, ACompetitionThatCannotBeReadWhileSortingSortsLastWithItsLine) {
   Competition("24-05-20", "B", "2024-05-01");
   const std::int32_t gone = Competition("24-05-18", "A", "2024-04-01");
   PickAll all;
   ScopedViewScript<TEPickForm> user(all.script());
-  auto pick = TFlakyAnmPick::Make(gone);
+  auto pick = TUnreadableOne<TAnmPick>::Make(gone, [](TAnmPick& p) { p.skod = 1; });
   ASSERT_EQ(all.lines.size(), 2u);
   EXPECT_TRUE(all.lines[0].ends_with("B"));
   EXPECT_TRUE(all.lines[1].ends_with("A"));
