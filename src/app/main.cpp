@@ -11,11 +11,13 @@
 #include "base/codepage.h"
 #include "base/efirst.h"
 #include "base/services.h"
+#include "forms/qtformviews.h"
 #include "forms/qtservices.h"
 #include "forms/qtsignals.h"
 #include "windows/esplashform.h"
 #include "windows/gumainformview.h"
 #include "windows/modelclubdata.h"
+#include "windows/qtwindowviews.h"
 
 using namespace medl;
 
@@ -24,7 +26,8 @@ int main(int argc, char** argv) {
   TerminationSignals::InstallHandlers();
   QApplication app(argc, argv);
   InstallQtServices();
-  InstallQtViews();
+  InstallQtFormViews();
+  InstallQtWindowViews();
 
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(argv[i]);

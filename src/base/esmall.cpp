@@ -264,6 +264,51 @@ std::string ProperStr(std::string_view text) {
   return s;
 }
 
+namespace {
+
+// The weight of a character in the Swedish order: letters above 0x100 in
+// their order, every other character its byte.
+constexpr std::array<std::uint16_t, 256> MakeSwedishWeights() {
+  std::array<std::uint16_t, 256> w{};
+  for (int c = 0; c < 256; ++c) w[c] = static_cast<std::uint16_t>(c);
+  auto letter = [&w](std::uint8_t c, int rank) { w[c] = static_cast<std::uint16_t>(0x100 + rank); };
+  for (int c = 'A'; c <= 'Z'; ++c) letter(static_cast<std::uint8_t>(c), c - 'A');
+  constexpr int kRankA = 0, kRankC = 2, kRankE = 4, kRankI = 8, kRankN = 13, kRankO = 14, kRankU = 20,
+                kRankY = 24, kRankAring = 26, kRankAuml = 27, kRankOuml = 28;
+  for (std::uint8_t c : {0xC0, 0xC1, 0xC2, 0xC3}) letter(c, kRankA);  // À Á Â Ã
+  letter(0xC5, kRankAring);                                           // Å
+  letter(0xC4, kRankAuml);                                            // Ä
+  letter(0xC6, kRankAuml);                                            // Æ
+  letter(0xC7, kRankC);                                               // Ç
+  for (std::uint8_t c : {0xC8, 0xC9, 0xCA, 0xCB}) letter(c, kRankE);  // È É Ê Ë
+  for (std::uint8_t c : {0xCC, 0xCD, 0xCE, 0xCF}) letter(c, kRankI);  // Ì Í Î Ï
+  letter(0xD1, kRankN);                                               // Ñ
+  for (std::uint8_t c : {0xD2, 0xD3, 0xD4, 0xD5}) letter(c, kRankO);  // Ò Ó Ô Õ
+  letter(0xD6, kRankOuml);                                            // Ö
+  letter(0xD8, kRankOuml);                                            // Ø
+  for (std::uint8_t c : {0xD9, 0xDA, 0xDB}) letter(c, kRankU);        // Ù Ú Û
+  letter(0xDC, kRankY);                                               // Ü
+  letter(0xDD, kRankY);                                               // Ý
+  return w;
+}
+
+constexpr auto kSwedishWeights = MakeSwedishWeights();
+
+std::uint16_t SwedishWeight(char c) { return kSwedishWeights[Byte(UpChar(c))]; }
+
+}  // namespace
+
+int SwedishCompare(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint16_t wa = SwedishWeight(a[i]), wb = SwedishWeight(b[i]);
+    if (wa != wb) return wa < wb ? -1 : 1;
+  }
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  const int c = a.compare(b);  // the same weights: the bytes decide
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
 // ---- DOS text, HTML and tags ------------------------------------------------------
 
 bool HasDosLetter(std::string_view text) { return HasAnyOf(text, 12); }

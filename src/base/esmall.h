@@ -61,6 +61,16 @@ std::string LowStr(std::string_view text);
 // blank, comma, hyphen, full stop and slash.
 std::string ProperStr(std::string_view text);
 
+// The order of names in a list the user reads: Swedish and without regard
+// to case. Letters are taken in upper case by the tables above and weighed
+// A .. Z, then Å, then Ä (and Æ), then Ö (and Ø); É counts as E, Ü as Y, and
+// the other accented capitals as their plain letters. Every other character
+// comes before the letters, by its byte. Texts that weigh the same are told
+// apart by their bytes, so only equal texts compare equal.
+//   SwedishCompare("zorn", "Åberg") < 0, SwedishCompare("Ärlig", "Öst") < 0
+int SwedishCompare(std::string_view a, std::string_view b);
+inline bool SwedishLess(std::string_view a, std::string_view b) { return SwedishCompare(a, b) < 0; }
+
 // ---- Old DOS text, HTML and tagged text ----------------------------------------
 
 // True when the text holds one of the twelve DOS-code-page letter bytes

@@ -2,7 +2,8 @@
 // controller's view interface. Exec runs the dialog's own event loop, Done
 // ends it with the result; closing the window by its frame cancels. A dialog
 // asked for while the program is being closed by the session does not show
-// and answers mr::kCancel.
+// and answers mr::kCancel. The dialog scales itself by FormScale: its font
+// at once, and every design measure passed through Scaled.
 //
 //   class QtDateDlg : public QtModalDialog<DateDlgView> {
 //    public:
@@ -13,6 +14,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFont>
+
+#include "base/ulktypes.h"
+#include "forms/emainform.h"
 #include "forms/emodal.h"
 #include "forms/qtservices.h"
 #include "forms/qttext.h"
@@ -23,7 +28,12 @@ template <class ViewInterface>
 class QtModalDialog : public QDialog, public ViewInterface {
  public:
   // The active window owns the dialog.
-  QtModalDialog() : QDialog(QApplication::activeWindow()) {}
+  QtModalDialog() : QDialog(QApplication::activeWindow()) {
+    QFont scaled = font();
+    if (scaled.pointSizeF() > 0) scaled.setPointSizeF(scaled.pointSizeF() * FormScale / 100.0);
+    else scaled.setPixelSize(Scaled(scaled.pixelSize()));
+    setFont(scaled);
+  }
   int Exec() override {
     if (ClosingDown()) return mr::kCancel;
     const int shown = exec();
@@ -31,6 +41,9 @@ class QtModalDialog : public QDialog, public ViewInterface {
   }
   void Done(int result) override { done(result); }
   WindowHandle Handle() override { return static_cast<QWidget*>(this); }
+
+  // A design measure in pixels at scale 100, at FormScale.
+  static int Scaled(int pixels) { return ScaledBy(FormScale, pixels); }
 };
 
 }  // namespace medl

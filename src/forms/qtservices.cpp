@@ -20,11 +20,7 @@
 #include "base/printers.h"
 #include "forms/countformview.h"
 #include "forms/efiledlg.h"
-#include "forms/efiledlgaction.h"
-#include "forms/ekonfig32view.h"
 #include "forms/emainform.h"
-#include "forms/qtchoosers.h"
-#include "forms/qtfiledlgaction.h"
 #include "forms/qtprinters.h"
 #include "forms/qttext.h"
 #include "forms/vorppictures.h"
@@ -216,18 +212,6 @@ void InstallQtServices() {
   SetCounterViews(&counters);
   SetPrinters(printers);
   SetFileChooser(&files);
-}
-
-void InstallQtViews() {
-  SetViewMaker<TFileDlgActionForm>(
-      [](TFileDlgActionForm& form) { return std::make_unique<QtFileDlgActionView>(form); });
-  static QtFontChooser fonts;
-  static QtPrinterChooser printers;
-  static QtPictureChooser pictures;
-  SetFontChooser(&fonts);
-  SetPrinterChooser(&printers);
-  SetPictureChooser(&pictures);
-  SetViewMaker<TEKonfigDlg>([](TEKonfigDlg& form) { return std::make_unique<QtKonfigDlg>(form); });
 }
 
 void EndModalWindows() {

@@ -81,12 +81,6 @@ QStringList QtNameFilters(std::string_view filter);
 // printer catalogue, for the life of the process; the program's cursor is
 // installed as cursor 4. Needs the QApplication.
 void InstallQtServices();
-// Installs the Qt views of the modal windows of forms (ShowModal shows
-// them) and the Qt pickers they use
-// (the settings dialog with its font, printer and picture dialogs), for the
-// life of the process. Needs the QApplication.
-void InstallQtViews();
-
 // The program is being closed by the session: open dialogs are ended
 // without an answer, a running operation's progress window is cancelled,
 // and boxes and number dialogs asked for from now on answer at once

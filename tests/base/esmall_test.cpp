@@ -150,6 +150,25 @@ TEST(Case, UpperLowerAndProperText) {
   for (const auto& c : cases) EXPECT_EQ(c.fn(W(c.in)), W(c.want)) << c.in;
 }
 
+TEST(Case, SwedishOrderIgnoresCaseAndPutsTheThreeSwedishLettersAfterZ) {
+  // Each name sorts before the next.
+  const char* in_order[] = {"",     "  Bo",  "12",    "Adam",  "Anna", "anna",    "bo",    "Emil",
+                            "Éva",  "Evert", "Yngve", "Üst",   "Zorn", "åberg",   "Åkesson", "Æble",
+                            "Ärlig", "ärt",  "Öberg", "Ørn",   "östen"};
+  for (std::size_t i = 0; i + 1 < std::size(in_order); ++i) {
+    const std::string a = W(in_order[i]), b = W(in_order[i + 1]);
+    EXPECT_LT(SwedishCompare(a, b), 0) << in_order[i] << " < " << in_order[i + 1];
+    EXPECT_GT(SwedishCompare(b, a), 0) << in_order[i + 1] << " > " << in_order[i];
+    EXPECT_TRUE(SwedishLess(a, b));
+  }
+  EXPECT_EQ(SwedishCompare(W("Åsa"), W("Åsa")), 0);
+  // Only equal texts are equal: case decides between names that weigh the same.
+  EXPECT_NE(SwedishCompare("BERG", "Berg"), 0);
+  EXPECT_EQ(SwedishCompare("BERG", "Berg"), -SwedishCompare("Berg", "BERG"));
+  // Case does not decide before a later letter does.
+  EXPECT_LT(SwedishCompare("berg a", "BERG B"), 0);
+}
+
 TEST(DosText, TwelveLettersAndTheRestOfCodePage850) {
   EXPECT_EQ(OemToAnsiText(kDosLetterBytes), W("ÅÄÖåäöÉéÜüÆæ"));
   // Other code-page-850 bytes, once the text is known to be DOS text.

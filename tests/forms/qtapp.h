@@ -3,9 +3,13 @@
 #pragma once
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
+#include <QWidget>
 
+#include <cstdlib>
 #include <functional>
+#include <string>
 
 namespace medl::test {
 
@@ -29,6 +33,31 @@ inline void WhenModalShows(std::function<void(QWidget*)> act) {
     }
   });
   timer->start();
+}
+
+// The widget the Tab key goes to after w.
+inline QWidget* NextTabStop(QWidget* w) {
+  for (QWidget* next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain())
+    if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled()) return next;
+  return nullptr;
+}
+
+// The form scale of a screenshot run: MEDL_FORM_SCALE, 100 by default.
+inline int ShotScale() {
+  const char* scale = std::getenv("MEDL_FORM_SCALE");
+  return scale ? std::atoi(scale) : 100;
+}
+
+// When MEDL_SCREENSHOTS names a folder, shows the window and saves it there
+// as <name>.png, for a person to look at (run under a display: xvfb-run
+// with QT_QPA_PLATFORM=xcb).
+inline void Screenshot(QWidget& window, const std::string& name) {
+  const char* folder = std::getenv("MEDL_SCREENSHOTS");
+  if (!folder || !*folder) return;
+  QDir().mkpath(folder);
+  window.show();
+  for (int i = 0; i < 10; ++i) QApplication::processEvents();
+  window.grab().save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
 }
 
 }  // namespace medl::test

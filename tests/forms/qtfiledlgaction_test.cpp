@@ -20,6 +20,7 @@
 
 #include "base/codepage.h"
 #include "base/services.h"
+#include "forms/qtformviews.h"
 #include "forms/qtservices.h"
 #include "qtapp.h"
 #include "support/testsupport.h"
@@ -38,7 +39,7 @@ const std::string kSorter = W("01*Bas02*Personer05*Tävling");
 class QtImportChooserTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InstallQtViews();
+    InstallQtFormViews();
     WriteFile(dir.File("bas.mdl"), "*Bas\r\n");
     WriteFile(dir.File("personer.mdl"), "*Personer\r\n");
     WriteFile(dir.File("bas2.mdl"), "*Bas\r\n");

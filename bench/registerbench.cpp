@@ -1,0 +1,226 @@
+// Fills a register window and the member and competition pick lists of a
+// generated full club (1,599 members; 199 competitions of 200 entries), and
+// sorts the member list by each sort key, and prints the time each took.
+// Run by hand; see README.md.
+//
+//   registerbench [--rounds R] [--dir FOLDER] [--keep]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/codepage.h"
+#include "base/glodefs.h"
+#include "base/esmall.h"
+#include "base/services.h"
+#include "forms/eregform.h"
+#include "machine.h"
+#include "model/guanmfile.h"
+#include "model/gubuffers.h"
+#include "model/gudefaults.h"
+#include "model/gumedlfile.h"
+#include "model/gurecords.h"
+#include "windows/gupick32.h"
+#include "windows/gusorterform.h"
+
+namespace medl::bench {
+namespace {
+
+// The member register as its window lists it (the dialog is not used).
+class TBenchMedlReg : public TERegFormDlg {
+ public:
+  TBenchMedlReg() : TERegFormDlg(nullptr, "bench") { Caption = "medlemsregister"; }
+
+ protected:
+  allStrng FormRegStr() override {
+    return PadStr(CurMedl.lastname.view().substr(0, 20), '.', 20) + " " +
+           PadStr(CurMedl.firstname.view().substr(0, 12), '.', 12) + " " + PadSpaces(CurMedl.aktiv.view(), 8);
+  }
+  bool CheckBeforeAdding() override { return true; }
+  void DoTheDialog(bool, int, std::int32_t) override {}
+  void FixtSelect(FixtRtnTypes m, std::string_view k, std::int32_t& rc, bool& exst, bool& end) override {
+    MedlSeek(m, k.substr(0, 30), rc, exst, end);
+  }
+  void PutRecSelect(std::int32_t rec) override { MedlUpdate(rec); }
+  void AddRecSelect(bool recs, std::int32_t& rec) override { MedlStore(recs, rec); }
+  void DelRecSelect(FixtRtnTypes m, std::string_view k, std::int32_t rec, bool recs) override {
+    MedlDelete(m, k.substr(0, 30), rec, recs);
+  }
+};
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "registerbench: %s\n", what.c_str());
+  std::exit(2);
+}
+
+const char* const kLastNames[] = {"Andersson", "Johansson", "Karlsson", "Nilsson", "Eriksson", "Larsson",
+                                  "Olsson",    "Persson",   "Svensson", "Gustafsson", "Pettersson", "Jonsson",
+                                  "Jansson",   "Hansson",   "Bengtsson", "Lindberg", "Åberg", "Öberg", "Ängström",
+                                  "Lindqvist-Johansson"};
+const char* const kFirstNames[] = {"Anna", "Eva",  "Maria", "Karin", "Sara",  "Lars", "Mikael", "Anders",
+                                   "Johan", "Per", "Åsa",   "Örjan", "Ebba",  "Nils", "Sven",   "Ingrid"};
+const char* const kClasses[] = {"H21E", "H21", "D21", "H35", "D45", "H10", "D16", "HU1", "", "DIR", "H21AL", "N10"};
+const char* const kFunctions[] = {"", "", "", "KASSOR", "ORDF", "SEKR", "TRÄNARE"};
+const char* const kCodes[] = {"SE", "JU", "FA", "HE", "ZZ"};
+
+void GenerateClub(const std::string& folder) {
+  Konfig.AppDataDir[kThisAppNr].assign(folder);
+  if (!InitRecords()) Fail("InitRecords");
+  CreateRegisterFile();
+  OpenRegister();
+  if (!RegisterOpen) Fail("no club register");
+  ClearInfoRec();
+  CurInfo.Klubb = "OK Bench";
+  for (int i = 0; i < 5; ++i) CurInfo.Category[i + 1].Name = kCodes[i];
+  std::int32_t club = 0;
+  ClubStore(true, club);
+  CreateMemberFile();
+  if (!MedlOpen) Fail("no member file");
+
+  std::mt19937 random(1599);
+  auto pick = [&random](auto& table) { return table[random() % std::size(table)]; };
+  for (int i = 1; i <= kMaxMembers; ++i) {
+    ClearMedlRec();
+    CurMedl.lastname = Utf8ToCp1252Exact(pick(kLastNames));
+    CurMedl.firstname = Utf8ToCp1252Exact(pick(kFirstNames));
+    CurMedl.adress = "Storgatan " + std::to_string(random() % 120 + 1);
+    CurMedl.postnr = std::to_string(100 + random() % 900) + " " + std::to_string(10 + random() % 90);
+    CurMedl.ort = W("Umeå");
+    CurMedl.persnr = IntStrZero(static_cast<std::int32_t>(random() % 100), 2) + "0101-1234";
+    CurMedl.Lnr = IntStrZero(i, 4);
+    CurMedl.aktiv = pick(kClasses);
+    CurMedl.funkt = Utf8ToCp1252Exact(pick(kFunctions));
+    CurMedl.avgkod = pick(kCodes);
+    CurMedl.Utdkod = std::to_string(random() % 10);
+    if (random() % 2) CurMedl.emailadr = "medlem" + std::to_string(i) + "@example.se";
+    std::int32_t n = 0;
+    MedlStore(true, n);
+    if (!IsamOK) Fail("member " + std::to_string(i));
+  }
+  CurInfo.anmval = 1;
+  OpenCompetitionFiles(true);
+  if (!SeasonOpen) Fail("no season");
+  for (int c = 0; c < kMaxCompetitions; ++c) {
+    ClearAnmRec();
+    const int month = 1 + c % 12, day = 1 + c % 28;
+    CurAnm.tDatum = "24-" + IntStrZero(month, 2) + "-" + IntStrZero(day, 2);
+    CurAnm.Arr = W("Arrangör ") + std::to_string(c);
+    CurAnm.aDatum = W("Måndag  2024-") + IntStrZero(month, 2) + "-" + IntStrZero(1 + (day + 7) % 28, 2);
+    CurAnm.iDatum = "Onsdag  2024-" + IntStrZero(month, 2) + "-" + IntStrZero(1 + (day + 3) % 28, 2);
+    CurAnm.eDatum = "Fredag  2024-" + IntStrZero(month, 2) + "-" + IntStrZero(day, 2);
+    for (int e = 1; e <= 200; ++e) {
+      persanmRec& slot = CurAnm.persAnm[e];
+      slot.prec = static_cast<std::int16_t>(1 + (c * 200 + e) % kMaxMembers);
+      slot.lastname = "Andersson";
+      slot.firstname = "Anna";
+      slot.klass = "H21";
+      slot.avgflag = 1;
+    }
+    CurAnm.Sum.ne = 200;
+    CurAnm.Sum.nord = 200;
+    std::int32_t n = 0;
+    AnmStore(true, n);
+    if (!IsamOK) Fail("competition " + std::to_string(c));
+  }
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+struct Row {
+  std::string what;
+  int lines = 0;
+  double ms = 0;
+};
+
+Row Measure(const std::string& what, int rounds, const std::function<int()>& run) {
+  std::vector<double> times;
+  int lines = 0;
+  for (int r = 0; r < rounds; ++r) {
+    const auto start = std::chrono::steady_clock::now();
+    lines = run();
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  return {what, lines, Median(times)};
+}
+
+void SetSortOrder(const std::vector<int>& order) {
+  for (int f = 1; f <= kSortFields; ++f) CurInfo.SortOrdn[f] = 0;
+  for (std::size_t p = 0; p < order.size(); ++p) {
+    const int f = std::abs(order[p]);
+    CurInfo.SortOrdn[f] = static_cast<std::int8_t>(order[p] < 0 ? -static_cast<int>(p + 1) : static_cast<int>(p + 1));
+  }
+}
+
+int Run(int argc, char** argv) {
+  int rounds = 5;
+  std::string dir = "medl-registerbench-data";
+  bool keep = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--dir" && i + 1 < argc) dir = argv[++i];
+    else if (arg == "--keep") keep = true;
+    else Fail("usage: registerbench [--rounds R] [--dir FOLDER] [--keep]");
+  }
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string folder = std::filesystem::absolute(dir).string();
+  ScopedTestServices services;  // no windows: every dialog is cancelled at once, as without a display
+  services.clock.Set({2024, 12, 31, 2, 12, 0, 0, 0});  // every competition of the season is past
+  GenerateClub(folder);
+  std::printf("%s\nclub: %d members, %d competitions; median of %d rounds\n\n", MachineDescription().c_str(),
+              MedlCount(), AnmCount(), rounds);
+
+  std::vector<Row> rows;
+  rows.push_back(Measure("member register: fill the list", rounds, [] {
+    auto reg = TERegFormDlg::Create<TBenchMedlReg>();
+    return reg->Count();
+  }));
+  auto member_pick = [](bool sorter, bool nrforce) {
+    return [sorter, nrforce] {
+      auto pick = TMedlPick::InitM(nullptr, "bench", false, true, sorter, false, false, false, nrforce);
+      return pick->nitems;
+    };
+  };
+  rows.push_back(Measure("member pick list, unsorted", rounds, member_pick(false, true)));
+  for (int f = 1; f <= kSortFields; ++f) {
+    SetSortOrder({f});
+    rows.push_back(Measure("member pick list sorted by \"" + Cp1252ToUtf8(SortFieldName(f)) + "\"", rounds,
+                           member_pick(true, true)));
+  }
+  SetSortOrder({-1});
+  rows.push_back(Measure("member pick list sorted by last name, descending", rounds, member_pick(true, true)));
+  SetSortOrder({9, 1, 2, 3, 4, 5, 6, 7, 8, 10});
+  rows.push_back(Measure("member pick list sorted by all ten fields", rounds, member_pick(true, true)));
+  SetSortOrder({});
+  rows.push_back(Measure("member pick list, sorter with no field (own keys)", rounds, member_pick(true, true)));
+  for (int skod = 0; skod <= 5; ++skod) {
+    rows.push_back(Measure("competition pick list, sort code " + std::to_string(skod), rounds, [skod] {
+      auto pick = TAnmPick::InitA(nullptr, "bench", true, false, false, skod);
+      return pick->nitems;
+    }));
+  }
+
+  std::printf("| work | lines | ms |\n|---|---:|---:|\n");
+  for (const Row& r : rows) std::printf("| %s | %d | %.1f |\n", r.what.c_str(), r.lines, r.ms);
+
+  CloseMemberFile();
+  CloseRegister();
+  DoneRecords();
+  if (!keep) std::filesystem::remove_all(dir);
+  return 0;
+}
+
+}  // namespace
+}  // namespace medl::bench
+
+int main(int argc, char** argv) { return medl::bench::Run(argc, argv); }

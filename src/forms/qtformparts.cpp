@@ -1,0 +1,72 @@
+#include "forms/qtformparts.h"
+
+#include <QBoxLayout>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include <utility>
+
+namespace medl {
+
+void UseTooltipColours(QWidget* widget) {
+  QPalette tip = widget->palette();
+  tip.setColor(QPalette::Base, tip.color(QPalette::ToolTipBase));
+  tip.setColor(QPalette::Text, tip.color(QPalette::ToolTipText));
+  widget->setPalette(tip);
+}
+
+QStatusBar* NewStatusLine(QWidget* parent) {
+  auto* status = new QStatusBar(parent);
+  status->setObjectName("StatusBar1");
+  status->setSizeGripEnabled(false);
+  return status;
+}
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  if (!hint.isEmpty()) button->setToolTip(hint);
+  button->setAutoDefault(false);
+  return button;
+}
+
+QHBoxLayout* OkCancelRow(QWidget* parent, const char* ok_name, const char* cancel_name, std::function<void()> ok,
+                         std::function<void()> cancel) {
+  QPushButton* ok_button = NewButton(parent, ok_name, "OK");
+  ok_button->setDefault(true);
+  QPushButton* cancel_button = NewButton(parent, cancel_name, "Avbryt");
+  QObject::connect(ok_button, &QPushButton::clicked, parent, std::move(ok));
+  QObject::connect(cancel_button, &QPushButton::clicked, parent, std::move(cancel));
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addWidget(ok_button);
+  row->addWidget(cancel_button);
+  return row;
+}
+
+void StackOverStatusLine(QWidget* window, QBoxLayout* body, QWidget* status, int margin) {
+  auto* whole = new QVBoxLayout(window);
+  whole->setContentsMargins(margin, margin, margin, 0);
+  whole->addLayout(body, 1);
+  whole->addWidget(status);
+}
+
+void ListBesideButtons(QWidget* window, QWidget* list, std::initializer_list<QPushButton*> top, QPushButton* bottom,
+                       QWidget* status, int margin) {
+  auto* buttons = new QVBoxLayout;
+  QWidget* previous = list;
+  for (QPushButton* b : top) {
+    buttons->addWidget(b);
+    QWidget::setTabOrder(previous, b);
+    previous = b;
+  }
+  buttons->addStretch(1);
+  buttons->addWidget(bottom);
+  QWidget::setTabOrder(previous, bottom);
+  auto* body = new QHBoxLayout;
+  body->addWidget(list, 1);
+  body->addLayout(buttons);
+  StackOverStatusLine(window, body, status, margin);
+}
+
+}  // namespace medl

@@ -1,0 +1,64 @@
+// Parts that the Qt windows of the forms share: lists and grids on the
+// tooltip colour, the one-panel status line "StatusBar1", buttons with their
+// hints, and the row of OK (the default button) and "Avbryt".
+#pragma once
+
+#include <QListWidget>
+#include <QString>
+
+#include <functional>
+#include <initializer_list>
+
+#include "base/codepage.h"
+
+class QBoxLayout;
+class QHBoxLayout;
+class QPushButton;
+class QStatusBar;
+class QWidget;
+
+namespace medl {
+
+// The widget's base and text in the tooltip colours.
+void UseTooltipColours(QWidget* widget);
+// The status line of a window: one panel, no size grip.
+QStatusBar* NewStatusLine(QWidget* parent);
+// A button that is not a default button on its own; its object name is
+// the component's name.
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = QString());
+// OK (object name ok_name, the default button) and "Avbryt" (cancel_name)
+// at the right of a row.
+QHBoxLayout* OkCancelRow(QWidget* parent, const char* ok_name, const char* cancel_name, std::function<void()> ok,
+                         std::function<void()> cancel);
+// The usual frame of a window: its body over the status line, with margins
+// of `margin` pixels (none at the bottom).
+void StackOverStatusLine(QWidget* window, QBoxLayout* body, QWidget* status, int margin);
+// A list window: the list beside a column of buttons (`top` from the top,
+// `bottom` at the foot) over the status line; Tab goes from the list through
+// the top buttons to the bottom one.
+void ListBesideButtons(QWidget* window, QWidget* list, std::initializer_list<QPushButton*> top, QPushButton* bottom,
+                       QWidget* status, int margin);
+
+// Shows the lines of a list form (Count, Line, Selected) in the list widget.
+template <class Form>
+void ShowLines(QListWidget* list, const Form& form) {
+  while (list->count() > form.Count()) delete list->takeItem(list->count() - 1);
+  for (int i = 0; i < form.Count(); ++i) {
+    const QString text = QString::fromStdString(Cp1252ToUtf8(form.Line(i)));
+    if (i >= list->count()) list->addItem(text);
+    else if (list->item(i)->text() != text) list->item(i)->setText(text);
+    list->item(i)->setSelected(form.Selected(i));
+  }
+}
+
+// Hands the user's selection in the list to form.SetSelected, except while
+// `quiet` is set (the view is showing the form's own selection).
+template <class Form>
+void ForwardSelection(QListWidget* list, Form& form, const bool& quiet) {
+  QObject::connect(list, &QListWidget::itemSelectionChanged, list, [list, &form, &quiet] {
+    if (quiet) return;
+    for (int i = 0; i < list->count(); ++i) form.SetSelected(i, list->item(i)->isSelected());
+  });
+}
+
+}  // namespace medl
