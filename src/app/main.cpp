@@ -11,6 +11,7 @@
 #include "base/codepage.h"
 #include "base/efirst.h"
 #include "base/services.h"
+#include "forms/qtdialogs.h"
 #include "forms/qtservices.h"
 #include "forms/qtsignals.h"
 #include "windows/esplashform.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   TerminationSignals::InstallHandlers();
   QApplication app(argc, argv);
   InstallQtServices();
+  InstallQtDialogs();
 
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
@@ -40,7 +42,7 @@ int main(int argc, char** argv) {
   splash->show();
   splash->repaint();
   QCoreApplication::processEvents();
-  QGuiApplication::setApplicationDisplayName("medlemsvorp w64");
+  SetApplicationTitle("medlemsvorp w64");
 
   window = std::make_unique<MainWindow>(data);
   splash.reset();

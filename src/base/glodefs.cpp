@@ -31,6 +31,7 @@ PrEnvRec CurPrEnv;
 TLongPathName DataPath;
 std::uint8_t AppNr = kThisAppNr;
 std::string AppName;
+std::string AppTitle;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "base/codepage.h"
 #include "base/userdirs.h"
 #include "forms/printsurface.h"
+#include "forms/qtprinters.h"
 #include "forms/qtprintsurface.h"
 #include "printtest.h"
 #include "support/testsupport.h"
@@ -79,11 +80,13 @@ TEST_F(PdfPrintTest, ThreeLinesComeBackOnAPageOfTheSetupsPaper) {
   EXPECT_NEAR(width, 148 / 25.4 * 72, 1.0);
   EXPECT_NEAR(height, 210 / 25.4 * 72, 1.0);
 
-  // The first line's top lies on the top margin (10 mm), not its base line.
+  // The first line's top lies on the top margin (10 mm), not its base line;
+  // the margin is measured from the printable area, which begins at the
+  // PDF printer's unprintable border.
   const std::string boxes = RunTool("pdftotext -bbox " + Quote(file) + " -");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(boxes, m, std::regex("yMin=\"([0-9.]+)\"[^>]*>Rad<")));
-  EXPECT_NEAR(std::stod(m[1]), 10 / 25.4 * 72, 2.5) << boxes;
+  EXPECT_NEAR(std::stod(m[1]), (10 + kPdfUnprintableMm) / 25.4 * 72, 2.5) << boxes;
 
   // The next job takes the next number.
   ASSERT_TRUE(PrinterInit("Andra", setup, owner));

@@ -24,28 +24,8 @@ namespace medl {
 namespace {
 
 using test::App;
-
-// Runs act on the first modal window that shows, from inside its own loop.
-void WhenModalShows(std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      timer->stop();
-      timer->deleteLater();
-      act(modal);
-    }
-  });
-  timer->start();
-}
-
-// Processes events until done() holds or two seconds pass.
-bool WaitFor(const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
-}
+using test::WaitFor;
+using test::WhenModalShows;
 
 void SendKey(QWidget* to, int key) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
