@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace medl {
 
@@ -60,11 +61,14 @@ QtAddressDialog::QtAddressDialog(TadressDlg& form) : form_(form) {
   memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
   memo_->setTabChangesFocus(true);
   memo_->setPlainText(ShownText(form_.MemoText()));
-  // Room for five lines of 22 characters, and the frame.
+  // Room for five lines of 22 characters (the memo takes no more), the
+  // frame and the cursor: no scroll bars.
   const QFontMetrics metrics(memo_->font());
-  const int frame = 2 * (memo_->frameWidth() + static_cast<int>(memo_->document()->documentMargin())) + 4;
-  memo_->setFixedSize(metrics.horizontalAdvance(QString(kAddressLineMax, 'W')) + frame,
-                      metrics.lineSpacing() * kAddressLines + frame);
+  const int frame = 2 * (memo_->frameWidth() + static_cast<int>(std::ceil(memo_->document()->documentMargin())));
+  memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memo_->setFixedSize(metrics.horizontalAdvance(QString(kAddressLineMax, 'W')) + frame + metrics.averageCharWidth(),
+                      metrics.lineSpacing() * kAddressLines + frame + metrics.descent());
   auto* inner = new QVBoxLayout(group);
   inner->addWidget(memo_);
 
