@@ -2,10 +2,7 @@
 
 #include <QFontMetrics>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -72,30 +69,15 @@ QtAddressDialog::QtAddressDialog(TadressDlg& form) : form_(form) {
   auto* inner = new QVBoxLayout(group);
   inner->addWidget(memo_);
 
-  auto* ok = new QPushButton("OK", this);
-  ok->setObjectName("BitBtn1");
-  auto* cancel = new QPushButton("Cancel", this);
-  cancel->setObjectName("BitBtn2");
-  auto* status = new QLabel(this);
-  status->setObjectName("StatusBar1");
-  status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(group);
-  layout->addLayout(buttons);
-  layout->addWidget(status);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
-  setTabOrder(memo_, ok);
-  setTabOrder(ok, cancel);
+  auto* body = new QVBoxLayout;
+  body->addWidget(group);
+  const OkCancelControls controls = LayOutWithOkCancel(body, memo_, false);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
   memo_->setFocus();
 
   connect(memo_, &QPlainTextEdit::textChanged, this, [this] { form_.MemoChanged(MemoTextOf(memo_)); });
-  connect(ok, &QPushButton::clicked, this, [this] { form_.OkClick(); });
-  connect(cancel, &QPushButton::clicked, this, [this] { form_.CancelClick(); });
+  connect(controls.ok, &QPushButton::clicked, this, [this] { form_.OkClick(); });
+  connect(controls.cancel, &QPushButton::clicked, this, [this] { form_.CancelClick(); });
   auto* ok_key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
   connect(ok_key, &QShortcut::activated, this, [this] { form_.OkClick(); });
 }

@@ -2,10 +2,7 @@
 
 #include <QCalendarWidget>
 #include <QDate>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLocale>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace medl {
@@ -24,33 +21,17 @@ QtDateDialog::QtDateDialog(TEdateDlg& form) : form_(form) {
   const CalendarDate start = form_.Start();
   calendar_->setSelectedDate(QDate(start.year, start.month, start.day));
 
-  auto* ok = new QPushButton("OK", this);
-  ok->setObjectName("BitBtn1");
-  ok->setDefault(true);
-  auto* cancel = new QPushButton("Cancel", this);
-  cancel->setObjectName("BitBtn2");
-  auto* status = new QLabel(this);
-  status->setObjectName("StatusBar1");
-  status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(calendar_);
-  layout->addLayout(buttons);
-  layout->addWidget(status);
-  setTabOrder(calendar_, ok);
-  setTabOrder(ok, cancel);
+  auto* body = new QVBoxLayout;
+  body->addWidget(calendar_);
+  const OkCancelControls controls = LayOutWithOkCancel(body, calendar_, true);
   calendar_->setFocus();
 
   connect(calendar_, &QCalendarWidget::selectionChanged, this, [this] {
     const QDate d = calendar_->selectedDate();
     form_.DayChosen({d.year(), d.month(), d.day()});
   });
-  connect(ok, &QPushButton::clicked, this, [this] { form_.OkClick(); });
-  connect(cancel, &QPushButton::clicked, this, [this] { form_.CancelClick(); });
+  connect(controls.ok, &QPushButton::clicked, this, [this] { form_.OkClick(); });
+  connect(controls.cancel, &QPushButton::clicked, this, [this] { form_.CancelClick(); });
 }
 
 void QtDateDialog::Refresh() {

@@ -5,10 +5,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
-#include <QPushButton>
 #include <QStorageInfo>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -51,32 +48,15 @@ QtDataFolderDialog::QtDataFolderDialog(Tedatadir& form) : form_(form) {
   tree_->setModel(model_);
   for (int column = 1; column < model_->columnCount(); ++column) tree_->hideColumn(column);
   tree_->header()->hide();
-  tree_->setMinimumSize(R(320), R(260));
+  tree_->setMinimumSize(R(380), R(260));
   tree_->installEventFilter(this);
 
-  auto* ok = new QPushButton("OK", this);
-  ok->setObjectName("BitBtn1");
-  ok->setDefault(true);
-  auto* cancel = new QPushButton("Cancel", this);
-  cancel->setObjectName("BitBtn2");
-  status_ = new QLabel(this);
-  status_->setObjectName("StatusBar1");
-  status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  status_->setWordWrap(true);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(drives_);
-  layout->addWidget(tree_, 1);
-  layout->addLayout(buttons);
-  layout->addWidget(status_);
-
+  auto* body = new QVBoxLayout;
+  body->addWidget(drives_);
+  body->addWidget(tree_, 1);
+  const OkCancelControls controls = LayOutWithOkCancel(body, tree_, true);
+  status_ = controls.status;
   setTabOrder(drives_, tree_);
-  setTabOrder(tree_, ok);
-  setTabOrder(ok, cancel);
 
   connect(drives_, &QComboBox::activated, this, [this](int index) {
     ChooseDrive(index);
@@ -85,8 +65,8 @@ QtDataFolderDialog::QtDataFolderDialog(Tedatadir& form) : form_(form) {
   // The model reads folders in the background: the way to the current
   // folder opens as its folders arrive.
   connect(model_, &QFileSystemModel::directoryLoaded, this, [this] { OpenToCurrent(); });
-  connect(ok, &QPushButton::clicked, this, [this] { form_.OkClick(TreeFolder()); });
-  connect(cancel, &QPushButton::clicked, this, [this] { form_.CancelClick(); });
+  connect(controls.ok, &QPushButton::clicked, this, [this] { form_.OkClick(TreeFolder()); });
+  connect(controls.cancel, &QPushButton::clicked, this, [this] { form_.CancelClick(); });
 
   DriveOf(QString::fromStdString(form_.ShownFolder()));
   tree_->setFocus();

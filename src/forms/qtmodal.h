@@ -14,6 +14,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +36,13 @@ inline QFont ScaledFont(int scale) {
   else font.setPixelSize(std::max(1, static_cast<int>(std::nearbyint(font.pixelSize() * scale / 100.0))));
   return font;
 }
+
+// The controls every small dialog ends with.
+struct OkCancelControls {
+  QPushButton* ok;
+  QPushButton* cancel;
+  QLabel* status;
+};
 
 template <class ViewInterface>
 class QtModalDialog : public QDialog, public ViewInterface {
@@ -53,6 +64,34 @@ class QtModalDialog : public QDialog, public ViewInterface {
   void SmallDialogLook() {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFont(ScaledFont(FormScale));
+  }
+  // Lays the dialog out: the body (its controls, laid out) above a row
+  // with OK ("BitBtn1", the default button when ok_default) and Cancel
+  // ("BitBtn2") at the right, and the status bar "StatusBar1" below. The
+  // tab order runs from the body's last control to OK and Cancel.
+  OkCancelControls LayOutWithOkCancel(QLayout* body, QWidget* last_control, bool ok_default) {
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName("BitBtn1");
+    ok->setDefault(ok_default);
+    ok->setAutoDefault(ok_default);
+    auto* cancel = new QPushButton("Cancel", this);
+    cancel->setObjectName("BitBtn2");
+    cancel->setAutoDefault(false);
+    auto* status = new QLabel(this);
+    status->setObjectName("StatusBar1");
+    status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    status->setWordWrap(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addLayout(buttons);
+    layout->addWidget(status);
+    setTabOrder(last_control, ok);
+    setTabOrder(ok, cancel);
+    return {ok, cancel, status};
   }
 };
 

@@ -201,5 +201,25 @@ TEST_F(RecordFilesWindowTest, NewUserChoosesAFolderMakesARegisterAndBacksItUp) {
   SetViewMaker<TAboutBoxX>({});
 }
 
+TEST_F(RecordFilesWindowTest, RaderaAllaMedlemmarEmptiesTheMemberFileOnlyAfterItsQuestion) {
+  MakeClub("Alfa OK");
+  ModelClubData data;
+  MainWindow window(data);
+  window.Action("v00")->trigger();
+  ASSERT_EQ(MedlCount(), 1);
+  ASSERT_TRUE(window.Action("raderaallamedl")->isEnabled());
+  services_.boxes.answers = {id::kNo, id::kYes};
+  window.Action("raderaallamedl")->trigger();
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);
+  EXPECT_EQ(services_.boxes.shown[0].text, W("Alla medlemsdata, inkl. anmälda medlemmar, kommer att raderas Ok!"));
+  EXPECT_EQ(services_.boxes.shown[0].flags & mb::kButtonMask, mb::kYesNo);
+  EXPECT_EQ(MedlCount(), 1);
+  window.Action("raderaallamedl")->trigger();
+  EXPECT_EQ(MedlCount(), 0);
+  EXPECT_EQ(window.DataStatus(), U("Klubb: Alfa OK Säsong: <ej vald/använt> <inga medlemmar inmatade>"));
+  EXPECT_FALSE(window.Action("raderaallamedl")->isEnabled());
+  window.close();
+}
+
 }  // namespace
 }  // namespace medl
