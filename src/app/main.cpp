@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   splash->show();
   splash->repaint();
   QCoreApplication::processEvents();
-  QGuiApplication::setApplicationDisplayName("medlemsvorp w64");
+  SetApplicationTitle("medlemsvorp w64");
 
   window = std::make_unique<MainWindow>(data);
   splash.reset();

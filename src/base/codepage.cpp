@@ -116,6 +116,8 @@ std::string Utf8ToCp1252Exact(std::string_view utf8) {
   return out;
 }
 
+bool Cp1252Holds(std::string_view utf8) { return Cp1252ToUtf8(Utf8ToCp1252Exact(utf8)) == utf8; }
+
 std::string Utf8ToCp1252(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());

@@ -24,6 +24,10 @@ std::string Cp1252ToUtf8(std::string_view cp1252);
 // others become '?'. Invalid UTF-8 bytes are taken as Windows-1252 bytes.
 std::string Utf8ToCp1252Exact(std::string_view utf8);
 
+// Whether Utf8ToCp1252Exact gives back every character of the text, so that
+// the Windows-1252 text names the same thing (a file name, a folder).
+bool Cp1252Holds(std::string_view utf8);
+
 // Conversion of text coming in from the user or a UTF-8 file. The twelve
 // bytes that mark old DOS text (81 82 84 86 8E 8F 90 91 92 94 99 9A) are never
 // produced, so such a text is not turned into other letters on its next read:

@@ -32,6 +32,7 @@ TLongPathName DataPath;
 std::uint8_t AppNr = kThisAppNr;
 std::string AppName;
 std::string AppCaption;
+std::string AppTitle;
 
 namespace {
 

@@ -78,6 +78,7 @@ extern TLongPathName DataPath;  // <documents>/Vorp/data
 extern std::uint8_t AppNr;      // this program's slot, set by InitGloDefs
 extern std::string AppName;     // the program's name, set by the main window
 extern std::string AppCaption;  // the main window's caption, set by the main window
+extern std::string AppTitle;    // the application's title, set by the program block
 
 // The configuration file's full name (Windows-1252); empty before InitGloDefs.
 const std::string& KonfigFileName();

@@ -110,6 +110,10 @@ void PrinterSetupRec::SetPageMargins(const Margins& m) {
 
 std::uint32_t PrinterSetupRec::PageSetupFlags() const { return GetU32(PageSetup.data() + pagesetup::kFlagsAt); }
 
+double PrinterSetupRec::MarginUnitsPerInch() const {
+  return (PageSetupFlags() & pagesetup::kInHundredthsOfMillimetres) ? 2540.0 : 1000.0;
+}
+
 void PrinterSetupRec::Encode(std::uint8_t* out) const {
   Driver.Encode(out + 0);
   Device.Encode(out + 81);

@@ -190,6 +190,9 @@ struct PrinterSetupRec {
   Margins PageMargins() const;
   void SetPageMargins(const Margins& m);
   std::uint32_t PageSetupFlags() const;
+  // The unit of the margins, in units per inch: 2,540 (hundredths of a
+  // millimetre) when the flags say so, else 1,000 (thousandths of an inch).
+  double MarginUnitsPerInch() const;
 
   void Encode(std::uint8_t* out) const;
   static PrinterSetupRec Decode(const std::uint8_t* in);

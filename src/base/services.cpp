@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -42,6 +43,17 @@ std::int64_t ProcKilobytes(const char* path, const std::string& name) {
     if (fields >> kb) return kb;
   }
   return -1;
+}
+
+// The address space the process may take: its limit, or without one the
+// whole user address space.
+std::int64_t AddressSpace() {
+  std::int64_t limit = sizeof(void*) >= 8 ? (std::int64_t{1} << 47) : (std::int64_t{3} << 30);
+  rlimit rl{};
+  if (getrlimit(RLIMIT_AS, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY &&
+      rl.rlim_cur < static_cast<rlim_t>(limit))
+    limit = static_cast<std::int64_t>(rl.rlim_cur);
+  return limit;
 }
 
 }  // namespace
@@ -100,15 +112,27 @@ std::int64_t SystemMemoryStatus::AvailPhys() {
 }
 
 std::int64_t SystemMemoryStatus::AvailVirtual() {
-  // Without a limit the process may take the whole user address space.
-  std::int64_t limit = sizeof(void*) >= 8 ? (std::int64_t{1} << 47) : (std::int64_t{3} << 30);
-  rlimit rl{};
-  if (getrlimit(RLIMIT_AS, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY &&
-      rl.rlim_cur < static_cast<rlim_t>(limit))
-    limit = static_cast<std::int64_t>(rl.rlim_cur);
+  const std::int64_t limit = AddressSpace();
   const std::int64_t used_kb = ProcKilobytes("/proc/self/status", "VmSize:");
   const std::int64_t left = limit - (used_kb > 0 ? used_kb * 1024 : 0);
   return left > 0 ? left : 0;
+}
+
+MemoryTotals SystemMemoryStatus::Totals() {
+  MemoryTotals t;
+  auto bytes = [](const char* name) {
+    const std::int64_t kb = ProcKilobytes("/proc/meminfo", name);
+    return kb > 0 ? kb * 1024 : 0;
+  };
+  t.total_phys = bytes("MemTotal:");
+  const std::int64_t avail = AvailPhys();
+  if (t.total_phys > 0)
+    t.load_percent = static_cast<int>(std::clamp<std::int64_t>(100 - avail * 100 / t.total_phys, 0, 100));
+  t.total_swap = bytes("SwapTotal:");
+  t.avail_swap = bytes("SwapFree:");
+  t.total_virtual = AddressSpace();
+  t.avail_virtual = AvailVirtual();
+  return t;
 }
 
 std::optional<std::string> ScriptedNumberDialog::Ask(WindowHandle owner, const std::string& prompt,
@@ -199,6 +223,57 @@ void FixedClock::AdvanceSeconds(long long seconds) {
   now_.second = static_cast<int>(secs % 60);
 }
 
+// ---- Links and programs ------------------------------------------------------
+
+namespace {
+HeadlessUrlOpener g_default_urls;
+HeadlessProgramStarter g_default_programs;
+UrlOpenerService* g_urls = nullptr;
+ProgramStarterService* g_programs = nullptr;
+
+bool StartsWithAnyCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    const char c = text[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != prefix[i]) return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool OpenableUrl(std::string_view url) {
+  for (const unsigned char c : url)
+    if (c < 0x20 || c == 0x7F) return false;
+  for (std::string_view scheme : {"https://", "http://", "mailto:"})
+    if (StartsWithAnyCase(url, scheme)) return url.size() > scheme.size();
+  return false;
+}
+
+UrlOpenerService& UrlOpener() { return g_urls ? *g_urls : g_default_urls; }
+ProgramStarterService& ProgramStarter() { return g_programs ? *g_programs : g_default_programs; }
+void SetUrlOpener(UrlOpenerService* service) { g_urls = service; }
+void SetProgramStarter(ProgramStarterService* service) { g_programs = service; }
+
+bool ScriptedUrlOpener::Open(const std::string& url) {
+  opened.push_back(url);
+  return answer && OpenableUrl(url);
+}
+
+int ScriptedProgramStarter::Start(const std::string& program, const std::vector<std::string>& args) {
+  started.push_back({program, args});
+  if (answers.empty()) return exec::kStarted;
+  const int a = answers.front();
+  answers.pop_front();
+  return a;
+}
+
+bool ScriptedProgramStarter::TextEditor(std::string& program, std::vector<std::string>& args) {
+  if (editor.empty()) return false;
+  program = editor;
+  args = editor_args;
+  return true;
+}
+
 ScopedTestServices::ScopedTestServices() {
   clock.Set(LocalDateTime{2024, 5, 16, 4, 8, 30, 5, 0});
   SetMessageBoxes(&boxes);
@@ -210,6 +285,8 @@ ScopedTestServices::ScopedTestServices() {
   SetMemoryStatus(&memory);
   SetFolderChooser(&folders);
   SetFileChooser(&files);
+  SetUrlOpener(&urls);
+  SetProgramStarter(&programs);
 }
 
 ScopedTestServices::~ScopedTestServices() {
@@ -222,6 +299,8 @@ ScopedTestServices::~ScopedTestServices() {
   SetMemoryStatus(nullptr);
   SetFolderChooser(nullptr);
   SetFileChooser(nullptr);
+  SetUrlOpener(nullptr);
+  SetProgramStarter(nullptr);
 }
 
 }  // namespace medl

@@ -1,6 +1,7 @@
 // Small injectable services for what the platform did: message boxes, the
 // beep, the clock, the event pump, the number dialog, the screen cursor,
-// the memory figures and the folder dialog. Each has a real (or headless)
+// the memory figures, the folder dialog, and opening links and starting
+// programs. Each has a real (or headless)
 // implementation and a scripted one for tests; the one in use is set once
 // at start-up (or by a test) and reached through the accessors below.
 //
@@ -14,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace medl {
@@ -114,12 +116,23 @@ class ScreenCursorService {
   virtual void Set(int cursor) = 0;
 };
 
+// The whole picture of the memory, in bytes (the about box shows it).
+struct MemoryTotals {
+  int load_percent = 0;         // share of physical memory in use
+  std::int64_t total_phys = 0;
+  std::int64_t total_swap = 0;  // the page file: swap space
+  std::int64_t avail_swap = 0;
+  std::int64_t total_virtual = 0;  // the process's address space
+  std::int64_t avail_virtual = 0;
+};
+
 // Memory figures in bytes.
 class MemoryStatusService {
  public:
   virtual ~MemoryStatusService() = default;
   virtual std::int64_t AvailPhys() = 0;     // physical memory still available
   virtual std::int64_t AvailVirtual() = 0;  // address space the process may still take
+  virtual MemoryTotals Totals() = 0;
 };
 
 // The folder dialog: a folder tree the user picks one folder from.
@@ -201,10 +214,13 @@ class HeadlessFolderChooser : public FolderChooserService {
 
 // Physical memory from /proc/meminfo (or sysconf); the address space from
 // the process's limit (or the user address space) less what it has mapped.
+// The totals: MemTotal, MemAvailable, SwapTotal and SwapFree of
+// /proc/meminfo, and the address space as above.
 class SystemMemoryStatus : public MemoryStatusService {
  public:
   std::int64_t AvailPhys() override;
   std::int64_t AvailVirtual() override;
+  MemoryTotals Totals() override;
 };
 
 // ---- Scripted implementations for tests ------------------------------------
@@ -303,8 +319,88 @@ class FixedMemoryStatus : public MemoryStatusService {
  public:
   std::int64_t AvailPhys() override { return phys; }
   std::int64_t AvailVirtual() override { return virt; }
+  MemoryTotals Totals() override { return totals; }
   std::int64_t phys = 8LL << 30;
   std::int64_t virt = 128LL << 40;
+  MemoryTotals totals{25, 16LL << 30, 2LL << 30, 1LL << 30, 128LL << 40, 96LL << 40};
+};
+
+// ---- Links and programs ------------------------------------------------------
+// Opening a link with the desktop's handler for it, and starting a program
+// with its arguments (never through a shell). Links are Windows-1252 texts;
+// program names and arguments are the system's own (UTF-8).
+
+// Whether a link may be opened: http, https and mailto links only (the
+// scheme in any letter case, something after it, no control characters).
+bool OpenableUrl(std::string_view url);
+
+class UrlOpenerService {
+ public:
+  virtual ~UrlOpenerService() = default;
+  // True when the desktop took the link; a link OpenableUrl refuses is
+  // never handed on.
+  virtual bool Open(const std::string& url) = 0;
+};
+
+// Why a program did not start, as the Win32 program start numbered it; a
+// started program answers kStarted.
+namespace exec {
+constexpr int kOutOfResources = 0;
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kBadFormat = 11;  // not a program this system can run
+constexpr int kStarted = 33;
+}  // namespace exec
+
+class ProgramStarterService {
+ public:
+  virtual ~ProgramStarterService() = default;
+  // Starts program (a name found on the PATH, or a path) with args and
+  // does not wait for it. Answers exec::kStarted or why it did not start.
+  virtual int Start(const std::string& program, const std::vector<std::string>& args) = 0;
+  // The program and arguments the desktop opens plain text files with;
+  // false when the desktop names none.
+  virtual bool TextEditor(std::string& program, std::vector<std::string>& args) = 0;
+};
+
+UrlOpenerService& UrlOpener();
+ProgramStarterService& ProgramStarter();
+void SetUrlOpener(UrlOpenerService* service);
+void SetProgramStarter(ProgramStarterService* service);
+
+// Without a desktop nothing is opened or started.
+class HeadlessUrlOpener : public UrlOpenerService {
+ public:
+  bool Open(const std::string&) override { return false; }
+};
+
+class HeadlessProgramStarter : public ProgramStarterService {
+ public:
+  int Start(const std::string&, const std::vector<std::string>&) override { return exec::kFileNotFound; }
+  bool TextEditor(std::string&, std::vector<std::string>&) override { return false; }
+};
+
+// Keeps the links asked for; answers `answer` for the openable ones.
+class ScriptedUrlOpener : public UrlOpenerService {
+ public:
+  bool Open(const std::string& url) override;
+  bool answer = true;
+  std::vector<std::string> opened;  // every link asked for
+};
+
+class ScriptedProgramStarter : public ProgramStarterService {
+ public:
+  struct Started {
+    std::string program;
+    std::vector<std::string> args;
+  };
+  int Start(const std::string& program, const std::vector<std::string>& args) override;
+  bool TextEditor(std::string& program, std::vector<std::string>& args) override;
+
+  std::deque<int> answers;  // taken in order; when empty, exec::kStarted
+  std::vector<Started> started;
+  std::string editor;       // the desktop's text editor; empty: none
+  std::vector<std::string> editor_args;
 };
 
 // ---- The open and save dialogs ---------------------------------------------
@@ -367,6 +463,8 @@ class ScopedTestServices {
   FixedMemoryStatus memory;
   ScriptedFolderChooser folders;
   ScriptedFileChooser files;
+  ScriptedUrlOpener urls;
+  ScriptedProgramStarter programs;
 };
 
 // Days from 1970-01-01 for a civil date, and back; weekday 1 = Monday.

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <sstream>
 
 #include "base/codepage.h"
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
 #include "base/glodefs.h"
 #include "base/randomness.h"
+#include "forms/about32.h"
+#include "forms/aboutx32.h"
+#include "forms/edirform.h"
 #include "forms/ekonfig32.h"
 
 #ifndef MEDL_VERSION
@@ -92,6 +97,13 @@ WindowRect ClampToScreens(const WindowRect& window, const std::vector<WindowRect
   return r;
 }
 
+int BaseIndex(std::string_view name) {
+  const auto& table = BaseCommands();
+  for (std::size_t i = 0; i < table.size(); ++i)
+    if (table[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
 HistoryWidths HistoryPanelWidths(int bar_width) {
   const int w = bar_width / (mainform::kHistoryPanels + 1);
   return {2 * w, w};
@@ -107,27 +119,48 @@ const std::vector<BaseCommand>& BaseCommands() {
       {"bankgiroMenu", "xregister1", "bankgiro", K::kItem, A::kLater, true},
       {"N1", "xregister1", "-", K::kSeparator, A::kNone, false},
       {"etikettMenu", "xregister1", "etikettregister", K::kItem, A::kLater, true},
-      {"buttonDataLib", "", "datadir", K::kButton, A::kLater, false},
+      {"buttonDataLib", "", "datadir", K::kButton, A::kDataDir, false},
       {"buttonKonfig", "", "konfig", K::kButton, A::kKonfig, false},
-      {"editbutton", "", "editor", K::kButton, A::kLater, false},
-      {"infobutton", "", "info", K::kButton, A::kLater, false},
+      {"editbutton", "", "editor", K::kButton, A::kEditor, false},
+      {"infobutton", "", "info", K::kButton, A::kInfo, false},
       {"quitbutton", "", "avsluta", K::kButton, A::kClose, false},
-      {"Label1", "", "hemsida", K::kLink, A::kLater, false},
-      {"Label2", "", "e-post", K::kLink, A::kLater, false},
-      {"Label5", "", "manual", K::kLink, A::kLater, false},
+      {"Label1", "", "hemsida", K::kLink, A::kLink, false},
+      {"Label2", "", "e-post", K::kLink, A::kLink, false},
+      {"Label5", "", "manual", K::kLink, A::kLink, false},
   };
   return table;
 }
 
+std::string ProgramVersion() { return MEDL_VERSION; }
+
 std::string BuildIdentification() {
-  return W("medlvorp version ") + MEDL_VERSION + W(", byggd för Linux med Qt 6");
+  return W("medlvorp version ") + ProgramVersion() + W(", byggd för Linux med Qt 6");
+}
+
+std::string EditorRefusal(int code) {
+  switch (code) {
+    case exec::kOutOfResources: return "The system is out of memory or resources.";
+    case exec::kBadFormat: return "The .EXE file is invalid (non-Win32 .EXE or error in .EXE image).";
+    default: return W("okänt fel nummer ") + IntStr(code, 0);
+  }
+}
+
+std::string FallbackEditorRefusal(int code) {
+  switch (code) {
+    case exec::kFileNotFound: return "The specified file was not found.";
+    case exec::kPathNotFound: return "The specified path was not found.";
+    case exec::kOutOfResources:
+    case exec::kBadFormat: return EditorRefusal(code);
+    default: return W("okänt fel nummer ") + IntStrZero(code, 3);
+  }
 }
 
 void ResetMainFormState() { ShownMsg = MyMsgStrng(); }
 
-TVorpMainForm::TVorpMainForm(VorpMainView& view) : view_(view) {
+TVorpMainForm::TVorpMainForm(VorpMainView& view) : view_(view), hovers_(BaseCommands().size()) {
   for (const BaseCommand& c : BaseCommands())
-    base_states_.push_back({c.action != BaseAction::kLater, false, W(c.caption), true});
+    base_states_.push_back({c.action != BaseAction::kLater, false, W(c.caption), true,
+                            c.kind == CmdKind::kLink ? colour::kLink : 0});
 }
 
 void TVorpMainForm::ProgramInit(std::uint8_t ApgmI) {
@@ -208,14 +241,90 @@ void TVorpMainForm::buttonKonfigClick() {
 }
 
 void TVorpMainForm::BaseCommandChosen(std::string_view name) {
-  const auto& table = BaseCommands();
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    if (table[i].name != name) continue;
-    if (!base_states_[i].enabled) return;
-    if (table[i].action == BaseAction::kClose) closeExecute();
-    if (table[i].action == BaseAction::kKonfig) buttonKonfigClick();
-    return;
+  const int i = BaseIndex(name);
+  if (i < 0 || !base_states_[i].enabled) return;
+  switch (BaseCommands()[i].action) {
+    case BaseAction::kClose: closeExecute(); break;
+    case BaseAction::kDataDir: buttonDataLibClick(); break;
+    case BaseAction::kKonfig: buttonKonfigClick(); break;
+    case BaseAction::kEditor: editbuttonClick(); break;
+    case BaseAction::kInfo: infobuttonClick(); break;
+    case BaseAction::kLink: doTheClick(LinkTarget(name)); break;
+    case BaseAction::kNone:
+    case BaseAction::kLater: break;
   }
+}
+
+void TVorpMainForm::buttonDataLibClick() {
+  std::string folder = FolderChooser().Choose(view_.Handle(), W("Välj bibliotek"), Konfig.DataDir.str());
+  if (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+  if (!folder.empty()) {
+    if (std::string refusal = FolderRefusal(Cp1252ToUtf8(folder)); !refusal.empty()) {
+      Pip();
+      MsgBuf.assign(refusal);
+    } else {
+      Konfig.DataDir.assign(folder);
+    }
+  }
+  view_.ShowState();
+}
+
+void TVorpMainForm::infobuttonClick() {
+  if (Random().Below(2) == 0) {
+    TAboutBox box;
+    box.ShowModal();
+  } else {
+    TAboutBoxX box;
+    box.ShowModal();
+  }
+}
+
+void TVorpMainForm::editbuttonClick() {
+  // The configured editor's words: the program, then its arguments.
+  std::vector<std::string> words;
+  if (const char* configured = std::getenv("MEDL_EDITOR")) {
+    std::istringstream in(configured);
+    for (std::string w; in >> w;) words.push_back(w);
+  }
+  std::string program = words.empty() ? std::string() : words.front();
+  int code = exec::kFileNotFound;
+  if (!words.empty()) code = ProgramStarter().Start(program, {words.begin() + 1, words.end()});
+  std::string reason;
+  if (code == exec::kFileNotFound || code == exec::kPathNotFound) {
+    std::vector<std::string> args;
+    code = exec::kFileNotFound;
+    program = "text/plain";  // what was looked for when the desktop names no editor
+    if (ProgramStarter().TextEditor(program, args)) code = ProgramStarter().Start(program, args);
+    if (code != exec::kStarted) reason = FallbackEditorRefusal(code);
+  } else if (code != exec::kStarted) {
+    reason = EditorRefusal(code);
+  }
+  if (!reason.empty()) {
+    Pip();
+    doStatusBar("winexecfel: " + reason + "\"" + Utf8ToCp1252(program) + "\"");
+  }
+  xMyMsgUpdate();
+}
+
+std::string TVorpMainForm::LinkTarget(std::string_view name) {
+  if (name == "Label1") return MakerWebPage();
+  if (name == "Label2") return MakerMailLink();
+  if (name == "Label5") return MakerManualPage();
+  return {};
+}
+
+void TVorpMainForm::LinkEnter(std::string_view name) {
+  const int i = BaseIndex(name);
+  if (i < 0 || BaseCommands()[i].kind != CmdKind::kLink) return;
+  hovers_[i].Enter(base_states_[i].font_colour);
+  view_.ShowState();
+}
+
+void TVorpMainForm::LinkLeave(std::string_view name) {
+  const int i = BaseIndex(name);
+  if (i < 0 || BaseCommands()[i].kind != CmdKind::kLink) return;
+  hovers_[i].Leave(base_states_[i].font_colour);
+  view_.ShowState();
 }
 
 void TVorpMainForm::EnableRegisterItems(bool allowed) {
@@ -245,10 +354,8 @@ void TVorpMainForm::SetScalePosition(int position) {
 
 const CommandState& TVorpMainForm::BaseState(std::string_view name) const {
   static const CommandState none{false, false, {}};
-  const auto& table = BaseCommands();
-  for (std::size_t i = 0; i < table.size(); ++i)
-    if (table[i].name == name) return base_states_[i];
-  return none;
+  const int i = BaseIndex(name);
+  return i < 0 ? none : base_states_[i];
 }
 
 }  // namespace medl

@@ -18,6 +18,7 @@
 
 #include "base/services.h"
 #include "base/ulktypes.h"
+#include "forms/elinks.h"
 
 namespace medl {
 
@@ -96,19 +97,25 @@ class VorpMainView {
 enum class CmdKind : std::uint8_t { kMenu, kItem, kSeparator, kToolButton, kButton, kLink };
 
 // How one command shows. allowed: the open files permit it; enabled: it is
-// allowed and its command is built. The caption is Windows-1252.
+// allowed and its command is built. The caption is Windows-1252; a link
+// label's font colour is a Windows colour value.
 struct CommandState {
   bool enabled = true;
   bool checked = false;
   std::string caption;
   bool allowed = true;
+  std::int32_t font_colour = 0;
 };
 
 enum class BaseAction : std::uint8_t {
-  kNone,   // a menu or separator
-  kLater,  // its command is not built yet: it stays disabled
-  kClose,  // closes the program
-  kKonfig, // the settings dialog (buttonKonfigClick)
+  kNone,     // a menu or separator
+  kLater,    // its command is not built yet: it stays disabled
+  kClose,    // closes the program
+  kDataDir,  // buttonDataLibClick
+  kKonfig,   // buttonKonfigClick: the settings dialog
+  kEditor,   // editbuttonClick
+  kInfo,     // infobuttonClick
+  kLink,     // opens the label's link
 };
 
 // A command of the base: its component name, the menu it is in ("" for
@@ -126,6 +133,8 @@ struct BaseCommand {
 
 // The "xregister" menu with its items, the buttons and the link labels.
 const std::vector<BaseCommand>& BaseCommands();
+// The index of the named base command, or -1.
+int BaseIndex(std::string_view name);
 
 // ---- The base form --------------------------------------------------------------
 
@@ -161,6 +170,28 @@ class TVorpMainForm {
 
   // A base command chosen in the view; a disabled one does nothing.
   void BaseCommandChosen(std::string_view name);
+
+  // ---- The base's commands; the program's window overrides the virtual
+  // ones and calls these from its own ----
+  // Asks for the data folder ("Välj bibliotek", starting at DataDir); a
+  // folder answered becomes DataDir, without one trailing separator ("/"
+  // stays "/"). A folder longer than a stored path is refused with a status
+  // text. The set-up panels show the result.
+  virtual void buttonDataLibClick();
+  // Shows one of the two about boxes, each equally likely.
+  virtual void infobuttonClick();
+  // Starts the plain text editor: the program MEDL_EDITOR names (its words
+  // are the program and its arguments), and when that is missing or not
+  // found the desktop's editor for text files. A refusal beeps and puts
+  // "winexecfel: " + the reason + the program in double quotes into the
+  // message history.
+  void editbuttonClick();
+  // The mouse entered or left a link label: hand cursor and maroon while
+  // it is over the label.
+  void LinkEnter(std::string_view name);
+  void LinkLeave(std::string_view name);
+  // The link of a link label (empty for any other name).
+  static std::string LinkTarget(std::string_view name);
   // Enables the "xregister" menu and its items (those already built).
   void EnableRegisterItems(bool allowed);
 
@@ -192,10 +223,21 @@ class TVorpMainForm {
   int background_ = -1;
   bool owner_pushed_ = false;
   std::vector<CommandState> base_states_;
+  std::vector<LinkHover> hovers_;  // parallel to BaseCommands()
 };
+
+// The program's version text and build number.
+std::string ProgramVersion();
+inline constexpr const char* kBuildNumber = "2500426";
 
 // The text put into the message buffer at start: which build this is.
 std::string BuildIdentification();
+
+// The reason texts of a program that did not start (exec:: codes): the
+// configured editor's, and the desktop editor's (unknown codes in three
+// digits).
+std::string EditorRefusal(int code);
+std::string FallbackEditorRefusal(int code);
 
 // Empties ShownMsg (for tests).
 void ResetMainFormState();

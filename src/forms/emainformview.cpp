@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -16,6 +17,7 @@
 #include "base/codepage.h"
 #include "base/ulktypes.h"
 #include "forms/countformview.h"
+#include "forms/qtmodal.h"
 #include "forms/qttext.h"
 #include "forms/vorppictures.h"
 
@@ -141,6 +143,7 @@ void VorpMainWindow::BuildClient() {
         QFont font = label->font();
         font.setUnderline(true);
         label->setFont(font);
+        label->installEventFilter(this);
         object = label;
         break;
       }
@@ -201,9 +204,7 @@ void VorpMainWindow::ApplyLayout() {
   scale_ = FormScale;
   // The form and its controls scale with their font; the fixed measures
   // below with R().
-  QFont font = QApplication::font();
-  if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * scale_ / 100.0);
-  else font.setPixelSize(std::max(1, ScaledBy(scale_, font.pixelSize())));
+  const QFont font = ScaledFont(scale_);
   setFont(font);
   menuBar()->setFont(font);
   client_->setMinimumSize(ScaledBy(scale_, mainform::kClientWidth), ScaledBy(scale_, mainform::kClientHeight));
@@ -298,6 +299,12 @@ void VorpMainWindow::ShowState() {
   const auto& states = form_->BaseStates();
   for (std::size_t i = 0; i < base_objects_.size(); ++i) {
     QObject* o = base_objects_[i];
+    if (BaseCommands()[i].kind == CmdKind::kLink) {
+      auto* label = static_cast<QLabel*>(o);
+      QPalette palette = label->palette();
+      palette.setColor(QPalette::WindowText, QColorOf(states[i].font_colour));
+      label->setPalette(palette);
+    }
     if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(states[i].enabled);
     else if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(states[i].enabled);
     else if (auto* m = qobject_cast<QMenu*>(o)) m->menuAction()->setEnabled(states[i].enabled);
@@ -317,6 +324,18 @@ WindowHandle VorpMainWindow::Handle() { return HandleOf(this); }
 
 bool VorpMainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == client_ && event->type() == QEvent::Resize) PlaceControls();
+  // The link labels: hover feedback, and a click opens the link.
+  if (form_ && qobject_cast<QLabel*>(watched) && watched != background_) {
+    const std::string name = watched->objectName().toStdString();
+    switch (event->type()) {
+      case QEvent::Enter: form_->LinkEnter(name); break;
+      case QEvent::Leave: form_->LinkLeave(name); break;
+      case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) form_->BaseCommandChosen(name);
+        break;
+      default: break;
+    }
+  }
   return QMainWindow::eventFilter(watched, event);
 }
 

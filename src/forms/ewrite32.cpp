@@ -174,7 +174,7 @@ bool PrintJob::Init(std::string_view title, const PrinterSetupRec& setup, Window
   // Margins from the page set-up in its own unit, on the device's resolution.
   const PrintDeviceInfo device = surface_->Device();
   const Margins m = setup.PageMargins();
-  const double per_inch = (setup.PageSetupFlags() & pagesetup::kInHundredthsOfMillimetres) ? 2540.0 : 1000.0;
+  const double per_inch = setup.MarginUnitsPerInch();
   // A margin wider than the page leaves no room, as the page itself would;
   // so the stored numbers, whatever they are, give measures on the page.
   auto dots = [per_inch](std::int32_t margin, int dpi, int page) {

@@ -2,6 +2,10 @@
 
 #include <memory>
 
+#include "forms/aboutview.h"
+#include "forms/eadressformview.h"
+#include "forms/edatepickview.h"
+#include "forms/edirformview.h"
 #include "forms/ekonfig32view.h"
 #include "forms/epickformview.h"
 #include "forms/eregformview.h"
@@ -22,6 +26,14 @@ void InstallQtFormViews() {
   SetViewMaker<TFileDlgActionForm>(
       [](TFileDlgActionForm& form) { return std::make_unique<QtFileDlgActionView>(form); });
   SetViewMaker<TEKonfigDlg>([](TEKonfigDlg& form) { return std::make_unique<QtKonfigDlg>(form); });
+  SetViewMaker<Tedatadir>([](Tedatadir& form) { return std::make_unique<QtDataFolderDialog>(form); });
+  SetViewMaker<TEdateDlg>([](TEdateDlg& form) { return std::make_unique<QtDateDialog>(form); });
+  SetViewMaker<TadressDlg>([](TadressDlg& form) { return std::make_unique<QtAddressDialog>(form); });
+  SetViewMaker<TAboutBox>([](TAboutBox& form) { return std::make_unique<QtAboutBox>(form); });
+  SetViewMaker<TAboutBoxX>([](TAboutBoxX& form) { return std::make_unique<QtAboutBoxX>(form); });
+  // The folder-chooser service shows the folder dialog.
+  static DialogFolderChooser folders;
+  SetFolderChooser(&folders);
 }
 
 }  // namespace medl

@@ -15,6 +15,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 #include "base/ulktypes.h"
 #include "forms/emainform.h"
@@ -24,16 +31,26 @@
 
 namespace medl {
 
+// The application's font at a scale in percent (FormScale).
+inline QFont ScaledFont(int scale) {
+  QFont font = QApplication::font();
+  if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * scale / 100.0);
+  else font.setPixelSize(std::max(1, static_cast<int>(std::nearbyint(font.pixelSize() * scale / 100.0))));
+  return font;
+}
+
+// The controls every small dialog ends with.
+struct OkCancelControls {
+  QPushButton* ok;
+  QPushButton* cancel;
+  QLabel* status;
+};
+
 template <class ViewInterface>
 class QtModalDialog : public QDialog, public ViewInterface {
  public:
-  // The active window owns the dialog.
-  QtModalDialog() : QDialog(QApplication::activeWindow()) {
-    QFont scaled = font();
-    if (scaled.pointSizeF() > 0) scaled.setPointSizeF(scaled.pointSizeF() * FormScale / 100.0);
-    else scaled.setPixelSize(Scaled(scaled.pixelSize()));
-    setFont(scaled);
-  }
+  // The active window owns the dialog, which opens centred on it.
+  QtModalDialog() : QDialog(QApplication::activeWindow()) { setFont(ScaledFont(FormScale)); }
   int Exec() override {
     if (ClosingDown()) return mr::kCancel;
     const int shown = exec();
@@ -44,6 +61,43 @@ class QtModalDialog : public QDialog, public ViewInterface {
 
   // A design measure in pixels at scale 100, at FormScale.
   static int Scaled(int pixels) { return ScaledBy(FormScale, pixels); }
+
+ protected:
+  // The small dialogs of the forms library: a caption without border icons
+  // (Escape still cancels), and the font of the window scale. Called by a
+  // dialog before it builds its controls.
+  void SmallDialogLook() {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFont(ScaledFont(FormScale));
+  }
+  // Lays the dialog out: the body (its controls, laid out) above a row
+  // with OK ("BitBtn1", the default button when ok_default) and Cancel
+  // ("BitBtn2") at the right, and the status bar "StatusBar1" below. The
+  // tab order runs from the body's last control to OK and Cancel.
+  OkCancelControls LayOutWithOkCancel(QLayout* body, QWidget* last_control, bool ok_default) {
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName("BitBtn1");
+    ok->setDefault(ok_default);
+    ok->setAutoDefault(ok_default);
+    auto* cancel = new QPushButton("Cancel", this);
+    cancel->setObjectName("BitBtn2");
+    cancel->setAutoDefault(false);
+    auto* status = new QLabel(this);
+    status->setObjectName("StatusBar1");
+    status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    status->setWordWrap(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addLayout(buttons);
+    layout->addWidget(status);
+    setTabOrder(last_control, ok);
+    setTabOrder(ok, cancel);
+    return {ok, cancel, status};
+  }
 };
 
 }  // namespace medl

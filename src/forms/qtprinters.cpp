@@ -161,9 +161,7 @@ void PrinterSetupFromPrinter(const QPrinter& printer, PrinterSetupRec& setup) {
 
 QMarginsF PageMarginsMm(const PrinterSetupRec& setup) {
   const Margins m = setup.PageMargins();
-  // Hundredths of a millimetre, or thousandths of an inch when the page
-  // set-up says so.
-  const double per_mm = (setup.PageSetupFlags() & pagesetup::kInThousandthsOfInches) ? 1000.0 / 25.4 : 100.0;
+  const double per_mm = setup.MarginUnitsPerInch() / 25.4;
   return QMarginsF(m.left / per_mm, m.top / per_mm, m.right / per_mm, m.bottom / per_mm);
 }
 

@@ -37,6 +37,12 @@ class QtPrinters : public PrinterCatalogue {
   std::string pdf_file_;
 };
 
+// The border a PDF page leaves unprinted on every side, in millimetres: that
+// of an ordinary office printer, so that a list printed to PDF stands on the
+// page as it does on paper, and a PDF printed later loses nothing at its
+// edges.
+constexpr double kPdfUnprintableMm = 4.0;
+
 // True when the machine has a printer of that device name (the PDF printer
 // included).
 bool PrinterExists(const std::string& device);

@@ -60,7 +60,8 @@ bool QtPrintSurface::Begin(const PrintJobSpec& job) {
   if (printer_->outputFormat() == QPrinter::PdfFormat) {
     pdf_file_ = pdf_file;
     MakeFolderOf(pdf_file_);
-    printer_->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    const double edge = kPdfUnprintableMm;
+    printer_->setPageMargins(QMarginsF(edge, edge, edge, edge), QPageLayout::Millimeter);
   }
   QtSurfaces().last_pdf_ = pdf_file_;
   printer_->setDocName(QStr(job.title));
@@ -108,8 +109,7 @@ void QtPrintSurface::DoSelectFont(const FontSpec& wanted) {
     font.setStyleHint(QFont::TypeWriter);
   }
   font_ = font;
-  // Windows colour values are 0x00BBGGRR.
-  colour_ = QColor(wanted.colour & 0xFF, (wanted.colour >> 8) & 0xFF, (wanted.colour >> 16) & 0xFF);
+  colour_ = QColorOf(wanted.colour);
   if (painter_.isActive()) painter_.setFont(font_);
 }
 

@@ -3,8 +3,9 @@
 // every job writes the next numbered file there.
 //
 // The printer's canvas starts at the top-left corner of its printable area;
-// a PDF page has no unprintable border. Point sizes are true sizes on the
-// printer's resolution.
+// a PDF page leaves the border of an office printer unprinted
+// (kPdfUnprintableMm). Point sizes are true sizes on the printer's
+// resolution.
 #pragma once
 
 #include <QFont>

@@ -1,7 +1,10 @@
 #include "forms/qtservices.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -9,7 +12,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <QUrl>
 
 #include <cstdio>
 #include <memory>
@@ -17,6 +24,7 @@
 
 #include "base/codepage.h"
 #include "base/ecountform.h"
+#include "base/glodefs.h"
 #include "base/printers.h"
 #include "forms/countformview.h"
 #include "forms/efiledlg.h"
@@ -192,6 +200,93 @@ std::optional<std::string> QtFileChooser::Choose(const FileDialogRequest& reques
   }
 }
 
+bool QtUrlOpener::Open(const std::string& url) {
+  if (!OpenableUrl(url)) return false;
+  const QUrl link(QStr(url), QUrl::StrictMode);
+  return link.isValid() && QDesktopServices::openUrl(link);
+}
+
+int QtProgramStarter::Start(const std::string& program, const std::vector<std::string>& args) {
+  const QString name = QString::fromStdString(program);
+  QString path;
+  if (name.contains('/')) {
+    const QFileInfo file(name);
+    if (!file.absoluteDir().exists()) return exec::kPathNotFound;
+    if (!file.exists()) return exec::kFileNotFound;
+    if (!file.isFile() || !file.isExecutable()) return exec::kBadFormat;
+    path = file.absoluteFilePath();
+  } else {
+    path = QStandardPaths::findExecutable(name);
+    if (path.isEmpty()) return exec::kFileNotFound;
+  }
+  QStringList arguments;
+  for (const std::string& a : args) arguments << QString::fromStdString(a);
+  QProcess process;
+  process.setProgram(path);
+  process.setArguments(arguments);
+  process.setStandardInputFile(QProcess::nullDevice());
+  return process.startDetached() ? exec::kStarted : exec::kBadFormat;
+}
+
+bool QtProgramStarter::TextEditor(std::string& program, std::vector<std::string>& args) {
+  constexpr int kAskMs = 3000;
+  QProcess ask;
+  ask.start("xdg-mime", {"query", "default", "text/plain"});
+  if (!ask.waitForFinished(kAskMs) || ask.exitStatus() != QProcess::NormalExit || ask.exitCode() != 0) {
+    ask.kill();
+    return false;
+  }
+  const QString entry = QString::fromUtf8(ask.readAllStandardOutput()).trimmed().section('\n', 0, 0);
+  if (!entry.endsWith(".desktop") || entry.contains('/')) return false;
+  QFile file(QStandardPaths::locate(QStandardPaths::ApplicationsLocation, entry));
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+  QTextStream in(&file);
+  bool in_entry = false;
+  while (!in.atEnd()) {
+    const QString line = in.readLine().trimmed();
+    if (line.startsWith('[')) in_entry = line == "[Desktop Entry]";
+    else if (in_entry && line.startsWith("Exec=")) {
+      std::vector<std::string> words = DesktopExecWords(line.mid(5).toStdString());
+      if (words.empty()) return false;
+      program = words.front();
+      args.assign(words.begin() + 1, words.end());
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> DesktopExecWords(const std::string& exec) {
+  std::vector<std::string> words;
+  std::string word;
+  bool in_word = false;
+  bool quoted = false;
+  for (std::size_t i = 0; i < exec.size(); ++i) {
+    const char c = exec[i];
+    if (quoted) {
+      if (c == '"') quoted = false;
+      else if (c == '\\' && i + 1 < exec.size()) word += exec[++i];
+      else word += c;
+    } else if (c == ' ' || c == '\t') {
+      if (in_word) words.push_back(word);
+      word.clear();
+      in_word = false;
+    } else if (c == '"') {
+      quoted = in_word = true;
+    } else if (c == '%' && i + 1 < exec.size()) {
+      // A field code stands for files or links the program is opened with:
+      // it is started with none.
+      if (exec[++i] == '%') word += '%';
+      in_word = in_word || exec[i] == '%';
+    } else {
+      word += c;
+      in_word = true;
+    }
+  }
+  if (in_word) words.push_back(word);
+  return words;
+}
+
 void InstallQtServices() {
   // Made once and kept to the end of the process, like the services they
   // replace.
@@ -200,6 +295,8 @@ void InstallQtServices() {
   static QtEventPump events;
   static QtNumberDialog numbers;
   static QtScreenCursor cursor;
+  static QtUrlOpener urls;
+  static QtProgramStarter programs;
   static QtCountViews counters;
   static QtPrinters* printers = new QtPrinters();
   static QtFileChooser files;
@@ -209,10 +306,14 @@ void InstallQtServices() {
   SetEvents(&events);
   SetNumberDialog(&numbers);
   SetScreenCursor(&cursor);
+  SetUrlOpener(&urls);
+  SetProgramStarter(&programs);
   SetCounterViews(&counters);
   SetPrinters(printers);
   SetFileChooser(&files);
 }
+
+void SetApplicationTitle(const std::string& title) { AppTitle = title; }
 
 void EndModalWindows() {
   g_closing = true;

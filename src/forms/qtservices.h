@@ -1,7 +1,7 @@
 // The platform services on Qt, installed by the program at start: message
 // boxes (QMessageBox, the Win32 button numbers as results), the beep, the
-// event pump, the number dialog and the screen cursor; with them the Qt
-// progress windows and the Qt printer catalogue.
+// event pump, the number dialog, the screen cursor, links and programs;
+// with them the Qt progress windows and the Qt printer catalogue.
 #pragma once
 
 #include <QCursor>
@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/services.h"
 
@@ -77,10 +78,39 @@ class QtFileChooser : public FileChooserService {
 // description is not shown twice.
 QStringList QtNameFilters(std::string_view filter);
 
+// Links through QDesktopServices; only links OpenableUrl allows.
+class QtUrlOpener : public UrlOpenerService {
+ public:
+  bool Open(const std::string& url) override;
+};
+
+// Programs through QProcess, detached, with standard input from the null
+// device. The reasons a program does not start: no such program on the
+// PATH or no such file (kFileNotFound), no such folder (kPathNotFound), not
+// an executable file or refused by the system (kBadFormat). The desktop's
+// text editor is the application xdg-mime names for text/plain, started
+// from the Exec line of its desktop entry.
+class QtProgramStarter : public ProgramStarterService {
+ public:
+  int Start(const std::string& program, const std::vector<std::string>& args) override;
+  bool TextEditor(std::string& program, std::vector<std::string>& args) override;
+};
+
+// The words of a desktop entry's Exec line: blanks part them, double quotes
+// hold a word together (with backslash escapes inside), field codes such as
+// %f and %U are dropped and %% is a percent sign.
+std::vector<std::string> DesktopExecWords(const std::string& exec);
+
 // Installs every Qt service above, the Qt progress windows and the Qt
 // printer catalogue, for the life of the process; the program's cursor is
 // installed as cursor 4. Needs the QApplication.
 void InstallQtServices();
+
+// The application's title (AppTitle; the about box shows it). Qt's display
+// name is left unset: Qt would append it, after " — ", to the caption of
+// every window, and the captions are the program's own.
+void SetApplicationTitle(const std::string& title);
+
 // The program is being closed by the session: open dialogs are ended
 // without an answer, a running operation's progress window is cancelled,
 // and boxes and number dialogs asked for from now on answer at once

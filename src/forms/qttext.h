@@ -1,10 +1,13 @@
-// Texts at the Qt edge: the program's Windows-1252 texts as QStrings, and
-// back. Characters Windows-1252 cannot hold come back as "?"; where that
-// matters (a typed name, a chosen folder) check them with Utf8ToCp1252Exact.
+// Texts and colours at the Qt edge: the program's Windows-1252 texts as
+// QStrings, and back; Windows colour values (0x00BBGGRR) as QColors.
+// Characters Windows-1252 cannot hold come back as "?"; where that matters
+// (a typed name, a chosen folder) check them with Cp1252Holds.
 #pragma once
 
+#include <QColor>
 #include <QString>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,5 +17,9 @@ namespace medl {
 
 inline QString QStr(std::string_view cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
 inline std::string Cp1252Of(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
+
+inline QColor QColorOf(std::int32_t windows_colour) {
+  return QColor(windows_colour & 0xFF, (windows_colour >> 8) & 0xFF, (windows_colour >> 16) & 0xFF);
+}
 
 }  // namespace medl

@@ -168,11 +168,15 @@ QPixmap SplashPicture(int which, QSize size) {
   return picture;
 }
 
-QIcon ToolButtonImage(int image) {
-  QPixmap picture(32, 32);
+namespace {
+
+// Tool-button image n drawn on a square of `size` pixels (designed at 32).
+QPixmap ToolButtonPicture(int image, int size) {
+  QPixmap picture(size, size);
   picture.fill(Qt::transparent);
   QPainter p(&picture);
   p.setRenderHint(QPainter::Antialiasing);
+  p.scale(size / 32.0, size / 32.0);
   p.setPen(QPen(QColor(40, 40, 40), 1.5));
   switch (image) {
     case 6:  // competitions: a control flag on its stand
@@ -207,7 +211,17 @@ QIcon ToolButtonImage(int image) {
       p.drawRect(QRectF(6, 6, 20, 20));
       break;
   }
-  return QIcon(picture);
+  return picture;
+}
+
+}  // namespace
+
+QIcon ToolButtonImage(int image) {
+  // Sizes for every window scale: an icon is never drawn larger than its
+  // largest picture.
+  QIcon icon;
+  for (int size : {32, 48, 64, 96}) icon.addPixmap(ToolButtonPicture(image, size));
+  return icon;
 }
 
 QCursor KalpExCursor() {

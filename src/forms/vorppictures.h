@@ -19,7 +19,8 @@ QPixmap BackgroundPicture(int index, QSize size);
 QPixmap SplashPicture(int which, QSize size);
 
 // Image n of the tool-button image list (6 competitions, 8 members,
-// 10 letter, 11 copy; any other number a plain square).
+// 10 letter, 11 copy; any other number a plain square), sharp up to 96
+// pixels.
 QIcon ToolButtonImage(int image);
 
 // An arrow with a small control flag; its hot spot is the arrow's tip.

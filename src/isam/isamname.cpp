@@ -89,10 +89,10 @@ std::string FindFileAnyCase(std::string_view path) {
   std::vector<std::string> matches;
   while (const dirent* e = ::readdir(dir)) {
     const std::string sys_name = e->d_name;
-    const std::string name = Utf8ToCp1252Exact(sys_name);
     // Only a name that the program's code page holds exactly can be opened
     // under its Windows-1252 spelling.
-    if (Cp1252ToUtf8(name) != sys_name) continue;
+    if (!Cp1252Holds(sys_name)) continue;
+    const std::string name = Utf8ToCp1252Exact(sys_name);
     if (EqualAnyCase(name, leaf)) matches.push_back(name);
   }
   ::closedir(dir);

@@ -1,7 +1,7 @@
 // What the main window asks of the club data layer: start and stop, the
 // club register, the member and season files of the current club, the
 // deletion of a club, the captions of the club menus, and the flags and
-// counts that decide which commands are enabled.
+// counts that decide which commands are enabled, and file care.
 //
 // The current club, season and name are the shared globals the data layer
 // keeps: InfoState[1] (the club's record number), CurInfo.anmval (the
@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "base/services.h"
 #include "model/gurecords.h"  // ClubMenu: the eight items of a club menu
 
 namespace medl {
@@ -52,6 +53,17 @@ class ClubDataLayer {
   // shows its name and is enabled, a deleted one "raderad", a slot beyond
   // the register "vakant"; the current club is checked.
   virtual ClubMenu ClubListMenus() = 0;
+
+  // ---- File care ----
+  // An empty club register in the data folder, opened; nothing while one
+  // is open.
+  virtual void CreateNewFiles(WindowHandle owner) = 0;
+  // The current club's files copied to a folder the user picks.
+  virtual void BackupCopy(WindowHandle owner) = 0;
+  // The current club's member file and competition files rebuilt.
+  virtual void IndexBuild(WindowHandle owner) = 0;
+  // The member file of the current club emptied, after asking the user.
+  virtual void CreateMedlFiles(WindowHandle owner) = 0;
 
   // ---- Flags and counts ----
   virtual bool RegisterOpen() const = 0;  // the club register exists

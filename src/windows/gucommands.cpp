@@ -34,7 +34,7 @@ const std::vector<MainCommand>& MainCommands() {
       {"change", "arkiv1", "&ändra", K::kItem, G::kNM, A::kLater, 0, E::kUpdateMenus, "changeClick", 0},
       {"importera1", "arkiv1", "importera", K::kMenu, G::kNB, A::kNone, 0, E::kNothing, "", 0},
       {"importera", "importera1", "&importera", K::kItem, G::kNB, A::kLater, 0, E::kUpdateMenus, "importeraClick", 0},
-      {"raderaallamedl", "importera1", "&radera alla medlemmar", K::kItem, G::kNMC, A::kLater, 0, E::kUpdateMenus, "raderaallamedlClick", 0},
+      {"raderaallamedl", "importera1", "&radera alla medlemmar", K::kItem, G::kNMC, A::kHandler, 0, E::kUpdateMenus, "raderaallamedlClick", 0},
       {"exportera1", "arkiv1", "exportera", K::kMenu, G::kNM, A::kNone, 0, E::kNothing, "", 0},
       {"freningen1", "exportera1", "föreningen", K::kItem, G::kNM, A::kLater, 0, E::kRefreshMessage, "freningen1Click", 0},
       {"medlemmar1", "exportera1", "medlemmar", K::kItem, G::kNMC, A::kLater, 0, E::kRefreshMessage, "medlemmar1Click", 0},
@@ -43,9 +43,9 @@ const std::vector<MainCommand>& MainCommands() {
       {"sqlfreningen1", "exportera1", "sql.föreningen", K::kItem, G::kNone, A::kLater, 0, E::kRefreshMessage, "sqlfreningen1Click", 0},
       {"datasql1", "exportera1", "data.sql", K::kItem, G::kDisabled, A::kLater, 0, E::kRefreshMessage, "datasql1Click", 0},
       {"filvrd1", "arkiv1", "filvård", K::kMenu, G::kNone, A::kNone, 0, E::kNothing, "", 0},
-      {"kopiera1", "filvrd1", "säkerhetskopiera", K::kItem, G::kNM, A::kLater, 0, E::kRefreshMessage, "kopiera1Click", 0},
-      {"indexbygg1", "filvrd1", "indexbygg", K::kItem, G::kNM, A::kLater, 0, E::kRefreshMessage, "indexbygg1Click", 0},
-      {"skapanya1", "filvrd1", "skapa nya", K::kItem, G::kNone, A::kLater, 0, E::kUpdateMenus, "skapanya1Click", 0},
+      {"kopiera1", "filvrd1", "säkerhetskopiera", K::kItem, G::kNM, A::kHandler, 0, E::kRefreshMessage, "kopiera1Click", 0},
+      {"indexbygg1", "filvrd1", "indexbygg", K::kItem, G::kNM, A::kHandler, 0, E::kRefreshMessage, "indexbygg1Click", 0},
+      {"skapanya1", "filvrd1", "skapa nya", K::kItem, G::kNone, A::kHandler, 0, E::kUpdateMenus, "skapanya1Click", 0},
       {"delete", "arkiv1", "&radera", K::kMenu, G::kNM, A::kNone, 0, E::kNothing, "", 0},
       {"r00", "delete", "00", K::kItem, G::kNone, A::kDeleteClub, 1, E::kUpdateMenus, "r00Click", 0},
       {"r01", "delete", "01", K::kItem, G::kNone, A::kDeleteClub, 2, E::kUpdateMenus, "r01Click", 0},
@@ -105,7 +105,7 @@ const std::vector<MainCommand>& MainCommands() {
       {"ToolButton1", "ToolBar1", "-", K::kSeparator, G::kNone, A::kNone, 0, E::kNothing, "", 0},
       {"tbanmbrev", "ToolBar1", "brev", K::kToolButton, G::kNMC, A::kLater, 0, E::kRefreshMessage, "anmlningsbrev1Click", 10},
       {"ToolButton2", "ToolBar1", "-", K::kSeparator, G::kNone, A::kNone, 0, E::kNothing, "", 0},
-      {"tbKopiera", "ToolBar1", "kopi", K::kToolButton, G::kNB, A::kLater, 0, E::kRefreshMessage, "kopiera1Click", 11},
+      {"tbKopiera", "ToolBar1", "kopi", K::kToolButton, G::kNB, A::kHandler, 0, E::kRefreshMessage, "kopiera1Click", 11},
   };
   return table;
 }

@@ -4,7 +4,10 @@
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
 #include "base/glodefs.h"
+#include "model/guanmfile.h"
 #include "model/gubuffers.h"
+#include "model/gudefs.h"
+#include "model/gumedlfile.h"
 #include "windows/gumainhandlers.h"
 
 namespace medl {
@@ -13,7 +16,7 @@ namespace {
 
 constexpr const char* kProgramName = "KalpEx64";
 // Caption: program name, year, build number and the build environment.
-constexpr const char* kCaption = "KalpEx64.2024 2500426 linux-qt6";
+const std::string kCaption = std::string(kProgramName) + ".2024 " + kBuildNumber + " linux-qt6";
 
 struct Flags {
   bool NB, NM, NMC, NS, NT;
@@ -49,6 +52,17 @@ std::string DataStatusLine(const ClubDataLayer& data) {
   else if (data.MedlOpen()) text += W(" Säsong: <ej vald/använt>");
   if (data.MedlOpen() && data.MemberCount() == 0) text += " <inga medlemmar inmatade>";
   return text;
+}
+
+std::string RecordSizesLine() {
+  const std::pair<const char*, long long> figures[] = {
+      {"1=", InfoRec::kSize},         {" 2=", MedlRec::kSize},          {" 3=", AnmRec::kSize},
+      {" 4=", LagRec::kSize},         {" a=", kMaxMembers + 1},         {" b=", kMaxCompetitions + 1},
+      {" c=", kEntrySlots},           {" d=", kTeamRows},
+  };
+  std::string line;
+  for (const auto& [label, n] : figures) line += label + IntStr(static_cast<std::int32_t>(n), 3);
+  return line;
 }
 
 TMainForm::TMainForm(VorpMainView& view, ClubDataLayer& data) : TVorpMainForm(view), data_(data) {
@@ -195,6 +209,21 @@ void TMainForm::Command(std::string_view name) {
     case MainAction::kNone:
     case MainAction::kLater: break;
   }
+}
+
+void TMainForm::buttonDataLibClick() {
+  data_.CloseMemberFile();
+  data_.CloseRegister();
+  RefreshMessage();
+  TVorpMainForm::buttonDataLibClick();
+  data_.OpenRegister();
+  UpdateMenus();
+}
+
+void TMainForm::infobuttonClick() {
+  TVorpMainForm::infobuttonClick();
+  MsgBuf.assign(RecordSizesLine());
+  RefreshMessage();
 }
 
 const CommandState& TMainForm::State(std::string_view name) const {

@@ -44,6 +44,13 @@ class TMainForm : public TVorpMainForm {
   // disabled or in a disabled menu, or whose work is not built, does nothing.
   void Command(std::string_view name);
 
+  // "datadir": every file closed, the folder chosen, then only the club
+  // register of the new folder opened (the user picks a club).
+  void buttonDataLibClick() override;
+  // "info": the about box, then the record sizes and limits in the history:
+  // "1=9220 2=1124 3=46611 4=1453 a=1600 b=200 c=200 d= 20".
+  void infobuttonClick() override;
+
   // ---- What handlers use ----
   ClubDataLayer& Data() { return data_; }
   // The main window, as the owner of the windows and boxes a command opens.
@@ -70,5 +77,10 @@ class TMainForm : public TVorpMainForm {
 // " <inga medlemmar inmatade>"; without a club "<förening ej vald/inmatad>"
 // when the register is open, else "<datafiler saknas>".
 std::string DataStatusLine(const ClubDataLayer& data);
+
+// The sizes of the club, member, competition and team records and the
+// limits of members, competitions, entries and team rows, each number
+// right-aligned in 3: "1=9220 2=1124 ... d= 20".
+std::string RecordSizesLine();
 
 }  // namespace medl

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/codepage.h"
+#include "forms/qtmodal.h"
 #include "forms/qtservices.h"
 #include "forms/qttext.h"
 #include "forms/vorppictures.h"
@@ -21,6 +22,13 @@ namespace {
 
 // How often a session that ends asks a window that is busy to close again.
 constexpr int kCloseRetryMs = 50;
+// The tool-button images at scale 100, in pixels.
+constexpr int kToolIconSize = 24;
+
+bool IsChoice(const MainCommand& c) {
+  return c.action == MainAction::kSelectClub || c.action == MainAction::kDeleteClub ||
+         c.action == MainAction::kSelectSeason;
+}
 
 }  // namespace
 
@@ -40,7 +48,7 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::BuildMenusAndToolBar() {
-  auto* tools = new QToolBar(this);
+  auto* tools = tools_ = new QToolBar(this);
   tools->setObjectName("ToolBar1");
   tools->setMovable(false);
   tools->setFloatable(false);
@@ -74,9 +82,6 @@ void MainWindow::BuildMenusAndToolBar() {
         } else if (parent_menu) {
           parent_menu->addAction(action);
         }
-        if (c.action == MainAction::kSelectClub || c.action == MainAction::kDeleteClub ||
-            c.action == MainAction::kSelectSeason)
-          action->setCheckable(true);
         const std::string name = c.name;
         connect(action, &QAction::triggered, this, [this, name] {
           if (form_) form_->Command(name);
@@ -96,6 +101,13 @@ QAction* MainWindow::Action(const char* name) const {
   return i < 0 ? nullptr : actions_[i];
 }
 
+void MainWindow::ApplyLayout() {
+  VorpMainWindow::ApplyLayout();
+  const int icon = ScaledBy(FormScale, kToolIconSize);
+  tools_->setIconSize(QSize(icon, icon));
+  tools_->setFont(ScaledFont(FormScale));
+}
+
 void MainWindow::ShowOwnState() {
   if (!form_) return;
   const auto& table = MainCommands();
@@ -104,7 +116,12 @@ void MainWindow::ShowOwnState() {
     QAction* action = actions_[i];
     if (!action || table[i].kind == CmdKind::kSeparator) continue;
     action->setEnabled(states[i].enabled);
-    if (action->isCheckable()) action->setChecked(states[i].checked);
+    // Only the chosen club and season carry a check mark; the others show
+    // none, not an empty box.
+    if (IsChoice(table[i])) {
+      action->setCheckable(states[i].checked);
+      action->setChecked(states[i].checked);
+    }
     const QString caption = QStr(states[i].caption);
     if (action->text() != caption) action->setText(caption);
   }

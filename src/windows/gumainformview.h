@@ -15,6 +15,7 @@
 #include "windows/gumainform.h"
 
 class QAction;
+class QToolBar;
 
 namespace medl {
 
@@ -31,6 +32,8 @@ class MainWindow : public VorpMainWindow {
   QAction* Action(const char* name) const;
 
  protected:
+  // The base's layout, and the tool bar's icons and captions at the scale.
+  void ApplyLayout() override;
   void ShowOwnState() override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -38,6 +41,7 @@ class MainWindow : public VorpMainWindow {
   void BuildMenusAndToolBar();
 
   std::unique_ptr<TMainForm> form_;
+  QToolBar* tools_ = nullptr;
   std::vector<QAction*> actions_;  // parallel to MainCommands()
 };
 

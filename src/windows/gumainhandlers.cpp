@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/eerror32.h"
+#include "model/gufileio.h"
 #include "windows/gumainform.h"
 
 namespace medl {
@@ -14,9 +16,32 @@ struct NamedHandler {
   MainHandler run;
 };
 
+constexpr int kTextDestroysFiles = 504;  // "Befintliga datafiler kommer att förstöras. OK?"
+
+// "radera alla medlemmar": the member file emptied (after its question).
+void raderaallamedlClick(TMainForm& form) { form.Data().CreateMedlFiles(form.Owner()); }
+
+// "säkerhetskopiera", tool button "kopi".
+void kopiera1Click(TMainForm& form) { form.Data().BackupCopy(form.Owner()); }
+
+void indexbygg1Click(TMainForm& form) { form.Data().IndexBuild(form.Owner()); }
+
+// "skapa nya": a register that holds clubs is replaced only after asking.
+void skapanya1Click(TMainForm& form) {
+  ClubDataLayer& data = form.Data();
+  if (data.RegisterUsed() != 0 && !MessageWithText(101, ErrorText(kTextDestroysFiles))) return;
+  data.CloseMemberFile();
+  data.CloseRegister();
+  data.CreateNewFiles(form.Owner());
+}
+
 // One row a handler, in the order of the menus.
 const std::vector<NamedHandler>& Handlers() {
   static const std::vector<NamedHandler> table = {
+      {"raderaallamedlClick", raderaallamedlClick},
+      {"kopiera1Click", kopiera1Click},
+      {"indexbygg1Click", indexbygg1Click},
+      {"skapanya1Click", skapanya1Click},
   };
   return table;
 }

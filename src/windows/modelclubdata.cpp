@@ -5,6 +5,8 @@
 
 #include "base/codepage.h"
 #include "base/emsgtxt.h"
+#include "model/gufilecare.h"
+#include "model/gumedlfile.h"
 #include "model/gurecords.h"
 
 namespace medl {
@@ -41,6 +43,11 @@ ClubMenu ModelClubData::ClubListMenus() {
   medl::ClubListMenus(select, del);
   return select;
 }
+
+void ModelClubData::CreateNewFiles(WindowHandle owner) { medl::CreateNewFiles(owner); }
+void ModelClubData::BackupCopy(WindowHandle owner) { medl::BackupCopy(owner); }
+void ModelClubData::IndexBuild(WindowHandle owner) { medl::IndexBuild(owner); }
+void ModelClubData::CreateMedlFiles(WindowHandle owner) { medl::CreateMedlFiles(owner); }
 
 bool ModelClubData::RegisterOpen() const { return medl::RegisterOpen; }
 bool ModelClubData::MedlOpen() const { return medl::MedlOpen; }

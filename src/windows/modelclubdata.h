@@ -28,6 +28,10 @@ class ModelClubData : public ClubDataLayer {
   void OpenCompetitionFiles(bool create) override;
   void CloseCompetitionFiles() override;
   ClubMenu ClubListMenus() override;
+  void CreateNewFiles(WindowHandle owner) override;
+  void BackupCopy(WindowHandle owner) override;
+  void IndexBuild(WindowHandle owner) override;
+  void CreateMedlFiles(WindowHandle owner) override;
 
   bool RegisterOpen() const override;
   bool MedlOpen() const override;

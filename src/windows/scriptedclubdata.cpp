@@ -1,5 +1,6 @@
 #include "windows/scriptedclubdata.h"
 
+#include "base/codepage.h"
 #include "base/emsgtxt.h"
 #include "base/glodefs.h"
 #include "model/gubuffers.h"
@@ -175,6 +176,25 @@ ClubMenu ScriptedClubData::ClubListMenus() {
   }
   InfoState[state::kRecNr] = c;
   return menu;
+}
+
+void ScriptedClubData::CreateNewFiles(WindowHandle) {
+  calls.push_back("CreateNewFiles");
+  if (register_open_) return;
+  files_.register_exists = true;
+  files_.clubs.clear();
+  OpenRegister();
+}
+
+void ScriptedClubData::BackupCopy(WindowHandle) { calls.push_back("BackupCopy"); }
+void ScriptedClubData::IndexBuild(WindowHandle) { calls.push_back("IndexBuild"); }
+
+void ScriptedClubData::CreateMedlFiles(WindowHandle) {
+  calls.push_back("CreateMedlFiles");
+  ScriptedClub* club = medl_open_ ? Club(InfoState[state::kRecNr]) : nullptr;
+  if (!club || club->members == 0) return;
+  if (MsgTxtAnsi(101, W("Alla medlemsdata, inkl. anmälda medlemmar, kommer att raderas Ok!")) == id::kYes)
+    club->members = 0;
 }
 
 std::int32_t ScriptedClubData::MemberCount() const {

@@ -2,7 +2,9 @@
 // program that has no record files: clubs with a name, a member count and
 // the seasons whose files exist, each with its number of competitions. It
 // keeps the shared globals (InfoState, CurInfo, Konfig.ClubNr) and the
-// status texts as the record-file layer does, and logs every call.
+// status texts as the record-file layer does, and logs every call. Of file
+// care it makes a new register and empties a member file (after the same
+// question); backup and rebuild are only logged.
 //
 // The files live in a ScriptedClubFiles that outlives one data layer, so
 // that a test can close the program and start it again over the same data.
@@ -48,6 +50,10 @@ class ScriptedClubData : public ClubDataLayer {
   void OpenCompetitionFiles(bool create) override;
   void CloseCompetitionFiles() override;
   ClubMenu ClubListMenus() override;
+  void CreateNewFiles(WindowHandle owner) override;
+  void BackupCopy(WindowHandle owner) override;
+  void IndexBuild(WindowHandle owner) override;
+  void CreateMedlFiles(WindowHandle owner) override;
 
   bool RegisterOpen() const override { return register_open_; }
   bool MedlOpen() const override { return medl_open_; }

@@ -93,5 +93,43 @@ TEST(Services, AddressSpaceLeftFollowsTheProcessLimit) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+TEST(Services, OnlyWebAndMailLinksMayBeOpened) {
+  const struct {
+    const char* link;
+    bool openable;
+  } cases[] = {
+      {"https://vorp.example/", true},
+      {"HTTP://vorp.example", true},
+      {"mailto:info@vorp.example?subject=KalpEx64", true},
+      {"https://", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"/usr/bin/xterm", false},
+      {"ftp://vorp.example", false},
+      {"https://vorp.example/\n-evil", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(OpenableUrl(c.link), c.openable) << c.link;
+}
+
+TEST(Services, LinksAndProgramsAreScriptedInTestsAndRefusedWithoutADesktop) {
+  {
+    ScopedTestServices s;
+    EXPECT_TRUE(UrlOpener().Open("https://vorp.example/"));
+    EXPECT_FALSE(UrlOpener().Open("file:///etc/passwd"));
+    EXPECT_EQ(s.urls.opened.size(), 2u);
+    s.programs.answers = {exec::kPathNotFound};
+    EXPECT_EQ(ProgramStarter().Start("/no/such/editor", {"a"}), exec::kPathNotFound);
+    EXPECT_EQ(ProgramStarter().Start("gedit", {}), exec::kStarted);
+    ASSERT_EQ(s.programs.started.size(), 2u);
+    EXPECT_EQ(s.programs.started[0].args, std::vector<std::string>{"a"});
+    std::string program;
+    std::vector<std::string> args;
+    EXPECT_FALSE(ProgramStarter().TextEditor(program, args));
+  }
+  EXPECT_FALSE(UrlOpener().Open("https://vorp.example/"));
+  EXPECT_EQ(ProgramStarter().Start("true", {}), exec::kFileNotFound);
+}
+
 }  // namespace
 }  // namespace medl

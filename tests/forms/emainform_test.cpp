@@ -18,6 +18,8 @@
 #include "base/services.h"
 #include "base/userdirs.h"
 #include "programstate.h"
+#include "forms/about32.h"
+#include "forms/aboutx32.h"
 #include "support/fakemainview.h"
 #include "support/testsupport.h"
 
@@ -216,6 +218,152 @@ TEST_F(MainFormTest, OnlyBuiltBaseCommandsAct) {
     form.BaseCommandChosen("quitbutton");
     EXPECT_EQ(view.closes, 1);
   });
+}
+
+TEST_F(MainFormTest, DataFolderChosenIsStoredWithoutOneTrailingSeparator) {
+  FakeView view;
+  const struct {
+    std::string answer;  // "" : Cancel
+    std::string data_dir;
+  } cases[] = {
+      {"/home/anna/klubb/", "/home/anna/klubb"},
+      {"/home/anna/klubb\\", "/home/anna/klubb"},
+      {"/home/anna/klubb//", "/home/anna/klubb/"},  // only one goes
+      {"/", "/"},
+      {"", "/start"},  // Cancel leaves it
+  };
+  Run(view, [&](TVorpMainForm& form) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.answer);
+      Konfig.DataDir.assign("/start");
+      services_.folders.answers = {c.answer};
+      const int shows = view.shows;
+      form.BaseCommandChosen("buttonDataLib");
+      EXPECT_EQ(Konfig.DataDir.str(), c.data_dir);
+      EXPECT_EQ(form.DataDirText(), c.data_dir);
+      EXPECT_GT(view.shows, shows);  // the panels show it
+    }
+    ASSERT_EQ(services_.folders.asked.size(), 5u);
+    EXPECT_EQ(services_.folders.asked[0].caption, W("Välj bibliotek"));
+    EXPECT_EQ(services_.folders.asked[0].folder, "/start");
+    EXPECT_EQ(services_.folders.asked[0].owner, view.Handle());
+  });
+}
+
+TEST_F(MainFormTest, AFolderLongerThanAStoredPathIsRefusedNotCut) {
+  FakeView view;
+  Run(view, [&](TVorpMainForm& form) {
+    Konfig.DataDir.assign("/start");
+    services_.folders.answers = {"/" + std::string(1100, 'a')};
+    form.buttonDataLibClick();
+    EXPECT_EQ(Konfig.DataDir.str(), "/start");
+    EXPECT_EQ(MsgBuf.str(), W("Bibliotekets namn är längre än 1024 tecken: välj ett annat bibliotek"));
+    EXPECT_EQ(services_.beep.beeps.size(), 1u);
+  });
+}
+
+TEST_F(MainFormTest, InfoShowsOneOfTheTwoAboutBoxesByChance) {
+  FakeView view;
+  ScopedViewScript<TAboutBox> about([](TAboutBox& b) { b.OKButtonClick(); });
+  ScopedViewScript<TAboutBoxX> maker([](TAboutBoxX& b) { b.FormClick(); });
+  random_.values = {0, 1, 1};
+  Run(view, [&](TVorpMainForm& form) {
+    random_.asked.clear();
+    for (int i = 0; i < 3; ++i) form.BaseCommandChosen("infobutton");
+  });
+  EXPECT_EQ(about.shown, 1u);
+  EXPECT_EQ(maker.shown, 2u);
+  EXPECT_EQ(random_.asked, (std::vector<int>{2, 2, 2}));
+}
+
+TEST_F(MainFormTest, LinkLabelsOpenTheirLinksAndShowTheHandWhileTheMouseIsOver) {
+  FakeView view;
+  Run(view, [&](TVorpMainForm& form) {
+    for (const char* label : {"Label1", "Label2", "Label5"}) {
+      EXPECT_TRUE(form.BaseState(label).enabled) << label;
+      EXPECT_TRUE(OpenableUrl(TVorpMainForm::LinkTarget(label))) << label;
+      form.BaseCommandChosen(label);
+    }
+    EXPECT_EQ(services_.urls.opened,
+              (std::vector<std::string>{TVorpMainForm::LinkTarget("Label1"), TVorpMainForm::LinkTarget("Label2"),
+                                        TVorpMainForm::LinkTarget("Label5")}));
+    EXPECT_EQ(TVorpMainForm::LinkTarget("Label2").rfind("mailto:", 0), 0u);
+    EXPECT_TRUE(services_.beep.beeps.empty());
+    services_.urls.answer = false;
+    form.BaseCommandChosen("Label1");
+    EXPECT_EQ(services_.beep.beeps.size(), 1u);
+
+    const int before = services_.cursor.Get();
+    form.LinkEnter("Label5");
+    EXPECT_EQ(form.BaseState("Label5").font_colour, colour::kMaroon);
+    EXPECT_EQ(services_.cursor.Get(), cursor::kHandPoint);
+    form.LinkLeave("Label5");
+    EXPECT_EQ(form.BaseState("Label5").font_colour, colour::kLink);
+    EXPECT_EQ(services_.cursor.Get(), before);
+    form.LinkEnter("infobutton");  // not a link: nothing
+    EXPECT_EQ(services_.cursor.Get(), before);
+  });
+}
+
+// The editor: the configured one, then the desktop's editor for text files;
+// what a refusal puts into the history.
+TEST_F(MainFormTest, EditorRefusalsNameTheirReasonAndTheProgram) {
+  const struct {
+    const char* configured;         // MEDL_EDITOR; nullptr: not set
+    std::vector<int> answers;       // of the starts, in order
+    const char* desktop;            // the desktop's editor; "" none
+    std::string history;            // "" : started, nothing shown
+    std::size_t starts;
+  } cases[] = {
+      {"mousepad --new", {exec::kStarted}, "gedit", "", 1},
+      {nullptr, {exec::kStarted}, "gedit", "", 1},
+      {"vorpedit", {exec::kFileNotFound, exec::kStarted}, "gedit", "", 2},
+      {"vorpedit", {exec::kPathNotFound, exec::kFileNotFound}, "gedit",
+       "winexecfel: The specified file was not found.\"gedit\"", 2},
+      {"vorpedit", {exec::kFileNotFound, exec::kPathNotFound}, "gedit",
+       "winexecfel: The specified path was not found.\"gedit\"", 2},
+      {"vorpedit", {exec::kFileNotFound, exec::kBadFormat}, "gedit",
+       "winexecfel: The .EXE file is invalid (non-Win32 .EXE or error in .EXE image).\"gedit\"", 2},
+      {"vorpedit", {exec::kFileNotFound, 5}, "gedit", W("winexecfel: okänt fel nummer 005\"gedit\""), 2},
+      {"vorpedit", {exec::kFileNotFound, exec::kOutOfResources}, "gedit",
+       "winexecfel: The system is out of memory or resources.\"gedit\"", 2},
+      {nullptr, {}, "", "winexecfel: The specified file was not found.\"text/plain\"", 0},
+      {"vorpedit", {exec::kBadFormat}, "gedit",
+       "winexecfel: The .EXE file is invalid (non-Win32 .EXE or error in .EXE image).\"vorpedit\"", 1},
+      {"vorpedit", {exec::kOutOfResources}, "gedit",
+       "winexecfel: The system is out of memory or resources.\"vorpedit\"", 1},
+      {"vorpedit", {5}, "gedit", W("winexecfel: okänt fel nummer 5\"vorpedit\""), 1},
+  };
+  FakeView view;
+  Run(view, [&](TVorpMainForm& form) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.history);
+      if (c.configured) ::setenv("MEDL_EDITOR", c.configured, 1);
+      else ::unsetenv("MEDL_EDITOR");
+      services_.programs.answers.assign(c.answers.begin(), c.answers.end());
+      services_.programs.started.clear();
+      services_.programs.editor = c.desktop;
+      services_.beep.beeps.clear();
+      form.doStatusBar("tidigare");
+      form.BaseCommandChosen("editbutton");
+      EXPECT_EQ(services_.programs.started.size(), c.starts);
+      EXPECT_EQ(form.History()[0], c.history.empty() ? "tidigare" : c.history);
+      EXPECT_EQ(services_.beep.beeps.size(), c.history.empty() ? 0u : 1u);
+    }
+  });
+  ::unsetenv("MEDL_EDITOR");
+  ASSERT_FALSE(services_.programs.started.empty());
+}
+
+TEST_F(MainFormTest, TheConfiguredEditorIsStartedWithItsArgumentsWithoutAShell) {
+  FakeView view;
+  ::setenv("MEDL_EDITOR", "mousepad --disable-server  'a b'", 1);
+  Run(view, [&](TVorpMainForm& form) { form.editbuttonClick(); });
+  ::unsetenv("MEDL_EDITOR");
+  ASSERT_EQ(services_.programs.started.size(), 1u);
+  EXPECT_EQ(services_.programs.started[0].program, "mousepad");
+  // Words are parted at blanks only: quotes are no shell's.
+  EXPECT_EQ(services_.programs.started[0].args, (std::vector<std::string>{"--disable-server", "'a", "b'"}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "base/codepage.h"
 #include "base/userdirs.h"
 #include "forms/printsurface.h"
+#include "forms/qtprinters.h"
 #include "forms/qtprintsurface.h"
 #include "printtest.h"
 #include "support/testsupport.h"
@@ -79,11 +80,13 @@ TEST_F(PdfPrintTest, ThreeLinesComeBackOnAPageOfTheSetupsPaper) {
   EXPECT_NEAR(width, 148 / 25.4 * 72, 1.0);
   EXPECT_NEAR(height, 210 / 25.4 * 72, 1.0);
 
-  // The first line's top lies on the top margin (10 mm), not its base line.
+  // The first line's top lies on the top margin (10 mm), not its base line;
+  // the margin is measured from the printable area, which begins at the
+  // PDF printer's unprintable border.
   const std::string boxes = RunTool("pdftotext -bbox " + Quote(file) + " -");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(boxes, m, std::regex("yMin=\"([0-9.]+)\"[^>]*>Rad<")));
-  EXPECT_NEAR(std::stod(m[1]), 10 / 25.4 * 72, 2.5) << boxes;
+  EXPECT_NEAR(std::stod(m[1]), (10 + kPdfUnprintableMm) / 25.4 * 72, 2.5) << boxes;
 
   // The next job takes the next number.
   ASSERT_TRUE(PrinterInit("Andra", setup, owner));
@@ -120,6 +123,42 @@ TEST_F(PdfPrintTest, ThePdfPrinterKeepsEveryJobInAFileOfItsOwn) {
   EXPECT_NE(page1.find("rad 1\n"), std::string::npos) << page1;
   EXPECT_NE(page2.find("rad 100"), std::string::npos) << page2;
   EXPECT_EQ(page2.find("rad 1\n"), std::string::npos) << page2;
+}
+
+// A PDF page leaves an office printer's border unprinted, so that the foot
+// of a list survives when the PDF is printed.
+TEST_F(PdfPrintTest, TheFootStandsInsideThePrintableAreaOfThePage) {
+  SetPrintToPdfFolder(dir.path());
+  const PrinterSetupRec setup = test::MakeSetup({0, 0, 0, 0});  // A4, no margins of its own
+  ASSERT_TRUE(PrinterInit("Medlemslista", setup, owner));
+  for (int i = 0; i < 80; ++i) {
+    PrintEnsureRoom("Medlemslista", 1);
+    PrintWriteLn("Rad " + std::to_string(i));
+  }
+  PrinterExit(false);
+  const std::string file = dir.File("utskrift-0001.pdf");
+  ASSERT_TRUE(test::Exists(file));
+  EXPECT_EQ(std::system(("qpdf --check " + Quote(file) + " > /dev/null").c_str()), 0);
+
+  const double border = kPdfUnprintableMm / 25.4 * 72;
+  const std::string boxes = RunTool("pdftotext -bbox " + Quote(file) + " -");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(boxes, m, std::regex("<page width=\"[0-9.]+\" height=\"([0-9.]+)\"")));
+  // The boxes pdftotext gives reach a little beyond a line's cell (they
+  // take the font's largest glyph): half a point is allowed for that.
+  const double page_height = std::stod(m[1]) + 0.5;
+  int feet = 0;
+  std::string rest = boxes;
+  const std::regex word("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)<");
+  while (std::regex_search(rest, m, word)) {
+    const double x_min = std::stod(m[1]), y_min = std::stod(m[2]), y_max = std::stod(m[4]);
+    EXPECT_GE(x_min, border - 0.5) << m[5];
+    EXPECT_GE(y_min, border - 0.5) << m[5];
+    EXPECT_LE(y_max, page_height - border) << m[5];
+    if (m[5] == "testfot") ++feet;
+    rest = m.suffix();
+  }
+  EXPECT_GE(feet, 2) << boxes;  // a foot on each of the pages
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
-// The one QApplication of a Qt test program (never destroyed: Qt's own
-// globals may go first at exit), and a way to act inside a modal loop.
+// The one QApplication of a Qt test program (it is never destroyed: Qt's own
+// globals may go first at exit), playing a user at modal windows, and
+// screenshots for a person to look at.
 #pragma once
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -58,6 +60,14 @@ inline void Screenshot(QWidget& window, const std::string& name) {
   window.show();
   for (int i = 0; i < 10; ++i) QApplication::processEvents();
   window.grab().save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
+}
+
+// Processes events until done() holds or two seconds pass.
+inline bool WaitFor(const std::function<bool()>& done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
 }
 
 }  // namespace medl::test

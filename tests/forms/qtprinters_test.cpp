@@ -117,5 +117,22 @@ TEST_F(QtPrintersTest, StartAndStopOnAMachineWithTheQtPrintersKeepTheConfigurati
   std::free(cwd);
 }
 
+// The print engine and the printer dialog read a page set-up's margins in
+// one unit: thousandths of an inch unless its flags name hundredths of a
+// millimetre.
+TEST(PageMargins, OneUnitRuleForThePageSetupsMargins) {
+  PrinterSetupRec setup;
+  setup.PageSetup = MakePageSetup();
+  setup.SetPageMargins({2540, 1000, 0, 500});
+  EXPECT_DOUBLE_EQ(setup.MarginUnitsPerInch(), 2540.0);
+  EXPECT_DOUBLE_EQ(PageMarginsMm(setup).left(), 25.4);
+  coding::PutU32(setup.PageSetup.data() + pagesetup::kFlagsAt, pagesetup::kMargins);  // neither unit flag
+  EXPECT_DOUBLE_EQ(setup.MarginUnitsPerInch(), 1000.0);
+  EXPECT_NEAR(PageMarginsMm(setup).left(), 64.516, 1e-9);
+  EXPECT_NEAR(PageMarginsMm(setup).top(), 25.4, 1e-9);
+  coding::PutU32(setup.PageSetup.data() + pagesetup::kFlagsAt, pagesetup::kMargins | pagesetup::kInThousandthsOfInches);
+  EXPECT_NEAR(PageMarginsMm(setup).bottom(), 12.7, 1e-9);
+}
+
 }  // namespace
 }  // namespace medl

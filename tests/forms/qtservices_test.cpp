@@ -16,23 +16,18 @@
 
 #include "base/codepage.h"
 #include "base/ecountform.h"
+#include "base/glodefs.h"
 #include "forms/qtsignals.h"
 #include "forms/vorppictures.h"
 #include "qtapp.h"
+#include "support/testsupport.h"
 
 namespace medl {
 namespace {
 
 using test::App;
+using test::WaitFor;
 using test::WhenModalShows;
-
-// Processes events until done() holds or two seconds pass.
-bool WaitFor(const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
-}
 
 void SendKey(QWidget* to, int key) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -184,6 +179,53 @@ TEST_F(QtServicesTest, TerminationSignalsReachTheEventLoop) {
   struct sigaction now {};
   sigaction(SIGTERM, nullptr, &now);
   EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+TEST(DesktopEntries, ExecLinesPartIntoWordsWithoutTheirFieldCodes) {
+  const struct {
+    const char* exec;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"gedit %U", {"gedit"}},
+      {"/usr/bin/mousepad --new %F", {"/usr/bin/mousepad", "--new"}},
+      {"\"/opt/My Editor/edit\" -n %f", {"/opt/My Editor/edit", "-n"}},
+      {"sh -c \"echo \\\"hi\\\"\"", {"sh", "-c", "echo \"hi\""}},
+      {"kate  -b   %U", {"kate", "-b"}},
+      {"edit --level=100%%", {"edit", "--level=100%"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DesktopExecWords(c.exec), c.words) << c.exec;
+}
+
+TEST(QtPrograms, ReasonsAProgramDoesNotStart) {
+  test::TempDir dir;
+  test::WriteFile(dir.File("text.txt"), "not a program");
+  QtProgramStarter programs;
+  EXPECT_EQ(programs.Start("no-such-program-of-medlvorp", {}), exec::kFileNotFound);
+  EXPECT_EQ(programs.Start(dir.File("missing"), {}), exec::kFileNotFound);
+  EXPECT_EQ(programs.Start(dir.File("no/such/folder/edit"), {}), exec::kPathNotFound);
+  EXPECT_EQ(programs.Start(dir.File("text.txt"), {}), exec::kBadFormat);
+  EXPECT_EQ(programs.Start(dir.path(), {}), exec::kBadFormat);
+  // A program starts with its arguments as they are: no shell reads them.
+  const std::string made = dir.File("a; touch b");
+  EXPECT_EQ(programs.Start("touch", {made}), exec::kStarted);
+  EXPECT_TRUE(test::WaitFor([&] { return test::Exists(made); }));
+  EXPECT_FALSE(test::Exists(dir.File("a")));
+}
+
+TEST(QtLinks, LinksOtherThanWebAndMailAreNeverHandedOn) {
+  QtUrlOpener urls;
+  EXPECT_FALSE(urls.Open("file:///etc/passwd"));
+  EXPECT_FALSE(urls.Open("/usr/bin/xterm"));
+}
+
+// Qt appends a display name it was given to every window's caption ("??"
+// would read "?? — medlemsvorp w64"): the title is the program's own.
+TEST_F(QtServicesTest, TheApplicationTitleLeavesTheCaptionsAlone) {
+  SetApplicationTitle("medlemsvorp w64");
+  EXPECT_EQ(AppTitle, "medlemsvorp w64");
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+  AppTitle.clear();
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "base/services.h"
 #include "base/userdirs.h"
 #include "forms/ekonfig32.h"
+#include "forms/about32.h"
+#include "forms/aboutx32.h"
 #include "model/gubuffers.h"
 #include "support/fakemainview.h"
 #include "support/testsupport.h"
@@ -287,7 +289,8 @@ TEST_F(MainWindowLogicTest, CommandsThatAreDisabledOrNotBuiltDoNothing) {
   EXPECT_EQ(CallsOf([&] { form_->Command("new"); }), Calls{});
   EXPECT_EQ(CallsOf([&] { form_->Command("v05"); }), Calls{});  // "vakant"
   EXPECT_EQ(CallsOf([&] { form_->Command("r00"); }), Calls{});  // no club open: "&radera" is off
-  EXPECT_EQ(CallsOf([&] { form_->Command("tbKopiera"); }), Calls{});
+  EXPECT_TRUE(Allowed("importera"));
+  EXPECT_EQ(CallsOf([&] { form_->Command("importera"); }), Calls{});  // not built yet
   EXPECT_EQ(view_->closes, 0);
   form_->Command("avsluta1");
   EXPECT_EQ(view_->closes, 1);
@@ -305,6 +308,93 @@ TEST_F(MainWindowLogicTest, TheKonfigButtonOpensTheSettingsOverTheOpenClub) {
   EXPECT_EQ(form_->PrEnvText(), W("Klubbens lista"));
   Stop();
   EXPECT_EQ(StoredKonfig().PrEnvName[0].str(), W("Klubbens lista"));
+}
+
+TEST_F(MainWindowLogicTest, SkapaNyaOnAnEmptyDataFolderCreatesTheRegisterWithoutAsking) {
+  Start();
+  ASSERT_TRUE(Enabled("skapanya1"));
+  const Calls calls = CallsOf([&] { form_->Command("skapanya1"); });
+  EXPECT_EQ(calls, (Calls{"CloseMemberFile", "CloseRegister", "CreateNewFiles", "OpenRegister", "ClubListMenus"}));
+  EXPECT_TRUE(services_.boxes.shown.empty());
+  EXPECT_TRUE(files_.register_exists);
+  EXPECT_EQ(Status(), W("<förening ej vald/inmatad>"));
+  EXPECT_TRUE(Enabled("tbKopiera"));
+  // An empty register is made again without a question too.
+  EXPECT_EQ(CallsOf([&] { form_->Command("skapanya1"); }).at(2), "CreateNewFiles");
+  EXPECT_TRUE(services_.boxes.shown.empty());
+}
+
+TEST_F(MainWindowLogicTest, SkapaNyaOverARegisterWithClubsAsksFirst) {
+  Register({Club("Alfa OK", 5, 1)});
+  Start();
+  form_->Command("v00");
+  services_.boxes.answers = {id::kNo, id::kYes};
+  EXPECT_EQ(CallsOf([&] { form_->Command("skapanya1"); }), Calls{"ClubListMenus"});
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);
+  EXPECT_EQ(services_.boxes.shown[0].text, W("Befintliga datafiler kommer att förstöras. OK?"));
+  EXPECT_EQ(services_.boxes.shown[0].caption, "??");
+  EXPECT_EQ(files_.clubs.size(), 1u);
+  EXPECT_EQ(Status(), W("Klubb: Alfa OK Säsong: <ej vald/använt>"));
+
+  form_->Command("skapanya1");
+  EXPECT_TRUE(files_.clubs.empty());
+  EXPECT_EQ(Status(), W("<förening ej vald/inmatad>"));
+}
+
+TEST_F(MainWindowLogicTest, RaderaAllaMedlemmarAsksBeforeTheMemberFileIsEmptied) {
+  Register({Club("Alfa OK", 5, 1)});
+  Start();
+  form_->Command("v00");
+  services_.boxes.answers = {id::kNo, id::kYes};
+  form_->Command("raderaallamedl");
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);
+  EXPECT_EQ(files_.clubs[0].members, 5);
+  form_->Command("raderaallamedl");
+  EXPECT_EQ(files_.clubs[0].members, 0);
+  EXPECT_EQ(Status(), W("Klubb: Alfa OK Säsong: <ej vald/använt> <inga medlemmar inmatade>"));
+  EXPECT_FALSE(Allowed("raderaallamedl"));
+}
+
+TEST_F(MainWindowLogicTest, BackupAndRebuildRunTheirFileCareAndRefreshTheMessageLine) {
+  Register({Club("Alfa OK", 5, 1)});
+  Start();
+  // With the register open and no club, "kopi" is allowed and
+  // "säkerhetskopiera" is not.
+  EXPECT_TRUE(Enabled("tbKopiera"));
+  EXPECT_FALSE(Enabled("kopiera1"));
+  EXPECT_EQ(CallsOf([&] { form_->Command("tbKopiera"); }), Calls{"BackupCopy"});
+  form_->Command("v00");
+  EXPECT_EQ(CallsOf([&] { form_->Command("kopiera1"); }), Calls{"BackupCopy"});
+  MsgBuf = "Databas nr.01 kopierad";
+  EXPECT_EQ(CallsOf([&] { form_->Command("indexbygg1"); }), Calls{"IndexBuild"});
+  EXPECT_EQ(form_->History()[0], "Databas nr.01 kopierad");
+}
+
+TEST_F(MainWindowLogicTest, InfoShowsAnAboutBoxThenTheRecordSizes) {
+  Start();
+  ASSERT_TRUE(form_->BaseState("infobutton").enabled);
+  ScopedViewScript<TAboutBox> about([](TAboutBox& box) { box.OKButtonClick(); });
+  ScopedViewScript<TAboutBoxX> maker([](TAboutBoxX& box) { box.FormClick(); });
+  form_->BaseCommandChosen("infobutton");
+  EXPECT_EQ(about.shown + maker.shown, 1u);
+  EXPECT_EQ(form_->History()[0], "1=9220 2=1124 3=46611 4=1453 a=1600 b=200 c=200 d= 20");
+}
+
+TEST_F(MainWindowLogicTest, DatadirClosesEverythingAndOpensOnlyTheRegisterOfTheNewFolder) {
+  Register({Club("Alfa OK", 5, 2, {{2, 1}})});
+  Start();
+  form_->Command("v00");
+  services_.folders.answers = {dir_.path() + "/annan/"};
+  const Calls calls = CallsOf([&] { form_->BaseCommandChosen("buttonDataLib"); });
+  EXPECT_EQ(calls, (Calls{"CloseMemberFile", "CloseCompetitionFiles", "CloseRegister", "OpenRegister", "ClubListMenus"}));
+  EXPECT_EQ(Konfig.DataDir.str(), dir_.path() + "/annan");
+  EXPECT_EQ(Status(), W("<förening ej vald/inmatad>"));
+  ASSERT_EQ(services_.folders.asked.size(), 1u);
+  EXPECT_EQ(services_.folders.asked[0].owner, form_->Owner());
+  // Cancelled: the same folder's register comes back.
+  EXPECT_EQ(CallsOf([&] { form_->BaseCommandChosen("buttonDataLib"); }),
+            (Calls{"CloseMemberFile", "CloseRegister", "OpenRegister", "ClubListMenus"}));
+  EXPECT_EQ(Konfig.DataDir.str(), dir_.path() + "/annan");
 }
 
 }  // namespace

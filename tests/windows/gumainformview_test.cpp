@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenuBar>
+#include <QSpinBox>
+#include <QToolBar>
 #include <QTimer>
 #include <QWindow>
 
@@ -224,6 +226,49 @@ TEST_F(MainWindowTest, WindowUnderALongOperationClosesOnlyAfterIt) {
   EXPECT_EQ(last, (std::vector<std::string>{"CloseMemberFile", "CloseCompetitionFiles", "CloseRegister", "DoneRecords"}));
   SetCounterViews(nullptr);
   ResetCounters();
+}
+
+TEST_F(MainWindowTest, OnlyTheChosenClubAndSeasonCarryACheckMark) {
+  files_.register_exists = true;
+  files_.clubs.push_back({"Alfa OK", true, 3, 2, {{2, 0}}});
+  files_.clubs.push_back({"Beta SK", true, 1, 1, {}});
+  ScriptedClubData data(files_);
+  MainWindow window(data);
+  auto marked = [&](const char* name) { return window.Action(name)->isCheckable(); };
+  EXPECT_FALSE(marked("v00"));  // nothing chosen: no empty boxes
+  EXPECT_FALSE(marked("s01"));
+  window.Action("v00")->trigger();
+  EXPECT_TRUE(marked("v00"));
+  EXPECT_TRUE(window.Action("v00")->isChecked());
+  EXPECT_FALSE(marked("v01"));
+  EXPECT_TRUE(marked("s02"));
+  EXPECT_TRUE(window.Action("s02")->isChecked());
+  for (const char* other : {"s01", "s03", "s0", "v07", "r01"}) EXPECT_FALSE(marked(other)) << other;
+  window.Action("v01")->trigger();
+  EXPECT_FALSE(marked("v00"));
+  EXPECT_TRUE(marked("v01"));
+  window.close();
+}
+
+TEST_F(MainWindowTest, TheToolBarScalesWithTheWindow) {
+  int plain_icon = 0;
+  {
+    ScriptedClubData data(files_);
+    MainWindow window(data);
+    plain_icon = window.findChild<QToolBar*>("ToolBar1")->iconSize().width();
+    window.findChild<QSpinBox*>("EditFormScale")->setValue(200);
+    window.close();
+  }
+  ResetProcess();
+  ScriptedClubData data(files_);
+  MainWindow window(data);
+  ASSERT_EQ(FormScale, 200);
+  auto* tools = window.findChild<QToolBar*>("ToolBar1");
+  EXPECT_EQ(tools->iconSize().width(), 2 * plain_icon);
+  EXPECT_DOUBLE_EQ(tools->font().pointSizeF(), 2 * QApplication::font().pointSizeF());
+  const QPixmap drawn = window.Action("tbKopiera")->icon().pixmap(tools->iconSize());
+  EXPECT_EQ(drawn.width(), tools->iconSize().width());  // drawn at that size, not a small one
+  window.close();
 }
 
 }  // namespace

@@ -4,6 +4,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileSystemModel>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -14,12 +19,17 @@
 #include "base/esmall.h"
 #include "base/randomness.h"
 #include "base/userdirs.h"
+#include "forms/about32.h"
+#include "forms/aboutx32.h"
+#include "forms/edirform.h"
 #include "forms/emainform.h"
+#include "forms/qtformviews.h"
 #include "forms/qtapp.h"
 #include "isam/btlock.h"
 #include "model/clubdbfixture.h"
 #include "model/gudefaults.h"
 #include "model/gumedlfile.h"
+#include "support/testsupport.h"
 #include "windows/gumainformview.h"
 
 namespace medl {
@@ -144,6 +154,90 @@ TEST_F(RecordFilesWindowTest, NetworkSwitchOpensTheRecordFilesUnderTheNetworkLay
   window.close();
   EXPECT_FALSE(EngineStarted);
   EXPECT_EQ(isam::Locks().mode(), 0);
+}
+
+// A new user's first steps, with the real buttons, menus and dialogs: a
+// data folder chosen, a register made, the about box, a backup.
+TEST_F(RecordFilesWindowTest, NewUserChoosesAFolderMakesARegisterAndBacksItUp) {
+  InstallQtFormViews();
+  const std::string folder = dir_.path() + "/klubbdata";
+  const std::string backup = dir_.path() + "/kopia";
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(backup);
+  // Plays the user at the folder dialog: the folder in the tree, then OK.
+  auto choose = [](const std::string& path, std::string* caption) {
+    test::WhenModalShows([path, caption](QWidget* modal) {
+      *caption = modal->windowTitle().toStdString();
+      auto* tree = modal->findChild<QTreeView*>("DirectoryListBox1");
+      auto* model = static_cast<QFileSystemModel*>(tree->model());
+      tree->setCurrentIndex(model->index(QString::fromStdString(path)));
+      modal->findChild<QPushButton*>("BitBtn1")->click();
+    });
+  };
+  {
+    ModelClubData data;
+    MainWindow window(data);
+    window.show();
+    EXPECT_EQ(window.windowTitle(), "KalpEx64.2024 2500426 linux-qt6");
+    EXPECT_EQ(window.DataStatus(), "<datafiler saknas>");
+    auto* datadir = window.findChild<QPushButton*>("buttonDataLib");
+    ASSERT_TRUE(datadir && datadir->isEnabled());
+    std::string caption;
+    choose(folder, &caption);
+    datadir->click();
+    EXPECT_EQ(caption, "Välj bibliotek");
+    EXPECT_EQ(window.PanelValue("datadirstatusbar"), QString::fromStdString(folder));
+    EXPECT_EQ(window.DataStatus(), "<datafiler saknas>");
+
+    ASSERT_TRUE(window.Action("skapanya1")->isEnabled());
+    window.Action("skapanya1")->trigger();
+    EXPECT_TRUE(services_.boxes.shown.empty());
+    EXPECT_EQ(std::filesystem::file_size(folder + "/MedlVorp.DAT"), 9220u);
+    EXPECT_EQ(window.DataStatus(), U("<förening ej vald/inmatad>"));
+
+    std::string about;
+    test::WhenModalShows([&](QWidget* modal) {
+      about = modal->objectName().toStdString();
+      modal->findChild<QPushButton*>("OKButton")->click();
+    });
+    window.findChild<QPushButton*>("infobutton")->click();
+    EXPECT_EQ(about, "TAboutBox");
+    EXPECT_EQ(window.HistoryText(0), "1=9220 2=1124 3=46611 4=1453 a=1600 b=200 c=200 d= 20");
+
+    auto* kopi = window.findChild<QToolBar*>("ToolBar1")->widgetForAction(window.Action("tbKopiera"));
+    ASSERT_TRUE(kopi && kopi->isEnabled());
+    choose(backup, &caption);
+    static_cast<QToolButton*>(kopi)->click();
+    EXPECT_EQ(caption, "kopiera till...");
+    EXPECT_EQ(test::ReadFile(backup + "/MedlVorp.DAT"), test::ReadFile(folder + "/MedlVorp.DAT"));
+    EXPECT_TRUE(window.HistoryText(0).startsWith(QString::fromStdString("Databas nr.00 kopierad till " + backup)))
+        << window.HistoryText(0).toStdString();
+    window.close();
+  }
+  EXPECT_EQ(Konfig.AppDataDir[kThisAppNr].str(), folder);
+  SetViewMaker<Tedatadir>({});
+  SetViewMaker<TAboutBox>({});
+  SetViewMaker<TAboutBoxX>({});
+}
+
+TEST_F(RecordFilesWindowTest, RaderaAllaMedlemmarEmptiesTheMemberFileOnlyAfterItsQuestion) {
+  MakeClub("Alfa OK");
+  ModelClubData data;
+  MainWindow window(data);
+  window.Action("v00")->trigger();
+  ASSERT_EQ(MedlCount(), 1);
+  ASSERT_TRUE(window.Action("raderaallamedl")->isEnabled());
+  services_.boxes.answers = {id::kNo, id::kYes};
+  window.Action("raderaallamedl")->trigger();
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);
+  EXPECT_EQ(services_.boxes.shown[0].text, W("Alla medlemsdata, inkl. anmälda medlemmar, kommer att raderas Ok!"));
+  EXPECT_EQ(services_.boxes.shown[0].flags & mb::kButtonMask, mb::kYesNo);
+  EXPECT_EQ(MedlCount(), 1);
+  window.Action("raderaallamedl")->trigger();
+  EXPECT_EQ(MedlCount(), 0);
+  EXPECT_EQ(window.DataStatus(), U("Klubb: Alfa OK Säsong: <ej vald/använt> <inga medlemmar inmatade>"));
+  EXPECT_FALSE(window.Action("raderaallamedl")->isEnabled());
+  window.close();
 }
 
 }  // namespace

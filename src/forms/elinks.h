@@ -1,0 +1,45 @@
+// The maker's links, as the main window and the about box show them, and
+// how a link label behaves: the hand cursor and maroon while the mouse is
+// over it, and a click that opens it with the desktop's handler (a refusal
+// only beeps). Colours are Windows colour values (0x00BBGGRR).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace medl {
+
+namespace colour {
+constexpr std::int32_t kLink = 0xFF0000;  // blue: a link at rest
+constexpr std::int32_t kMaroon = 128;     // a link under the mouse
+}  // namespace colour
+
+// The maker's addresses. The mail links carry the program's name (AppName)
+// as their subject.
+std::string MakerWebPage();
+std::string MakerManualPage();
+std::string MakerShopPage();
+std::string MakerProgramsPage();
+std::string MakerMailLink();
+std::string MakerSupportMailLink();
+
+// The feedback of one link label.
+class LinkHover {
+ public:
+  // Saves the screen cursor and the label's colour; shows the hand cursor
+  // and colours the label maroon.
+  void Enter(std::int32_t& label_colour);
+  // Puts both back (nothing when the mouse was not over the label).
+  void Leave(std::int32_t& label_colour);
+
+ private:
+  bool inside_ = false;
+  int saveCursor_ = 0;
+  std::int32_t saveColor_ = colour::kLink;
+};
+
+// Opens the link through the link service; when it is refused, a beep of
+// 440 Hz for 100 ms. True when it was opened.
+bool doTheClick(const std::string& link);
+
+}  // namespace medl
