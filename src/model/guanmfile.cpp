@@ -94,28 +94,6 @@ void AddToSum(const persanmRec& slot, int sign, double fee) {
   }
 }
 
-bool SameNames(const persanmRec& slot) {
-  return UpStr(CurMedl.firstname.view()) == UpStr(slot.firstname.view()) &&
-         UpStr(CurMedl.lastname.view()) == UpStr(slot.lastname.view());
-}
-
-// The member of an entry: by its record number when the names there match
-// the entry's, else the first member at or after the key of the entry's
-// names when that member has those names.
-bool FindEntryMember(const persanmRec& slot) {
-  std::int32_t recNr = slot.prec;
-  bool found = false;
-  bool eof = false;
-  MedlSeek(RcRtn, "", recNr, found, eof);
-  if (found && SameNames(slot)) return true;
-  ClearMedlRec();
-  CurMedl.firstname = slot.firstname;
-  CurMedl.lastname = slot.lastname;
-  std::string key = MedlKey().str();
-  MedlSeek(SearchRtn, key, recNr, found, eof);
-  return found && SameNames(slot);
-}
-
 // One element of the sort work list.
 struct SortItem {
   std::int16_t prec = 0;           // the slot before sorting
@@ -127,16 +105,6 @@ struct SortItem {
 std::string SortKey(const SortItem& item) {
   return item.klass.str().substr(0, kSortKeyClassChars) + TimeStr(kRaceTimeKind, item.stid) +
          IntStrZero(item.ltid, 4);
-}
-
-std::int32_t MemberNumber(std::string_view lnr) {
-  if (lnr.empty()) return 0;
-  std::int32_t v = 0;
-  for (char c : lnr) {
-    if (c < '0' || c > '9') return 0;
-    v = v * 10 + (c - '0');
-  }
-  return v;
 }
 
 }  // namespace
@@ -474,7 +442,7 @@ void AnmRecount(WindowHandle owner, int sign) {
     InfoStatAdd(sign, slot.eavgflag, fee);
     work[i].klass = KlassKey(slot.klass);
     work[i].stid = slot.ltid;
-    work[i].ltid = MemberNumber(CurMedl.Lnr.view());
+    work[i].ltid = MedlNumber(CurMedl.Lnr.view());
   }
 
   if (sign == 1 && last >= 1) {

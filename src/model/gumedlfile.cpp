@@ -40,6 +40,11 @@ std::optional<int> WholeNumber(std::string_view text) {
   return v;
 }
 
+bool SameNames(const persanmRec& slot) {
+  return UpStr(CurMedl.firstname.view()) == UpStr(slot.firstname.view()) &&
+         UpStr(CurMedl.lastname.view()) == UpStr(slot.lastname.view());
+}
+
 // The member in CurMedl may be written over slot recNr: the slot holds a
 // live member and the buffer a live record.
 bool MayRewrite(std::int32_t recNr) {
@@ -278,5 +283,27 @@ bool MedlKeyExists(std::string_view key) {
   efiler::FindKey(MedlFile, 1, ref, AnsiToOemText(key.substr(0, isam::kMaxKeyLen)));
   return IsamOK;
 }
+
+bool FindEntryMember(const persanmRec& slot) {
+  std::int32_t recNr = slot.prec;
+  bool found = false;
+  bool eof = false;
+  MedlSeek(RcRtn, "", recNr, found, eof);
+  if (found && SameNames(slot)) return true;
+  ClearMedlRec();
+  CurMedl.firstname = slot.firstname;
+  CurMedl.lastname = slot.lastname;
+  std::string key = MedlKey().str();
+  const std::string names = key.substr(0, kKeyLastName + kKeyFirstName);
+  // The key holds only the start of the names: members of other names may
+  // share it and stand first.
+  for (MedlSeek(SearchRtn, key, recNr, found, eof); !eof && key.starts_with(names);
+       MedlSeek(NextRtn, key, recNr, found, eof)) {
+    if (found && SameNames(slot)) return true;
+  }
+  return false;
+}
+
+std::int32_t MedlNumber(std::string_view lnr) { return WholeNumber(lnr).value_or(0); }
 
 }  // namespace medl

@@ -19,6 +19,7 @@
 #include "base/services.h"
 #include "base/ulktypes.h"
 #include "isam/efiler.h"
+#include "model/gudefs.h"
 
 namespace medl {
 
@@ -59,6 +60,17 @@ bool MedlFilterMatch(bool active);
 // "radera alla medlemmar": after the question, the member file is replaced
 // by an empty one and the category counts of CurInfo start afresh.
 void CreateMedlFiles(WindowHandle owner);
+
+// The member of an entry slot, read into CurMedl: the member at the
+// slot's record number when it has the entry's names (compared upper-cased),
+// else the first member under the key of those names that has them. False
+// when no member has them, as for a member deleted since the entry: CurMedl
+// then holds no member of the entry. Every list, export and the import find
+// an entry's member this way.
+bool FindEntryMember(const persanmRec& slot);
+
+// A member number ("0042") read as a number; 0 unless it is all digits.
+std::int32_t MedlNumber(std::string_view lnr);
 
 // Whether another member already has this sort key (the member dialog's
 // uniqueness test). False while the member file is closed.

@@ -178,6 +178,24 @@ void CheckClassAge(std::int32_t refYear, std::int32_t birthYear, const Strng8& k
   if (!fits) message = kWrongAge;
 }
 
+BirthYear PersnrBirthYear(std::string_view persnr, std::int32_t thisYear) {
+  if (persnr.size() < 2) return {BirthYear::kMissing, 0};
+  if (!IsDigit(persnr[0]) || !IsDigit(persnr[1])) return {BirthYear::kNotDigits, 0};
+  const std::int32_t yy = (persnr[0] - '0') * 10 + (persnr[1] - '0');
+  const std::int32_t year = 2000 + yy;
+  return {BirthYear::kKnown, year <= thisYear ? year : year - 100};
+}
+
+void CheckMemberClass(std::int32_t thisYear, std::string_view persnr, const Strng8& klass,
+                      ClassAgeMessage& message) {
+  const BirthYear born = PersnrBirthYear(persnr, thisYear);
+  switch (born.status) {
+    case BirthYear::kMissing: message = W("Födelseår saknas!!"); break;
+    case BirthYear::kNotDigits: message = W("Fel tecken i personnumret, endast numerer tillåtna"); break;
+    case BirthYear::kKnown: CheckClassAge(thisYear, born.year, klass, message); break;
+  }
+}
+
 double EntryFee(char entryKind, const Strng8& klass, const Strng8& klass2, std::uint8_t& feeKind) {
   const std::string_view cls = klass.view();
   feeKind = fee::kYouth;

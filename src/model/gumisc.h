@@ -27,6 +27,25 @@ std::int32_t ClassAgeNumber(const Strng8& klass);
 void CheckClassAge(std::int32_t refYear, std::int32_t birthYear, const Strng8& klass,
                    ClassAgeMessage& message);
 
+// The birth year of a personal number "yymmdd-nnnn": its first two digits
+// yy are the year 20yy when that is not later than thisYear, else 19yy.
+// kMissing for a number of fewer than two characters, kNotDigits when they
+// are not two digits.
+struct BirthYear {
+  enum Status { kKnown, kMissing, kNotDigits };
+  Status status = kMissing;
+  std::int32_t year = 0;  // four digits when kKnown
+};
+BirthYear PersnrBirthYear(std::string_view persnr, std::int32_t thisYear);
+
+// The class check of a member in thisYear: "Födelseår saknas!!" when the
+// personal number holds no birth year, "Fel tecken i personnumret, endast
+// numerer tillåtna" when it begins with other than two digits, else
+// CheckClassAge of the class against the birth year. The message is left as
+// it was when the class fits.
+void CheckMemberClass(std::int32_t thisYear, std::string_view persnr, const Strng8& klass,
+                      ClassAgeMessage& message);
+
 // The entry fee of a class from CurAnm's fees; entryKind 'E' or 'e' is a late
 // entry. feeKind receives fee::kElite, fee::kYouth or fee::kOther. An open
 // class ("O", "Ö") is charged by klass2.

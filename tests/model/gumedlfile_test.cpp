@@ -67,6 +67,52 @@ class MemberFile : public ClubDbTest {
   }
 };
 
+// The member of an entry: the record number decides when the names there
+// match; else the key of the entry's names, whose first hit may be another
+// member who shares the start of the names.
+TEST_F(MemberFile, AnEntryFindsItsMemberOnlyUnderItsOwnNames) {
+  const std::int32_t johan = AddMember("Svensson", "Johan", "0001", "ZZ", "Alvägen 1");
+  const std::int32_t johannes = AddMember("Svensson", "Johannes", "0002", "ZZ", "Björkv 2");
+  const std::int32_t berg = AddMember("Berg", "Anna", "0003");
+  const std::int32_t berglund = AddMember("Berglund", "Bo", "0004");
+  MedlDelete(RcRtn, "", berg, true);
+  ASSERT_TRUE(IsamOK);
+  struct Case {
+    const char* last;
+    const char* first;
+    std::int32_t prec;
+    bool found;
+    std::int32_t member;
+  };
+  const Case cases[] = {
+      {"Svensson", "Johan", johan, true, johan},
+      {"SVENSSON", "johannes", johannes, true, johannes},  // names compare upper-cased
+      {"Svensson", "Johannes", johan, true, johannes},     // past Johan, who shares the key
+      {"Svensson", "Johannes", 999, true, johannes},
+      {"Berg", "Anna", berg, false, 0},                     // deleted: not the next member
+      {"Berg", "Anna", berglund, false, 0},
+      {"Berglund", "Bo", berg, true, berglund},
+  };
+  for (const Case& c : cases) {
+    persanmRec slot;
+    slot.lastname = c.last;
+    slot.firstname = c.first;
+    slot.prec = static_cast<std::int16_t>(c.prec);
+    EXPECT_EQ(FindEntryMember(slot), c.found) << c.last << " " << c.first << " " << c.prec;
+    if (c.found) {
+      EXPECT_EQ(MedlState[state::kRecNr], c.member) << c.first;
+    }
+  }
+}
+
+TEST(MedlNumber, OnlyDigitsReadAsANumber) {
+  EXPECT_EQ(MedlNumber("0042"), 42);
+  EXPECT_EQ(MedlNumber("9999"), 9999);
+  EXPECT_EQ(MedlNumber(""), 0);
+  EXPECT_EQ(MedlNumber("12a"), 0);
+  EXPECT_EQ(MedlNumber(" 12"), 0);
+}
+
 TEST_F(MemberFile, StoreSeekAndDeleteKeepTheIndexAndTheFeeCategories) {
   const std::int32_t berg = AddMember("BERG", "anna", "0001", "SE");
   AddMember("Alm", "Bo", "0002", "JU");

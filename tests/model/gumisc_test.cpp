@@ -54,6 +54,50 @@ TEST_F(Rules, CheckClassAgeAcceptsTheBandAndNamesTheFault) {
   }
 }
 
+// Two digits yy are 20yy up to this year, else 19yy: members born in this
+// century are not a hundred years old.
+TEST_F(Rules, BirthYearOfAPersonalNumberTakesTheCenturyFromThisYear) {
+  struct Case {
+    const char* persnr;
+    BirthYear::Status status;
+    int year;
+  };
+  const std::vector<Case> cases = {
+      {"750101-1234", BirthYear::kKnown, 1975}, {"100101-1234", BirthYear::kKnown, 2010},
+      {"240516", BirthYear::kKnown, 2024},      {"250101", BirthYear::kKnown, 1925},
+      {"00", BirthYear::kKnown, 2000},          {"", BirthYear::kMissing, 0},
+      {"7", BirthYear::kMissing, 0},            {"A5-1234", BirthYear::kNotDigits, 0},
+      {" 5", BirthYear::kNotDigits, 0},
+  };
+  for (const Case& c : cases) {
+    const BirthYear born = PersnrBirthYear(c.persnr, 2024);
+    EXPECT_EQ(born.status, c.status) << c.persnr;
+    EXPECT_EQ(born.year, c.year) << c.persnr;
+  }
+}
+
+TEST_F(Rules, MemberClassCheckAgesMembersBornAfter1999Rightly) {
+  const std::string kFits = "unchanged";
+  struct Case {
+    const char* persnr;
+    const char* klass;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"100315-1234", "D14", kFits},  // 14 in 2024
+      {"000315-1234", "H21", kFits},  // 24: "00" is a year
+      {"750101-1234", "H45", kFits},
+      {"100315-1234", "H45", W("Fel ålder i klassbeteckningen")},
+      {"7", "H21", W("Födelseår saknas!!")},
+      {"xx0101", "H21", W("Fel tecken i personnumret, endast numerer tillåtna")},
+  };
+  for (const Case& c : cases) {
+    ClassAgeMessage message = kFits;
+    CheckMemberClass(2024, c.persnr, c.klass, message);
+    EXPECT_EQ(message.str(), c.message) << c.persnr << " " << c.klass;
+  }
+}
+
 class EntryFees : public Rules {
  protected:
   void SetUp() override {

@@ -1,0 +1,441 @@
+#include "reports/guprinta.h"
+
+#include <string>
+
+#include "base/codepage.h"
+#include "base/esmall.h"
+#include "base/etider.h"
+#include "forms/ewrite32.h"
+#include "model/gubuffers.h"
+#include "model/gumisc.h"
+#include "reports/gureport.h"
+
+namespace medl {
+namespace {
+
+constexpr int kClockTime = 1;
+constexpr int kFirstCellColumn = 10;
+constexpr int kCellWidth = 32;
+constexpr std::size_t kResultWidth = 46;
+constexpr std::size_t kPaymentLineMax = 64;
+constexpr const char* kNoNumber = "9999";
+constexpr int kNotStarted = -3;
+
+std::string Cell(std::string_view text) { return PadSpaces(text, kCellWidth).substr(0, kCellWidth); }
+
+// ---- The entries of a competition block -------------------------------------------
+
+// Places the cells of one competition's entries, kResultWidth more for
+// their results in a result list, and counts the lines they take.
+class EntryCells {
+ public:
+  EntryCells(int kind, bool print)
+      : print_(print), results_(kind == tvlkind::kResults), chars_(PrintCharsPerColumn()) {}
+
+  void Add(const std::string& cell, const std::string& result) {
+    const int room = kCellWidth + (results_ ? static_cast<int>(kResultWidth) : 0);
+    if (col_ + room > chars_) {
+      if (print_) PrintEndLine();
+      col_ = kFirstCellColumn;
+      ++lines_;
+    }
+    if (print_) PrintAt(col_, cell);
+    col_ += kCellWidth;
+    if (!results_) return;
+    if (print_) PrintAt(col_, result.substr(0, kResultWidth));
+    col_ += static_cast<int>(kResultWidth);
+  }
+
+  // The lines taken, the "Anmälda:" line included.
+  int Finish() {
+    if (col_ > kFirstCellColumn) {
+      if (print_) PrintEndLine();
+      ++lines_;
+    }
+    return lines_ > 0 ? lines_ + 1 : 0;
+  }
+
+  bool Results() const { return results_; }
+
+ private:
+  bool print_;
+  bool results_;
+  int chars_;
+  int col_ = kFirstCellColumn;
+  int lines_ = 0;
+};
+
+std::string EntryCell(const persanmRec& slot) {
+  std::string text = slot.klass.str();
+  if (slot.stid > 0) text += " " + TimeStr(kClockTime, slot.stid);
+  return Cell(text + " " + CurMedl.firstname.str() + " " + CurMedl.lastname.str());
+}
+
+// ---- Settlements ----------------------------------------------------------------------
+
+// The end of the entries and the caption of the figures; the font is N
+// until EndSettlement.
+void BeginSettlement() {
+  PrintPushFont('N');
+  PrintEnsureRoom("", 1);
+  std::string end = CharStr('=', PrintCharsPerColumn());
+  const std::string slut = " SLUT ";
+  for (std::size_t i = 0; i < slut.size() && 7 + i < end.size(); ++i) end[7 + i] = slut[i];
+  PrintAt(0, end);
+  PrintEndLine();
+  PrintCheckRoom(true, 15);
+  PrintWrite("Redovisning: \"" + CurInfo.Klubb.str() + "\"");
+  PrintEndLine();
+  PrintEndLine();
+}
+
+std::string PayeeText() {
+  switch (CurAnm.postgiromode) {
+    case Tgirotyp::plusgiro: return "plusgiro \"" + CurAnm.pgiro.str() + "\"";
+    case Tgirotyp::postgiro:
+    case Tgirotyp::postgiro1: return "postgiro \"" + CurAnm.pgiro.str() + "\"";
+    case Tgirotyp::bankgiro:
+    case Tgirotyp::bankgiro1: break;
+  }
+  return "bankgiro \"" + CurAnm.bgiro.str() + "\"";
+}
+
+// To whom the fees go, or that the organiser sends an invoice (a giro field
+// saying so, or no giro number at all).
+std::string PaymentLine() {
+  const std::string payee = PayeeText();
+  if (UpStr(payee).find("FAKTUR") != std::string::npos || (CurAnm.pgiro.empty() && CurAnm.bgiro.empty()))
+    return "Avgiften faktureras klubbadressen";
+  return ("Avgiften betalas till " + payee).substr(0, kPaymentLineMax);
+}
+
+void EndSettlement(double total) {
+  PrintAt(5, PaymentLine());
+  PrintEndLine();
+  PrintTab(40);
+  PrintMark();
+  PrintWrite("Att betala");
+  PrintTab(58);
+  PrintPushFont('B');
+  PrintWrite(RealStr2(total, 10));
+  PrintUnderlineFromMark();
+  PrintPopFont();
+  PrintEndLine();
+  PrintEndLine();
+  PrintRule();
+  PrintPopFont();
+}
+
+// The columns of a table of the settlement: label, count in 5, amount in 10.
+struct TableColumns {
+  int label, count, amount;
+};
+constexpr TableColumns kExtrasTable{5, 16, 22};
+constexpr TableColumns kFeesTable{40, 47, 58};
+
+void PrintFigure(const TableColumns& at, std::string_view label, std::int32_t count, double amount) {
+  PrintAt(at.label, label);
+  PrintAt(at.count, IntStr(count, 5));
+  PrintAt(at.amount, RealStr2(amount, 10));
+}
+
+// An underline on the current line from column c to the pen position x.
+void UnderlineTo(std::int32_t c, std::int32_t x) {
+  PrintTab(c);
+  PrintMark();
+  PrintMoveTo(x, PrintPenY());
+  PrintUnderlineFromMark();
+}
+
+// The start- and result-list fees that are not 0, one per line; their sum.
+double PrintListFees() {
+  double sum = 0;
+  const std::pair<const char*, double> lists[] = {{"Startlista/utdrag", CurAnm.startlista},
+                                                   {"Resultatlista/klubbutdrag", CurAnm.resultatlista}};
+  for (const auto& [label, amount] : lists) {
+    if (amount == 0) continue;
+    PrintAt(40, label);
+    PrintAt(58, RealStr2(amount, 10));
+    PrintEndLine();
+    sum += amount;
+  }
+  return sum;
+}
+
+std::string ExtraFlags(const persanmRec& entry, bool licence) {
+  std::string flags;
+  for (int i = 1; i <= 3; ++i) {
+    flags += entry.logi[i] ? static_cast<char>('0' + i) : ' ';
+    if (!licence && i < 3) flags += ' ';
+  }
+  return flags + (entry.eavgflag != 0 ? " X" : "  ");
+}
+
+std::string ChipsAndRanking(const MedlRec& m) {
+  std::string text;
+  if (m.bricknummersi > 0) text += IntStr(m.bricknummersi, 6) + ",";
+  if (m.bricknummerem > 0) text += IntStr(m.bricknummerem, 6) + ",";
+  if (m.ranking > 0) text += "(" + IntStr(m.ranking, 4) + ")";
+  return text;
+}
+
+// The second line of an entry in the member entry report: status or place,
+// times, badge, course and points.
+std::string MemberResultText(const persanmRec& entry) {
+  if (IsStatusCode(entry.plats)) return StatusWord(entry.plats) + " ";
+  const bool minutes = IsMinuteClass(entry.klass);
+  std::string text = IntStr(entry.plats, 0) + " av [" + IntStr(entry.startande, 0) + "] " + "tid " +
+                     RaceTimeText(entry.ltid, minutes) + " " + MarkCode(entry.mark).str() + " [" +
+                     RaceTimeText(entry.segrtid, minutes) + "]";
+  if (entry.bansize != 0) text += " " + CourseText(entry.bansize);
+  if (entry.ltid > 0 && entry.bansize != 0) text += " " + MinutesPerKmText(entry.ltid, entry.bansize);
+  if (entry.ltid >= 1 && !minutes) text += " P " + PointsText(entry.segrtid, entry.ltid);
+  return text;
+}
+
+}  // namespace
+
+// ---- Competition lists ---------------------------------------------------------------
+
+void PrintTvlAnmLista(int kind, int& n) {
+  const bool print = n != 0;
+  if (print) {
+    PrintEndLine();
+    PrintWrite(W("Anmälda:"));
+  }
+  EntryCells cells(kind, print);
+  if (CurLag.L[0].antal > 0) {
+    for (int r = 1; r <= kTeamRows; ++r) {
+      const laganmRec& row = CurLag.L[r];
+      if (row.antal <= 0) continue;
+      cells.Add(Cell(IntStr(row.antal, 0) + " st " + row.namn.str()), cells.Results() ? TeamResultText(row) : "");
+    }
+  } else {
+    for (int i = 1; i <= kEntrySlots; ++i) {
+      const persanmRec& slot = CurAnm.persAnm[i];
+      if (slot.prec < 1) continue;
+      if (!print) {
+        cells.Add("", "");
+        continue;
+      }
+      LookupEntryMember(slot);
+      cells.Add(EntryCell(slot), cells.Results() ? EntryResultText(slot) : "");
+    }
+  }
+  n = cells.Finish();
+}
+
+void PrintTvlListaRad(int kind, Strng18& lastGroup, std::string_view group) {
+  const bool withEntries = kind == tvlkind::kEntries || kind == tvlkind::kResults;
+  PrintPushFont('N');
+  int n = 0;
+  if (withEntries) PrintTvlAnmLista(kind, n);
+  if (kind == tvlkind::kResults && n == 0) {
+    PrintPopFont();
+    return;
+  }
+  if (Strng18(group) != lastGroup) {
+    PrintRule();
+    PrintRule();
+    lastGroup = group;
+  }
+  PrintEnsureRoom("", n + 3);
+
+  PrintAt(1, CurAnm.Tvl);
+  PrintAt(32, CurAnm.Dag.str() + " " + CurAnm.tDatum.str());
+  PrintAt(52, CurAnm.aDatum);
+  PrintPoint box;
+  std::int32_t boxWidth = 0;
+  if (CurAnm.vakthund) {
+    PrintTab(71);
+    box = {PrintPenX(), PrintPenY()};
+    boxWidth = PrintTextWidth("WWW");
+  }
+  PrintEndLine();
+
+  PrintAt(1, CurAnm.Arr);
+  PrintUnderlinedAt(32, CurAnm.iDatum);
+  PrintAt(52, CurAnm.eDatum);
+  PrintEndLine();
+
+  PrintAt(1, AddressLine(CurAnm.adress));
+  if (CurAnm.vakthund) {  // a cross over the box, from line 1 down to this line
+    const std::int32_t bottom = PrintPenY();
+    PrintMoveTo(box.x, box.y);
+    PrintLineTo(box.x + boxWidth, bottom, 1);
+    PrintMoveTo(box.x + boxWidth, box.y);
+    PrintLineTo(box.x, bottom, 1);
+  }
+  PrintEndLine();
+
+  if (withEntries && n > 0) PrintTvlAnmLista(kind, n);
+  PrintRule();
+  PrintPopFont();
+}
+
+// ---- Entry letters ----------------------------------------------------------------------
+
+void PrintAnmBrevLagRad(bool withFee, int row) {
+  if (row < 1 || row > kTeamRows) return;
+  const laganmRec& r = CurLag.L[row];
+  PrintPushFont('N');
+  PrintEnsureRoom(CurAnm.Arr, withFee ? 2 : 1);
+  PrintAt(6, r.namn);
+  if (r.antal != 0) PrintAt(41, IntStr(r.antal, 3));
+  if (withFee && r.avgift != 0) PrintAt(50, RealStr2(r.avgift, 7));
+  PrintEndLine();
+  if (withFee) PrintEndLine();
+  PrintPopFont();
+}
+
+void PrintAnmBrevLagRedovisning() {
+  const SumRec& s = CurAnm.Sum;
+  BeginSettlement();
+  PrintAt(kFeesTable.count, "Antal");
+  PrintAt(kFeesTable.amount, "Avgift....");
+  const std::int32_t end = PrintPenX();
+  PrintEndLine();
+  const std::int32_t teams = s.nord + s.neft;
+  const double fees = s.ord + s.eft;
+  if (teams != 0) PrintFigure(kFeesTable, "Avg...", teams, fees);
+  PrintEndLine();
+  UnderlineTo(kFeesTable.label, end);
+  PrintEndLine();
+  PrintFigure(kFeesTable, "Totalt", teams, fees);
+  PrintEndLine();
+  const double total = fees + PrintListFees();
+  PrintEndLine();
+  EndSettlement(total);
+}
+
+void FormAnmBrevRad(bool withFee, const persanmRec& entry, double fee, bool& otherClass) {
+  const MedlRec& m = CurMedl;
+  const bool licence = CurAnm.licens;
+  const bool numbered = m.Lnr != kNoNumber;
+  PrintPushFont('N');
+  PrintEnsureRoom(CurAnm.Arr, withFee ? 2 : 1);
+  PrintTab(1);
+  if (numbered) PrintWrite(m.Lnr);
+  int b = 0;
+  if (licence) {
+    PrintAt(7, (m.lastname.str() + " " + m.firstname.str()).substr(0, 20));
+    PrintAt(29, m.persnr);
+    PrintTab(41);
+    b = 8;
+  } else {
+    PrintAt(7, (m.firstname.str() + " " + m.lastname.str()).substr(0, 26));
+    PrintTab(33);
+  }
+  PrintWrite(ChipsAndRanking(m));
+  PrintAt(b + 57, entry.klass);
+  if (entry.klass != m.aktiv && numbered) {
+    PrintWrite(" *");
+    otherClass = true;
+  }
+  PrintTab(b + 70);
+  if (withFee) {
+    PrintWrite(RealStr2(fee, 6));
+    PrintAt(licence ? 85 : 78, ExtraFlags(entry, licence));
+  } else if (entry.eavgflag != 0) {
+    PrintWrite("eftanm");
+  }
+  PrintEndLine();
+  if (withFee) PrintEndLine();
+  PrintPopFont();
+}
+
+void PrintAnmBrevRedovisning(int extra1, int extra2, int extra3, bool otherClass) {
+  if (otherClass) {
+    PrintPushFont('N');
+    PrintEnsureRoom("", 1);
+    PrintAt(1, W("* klassbeteckningen annan än enl. soft-listan"));
+    PrintEndLine();
+    PrintPopFont();
+  }
+  const SumRec& s = CurAnm.Sum;
+  const int extras[4] = {0, extra1, extra2, extra3};
+  const int extraCount = extra1 + extra2 + extra3;
+  const bool withExtras = extraCount != 0;
+  struct Group {
+    std::string word;
+    std::int32_t count;
+    double amount;
+  };
+  const Group groups[3] = {{"Elit..", s.ne + s.nee, s.e + s.ee},
+                           {"Ungdom", s.nu + s.neu, s.u + s.eu},
+                           {W("Övriga"), s.no + s.neo, s.o + s.eo}};
+
+  BeginSettlement();
+  std::int32_t extrasEnd = 0;
+  if (withExtras) {
+    PrintAt(kExtrasTable.label, W("Anmärkning"));
+    PrintAt(kExtrasTable.count, "Antal");
+    PrintAt(kExtrasTable.amount, "Avgift....");
+    extrasEnd = PrintPenX();
+  }
+  PrintAt(kFeesTable.count, "Antal");
+  PrintAt(kFeesTable.amount, "Avgift....");
+  const std::int32_t feesEnd = PrintPenX();
+  PrintEndLine();
+
+  double extrasSum = 0;
+  std::int32_t entries = 0;
+  double fees = 0;
+  for (int i = 1; i <= 3; ++i) {
+    if (extras[i] != 0) {
+      const double amount = CurAnm.logi[i] * extras[i];
+      PrintFigure(kExtrasTable, std::string(1, static_cast<char>('0' + i)), extras[i], amount);
+      extrasSum += amount;
+    }
+    const Group& g = groups[i - 1];
+    if (g.count != 0) PrintFigure(kFeesTable, g.word, g.count, g.amount);
+    PrintEndLine();
+    entries += g.count;
+    fees += g.amount;
+  }
+  if (withExtras) UnderlineTo(kExtrasTable.label, extrasEnd);
+  UnderlineTo(kFeesTable.label, feesEnd);
+  PrintEndLine();
+  if (withExtras) PrintFigure(kExtrasTable, "Totalt", extraCount, extrasSum);
+  PrintFigure(kFeesTable, "Totalt", entries, fees);
+  PrintEndLine();
+  const double total = fees + extrasSum + PrintListFees();
+  PrintEndLine();
+  EndSettlement(total);
+}
+
+// ---- The member entry report ---------------------------------------------------------------
+
+void PrintMedlAnmRader(int mode, const persanmRec& entry, double fee, double& logiSum, bool& late,
+                       bool& notStarted) {
+  logiSum = 0;
+  late = entry.eavgflag != 0;
+  notStarted = entry.plats == kNotStarted;
+  std::string extras;
+  for (int i = 1; i <= 3; ++i) {
+    if (entry.logi[i]) {
+      extras += RealStr2(CurAnm.logi[i], 6) + " ";
+      logiSum += CurAnm.logi[i];
+    } else {
+      extras += CharStr(' ', 7);
+    }
+  }
+  if (mode != 1) return;
+
+  PrintPushFont('N');
+  PrintEnsureRoom(CurMedl.firstname.str() + " " + CurMedl.lastname.str(), 2);
+  PrintAt(1, CurAnm.Arr.view().substr(0, 20));
+  PrintAt(20, " " + CurAnm.Dag.str() + " " + CurAnm.tDatum.str());
+  PrintAt(55, RealStr2(fee, 7));
+  PrintAt(63, late ? "X " : "  ");
+  PrintWrite(extras);
+  PrintEndLine();
+
+  std::string second = PadSpaces(entry.klass, 9) + " ";
+  if (entry.stid != 0) second += "start " + TimeStr(kClockTime, entry.stid) + " ";
+  PrintAt(10, second + MemberResultText(entry));
+  PrintEndLine();
+  PrintPopFont();
+}
+
+}  // namespace medl

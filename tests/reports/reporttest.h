@@ -1,0 +1,123 @@
+// The fixture of the report tests: a small club in a temporary data folder
+// (as in the file-layer tests), a fixed date (Thursday 2024-05-16), a
+// scripted printer and recording surfaces, and a reading of the recorded
+// pages as lines of characters.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/codepage.h"
+#include "forms/printtest.h"
+#include "model/clubdbfixture.h"
+
+namespace medl::test {
+
+// A4 at 600 dots per inch: left margin 591 dots, right 690, so that a print
+// column is 3680 dots: 80 characters of the normal font (Arial 11: 46
+// dots), 111 of the small (8: 33 dots), 63 of the big (14: 58 dots).
+const Margins kReportMargins{2500, 1000, 2921, 1000};
+constexpr int kLeft = 591;
+constexpr int kNormalChars = 80;
+
+// One printed line: its top and its characters, each text at the character
+// column of the font of the line's leftmost text.
+struct PrintedLine {
+  int y = 0;
+  std::string text;
+  int points = 0;  // of the leftmost text
+};
+
+inline std::vector<PrintedLine> PrintedLines(const RecordedPage& page) {
+  std::map<int, std::vector<const RecordedText*>> byY;
+  for (const RecordedText& t : page.texts)
+    if (!t.text.empty()) byY[t.y].push_back(&t);
+  std::vector<PrintedLine> lines;
+  for (auto& [y, texts] : byY) {
+    std::sort(texts.begin(), texts.end(), [](const auto* a, const auto* b) { return a->x < b->x; });
+    const int w = std::max(1, texts.front()->metrics.ave_char_width);
+    PrintedLine line{y, "", texts.front()->font.points};
+    for (const RecordedText* t : texts) {
+      const std::size_t col = static_cast<std::size_t>(std::max(0, (t->x - kLeft) / w));
+      if (line.text.size() < col + t->text.size()) line.text.resize(col + t->text.size(), ' ');
+      line.text.replace(col, t->text.size(), t->text);
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+inline std::vector<std::string> Texts(const std::vector<PrintedLine>& lines) {
+  std::vector<std::string> texts;
+  for (const PrintedLine& l : lines) texts.push_back(l.text);
+  return texts;
+}
+
+// A line made of texts at character columns (Windows-1252 from UTF-8).
+inline std::string At(std::initializer_list<std::pair<int, std::string>> parts) {
+  std::string line;
+  for (const auto& [col, utf8] : parts) {
+    const std::string text = W(utf8);
+    if (line.size() < col + text.size()) line.resize(col + text.size(), ' ');
+    line.replace(col, text.size(), text);
+  }
+  return line;
+}
+
+// Rules (pen 2) and underlines (pen 1) of a page.
+inline int LinesOfPen(const RecordedPage& page, int pen) {
+  return static_cast<int>(std::count_if(page.lines.begin(), page.lines.end(),
+                                        [pen](const RecordedLine& l) { return l.pen == pen; }));
+}
+
+class ReportTest : public ClubDbTest {
+ protected:
+  void SetUp() override {
+    ClubDbTest::SetUp();
+    ResetPrintEngine();
+    ResetLst();
+    ResetSmallState();
+    ResetTimeState();
+    printers_.printers = {ScriptedPrinters::Printer(kPrinterName)};
+    printers_.default_index = 0;
+    SetPrinters(&printers_);
+    SetCounterViews(&views_);
+    services_.clock.Set({2024, 5, 16, 4, 8, 30, 5, 0});
+    AppName = "medlvorp";
+    NewRegister();
+    AddClub("OK Orion");
+    ChooseSeason(2);
+  }
+  void TearDown() override {
+    ResetPrintEngine();
+    ResetLst();
+    SetCounterViews(nullptr);
+    SetPrinters(nullptr);
+    AppName.clear();
+    ClubDbTest::TearDown();
+  }
+
+  void StartJob(const std::string& title = "lista") {
+    ASSERT_TRUE(PrinterInit(title, MakeSetup(kReportMargins), owner_));
+    ASSERT_EQ(PrintCharsPerColumn(), kNormalChars);
+  }
+  // Ends the job (without foot) and reads its pages.
+  const RecordedJob& EndJob() {
+    PrinterExit(true);
+    return *surfaces_.jobs.back();
+  }
+  std::vector<std::string> EndJobLines(int page = 0) { return Texts(PrintedLines(EndJob().pages.at(page))); }
+
+  ScriptedPrinters printers_;
+  OwnerViews views_;
+  ScopedRecordingSurfaces surfaces_;
+  int owner_token_ = 0;
+  WindowHandle owner_ = &owner_token_;
+};
+
+}  // namespace medl::test
