@@ -87,14 +87,6 @@ RecordCache::Chunk* RecordCache::Take() {
   return c;
 }
 
-void RecordCache::Hash(Chunk* c, const FileBlock& b, std::int64_t index) {
-  c->owner = &b;
-  c->index = index;
-  Chunk*& slot = buckets_[Bucket(&b, index)];
-  c->hash_next = slot;
-  slot = c;
-}
-
 void RecordCache::Keep(Chunk* c, const FileBlock& b, std::int64_t index, std::size_t valid) {
   if (c->owner != &b || c->index != index) {
     Drop(c);
@@ -187,6 +179,14 @@ bool RecordCache::Read(FileBlock& b, std::int64_t pos, std::size_t len, void* ou
     return false;
   }
   return true;
+}
+
+void RecordCache::Hash(Chunk* c, const FileBlock& b, std::int64_t index) {
+  c->owner = &b;
+  c->index = index;
+  Chunk*& slot = buckets_[Bucket(&b, index)];
+  c->hash_next = slot;
+  slot = c;
 }
 
 // A miss of one chunk, the common one when records are read in no order
