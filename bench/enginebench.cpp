@@ -1,10 +1,15 @@
-// Runs the same work on the record-file engine and on SQLite, alternating
-// between them, and prints per operation the time of both, their ratio and
-// the syncs each needed. Run by hand; see README.md for the settings.
+// Runs the same work on the record-file engine and on SQLite in two modes,
+// turning who goes first from round to round, and prints per operation the
+// time of each, their ratios and what each asked of the disk. Fast: the
+// engine without save mode against SQLite without journal or syncs, with
+// one transaction per statement and with a phase in one transaction.
+// Durable: the engine in save mode against SQLite with synchronous=FULL and
+// a rollback journal (TRUNCATE) or a write-ahead log (WAL). Run by hand;
+// see README.md for the settings.
 //
-//   enginebench [--n 1600,10000,100000] [--mode durable,fast] [--order ascending,random]
-//               [--rounds R] [--durable-rounds R] [--buffers B] [--record-cache-kib K]
-//               [--dir FOLDER] [--keep]
+//   enginebench [--n 1600,10000,100000] [--durable-n SIZES] [--mode durable,fast]
+//               [--order ascending,random] [--rounds R] [--durable-rounds R] [--buffers B]
+//               [--record-cache-kib K] [--dir FOLDER] [--keep]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -34,10 +40,11 @@ namespace {
 
 struct Options {
   std::vector<int> sizes = {1600, 10000, 100000};
+  std::vector<int> durable_sizes;  // empty: the same as sizes
   std::vector<std::string> modes = {"fast", "durable"};
   std::vector<std::string> orders = {"ascending", "random"};
   int rounds = 3;
-  int durable_rounds = 1;
+  int durable_rounds = 3;
   int buffers = 200;
   int record_cache_kib = 2048;
   std::string dir = "medl-bench-data";
@@ -56,9 +63,9 @@ std::vector<std::string> SplitList(const std::string& s) {
 
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
-               "usage: enginebench [--n 1600,10000,100000] [--mode fast,durable] [--order ascending,random]\n"
-               "                   [--rounds R] [--durable-rounds R] [--buffers B] [--record-cache-kib K]\n"
-               "                   [--dir FOLDER] [--keep]\n");
+               "usage: enginebench [--n 1600,10000,100000] [--durable-n SIZES] [--mode fast,durable]\n"
+               "                   [--order ascending,random] [--rounds R] [--durable-rounds R] [--buffers B]\n"
+               "                   [--record-cache-kib K] [--dir FOLDER] [--keep]\n");
   std::exit(1);
 }
 
@@ -70,9 +77,11 @@ Options ParseOptions(int argc, char** argv) {
       if (i + 1 >= argc) Usage();
       return argv[++i];
     };
-    if (a == "--n") {
-      o.sizes.clear();
-      for (const auto& v : SplitList(value())) o.sizes.push_back(std::atoi(v.c_str()));
+    if (a == "--n" || a == "--durable-n") {
+      std::vector<int>& sizes = a == "--n" ? o.sizes : o.durable_sizes;
+      sizes.clear();
+      for (const auto& v : SplitList(value())) sizes.push_back(std::atoi(v.c_str()));
+      if (sizes.empty()) Usage();
     } else if (a == "--mode") {
       o.modes = SplitList(value());
     } else if (a == "--order") {
@@ -93,8 +102,11 @@ Options ParseOptions(int argc, char** argv) {
       Usage();
     }
   }
-  for (int n : o.sizes) {
-    if (n < 1) Usage();
+  if (o.durable_sizes.empty()) o.durable_sizes = o.sizes;
+  for (const auto* sizes : {&o.sizes, &o.durable_sizes}) {
+    for (int n : *sizes) {
+      if (n < 1) Usage();
+    }
   }
   for (const auto& m : o.modes) {
     if (m != "fast" && m != "durable") Usage();
@@ -178,13 +190,13 @@ Measure RunPhase(Store& s, Phase phase, const Work& w) {
   std::int64_t found = 0;
   const IoCounts before = s.Io();
   const auto t0 = std::chrono::steady_clock::now();
+  s.BeginPhase();
   switch (phase) {
     case kInsert:
       for (const std::int32_t r : w.insert_order) {
         const auto i = static_cast<std::size_t>(r);
         s.Insert(w.ref_of_rank[i], w.keys[i], w.recs[i]);
       }
-      s.Close();  // what is left in memory reaches the files
       break;
     case kFind:
       for (const std::int32_t r : w.find_order) {
@@ -201,16 +213,18 @@ Measure RunPhase(Store& s, Phase phase, const Work& w) {
         const auto i = static_cast<std::size_t>(r);
         s.Delete(w.ref_of_rank[i], w.keys[i]);
       }
-      s.Close();
       break;
     case kPhases:
       break;
   }
+  s.EndPhase();
+  if (phase == kInsert || phase == kDelete) s.Close();  // what is left in memory reaches the files
   const auto t1 = std::chrono::steady_clock::now();
   Measure m;
   m.seconds = std::chrono::duration<double>(t1 - t0).count();
   const IoCounts after = s.Io();
-  m.io = {after.syncs - before.syncs, after.reads - before.reads, after.writes - before.writes};
+  m.io = {after.syncs - before.syncs, after.reads - before.reads, after.writes - before.writes,
+          after.changing_calls - before.changing_calls};
 
   // The checks, outside the time.
   const std::string who = s.name();
@@ -234,60 +248,98 @@ double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The sides of a run: the engine, then SQLite in its two modes.
+constexpr int kSides = 3;
+constexpr int kEngine = 0;
+
+// The two SQLite modes a mode of the run compares the engine with.
+std::vector<SqliteSettings> SqliteModes(const Options& o, bool durable) {
+  const int kib = SqliteCacheKib(o);
+  if (durable) return {{o.dir, kib, SqliteJournal::kTruncate, false}, {o.dir, kib, SqliteJournal::kWal, false}};
+  return {{o.dir, kib, SqliteJournal::kOff, false}, {o.dir, kib, SqliteJournal::kOff, true}};
+}
+
+// One side's figures for one phase, per operation.
+struct Figures {
+  double us = 0;
+  double syncs = 0, reads = 0, writes = 0, calls = 0;
+  std::int64_t total_syncs = 0, total_calls = 0;  // of every round
+};
+
 struct Row {
   std::string mode, order;
   int n = 0;
   Phase phase = kInsert;
-  double engine_us = 0, sqlite_us = 0;
-  double engine_syncs = 0, sqlite_syncs = 0;
-  double engine_reads = 0, sqlite_reads = 0;
-  double engine_writes = 0, sqlite_writes = 0;
+  Figures side[kSides];
+  std::string sqlite_name[2];
+  // SQLite's time over the engine's for each SQLite mode (above 1: the
+  // engine is faster), and the stronger (faster) SQLite mode.
+  double Ratio(int sqlite) const { return side[1 + sqlite].us / side[kEngine].us; }
+  int Stronger() const { return side[1].us <= side[2].us ? 0 : 1; }
 };
 
-void PrintHeader() {
-  std::printf("| mode | order | N | operation | engine us/op | SQLite us/op | SQLite/engine | engine syncs/op | SQLite syncs/op | engine reads, writes/op | SQLite reads, writes/op |\n");
-  std::printf("|---|---|---:|---|---:|---:|---:|---:|---:|---:|---:|\n");
+void PrintHeader(bool durable, const std::string& a, const std::string& b) {
+  if (durable) {
+    std::printf("| order | N | operation | engine us/op | engine syncs/call | SQLite %s us/op | SQLite %s us/op | "
+                "x %s | x %s | SQLite syncs/op %s, %s | writes/op engine, %s, %s |\n",
+                a.c_str(), b.c_str(), a.c_str(), b.c_str(), a.c_str(), b.c_str(), a.c_str(), b.c_str());
+    std::printf("|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  } else {
+    std::printf("| order | N | operation | engine us/op | SQLite %s us/op | SQLite %s us/op | x %s | x %s | "
+                "reads, writes/op engine | %s | %s |\n",
+                a.c_str(), b.c_str(), a.c_str(), b.c_str(), a.c_str(), b.c_str());
+    std::printf("|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  }
 }
 
 void PrintRow(const Row& r) {
-  std::printf("| %s | %s | %d | %s | %.2f | %.2f | %.2fx | %.2f | %.2f | %.2f, %.2f | %.2f, %.2f |\n", r.mode.c_str(),
-              r.order.c_str(), r.n, kPhaseNames[r.phase], r.engine_us, r.sqlite_us, r.sqlite_us / r.engine_us,
-              r.engine_syncs, r.sqlite_syncs, r.engine_reads, r.engine_writes, r.sqlite_reads, r.sqlite_writes);
+  const Figures& e = r.side[kEngine];
+  const Figures& a = r.side[1];
+  const Figures& b = r.side[2];
+  if (r.mode == "durable") {
+    char per_call[16] = "-";  // reads make no changing call
+    if (e.calls > 0) std::snprintf(per_call, sizeof per_call, "%.2f", e.syncs / e.calls);
+    std::printf("| %s | %d | %s | %.2f | %s | %.2f | %.2f | %.2f | %.2f | %.2f, %.2f | %.2f, %.2f, %.2f |\n",
+                r.order.c_str(), r.n, kPhaseNames[r.phase], e.us, per_call, a.us, b.us, r.Ratio(0), r.Ratio(1),
+                a.syncs, b.syncs, e.writes, a.writes, b.writes);
+  } else {
+    std::printf("| %s | %d | %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f, %.2f | %.2f, %.2f | %.2f, %.2f |\n",
+                r.order.c_str(), r.n, kPhaseNames[r.phase], e.us, a.us, b.us, r.Ratio(0), r.Ratio(1), e.reads,
+                e.writes, a.reads, a.writes, b.reads, b.writes);
+  }
   std::fflush(stdout);
 }
 
 std::vector<Row> RunConfig(const Options& o, const std::string& mode, const std::string& order, int n) {
   const bool durable = mode == "durable";
   const Work w = MakeWork(n, order == "random");
-  EngineSettings es{o.dir, o.buffers, durable};
-  SqliteSettings ss{o.dir, SqliteCacheKib(o), durable};
-  auto engine = MakeEngineStore(es);
-  auto sqlite = MakeSqliteStore(ss);
+  const std::vector<SqliteSettings> sqlite_modes = SqliteModes(o, durable);
+  std::unique_ptr<Store> stores[kSides] = {MakeEngineStore(EngineSettings{o.dir, o.buffers, durable}),
+                                           MakeSqliteStore(sqlite_modes[0]), MakeSqliteStore(sqlite_modes[1])};
   const int rounds = durable ? o.durable_rounds : o.rounds;
-  std::vector<double> times[2][kPhases];
-  std::vector<Measure> last[2];
-  IoCounts io[2][kPhases];
+  std::vector<double> times[kSides][kPhases];
+  IoCounts io[kSides][kPhases];   // of the first pass
+  IoCounts all[kSides][kPhases];  // of every pass of every round
   for (int round = 0; round < rounds; ++round) {
-    engine->Create();
-    sqlite->Create();
-    // Who goes first changes from round to round.
-    Store* order_of_sides[2] = {engine.get(), sqlite.get()};
-    if (round % 2) std::swap(order_of_sides[0], order_of_sides[1]);
+    for (auto& s : stores) s->Create();
+    // Who goes first turns from round to round: the engine, then each
+    // SQLite mode.
     for (int p = 0; p < kPhases; ++p) {
-      for (Store* s : order_of_sides) {
-        const int side = s == engine.get() ? 0 : 1;
+      for (int k = 0; k < kSides; ++k) {
+        const int side = (round + k) % kSides;
         // A read pass over few records takes well under a millisecond:
         // it is repeated, and every pass counts.
         const int passes = p == kFind || p == kWalk ? std::max(1, kReadRecordsPerRound / n) : 1;
         for (int pass = 0; pass < passes; ++pass) {
-          const Measure m = RunPhase(*s, static_cast<Phase>(p), w);
+          const Measure m = RunPhase(*stores[side], static_cast<Phase>(p), w);
           times[side][p].push_back(m.seconds);
-          if (pass == 0) io[side][p] = m.io;
+          if (pass == 0 && round == 0) io[side][p] = m.io;
+          all[side][p].syncs += m.io.syncs;
+          all[side][p].changing_calls += m.io.changing_calls;
         }
       }
     }
-    engine->Close();
-    sqlite->Close();
+    for (auto& s : stores) s->Close();
   }
   std::vector<Row> rows;
   for (int p = 0; p < kPhases; ++p) {
@@ -296,44 +348,54 @@ std::vector<Row> RunConfig(const Options& o, const std::string& mode, const std:
     r.order = order;
     r.n = n;
     r.phase = static_cast<Phase>(p);
-    const double per_op = 1e6 / n;
-    r.engine_us = Median(times[0][p]) * per_op;
-    r.sqlite_us = Median(times[1][p]) * per_op;
-    r.engine_syncs = static_cast<double>(io[0][p].syncs) / n;
-    r.sqlite_syncs = static_cast<double>(io[1][p].syncs) / n;
-    r.engine_reads = static_cast<double>(io[0][p].reads) / n;
-    r.sqlite_reads = static_cast<double>(io[1][p].reads) / n;
-    r.engine_writes = static_cast<double>(io[0][p].writes) / n;
-    r.sqlite_writes = static_cast<double>(io[1][p].writes) / n;
+    for (int k = 0; k < 2; ++k) r.sqlite_name[k] = SqliteModeName(sqlite_modes[static_cast<std::size_t>(k)]);
+    for (int side = 0; side < kSides; ++side) {
+      Figures& f = r.side[side];
+      const IoCounts& c = io[side][p];
+      f.us = Median(times[side][p]) * 1e6 / n;
+      f.syncs = static_cast<double>(c.syncs) / n;
+      f.reads = static_cast<double>(c.reads) / n;
+      f.writes = static_cast<double>(c.writes) / n;
+      f.calls = static_cast<double>(c.changing_calls) / n;
+      f.total_syncs = all[side][p].syncs;
+      f.total_calls = all[side][p].changing_calls;
+    }
     PrintRow(r);
     rows.push_back(r);
   }
   return rows;
 }
 
-// The targets: find and walk at least twice as fast; fast insert and delete
-// faster; durable insert and delete with three syncs per engine call (two
-// calls each: AddRec and AddKey, DeleteKey and DeleteRec).
+// The targets: find and walk at least twice as fast, fast insert and
+// delete faster, each against the stronger SQLite mode of its row; durable
+// insert and delete with exactly three syncs per changing engine call (the
+// log's before-images, the file, the log's cut), no more and no fewer.
 void PrintTargets(const std::vector<Row>& rows) {
   std::printf("\nTargets:\n");
   int missed = 0;
   for (const Row& r : rows) {
-    const double ratio = r.sqlite_us / r.engine_us;
+    const Figures& e = r.side[kEngine];
+    const int strong = r.Stronger();
     std::string want;
     bool met = true;
-    if (r.phase == kFind || r.phase == kWalk) {
-      want = "at least 2x as fast";
-      met = ratio >= 2.0;
-    } else if (r.mode == "fast") {
-      want = "faster";
-      met = ratio > 1.0;
+    char detail[160];
+    if (r.phase == kFind || r.phase == kWalk || r.mode == "fast") {
+      const double ratio = r.Ratio(strong);
+      const bool reads = r.phase == kFind || r.phase == kWalk;
+      want = std::string(reads ? "at least 2x as fast as" : "faster than") + " SQLite " + r.sqlite_name[strong];
+      met = reads ? ratio >= 2.0 : ratio > 1.0;
+      std::snprintf(detail, sizeof detail, "%.2fx; %.2fx against %s", ratio, r.Ratio(1 - strong),
+                    r.sqlite_name[1 - strong].c_str());
     } else {
-      want = "6 syncs (3 per call)";
-      met = r.engine_syncs <= 6.0 + 1e-9;
+      want = "3 syncs per changing call";
+      met = e.total_calls > 0 && e.total_syncs == 3 * e.total_calls;
+      std::snprintf(detail, sizeof detail, "%lld syncs in %lld calls; %.2fx against %s, %.2fx against %s",
+                    static_cast<long long>(e.total_syncs), static_cast<long long>(e.total_calls), r.Ratio(0),
+                    r.sqlite_name[0].c_str(), r.Ratio(1), r.sqlite_name[1].c_str());
     }
     if (!met) ++missed;
-    std::printf("  %-7s %-9s N=%-6d %-6s %s: %s (%.2fx, %.2f syncs/op)\n", r.mode.c_str(), r.order.c_str(), r.n,
-                kPhaseNames[r.phase], want.c_str(), met ? "met" : "MISSED", ratio, r.engine_syncs);
+    std::printf("  %-7s %-9s N=%-6d %-6s %s: %s (%s)\n", r.mode.c_str(), r.order.c_str(), r.n,
+                kPhaseNames[r.phase], want.c_str(), met ? "met" : "MISSED", detail);
   }
   std::printf("%d target(s) missed\n", missed);
 }
@@ -364,23 +426,27 @@ int Main(int argc, char** argv) {
   std::printf("Cache: engine %d page buffers x %d bytes + record cache %d KiB = %ld bytes; SQLite cache_size=-%d (KiB)\n",
               o.buffers, isam::kMaxPageBytes, o.record_cache_kib, EngineCacheBytes(o), SqliteCacheKib(o));
   bool plan_ok = false;
-  const std::string plan = SqlitePlanCheck(SqliteSettings{o.dir, SqliteCacheKib(o), false}, plan_ok);
+  const std::string plan = SqlitePlanCheck(SqliteModes(o, false)[0], plan_ok);
   std::printf("SQLite plans: %s (%s)\n", plan.c_str(), plan_ok ? "no sort, index search" : "NOT AS EXPECTED");
   if (!plan_ok) return 2;
   for (const auto& mode : o.modes) {
     const bool durable = mode == "durable";
-    std::printf("Settings %s: engine %s; SQLite %s; one transaction per call; %d round(s), median\n", mode.c_str(),
-                durable ? "save mode (log, write-through, syncs)" : "save mode off",
-                SqliteDescription(SqliteSettings{o.dir, SqliteCacheKib(o), durable}).c_str(),
-                durable ? o.durable_rounds : o.rounds);
+    std::printf("Settings %s (%d round(s), median): engine %s, one transaction per call\n", mode.c_str(),
+                durable ? o.durable_rounds : o.rounds,
+                durable ? "save mode (log, write-through, syncs)" : "save mode off");
+    for (const SqliteSettings& s : SqliteModes(o, durable))
+      std::printf("  SQLite %s: %s\n", SqliteModeName(s).c_str(), SqliteDescription(s).c_str());
   }
-  std::printf("\n");
+  std::printf("x: SQLite's time over the engine's (above 1: the engine is faster)\n");
 
   StartEngine(o.buffers, static_cast<std::size_t>(o.record_cache_kib) * 1024);
-  PrintHeader();
   std::vector<Row> rows;
   for (const auto& mode : o.modes) {
-    for (const int n : o.sizes) {
+    const bool durable = mode == "durable";
+    const std::vector<SqliteSettings> sqlite_modes = SqliteModes(o, durable);
+    std::printf("\n%s\n\n", mode.c_str());
+    PrintHeader(durable, SqliteModeName(sqlite_modes[0]), SqliteModeName(sqlite_modes[1]));
+    for (const int n : durable ? o.durable_sizes : o.sizes) {
       for (const auto& order : o.orders) {
         auto r = RunConfig(o, mode, order, n);
         rows.insert(rows.end(), r.begin(), r.end());

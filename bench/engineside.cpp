@@ -93,6 +93,7 @@ class EngineStore final : public Store {
     if (got != ref) Fail("engine: AddRec gave " + std::to_string(got) + ", expected " + std::to_string(ref));
     efiler::AddKey(b_, 1, got, key);
     Check("AddKey");
+    Ops().counts.changing_calls += 2;
   }
 
   bool Find(const std::string& key, std::int32_t& ref, std::vector<std::uint8_t>& rec) override {
@@ -122,6 +123,7 @@ class EngineStore final : public Store {
     Check("DeleteKey");
     efiler::DeleteRec(b_, ref);
     Check("DeleteRec");
+    Ops().counts.changing_calls += 2;
   }
 
   std::int64_t Count() override { return efiler::UsedRecs(b_); }

@@ -86,7 +86,11 @@ void RegisterVfs() {
 
 // ---- The store -----------------------------------------------------------------
 
-std::string DbName(const SqliteSettings& s) { return s.folder + "/sqlite.db"; }
+std::string DbName(const SqliteSettings& s) {
+  std::string name = SqliteModeName(s);
+  for (char& c : name) c = c == ' ' ? '-' : c;
+  return s.folder + "/sqlite-" + name + ".db";
+}
 
 void Exec(sqlite3* db, const std::string& sql) {
   char* err = nullptr;
@@ -116,12 +120,20 @@ sqlite3* OpenDb(const SqliteSettings& s) {
   Exec(db, "PRAGMA cache_size=-" + std::to_string(s.cache_kib));
   Exec(db, "PRAGMA locking_mode=EXCLUSIVE");
   Exec(db, "PRAGMA mmap_size=0");
-  if (s.durable) {
-    Exec(db, "PRAGMA journal_mode=TRUNCATE");
-    Exec(db, "PRAGMA synchronous=FULL");
-  } else {
-    Exec(db, "PRAGMA journal_mode=OFF");
-    Exec(db, "PRAGMA synchronous=OFF");
+  // With locking_mode=EXCLUSIVE set first, WAL keeps its index in memory.
+  switch (s.journal) {
+    case SqliteJournal::kOff:
+      Exec(db, "PRAGMA journal_mode=OFF");
+      Exec(db, "PRAGMA synchronous=OFF");
+      break;
+    case SqliteJournal::kTruncate:
+      Exec(db, "PRAGMA journal_mode=TRUNCATE");
+      Exec(db, "PRAGMA synchronous=FULL");
+      break;
+    case SqliteJournal::kWal:
+      Exec(db, "PRAGMA journal_mode=WAL");
+      Exec(db, "PRAGMA synchronous=FULL");
+      break;
   }
   return db;
 }
@@ -138,7 +150,7 @@ class SqliteStore final : public Store {
 
   void Create() override {
     Close();
-    for (const char* suffix : {"", "-journal"}) ::unlink((DbName(s_) + suffix).c_str());
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((DbName(s_) + suffix).c_str());
     db_ = OpenDb(s_);
     Exec(db_, "CREATE TABLE rec(id INTEGER PRIMARY KEY, k TEXT NOT NULL, data BLOB NOT NULL)");
     Exec(db_, "CREATE INDEX rec_k ON rec(k)");
@@ -160,11 +172,19 @@ class SqliteStore final : public Store {
     db_ = nullptr;
   }
 
+  void BeginPhase() override {
+    if (s_.one_transaction_per_phase) Exec(db_, "BEGIN");
+  }
+  void EndPhase() override {
+    if (s_.one_transaction_per_phase) Exec(db_, "COMMIT");
+  }
+
   void Insert(std::int32_t ref, const std::string& key, const std::vector<std::uint8_t>& rec) override {
     sqlite3_bind_int(insert_, 1, ref);
     sqlite3_bind_text(insert_, 2, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_blob(insert_, 3, rec.data(), static_cast<int>(rec.size()), SQLITE_STATIC);
     StepDone(insert_, "INSERT");
+    ++g_counts.changing_calls;
   }
 
   bool Find(const std::string& key, std::int32_t& ref, std::vector<std::uint8_t>& rec) override {
@@ -199,6 +219,7 @@ class SqliteStore final : public Store {
     sqlite3_bind_int(delete_, 1, ref);
     StepDone(delete_, "DELETE");
     if (sqlite3_changes(db_) != 1) Fail("sqlite: DELETE removed no row");
+    ++g_counts.changing_calls;
   }
 
   std::int64_t Count() override {
@@ -264,13 +285,23 @@ std::unique_ptr<Store> MakeSqliteStore(const SqliteSettings& settings) {
   return std::make_unique<SqliteStore>(settings);
 }
 
+std::string SqliteModeName(const SqliteSettings& s) {
+  switch (s.journal) {
+    case SqliteJournal::kOff: return s.one_transaction_per_phase ? "one transaction" : "per statement";
+    case SqliteJournal::kTruncate: return "TRUNCATE";
+    case SqliteJournal::kWal: return "WAL";
+  }
+  return "?";
+}
+
 std::string SqliteDescription(const SqliteSettings& s) {
   SqliteStore store(s);
   store.Create();
   sqlite3* db = store.db();
   return "journal_mode=" + PragmaText(db, "journal_mode") + " synchronous=" + PragmaText(db, "synchronous") +
          " locking_mode=" + PragmaText(db, "locking_mode") + " page_size=" + PragmaText(db, "page_size") +
-         " cache_size=" + PragmaText(db, "cache_size") + " mmap_size=" + PragmaText(db, "mmap_size");
+         " cache_size=" + PragmaText(db, "cache_size") + " mmap_size=" + PragmaText(db, "mmap_size") +
+         (s.one_transaction_per_phase ? ", a phase in one transaction" : ", one transaction per statement");
 }
 
 const char* SqliteVersion() { return sqlite3_libversion(); }

@@ -11,11 +11,21 @@
 
 namespace medl::bench {
 
+// How SQLite keeps its file: without journal or syncs (fast), or durable
+// when a statement returns, with a rollback journal or a write-ahead log.
+enum class SqliteJournal { kOff, kTruncate, kWal };
+
 struct SqliteSettings {
   std::string folder;
   int cache_kib = 474;  // the page cache, in KiB
-  bool durable = true;  // journal_mode=TRUNCATE, synchronous=FULL; else both OFF
+  SqliteJournal journal = SqliteJournal::kTruncate;  // kOff: synchronous=OFF, else FULL
+  // The whole of a phase in one transaction, instead of one per statement.
+  bool one_transaction_per_phase = false;
 };
+
+// A short name of the settings, for tables and file names: "per statement",
+// "one transaction", "TRUNCATE", "WAL".
+std::string SqliteModeName(const SqliteSettings& settings);
 
 std::unique_ptr<Store> MakeSqliteStore(const SqliteSettings& settings);
 

@@ -40,11 +40,13 @@ inline std::int32_t RecordRef(const std::uint8_t* rec) {
   return static_cast<std::int32_t>(v);
 }
 
-// What one store counts through its file layer.
+// What one store counts through its file layer, and the changing calls it
+// made (each a transaction of its own: an engine call or an SQL statement).
 struct IoCounts {
   std::int64_t syncs = 0;
   std::int64_t reads = 0;
   std::int64_t writes = 0;
+  std::int64_t changing_calls = 0;
 };
 
 // One entry of a walk as a store gave it, with the start of the record it
@@ -89,6 +91,11 @@ class Store {
   virtual void Open() = 0;
   // Closes, so that everything done has reached the files.
   virtual void Close() = 0;
+  // Around the operations of one phase (one pass of finds, one walk, all
+  // the inserts or all the deletes): a store that runs a phase as one
+  // transaction begins and commits it here.
+  virtual void BeginPhase() {}
+  virtual void EndPhase() {}
   // Each call is one operation: for a durable store it is done when it
   // returns.
   virtual void Insert(std::int32_t ref, const std::string& key, const std::vector<std::uint8_t>& rec) = 0;

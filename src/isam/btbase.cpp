@@ -1,6 +1,5 @@
 #include "isam/btbase.h"
 
-#include <bit>
 #include <cstring>
 
 #include "base/codepage.h"
@@ -65,43 +64,7 @@ void MakeItem(std::uint8_t* it, int key_len, std::int32_t ref, std::int32_t chil
   std::memset(it + kItemHead + len, 0, static_cast<std::size_t>(key_len - len));
 }
 
-namespace {
-
-// The UTF-16 unit of every Windows-1252 byte: the key order's weights.
-const std::array<char16_t, 256>& Weights() {
-  static const std::array<char16_t, 256> table = [] {
-    std::array<char16_t, 256> t{};
-    for (int b = 0; b < 256; ++b) t[b] = Cp1252ToUnicode(static_cast<std::uint8_t>(b));
-    return t;
-  }();
-  return table;
-}
-
-}  // namespace
-
-int CompareKeyText(const std::uint8_t* a, int alen, const std::uint8_t* b, int blen) {
-  const int n = std::min(alen, blen);
-  int i = 0;
-  // Equal bytes have equal weights: skip the common start eight bytes at a
-  // time, then weigh the first bytes that differ.
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; i + 8 <= n; i += 8) {
-      std::uint64_t x, y;
-      std::memcpy(&x, a + i, 8);
-      std::memcpy(&y, b + i, 8);
-      if (x != y) {
-        i += std::countr_zero(x ^ y) / 8;
-        break;
-      }
-    }
-  }
-  while (i < n && a[i] == b[i]) ++i;
-  if (i < n) {
-    const auto& w = Weights();
-    return w[a[i]] < w[b[i]] ? -1 : 1;
-  }
-  return alen < blen ? -1 : (alen > blen ? 1 : 0);
-}
+int WeighKeyBytes(std::uint8_t x, std::uint8_t y) { return Cp1252ToUnicode(x) < Cp1252ToUnicode(y) ? -1 : 1; }
 
 bool WriteData(FileBlock& b, std::int64_t pos, std::size_t len, const void* bytes) {
   // A write that fails part way may still have made the file longer.

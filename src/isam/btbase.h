@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "base/coding.h"
@@ -195,10 +197,39 @@ inline const std::uint8_t* ItemKey(const std::uint8_t* it) { return it + kItemHe
 void MakeItem(std::uint8_t* it, int key_len, std::int32_t ref, std::int32_t child,
               const std::uint8_t* key, int len);
 
+// The order of two different key bytes by their UTF-16 units: -1 or 1.
+int WeighKeyBytes(std::uint8_t x, std::uint8_t y);
+// The same for the bytes at `i`. A byte outside 80..9F hex is its own
+// unit, so two such bytes compare as they are; only the others are weighed.
+inline int WeighFirstDifference(const std::uint8_t* a, const std::uint8_t* b, int i) {
+  const std::uint8_t x = a[i];
+  const std::uint8_t y = b[i];
+  if ((x & 0xE0) != 0x80 && (y & 0xE0) != 0x80) return x < y ? -1 : 1;
+  return WeighKeyBytes(x, y);
+}
+
 // Key order: both texts are taken from Windows-1252 to UTF-16 and compared
-// unit by unit, a proper prefix being smaller. The raw bytes are never
-// compared.
-int CompareKeyText(const std::uint8_t* a, int alen, const std::uint8_t* b, int blen);
+// unit by unit, a proper prefix being smaller. Equal bytes have equal
+// units, so the common start is skipped eight bytes at a time (the last
+// eight overlapping those before); the first bytes that differ decide.
+inline int CompareKeyText(const std::uint8_t* a, int alen, const std::uint8_t* b, int blen) {
+  const int n = std::min(alen, blen);
+  int i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (n >= 8) {
+      for (int at = 0;; at = std::min(at + 8, n - 8)) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + at, 8);
+        std::memcpy(&y, b + at, 8);
+        if (x != y) return WeighFirstDifference(a, b, at + std::countr_zero(x ^ y) / 8);
+        if (at == n - 8) return alen < blen ? -1 : (alen > blen ? 1 : 0);
+      }
+    }
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  if (i == n) return alen < blen ? -1 : (alen > blen ? 1 : 0);
+  return WeighFirstDifference(a, b, i);
+}
 
 // Compares the entry (key, ref) with an item; in a unique index the
 // reference takes no part.

@@ -1,5 +1,7 @@
 #include "isam/btsearch.h"
 
+#include <cstring>
+
 #include "isam/engine.h"
 #include "isam/isamerrors.h"
 
@@ -14,7 +16,8 @@ bool Damaged() {
 
 }  // namespace
 
-SearchResult Search(FileBlock& b, int key, const std::uint8_t* text, int len, std::int32_t& ref) {
+SearchResult Search(FileBlock& b, int key, const std::uint8_t* text, int len, std::int32_t& ref,
+                    PageBuffer** last) {
   KeyDesc& kd = b.keys[key];
   kd.position_valid = false;
   kd.depth = 0;
@@ -27,6 +30,7 @@ SearchResult Search(FileBlock& b, int key, const std::uint8_t* text, int len, st
     }
     PageBuffer* buf = Cache().Fetch(b, key, page);
     if (!buf) return SearchResult::kError;
+    if (last) *last = buf;
     const Page pg = buf->page_view();
     int lo = 1;
     int hi = pg.count();
@@ -55,7 +59,11 @@ SearchResult Search(FileBlock& b, int key, const std::uint8_t* text, int len, st
   return found ? SearchResult::kFound : SearchResult::kNotFound;
 }
 
-StepResult NextEntry(FileBlock& b, int key, std::int32_t& ref, IsamKeyStr& text) {
+namespace {
+
+// Moves the walking path as NextEntry does, giving the entry's item where it
+// lies in its page buffer (valid until the next fetch).
+StepResult NextItem(FileBlock& b, int key, const std::uint8_t*& item) {
   KeyDesc& kd = b.keys[key];
   // Each page on the way is fetched once; `buf` holds the page of the top
   // level of the path (valid until the next fetch).
@@ -94,14 +102,24 @@ StepResult NextEntry(FileBlock& b, int key, std::int32_t& ref, IsamKeyStr& text)
   if (kd.depth >= 1 && kd.path[kd.depth - 1].index < count) {
     WalkLevel& top = kd.path[kd.depth - 1];
     ++top.index;
-    const std::uint8_t* it = buf->page_view().item(top.index);
-    ref = ItemRef(it);
-    text.assign(std::string_view(reinterpret_cast<const char*>(ItemKey(it)),
-                                 static_cast<std::size_t>(ItemKeyLen(it, kd.key_len))));
+    item = buf->page_view().item(top.index);
     return StepResult::kEntry;
   }
   kd.depth = 0;
   return StepResult::kEnd;
+}
+
+}  // namespace
+
+StepResult NextEntry(FileBlock& b, int key, std::int32_t& ref, IsamKeyStr& text) {
+  const std::uint8_t* it = nullptr;
+  const StepResult step = NextItem(b, key, it);
+  if (step == StepResult::kEntry) {
+    ref = ItemRef(it);
+    text.assign(std::string_view(reinterpret_cast<const char*>(ItemKey(it)),
+                                 static_cast<std::size_t>(ItemKeyLen(it, b.keys[key].key_len))));
+  }
+  return step;
 }
 
 void IndexClearKey(FileBlock& b, int key) {
@@ -124,18 +142,31 @@ void IndexNextKey(FileBlock& b, int key, std::int32_t& ref, IsamKeyStr& text) {
 
 void IndexFindKey(FileBlock& b, int key, std::int32_t& ref, const IsamKeyStr& text) {
   std::int32_t r = 0;
-  const SearchResult s = Search(b, key, KeyBytes(text), static_cast<int>(text.size()), r);
+  PageBuffer* leaf = nullptr;
+  const SearchResult s = Search(b, key, KeyBytes(text), static_cast<int>(text.size()), r, &leaf);
   if (s == SearchResult::kFound) {
     ref = r;
     return;
   }
   if (s == SearchResult::kError) return;
-  if (b.keys[key].dups()) {
-    IsamKeyStr next;
-    const StepResult step = NextEntry(b, key, r, next);
+  KeyDesc& kd = b.keys[key];
+  if (kd.dups()) {
+    // The first entry at or after (text, 0) is the answer when its key text
+    // is exactly the one sought; it is compared where it lies in its page.
+    // When the search stopped inside the leaf it ended in, before one of
+    // its items, that item is the entry (the step NextItem would take).
+    const std::uint8_t* it = nullptr;
+    StepResult step = StepResult::kEntry;
+    WalkLevel* top = kd.depth > 0 ? &kd.path[kd.depth - 1] : nullptr;
+    if (leaf && top && top->page == leaf->page && top->index < leaf->page_view().count()) {
+      it = leaf->page_view().item(++top->index);
+    } else {
+      step = NextItem(b, key, it);
+    }
     if (step == StepResult::kError) return;
-    if (step == StepResult::kEntry && next.view() == text.view()) {
-      ref = r;
+    if (step == StepResult::kEntry && static_cast<std::size_t>(ItemKeyLen(it, kd.key_len)) == text.size() &&
+        std::memcmp(ItemKey(it), text.view().data(), text.size()) == 0) {
+      ref = ItemRef(it);
       return;
     }
   }

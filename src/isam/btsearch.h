@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "isam/btbase.h"
+#include "isam/pagecache.h"
 
 namespace medl::isam {
 
@@ -13,7 +14,10 @@ enum class SearchResult { kFound, kNotFound, kError };
 
 // Searches (key, ref) and leaves the walking path at the entry, or just
 // before the first entry greater than it. On kFound `ref` is the entry's.
-SearchResult Search(FileBlock& b, int key, const std::uint8_t* text, int len, std::int32_t& ref);
+// `last`, when given, receives the buffer of the last page searched (valid
+// until the next fetch).
+SearchResult Search(FileBlock& b, int key, const std::uint8_t* text, int len, std::int32_t& ref,
+                    PageBuffer** last = nullptr);
 
 enum class StepResult { kEntry, kEnd, kError };
 

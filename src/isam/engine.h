@@ -21,9 +21,13 @@ struct EngineState {
   RecordCache records;
   std::size_t record_cache_bytes = kDefaultRecordCacheBytes;
   std::vector<FileBlock*> open_blocks;  // in the order they were opened
+  // The block the entry check last found among the open blocks (none once
+  // it leaves them), so that calls on one block do not search the list.
+  const FileBlock* checked_block = nullptr;
 };
 
-EngineState& Engine();
+extern constinit EngineState g_engine;
+inline EngineState& Engine() { return g_engine; }
 inline PageCache& Cache() { return Engine().cache; }
 
 }  // namespace medl::isam

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -205,16 +206,20 @@ int PosixFileOps::Size(int handle, std::int64_t& size) {
 }
 
 int PosixFileOps::ReadAt(int handle, std::int64_t pos, void* buf, std::size_t count, std::size_t& done) {
+  // The most one read transfers; a read of a file that gives fewer bytes
+  // than asked has met its end, so no second read is made to learn it.
+  constexpr std::size_t kMaxOneRead = 0x7FFFF000;
   done = 0;
   auto* p = static_cast<char*>(buf);
   while (done < count) {
-    const ssize_t n = ::pread(handle, p + done, count - done, static_cast<off_t>(pos + done));
+    const std::size_t ask = std::min(count - done, kMaxOneRead);
+    const ssize_t n = ::pread(handle, p + done, ask, static_cast<off_t>(pos + done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return MapErrno(errno, {});
     }
-    if (n == 0) break;
     done += static_cast<std::size_t>(n);
+    if (static_cast<std::size_t>(n) < ask) break;
   }
   return 0;
 }

@@ -20,10 +20,7 @@ namespace medl::isam {
 
 using namespace coding;
 
-EngineState& Engine() {
-  static EngineState state;
-  return state;
-}
+constinit EngineState g_engine;
 
 namespace {
 
@@ -50,6 +47,7 @@ bool Enter(FileBlock* b, bool changing = false, int key = -1) {
 void Unlist(FileBlock* b) {
   auto& open = Engine().open_blocks;
   open.erase(std::remove(open.begin(), open.end(), b), open.end());
+  if (Engine().checked_block == b) Engine().checked_block = nullptr;
 }
 
 // Closes the files of a block that are open (errors are noted, not reported
@@ -169,8 +167,11 @@ void Guarded(FileBlock& b, int repaired, Body body) {
 
 bool IsOpenBlock(const FileBlock* block) {
   if (!block) return false;
-  const auto& open = Engine().open_blocks;
-  return std::find(open.begin(), open.end(), block) != open.end();
+  EngineState& e = Engine();
+  if (block == e.checked_block) return true;
+  if (std::find(e.open_blocks.begin(), e.open_blocks.end(), block) == e.open_blocks.end()) return false;
+  e.checked_block = block;
+  return true;
 }
 
 int NumberOfKeys(FileBlockPtr block) { return IsOpenBlock(block) ? block->num_keys : 0; }
@@ -181,6 +182,7 @@ int InitIsam(int network_mode, int buffers) {
   if (e.started) return Refuse(isamerr::kAlreadyStarted), 0;
   if (buffers < kMinBuffers) return Refuse(isamerr::kTooFewBuffersAsked), 0;
   e.open_blocks.clear();
+  e.checked_block = nullptr;
   // Mode 0 takes locks that always succeed, mode 2 real byte-range locks.
   if (!Locks().Start(network_mode)) return Refuse(isamerr::kBadNetworkMode), 0;
   e.network_mode = network_mode;
@@ -513,6 +515,7 @@ void ResetEngineForTests() {
     delete b;
   }
   e.open_blocks.clear();
+  e.checked_block = nullptr;
   e.cache.Free();
   e.records.Free();
   e.record_cache_bytes = kDefaultRecordCacheBytes;

@@ -8,10 +8,6 @@
 
 namespace medl::isam {
 
-Page PageBuffer::page_view() const {
-  return Page(const_cast<std::uint8_t*>(bytes), owner->keys[key].item_size);
-}
-
 int PageCache::Allocate(int requested) {
   Free();
   for (int i = 0; i < requested; ++i) {
@@ -113,6 +109,9 @@ PageBuffer* PageCache::Fetch(FileBlock& b, int key, std::int32_t page, bool chec
     IsamSetError(isamerr::kDamaged);
     return nullptr;
   }
+  // The most recently used buffer first: a walk or a lookup often comes
+  // back to the page it fetched last.
+  if (PageBuffer* last = head_->prev; last->owner == &b && last->key == key && last->page == page) return last;
   if (PageBuffer* hit = Lookup(b, key, page)) {
     Touch(hit);
     return hit;

@@ -30,7 +30,7 @@ struct PageBuffer {
   int pins = 0;
   alignas(8) std::uint8_t bytes[kMaxPageBytes];
 
-  Page page_view() const;
+  Page page_view() const { return Page(const_cast<std::uint8_t*>(bytes), owner->keys[key].item_size); }
 };
 
 class PageCache {

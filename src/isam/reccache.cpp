@@ -11,6 +11,7 @@ namespace medl::isam {
 void RecordCache::Allocate(std::size_t chunks) {
   chunks_.clear();
   buckets_.clear();
+  last_chunks_.clear();
   newest_ = nullptr;
   last_block_ = nullptr;
   next_index_ = -1;
@@ -52,6 +53,7 @@ void RecordCache::Unhash(Chunk* c) {
 void RecordCache::Drop(Chunk* c) {
   if (!c->owner) return;
   Unhash(c);
+  SetValid(c, kChunkBytes);
   c->owner = nullptr;
   if (c == newest_) {
     newest_ = c->next;
@@ -79,7 +81,40 @@ void RecordCache::MakeNewest(Chunk* c) {
   newest_ = c;
 }
 
-RecordCache::Chunk* RecordCache::Oldest() { return newest_->prev; }
+RecordCache::Chunk* RecordCache::Take() {
+  Chunk* c = newest_->prev;
+  Drop(c);
+  return c;
+}
+
+void RecordCache::Keep(Chunk* c, const FileBlock& b, std::int64_t index, std::size_t valid) {
+  if (c->owner != &b || c->index != index) {
+    Drop(c);
+    Hash(c, b, index);
+  }
+  SetValid(c, valid);
+  MakeNewest(c);
+}
+
+RecordCache::Chunk* RecordCache::LastOf(const FileBlock* b) const {
+  for (Chunk* c : last_chunks_) {
+    if (c->owner == b) return c;
+  }
+  return nullptr;
+}
+
+void RecordCache::SetValid(Chunk* c, std::size_t valid) {
+  const bool was_last = c->valid < kChunkBytes;
+  const bool last = valid < kChunkBytes;
+  if (last && !was_last) {
+    // A file has one end: a last chunk the block had before goes.
+    if (Chunk* other = LastOf(c->owner); other && other != c) Drop(other);
+    last_chunks_.push_back(c);
+  } else if (was_last && !last) {
+    last_chunks_.erase(std::find(last_chunks_.begin(), last_chunks_.end(), c));
+  }
+  c->valid = valid;
+}
 
 bool RecordCache::Read(FileBlock& b, std::int64_t pos, std::size_t len, void* out) {
   const std::size_t cap = chunks_.size();
@@ -91,28 +126,33 @@ bool RecordCache::Read(FileBlock& b, std::int64_t pos, std::size_t len, void* ou
   const std::int64_t first = pos / cs;
   const std::int64_t last = (pos + static_cast<std::int64_t>(len) - 1) / cs;
   // What the cache holds, up to the first missing chunk.
-  std::int64_t missing = last + 1;
+  std::int64_t i = first;
   std::size_t copied = 0;
-  for (std::int64_t i = first; i <= last; ++i) {
+  for (; i <= last; ++i) {
     Chunk* c = Lookup(&b, i);
-    if (!c) {
-      missing = i;
-      break;
-    }
+    if (!c) break;
+    MakeNewest(c);
     const std::size_t off = i == first ? static_cast<std::size_t>(pos - first * cs) : 0;
     const std::size_t n = std::min(kChunkBytes - off, len - copied);
+    if (off + n > c->valid) {
+      // The file ends inside this chunk, before the bytes asked for.
+      if (off < c->valid) std::memcpy(dst + copied, c->bytes.get() + off, c->valid - off);
+      ++hits_;
+      IsamSetError(isamerr::kShortRead);
+      return false;
+    }
     std::memcpy(dst + copied, c->bytes.get() + off, n);
     copied += n;
-    MakeNewest(c);
   }
-  if (missing > last) {
+  if (i > last) {
     ++hits_;
     return true;
   }
   // The rest in one read, with the chunks after it when the reads go on
-  // through the file; whole chunks are kept (the file's last, partial
-  // chunk is not, so nothing held can lie past the end of the file).
+  // through the file. A read that ends short has met the end of the file:
+  // the chunk it ends in is kept with the bytes the file holds of it.
   ++misses_;
+  const std::int64_t missing = i;
   std::size_t count = static_cast<std::size_t>(last - missing + 1);
   if (&b == last_block_ && missing == next_index_) count = std::max(count, std::min(kReadAhead, cap / 4));
   if (count == 1) return FillOne(b, missing, pos, len, dst, copied);
@@ -121,16 +161,13 @@ bool RecordCache::Read(FileBlock& b, std::int64_t pos, std::size_t len, void* ou
   if (!FileReadSome(b.data, missing * cs, scratch_.size(), scratch_.data(), done)) return false;
   last_block_ = &b;
   next_index_ = missing + static_cast<std::int64_t>(count);
-  for (std::size_t k = 0; (k + 1) * kChunkBytes <= done; ++k) {
+  for (std::size_t k = 0; k * kChunkBytes < done; ++k) {
     const std::int64_t index = missing + static_cast<std::int64_t>(k);
     Chunk* c = Lookup(&b, index);
-    if (!c) {
-      c = Oldest();
-      if (c->owner) Unhash(c);
-      Hash(c, b, index);
-    }
-    std::memcpy(c->bytes.get(), scratch_.data() + k * kChunkBytes, kChunkBytes);
-    MakeNewest(c);
+    if (!c) c = Take();
+    const std::size_t valid = std::min(kChunkBytes, done - k * kChunkBytes);
+    std::memcpy(c->bytes.get(), scratch_.data() + k * kChunkBytes, valid);
+    Keep(c, b, index, valid);
   }
   const std::size_t off = copied == 0 ? static_cast<std::size_t>(pos - missing * cs) : 0;
   const std::size_t avail = done > off ? done - off : 0;
@@ -156,20 +193,16 @@ void RecordCache::Hash(Chunk* c, const FileBlock& b, std::int64_t index) {
 // (most records lie inside one chunk): the file is read straight into the
 // oldest chunk, which then holds it, so the chunk is not read into the
 // scratch buffer and copied again. The chunk is given up before the read;
-// it is kept only when the read filled it.
+// it is kept only when the read gave bytes of it.
 bool RecordCache::FillOne(FileBlock& b, std::int64_t index, std::int64_t pos, std::size_t len,
                           std::uint8_t* dst, std::size_t copied) {
-  Chunk* c = Oldest();
-  Drop(c);
+  Chunk* c = Take();
   std::size_t done = 0;
   const auto cs = static_cast<std::int64_t>(kChunkBytes);
   if (!FileReadSome(b.data, index * cs, kChunkBytes, c->bytes.get(), done)) return false;
   last_block_ = &b;
   next_index_ = index + 1;
-  if (done == kChunkBytes) {
-    Hash(c, b, index);
-    MakeNewest(c);
-  }
+  if (done > 0) Keep(c, b, index, done);
   const std::size_t off = copied == 0 ? static_cast<std::size_t>(pos - index * cs) : 0;
   const std::size_t avail = done > off ? done - off : 0;
   const std::size_t n = std::min(len - copied, avail);
@@ -186,6 +219,18 @@ void RecordCache::Wrote(const FileBlock& b, std::int64_t pos, std::size_t len, c
   const auto cs = static_cast<std::int64_t>(kChunkBytes);
   const auto* src = static_cast<const std::uint8_t*>(bytes);
   const std::int64_t end = pos + static_cast<std::int64_t>(len);
+  Chunk* tail = LastOf(&b);
+  const std::int64_t file_end = tail ? tail->index * cs + static_cast<std::int64_t>(tail->valid) : 0;
+  if (!ok) {
+    // A write that failed part way may have made the file longer.
+    if (tail && end > file_end) Drop(tail);
+  } else if (tail && end > file_end) {
+    // The file grows to the end of the write; what lies between its old end
+    // and the write reads as zeros.
+    const std::size_t valid = static_cast<std::size_t>(std::min(cs, end - tail->index * cs));
+    std::memset(tail->bytes.get() + tail->valid, 0, valid - tail->valid);
+    SetValid(tail, valid);
+  }
   for (std::int64_t i = pos / cs; i <= (end - 1) / cs; ++i) {
     Chunk* c = Lookup(&b, i);
     if (!c) continue;
@@ -202,7 +247,16 @@ void RecordCache::Wrote(const FileBlock& b, std::int64_t pos, std::size_t len, c
 void RecordCache::Cut(const FileBlock& b, std::int64_t size, bool ok) {
   const auto cs = static_cast<std::int64_t>(kChunkBytes);
   for (Chunk& c : chunks_) {
-    if (c.owner == &b && (!ok || (c.index + 1) * cs > size)) Drop(&c);
+    if (c.owner != &b) continue;
+    if (!ok || c.index * cs >= size) {
+      Drop(&c);
+      continue;
+    }
+    // The chunk the file now ends in keeps the bytes before the end; a cut
+    // that lengthens the file adds zeros.
+    const std::size_t valid = static_cast<std::size_t>(std::min(cs, size - c.index * cs));
+    if (valid > c.valid) std::memset(c.bytes.get() + c.valid, 0, valid - c.valid);
+    SetValid(&c, valid);
   }
 }
 

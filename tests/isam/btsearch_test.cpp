@@ -140,7 +140,7 @@ TEST_F(SearchTest, OrderIsByCharactersNotBytes) {
 // whose characters sort apart from the bytes themselves, and with one text
 // the start of the other.
 TEST(KeyOrderTest, TextsCompareByTheirFirstDifferentCharacter) {
-  const std::string bytes = "AaZz5\x80\x84\x8A\x9F\xC4\xE4\xFF";
+  const std::string bytes = "AaZz5\x7F\x80\x84\x8A\x9F\xA0\xC4\xE4\xFF";
   for (int common = 0; common < isam::kMaxKeyLen; ++common) {
     const std::string start(static_cast<std::size_t>(common), static_cast<char>('A' + common % 26));
     for (const char x : bytes) {

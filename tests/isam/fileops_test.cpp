@@ -49,5 +49,27 @@ TEST(ReplaceTest, ANewFileTakesTheNameOfAnOldOneInOneStep) {
   EXPECT_EQ(ReplaceName(dir.File("gone"), dir.File("x")), winerr::kFileNotFound);
 }
 
+// A read that meets the end of the file gives the bytes before it; one
+// that starts at or past the end gives none. Neither is an error.
+TEST(PosixFileOpsTest, AReadEndsWhereTheFileEnds) {
+  TempDir dir;
+  WriteFile(dir.File("f"), std::string(100, 'x'));
+  PosixFileOps ops;
+  int h = -1;
+  ASSERT_EQ(ops.OpenExisting(dir.File("f"), false, true, h), 0);
+  char buf[200];
+  const struct {
+    std::int64_t pos;
+    std::size_t count;
+    std::size_t done;
+  } cases[] = {{0, 100, 100}, {0, 200, 100}, {80, 50, 20}, {99, 1, 1}, {100, 10, 0}, {300, 10, 0}};
+  for (const auto& c : cases) {
+    std::size_t done = 99;
+    EXPECT_EQ(ops.ReadAt(h, c.pos, buf, c.count, done), 0) << c.pos;
+    EXPECT_EQ(done, c.done) << c.pos << " " << c.count;
+  }
+  EXPECT_EQ(ops.Close(h), 0);
+}
+
 }  // namespace
 }  // namespace medl::test

@@ -1,6 +1,7 @@
 // The record cache: whatever is done to the data file, and however it
 // fails, a record read gives the bytes the file holds; a walk through the
 // file in slot order reads it in few system reads.
+#include <algorithm>
 #include <random>
 
 #include "base/coding.h"
@@ -157,9 +158,121 @@ TEST_F(RecordCacheTest, AWalkInSlotOrderReadsTheFileInFewReads) {
   const int first_pass = ops_.Calls(FaultFileOps::kRead);
   EXPECT_LE(first_pass, 300 / 20);
   for (std::int32_t r = 300; r >= 1; --r) isam::GetRec(b_, r, rec);
-  // The second pass is in the cache but for the file's last chunk, which is
-  // not whole (the three records in it).
-  EXPECT_LE(ops_.Calls(FaultFileOps::kRead) - first_pass, 3);
+  // The second pass is all in the cache, the file's last chunk (which is
+  // not whole) included.
+  EXPECT_EQ(ops_.Calls(FaultFileOps::kRead) - first_pass, 0);
+}
+
+// The file's last chunk, kept with where the file ends, follows every
+// change of the end: a write within it or past it, and a cut. Reading every
+// slot (and the one past the end, which gives 10070) then asks the file
+// for nothing; only a chunk the file has newly grown into is read, once.
+TEST_F(RecordCacheTest, TheLastChunkFollowsTheEndOfTheFile) {
+  Begin(std::size_t{1} << 20);
+  for (std::uint32_t s = 1; s <= 10; ++s) Add(s);  // 12,364 bytes: 76 in the last chunk
+  isam::CloseFileBlock(b_);
+  isam::OpenFileBlock(b_, name_, false, false, true, false);
+  ASSERT_TRUE(IsamOK);
+  ExpectRecordsAsInFile();
+  auto reads_for_all_slots = [&] {
+    ops_.ResetCounts();
+    ExpectRecordsAsInFile();
+    return ops_.Calls(FaultFileOps::kRead);
+  };
+  EXPECT_EQ(reads_for_all_slots(), 0);
+
+  Add(11);  // within the last chunk
+  EXPECT_EQ(reads_for_all_slots(), 0);
+  isam::DeleteRec(b_, 11);
+  isam::PutRec(b_, 10, Record(1000, kRecLen));
+  ASSERT_TRUE(IsamOK);
+  EXPECT_EQ(reads_for_all_slots(), 0);
+  EXPECT_EQ(Add(12), 11);  // slot 11 again, from the chain
+  EXPECT_EQ(reads_for_all_slots(), 0);
+
+  // A failed add of a new slot is put back and the file cut to its end;
+  // the repair gives up what the cache held of the block.
+  ops_.Arm(FaultFileOps::kWrite, 2, Action::kTornWrite);
+  Add(13);
+  EXPECT_EQ(IsamError, 10001);
+  EXPECT_EQ(Bytes(name_ + ".DAT").size(), 12u * kRecLen);
+  EXPECT_GT(reads_for_all_slots(), 0);
+  EXPECT_EQ(reads_for_all_slots(), 0);
+
+  // Slots 12 to 14 reach into the next chunk (from 16,384 on).
+  for (std::uint32_t s = 14; s <= 16; ++s) Add(s);
+  EXPECT_EQ(reads_for_all_slots(), 1);
+  EXPECT_EQ(reads_for_all_slots(), 0);
+}
+
+// The cache on its own, on a file that is cut, lengthened and written past
+// its end, as the engine's repair and writes do it: every read gives what
+// the file holds, or ends where the file ends, with no read of the file
+// once the last chunk is held.
+TEST(RecordCacheEndTest, CutsAndWritesPastTheEndMoveIt) {
+  TempDir dir;
+  FaultFileOps ops;
+  SetFileOps(&ops);
+  FileBlock b;
+  PrepareFile(b.data, dir.File("f.DAT"));
+  ASSERT_TRUE(FileCreate(b.data));
+  std::vector<std::uint8_t> file(10000);
+  for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(1 + i % 251);
+  ASSERT_TRUE(FileWrite(b.data, 0, file.size(), file.data()));
+  isam::RecordCache cache;
+  cache.Allocate(16);
+  std::vector<std::uint8_t> got(4000);
+  // Reads [pos, pos + len) through the cache and checks it against `file`;
+  // gives the reads of the file it took.
+  auto read = [&](std::int64_t pos, std::size_t len) {
+    ops.ResetCounts();
+    IsamResetStatus();
+    const bool ok = cache.Read(b, pos, len, got.data());
+    const bool within = pos + static_cast<std::int64_t>(len) <= static_cast<std::int64_t>(file.size());
+    EXPECT_EQ(ok, within) << pos << "+" << len;
+    EXPECT_EQ(IsamError, within ? 0 : 10070) << pos << "+" << len;
+    if (within) {
+      EXPECT_TRUE(std::equal(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(len), file.begin() + pos))
+          << pos << "+" << len;
+    }
+    return ops.Calls(FaultFileOps::kRead);
+  };
+  auto resize = [&](std::size_t size) {
+    ASSERT_TRUE(FileWrite(b.data, static_cast<std::int64_t>(size), 0, nullptr));
+    cache.Cut(b, static_cast<std::int64_t>(size), true);
+    file.resize(size, 0);
+  };
+  auto write = [&](std::int64_t pos, std::size_t len, std::uint8_t value) {
+    const std::vector<std::uint8_t> bytes(len, value);
+    ASSERT_TRUE(FileWrite(b.data, pos, len, bytes.data()));
+    cache.Wrote(b, pos, len, bytes.data(), true);
+    const auto end = static_cast<std::size_t>(pos) + len;
+    if (file.size() < end) file.resize(end, 0);
+    std::fill_n(file.begin() + pos, len, value);
+  };
+
+  EXPECT_EQ(read(8000, 1000), 1);  // chunks 1 and 2; the file ends in chunk 2
+  EXPECT_EQ(read(9990, 20), 0);    // past the end
+  resize(9000);                    // cut inside chunk 2
+  EXPECT_EQ(read(8990, 20), 0);
+  EXPECT_EQ(read(8500, 500), 0);
+  resize(12000);                   // lengthened: zeros
+  EXPECT_EQ(read(8900, 2000), 0);
+  EXPECT_EQ(read(11990, 20), 0);
+  write(11000, 500, 0xAB);         // within the last chunk
+  EXPECT_EQ(read(10900, 700), 0);
+  write(12100, 100, 0xCD);         // past the end, still in chunk 2
+  EXPECT_EQ(read(11900, 300), 0);
+  EXPECT_EQ(read(12190, 20), 0);
+  write(13000, 10, 0xEF);          // in chunk 3: chunk 2 is whole now
+  EXPECT_EQ(read(12000, 288), 0);
+  EXPECT_EQ(read(12280, 730), 1);  // chunk 3 is read, and ends the file
+  EXPECT_EQ(read(13005, 10), 0);
+  resize(8192);                    // cut at a chunk's end
+  EXPECT_EQ(read(8000, 192), 0);
+  EXPECT_EQ(read(8190, 10), 1);    // where the file ends is no longer known
+  SetFileOps(nullptr);
+  FileClose(b.data);
 }
 
 }  // namespace
