@@ -398,6 +398,7 @@ bool Mod10Ok(std::string_view text) {
 // ---- Sound, stacks, number dialog --------------------------------------------------
 
 void Pip() { Beeper().Beep(440, 100); }
+void DefaultSound() { Beeper().Beep(0, 0); }
 
 void PushOwner(WindowHandle owner) {
   auto& st = State();

@@ -113,6 +113,9 @@ bool Mod10Ok(std::string_view text);
 
 // The refusal beep: 440 Hz for 100 ms.
 void Pip();
+// The system's default sound: a beep of no pitch or length of its own
+// (frequency and duration 0), as the platform's default message beep.
+void DefaultSound();
 
 // The owner stack holds 33 windows; deeper pushes are only counted, so
 // pushes and pops stay balanced. CurrentOwner is nullptr when the stack is

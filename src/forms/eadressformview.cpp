@@ -4,46 +4,13 @@
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QShortcut>
-#include <QTextBlock>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cmath>
 
+#include "forms/qtformparts.h"
+
 namespace medl {
-
-namespace {
-
-// The memo's text with CR LF between lines, as the controller keeps it.
-std::string MemoTextOf(const QPlainTextEdit* memo) {
-  std::string text;
-  for (const char c : Cp1252Of(memo->toPlainText())) {
-    if (c == '\n') text += "\r\n";
-    else text += c;
-  }
-  return text;
-}
-
-QString ShownText(const std::string& memo) {
-  std::string text;
-  for (std::size_t i = 0; i < memo.size(); ++i) {
-    if (memo[i] == '\r' && i + 1 < memo.size() && memo[i + 1] == '\n') continue;
-    text += memo[i];
-  }
-  return QStr(text);
-}
-
-QFont MemoFontOf(const FontRec& rec) {
-  QFont font;
-  if (!rec.Name.empty()) font.setFamily(QStr(rec.Name.view()));
-  font.setStyleHint(QFont::TypeWriter);
-  font.setPointSizeF(std::max(1, rec.Size > 0 ? rec.Size : 10) * FormScale / 100.0);
-  font.setBold(rec.Style & fontstyle::kBold);
-  font.setItalic(rec.Style & fontstyle::kItalic);
-  return font;
-}
-
-}  // namespace
 
 QtAddressDialog::QtAddressDialog(TadressDlg& form) : form_(form) {
   setObjectName("TadressDlg");
@@ -54,7 +21,7 @@ QtAddressDialog::QtAddressDialog(TadressDlg& form) : form_(form) {
   group->setObjectName("adressGroup");
   memo_ = new QPlainTextEdit(group);
   memo_->setObjectName("adressMemo");
-  memo_->setFont(MemoFontOf(form_.MemoFont()));
+  memo_->setFont(StoredFont(form_.MemoFont()));
   memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
   memo_->setTabChangesFocus(true);
   memo_->setPlainText(ShownText(form_.MemoText()));
@@ -75,7 +42,7 @@ QtAddressDialog::QtAddressDialog(TadressDlg& form) : form_(form) {
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   memo_->setFocus();
 
-  connect(memo_, &QPlainTextEdit::textChanged, this, [this] { form_.MemoChanged(MemoTextOf(memo_)); });
+  connect(memo_, &QPlainTextEdit::textChanged, this, [this] { form_.MemoChanged(CrLfText(memo_->toPlainText())); });
   connect(controls.ok, &QPushButton::clicked, this, [this] { form_.OkClick(); });
   connect(controls.cancel, &QPushButton::clicked, this, [this] { form_.CancelClick(); });
   auto* ok_key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
@@ -83,19 +50,8 @@ QtAddressDialog::QtAddressDialog(TadressDlg& form) : form_(form) {
 }
 
 void QtAddressDialog::Refresh() {
-  // What was typed beyond five lines of 22 is taken out again; the cursor
-  // stays where it was, as far as the text reaches.
-  const QString wanted = ShownText(form_.MemoText());
-  if (memo_->toPlainText() == wanted) return;
-  QTextCursor cursor = memo_->textCursor();
-  const int line = cursor.blockNumber();
-  const int column = cursor.positionInBlock();
-  const QSignalBlocker quiet(memo_);
-  memo_->setPlainText(wanted);
-  QTextBlock block = memo_->document()->findBlockByNumber(std::min(line, memo_->document()->blockCount() - 1));
-  cursor = QTextCursor(block);
-  cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, std::min(column, block.length() - 1));
-  memo_->setTextCursor(cursor);
+  // What was typed beyond five lines of 22 is taken out again.
+  ShowMemoText(memo_, ShownText(form_.MemoText()));
 }
 
 }  // namespace medl

@@ -13,6 +13,8 @@
 #include "forms/about32.h"
 #include "forms/aboutx32.h"
 #include "forms/edirform.h"
+#include "forms/eetikettreg32.h"
+#include "forms/egiroreg32.h"
 #include "forms/ekonfig32.h"
 
 #ifndef MEDL_VERSION
@@ -114,11 +116,11 @@ const std::vector<BaseCommand>& BaseCommands() {
   using A = BaseAction;
   static const std::vector<BaseCommand> table = {
       {"xregister1", "", "xregister", K::kMenu, A::kNone, true},
-      {"plusgiroMenu", "xregister1", "plusgiro", K::kItem, A::kLater, true},
-      {"postgiroMenu", "xregister1", "postgiro", K::kItem, A::kLater, true},
-      {"bankgiroMenu", "xregister1", "bankgiro", K::kItem, A::kLater, true},
+      {"plusgiroMenu", "xregister1", "plusgiro", K::kItem, A::kPlusgiro, true},
+      {"postgiroMenu", "xregister1", "postgiro", K::kItem, A::kPostgiro, true},
+      {"bankgiroMenu", "xregister1", "bankgiro", K::kItem, A::kBankgiro, true},
       {"N1", "xregister1", "-", K::kSeparator, A::kNone, false},
-      {"etikettMenu", "xregister1", "etikettregister", K::kItem, A::kLater, true},
+      {"etikettMenu", "xregister1", "etikettregister", K::kItem, A::kLabels, true},
       {"buttonDataLib", "", "datadir", K::kButton, A::kDataDir, false},
       {"buttonKonfig", "", "konfig", K::kButton, A::kKonfig, false},
       {"editbutton", "", "editor", K::kButton, A::kEditor, false},
@@ -250,9 +252,33 @@ void TVorpMainForm::BaseCommandChosen(std::string_view name) {
     case BaseAction::kEditor: editbuttonClick(); break;
     case BaseAction::kInfo: infobuttonClick(); break;
     case BaseAction::kLink: doTheClick(LinkTarget(name)); break;
+    case BaseAction::kPlusgiro: plusgiroMenuClick(); break;
+    case BaseAction::kPostgiro: postgiroMenuClick(); break;
+    case BaseAction::kBankgiro: bankgiroMenuClick(); break;
+    case BaseAction::kLabels: etikettMenuClick(); break;
     case BaseAction::kNone:
     case BaseAction::kLater: break;
   }
+}
+
+void TVorpMainForm::plusgiroMenuClick() {
+  OpenGiroRegister(Tgirotyp::plusgiro, view_.Handle());
+  xMyMsgUpdate();
+}
+
+void TVorpMainForm::postgiroMenuClick() {
+  OpenGiroRegister(Tgirotyp::postgiro, view_.Handle());
+  xMyMsgUpdate();
+}
+
+void TVorpMainForm::bankgiroMenuClick() {
+  OpenGiroRegister(Tgirotyp::bankgiro, view_.Handle());
+  xMyMsgUpdate();
+}
+
+void TVorpMainForm::etikettMenuClick() {
+  OpenLabelRegister(view_.Handle());
+  xMyMsgUpdate();
 }
 
 void TVorpMainForm::buttonDataLibClick() {

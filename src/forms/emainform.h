@@ -116,6 +116,10 @@ enum class BaseAction : std::uint8_t {
   kEditor,   // editbuttonClick
   kInfo,     // infobuttonClick
   kLink,     // opens the label's link
+  kPlusgiro,  // plusgiroMenuClick: the giro register of plusgiro slips
+  kPostgiro,  // postgiroMenuClick: of postgiro slips
+  kBankgiro,  // bankgiroMenuClick: of bankgiro slips
+  kLabels,    // etikettMenuClick: the label register
 };
 
 // A command of the base: its component name, the menu it is in ("" for
@@ -192,6 +196,12 @@ class TVorpMainForm {
   void LinkLeave(std::string_view name);
   // The link of a link label (empty for any other name).
   static std::string LinkTarget(std::string_view name);
+  // The "xregister" items: the giro register of plusgiro, postgiro or
+  // bankgiro slips, the label register; then the message history.
+  void plusgiroMenuClick();
+  virtual void postgiroMenuClick();
+  virtual void bankgiroMenuClick();
+  virtual void etikettMenuClick();
   // Enables the "xregister" menu and its items (those already built).
   void EnableRegisterItems(bool allowed);
 

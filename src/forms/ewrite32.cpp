@@ -56,6 +56,7 @@ class PrintJob {
   void Exit(bool no_foot);
   void Reset();
   bool Aborted();
+  void Cancel();
   PrintEngineState State() const;
 
   void EnsureRoom(std::string_view title, double lines);
@@ -268,6 +269,12 @@ void PrintJob::Reset() {
 bool PrintJob::Aborted() {
   PollCancel();
   return aborted_;
+}
+
+void PrintJob::Cancel() {
+  if (!running_ || aborted_) return;
+  aborted_ = true;
+  surface_->Abort();
 }
 
 void PrintJob::PollCancel() {
@@ -644,6 +651,7 @@ bool PrinterInit(std::string_view title, const PrinterSetupRec& setup, WindowHan
 }
 void PrinterExit(bool no_foot) { g_job.Exit(no_foot); }
 bool PrintAborted() { return g_job.Aborted(); }
+void PrintCancel() { g_job.Cancel(); }
 
 void PrintEnsureRoom(std::string_view title, double lines) { g_job.EnsureRoom(title, lines); }
 bool PrintCheckRoom(bool brk, double lines) { return g_job.CheckRoom(brk, lines); }

@@ -109,6 +109,9 @@ bool PrinterInit(std::string_view title, const PrinterSetupRec& setup, WindowHan
 void PrinterExit(bool no_foot);
 // True when the job was cancelled (until the next job starts).
 bool PrintAborted();
+// Cancels the running job as its cancel button does: nothing more is drawn
+// and nothing of it is delivered; PrinterExit still cleans up.
+void PrintCancel();
 
 // Makes room for that many lines of the current font, breaking to the next
 // column or page first when they do not fit, and counts them as used. A

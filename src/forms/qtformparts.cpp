@@ -1,10 +1,17 @@
 #include "forms/qtformparts.h"
 
 #include <QBoxLayout>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTextBlock>
 
+#include <algorithm>
 #include <utility>
+
+#include "base/ulktypes.h"
+#include "forms/qttext.h"
 
 namespace medl {
 
@@ -67,6 +74,47 @@ void ListBesideButtons(QWidget* window, QWidget* list, std::initializer_list<QPu
   body->addWidget(list, 1);
   body->addLayout(buttons);
   StackOverStatusLine(window, body, status, margin);
+}
+
+std::string CrLfText(const QString& shown) {
+  std::string text;
+  for (const char c : Cp1252Of(shown)) {
+    if (c == '\n') text += "\r\n";
+    else text += c;
+  }
+  return text;
+}
+
+QString ShownText(std::string_view crlf) {
+  std::string text;
+  for (std::size_t i = 0; i < crlf.size(); ++i) {
+    if (crlf[i] == '\r' && i + 1 < crlf.size() && crlf[i + 1] == '\n') continue;
+    text += crlf[i];
+  }
+  return QStr(text);
+}
+
+void ShowMemoText(QPlainTextEdit* memo, const QString& text) {
+  if (memo->toPlainText() == text) return;
+  QTextCursor cursor = memo->textCursor();
+  const int line = cursor.blockNumber();
+  const int column = cursor.positionInBlock();
+  const QSignalBlocker quiet(memo);
+  memo->setPlainText(text);
+  QTextBlock block = memo->document()->findBlockByNumber(std::min(line, memo->document()->blockCount() - 1));
+  cursor = QTextCursor(block);
+  cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, std::min(column, block.length() - 1));
+  memo->setTextCursor(cursor);
+}
+
+QFont StoredFont(const FontRec& rec) {
+  QFont font;
+  if (!rec.Name.empty()) font.setFamily(QStr(rec.Name.view()));
+  font.setStyleHint(QFont::TypeWriter);
+  font.setPointSizeF(std::max(1, rec.Size > 0 ? rec.Size : 10) * FormScale / 100.0);
+  font.setBold(rec.Style & fontstyle::kBold);
+  font.setItalic(rec.Style & fontstyle::kItalic);
+  return font;
 }
 
 }  // namespace medl

@@ -10,8 +10,10 @@
 #include <initializer_list>
 
 #include "base/codepage.h"
+#include "base/prsetup.h"
 
 class QBoxLayout;
+class QPlainTextEdit;
 class QHBoxLayout;
 class QPushButton;
 class QStatusBar;
@@ -38,6 +40,21 @@ void StackOverStatusLine(QWidget* window, QBoxLayout* body, QWidget* status, int
 // the top buttons to the bottom one.
 void ListBesideButtons(QWidget* window, QWidget* list, std::initializer_list<QPushButton*> top, QPushButton* bottom,
                        QWidget* status, int margin);
+
+// ---- Memos: the controllers keep CR LF between lines, the widgets "\n" ----
+
+// The text of a memo's widget with CR LF between lines (Windows-1252).
+std::string CrLfText(const QString& shown);
+// What a memo's widget shows for a text with CR LF between lines.
+QString ShownText(std::string_view crlf);
+// Shows text in the memo unless it shows it already (a controller may have
+// cut what was typed), the cursor kept where it was as far as the text
+// reaches; no change signal is sent.
+void ShowMemoText(QPlainTextEdit* memo, const QString& text);
+
+// A stored font at the form scale, for the controls that show a text in the
+// font it prints in (a fixed-pitch family when the name is empty).
+QFont StoredFont(const FontRec& rec);
 
 // Shows the lines of a list form (Count, Line, Selected) in the list widget.
 template <class Form>

@@ -6,6 +6,8 @@
 #include "forms/eadressformview.h"
 #include "forms/edatepickview.h"
 #include "forms/edirformview.h"
+#include "forms/eetikettformview.h"
+#include "forms/egiroformview.h"
 #include "forms/ekonfig32view.h"
 #include "forms/epickformview.h"
 #include "forms/eregformview.h"
@@ -31,6 +33,8 @@ void InstallQtFormViews() {
   SetViewMaker<TadressDlg>([](TadressDlg& form) { return std::make_unique<QtAddressDialog>(form); });
   SetViewMaker<TAboutBox>([](TAboutBox& form) { return std::make_unique<QtAboutBox>(form); });
   SetViewMaker<TAboutBoxX>([](TAboutBoxX& form) { return std::make_unique<QtAboutBoxX>(form); });
+  SetViewMaker<TEtikettDlg>([](TEtikettDlg& form) { return std::make_unique<QtEtikettDlg>(form); });
+  SetViewMaker<TGiroDlg>([](TGiroDlg& form) { return std::make_unique<QtGiroDlg>(form); });
   // The folder-chooser service shows the folder dialog.
   static DialogFolderChooser folders;
   SetFolderChooser(&folders);

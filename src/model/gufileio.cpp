@@ -19,6 +19,20 @@ std::string DataBlockName(std::string_view name) {
 
 bool BlockDataFileExists(std::string_view block) { return FileFound(BlockNamesOnDisk(block).data); }
 
+BlockOpened OpenOrCreateBlock(FileBlockPtr& file, const std::string& block, bool create, std::int32_t recLen,
+                              int numKeys, const IsamKeyDescr& descr) {
+  efiler::OpenFileBlock(file, block);
+  if (IsamOK) return BlockOpened::kOpened;
+  file = nullptr;
+  if (BlockDataFileExists(block)) return BlockOpened::kFailed;
+  if (!create) return BlockOpened::kMissing;
+  efiler::CreateFileBlock(block, recLen, numKeys, descr);
+  if (IsamOK) efiler::OpenFileBlock(file, block);
+  if (IsamOK) return BlockOpened::kCreated;
+  file = nullptr;
+  return BlockOpened::kFailed;
+}
+
 EngineStatus EngineStatus::Now() { return {IsamOK, IsamError, IsamDosError, IsamDosFunc}; }
 
 void EngineStatus::Restore() const {

@@ -3,7 +3,8 @@
 // through the facade, the test that a slot holds a live record, and the
 // engine status of a failure kept across the calls that clean up after it.
 //
-// Only the file layers of src/model use this header.
+// Only the file layers use this header: those of src/model, and the label
+// and giro slip layers of src/forms.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,14 @@ namespace medl {
 std::string DataBlockName(std::string_view name);
 // Whether the data file of a block exists, in any letter case.
 bool BlockDataFileExists(std::string_view block);
+
+// Opens a block; when its data file is missing and create is set, creates
+// it (record length, keys; user-only, as every record file) and opens it. A
+// block whose data file exists but does not open is left as it is, so that
+// nothing is created over its records. file is nullptr unless opened.
+enum class BlockOpened { kOpened, kCreated, kMissing, kFailed };
+BlockOpened OpenOrCreateBlock(FileBlockPtr& file, const std::string& block, bool create, std::int32_t recLen,
+                              int numKeys, const IsamKeyDescr& descr);
 
 // The engine status of one moment, to be put back after calls that must
 // not hide a failure (a count refreshed, a file closed, a change undone).

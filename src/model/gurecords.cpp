@@ -97,23 +97,14 @@ bool WriteCurrentClub(std::int32_t n) {
 bool OpenSeasonFile(FileBlockPtr& file, std::string_view shortName, const std::string& block, bool create,
                     std::int32_t recLen, const IsamKeyDescr& descr, int numKeys, bool& created) {
   created = false;
-  efiler::OpenFileBlock(file, block);
-  if (IsamOK) return true;
-  file = nullptr;
-  if (BlockDataFileExists(block)) {
-    ReportFileFailure(shortName);
-    return false;
+  switch (OpenOrCreateBlock(file, block, create, recLen, numKeys, descr)) {
+    case BlockOpened::kOpened: return true;
+    case BlockOpened::kCreated: created = true; return true;
+    case BlockOpened::kMissing: return false;  // the season has no files yet
+    case BlockOpened::kFailed: break;
   }
-  if (!create) return false;  // the season has no files yet
-  efiler::CreateFileBlock(block, recLen, numKeys, descr);
-  if (IsamOK) efiler::OpenFileBlock(file, block);
-  if (!IsamOK) {
-    file = nullptr;
-    ReportFileFailure(shortName);
-    return false;
-  }
-  created = true;
-  return true;
+  ReportFileFailure(shortName);
+  return false;
 }
 
 void CloseBlock(FileBlockPtr& file) {

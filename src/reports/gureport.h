@@ -29,6 +29,7 @@
 #include <string_view>
 
 #include "base/ulktypes.h"
+#include "forms/egiro.h"
 #include "model/gudefs.h"
 
 namespace medl {
@@ -104,12 +105,12 @@ double MemberEntryFee(const persanmRec& slot);
 // The text of one address label: lines separated by a single CR.
 using LabelText = LStr<240>;
 
-// What a report writes into the current payment slip: the message text,
-// the payer's address (lines ending in CR LF) and the amount to pay. The
-// caps are those the giro slip file holds.
-inline constexpr std::size_t kGiroTextMax = 1185;
-inline constexpr std::size_t kGiroAddressMax = 316;
-inline constexpr std::size_t kGiroAmountMax = 30;
+// What a report writes into the current payment slip (GiroSetTexts,
+// egiro.h): the message text, the payer's address (lines ending in CR LF)
+// and the amount to pay. The caps are those of the slip record.
+inline constexpr std::size_t kGiroTextMax = TGiroRec::kTextMax;
+inline constexpr std::size_t kGiroAddressMax = TGiroRec::kAddressMax;
+inline constexpr std::size_t kGiroAmountMax = TGiroRec::kFieldMax;
 struct GiroSlipText {
   std::string gtxt;
   std::string gadrtxt;

@@ -1,0 +1,89 @@
+#include "forms/eetikettform.h"
+
+#include "base/codepage.h"
+#include "base/esmall.h"
+#include "base/glodefs.h"
+#include "forms/choosers.h"
+#include "forms/ewrite32.h"
+#include "forms/printpicture.h"
+
+namespace medl {
+
+namespace {
+
+constexpr const char* kPrintTitle = "etiketter";
+
+std::string CannotLoad(const std::string& path) { return "kan ej ladda filen \"" + path + "\""; }
+
+}  // namespace
+
+TEtikettDlg::TEtikettDlg() : tmpEtikett(CurEtikett), memo_(CurEtikett.Etk.str()) { ShowPicture(); }
+
+const FontRec& TEtikettDlg::MemoFont() const { return CurEtikettEnv.Printer.MediumFont; }
+
+void TEtikettDlg::ShowPicture() {
+  picture_ = PrintImage();
+  if (!IsPictureLabel(memo_)) return;
+  const std::string path = PictureLabelPath(memo_);
+  if (!FileFound(path)) {
+    Pip();
+    status_ = CannotLoad(path);
+    return;
+  }
+  std::string why;
+  if (!LoadPictureFile(path, picture_, why)) {
+    picture_ = PrintImage();
+    status_ = CannotLoad(path);
+  }
+}
+
+void TEtikettDlg::TakeMemo() { CurEtikett.Etk = memo_; }
+
+void TEtikettDlg::MemoChanged(std::string_view text) {
+  memo_ = std::string(text.substr(0, kMemoMax));
+  Refresh();
+}
+
+void TEtikettDlg::Image1Click() {
+  const std::string start = IsPictureLabel(memo_) ? PictureLabelPath(memo_) : std::string();
+  if (const std::optional<std::string> chosen = PictureChooser().Choose(Handle(), start, "bmp")) {
+    memo_ = PictureLabelText(*chosen);
+    CurEtikett.Etk = memo_;
+  }
+  status_.clear();
+  ShowPicture();
+  Refresh();
+}
+
+void TEtikettDlg::BitBtn1Click() {
+  const std::string key = LabelStoreKey(memo_);
+  if (LabelKeyExists(key)) {
+    Pip();
+    status_ = W("Första raden \"") + key + W("\" finns redan på en etikett. Måste vara unik.");
+    DefaultSound();
+    Refresh();
+    return;
+  }
+  TakeMemo();
+  Close(mr::kOk);
+}
+
+void TEtikettDlg::BitBtn2Click() {
+  CurEtikett = tmpEtikett;
+  Close(mr::kCancel);
+}
+
+void TEtikettDlg::printbtnClick() {
+  TakeMemo();
+  const int n = copies_;
+  if (n <= 0) return;
+  if (LabelPrintStart(kPrintTitle, Handle())) {
+    for (int i = 1; i <= n; ++i) {
+      PrintProgress(i, n);
+      LabelPrintText(CurEtikett.Etk.view(), LabelSource::kRegister);
+    }
+  }
+  LabelPrintEnd();
+}
+
+}  // namespace medl

@@ -1,0 +1,87 @@
+// The fixture of the label and giro slip tests: the print fixture (a scripted
+// printer, recording surfaces), the engine started over file operations that
+// can fail a chosen call, a data folder, and a label set-up on the test
+// printer. Recording devices of 254 dots per inch make a dot a tenth of a
+// millimetre, so recorded positions are the layout's own numbers.
+#pragma once
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/glodefs.h"
+#include "base/prsetup.h"
+#include "forms/eetikett32.h"
+#include "forms/egiro.h"
+#include "forms/emainform.h"
+#include "isam/faultfileops.h"
+#include "isam/filer.h"
+#include "printtest.h"
+#include "support/testsupport.h"
+
+namespace medl::test {
+
+constexpr int kTenthMmDpi = 254;
+
+class LabelTest : public PrintFixture {
+ protected:
+  void SetUp() override {
+    PrintFixture::SetUp();
+    ResetLabelState();
+    ResetGiroState();
+    isam::ResetEngineForTests();
+    SetFileOps(&faults);
+    ResetMainFormState();
+    ASSERT_EQ(isam::InitIsam(0, 200), 200);
+    Konfig.DataDir.assign(dir.path());
+    UseSetup(1);
+  }
+  void TearDown() override {
+    ResetLabelState();
+    ResetGiroState();
+    isam::ResetEngineForTests();
+    SetFileOps(nullptr);
+    ResetMainFormState();
+    PrintFixture::TearDown();
+  }
+
+  // Label set-up n with its defaults, on the test printer.
+  void UseSetup(int n) { CurEtikettEnv = DefaultEtikettEnv(n, MakeSetup({0, 0, 0, 0})); }
+  // Recorded positions in tenths of a millimetre, y down.
+  void TenthMmDevice() {
+    surfaces.device.dpi_x = surfaces.device.dpi_y = kTenthMmDpi;
+    surfaces.device.width = 2100;
+    surfaces.device.height = 2970;
+  }
+
+  std::string Path(const std::string& name) const { return dir.File(name); }
+  std::uintmax_t Size(const std::string& name) const { return std::filesystem::file_size(Path(name)); }
+  bool UserOnly(const std::string& name) const {
+    struct stat st {};
+    return ::stat(Path(name).c_str(), &st) == 0 && (st.st_mode & 077) == 0;
+  }
+  // A picture file of w x h pixels.
+  std::string Picture(const std::string& name, int w = 8, int h = 4) const {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    image.save(QString::fromStdString(Path(name)), "PNG");
+    return Path(name);
+  }
+  const RecordedJob& Job(std::size_t i = 0) const { return *surfaces.jobs.at(i); }
+  // The texts of every page of the last job.
+  std::vector<std::vector<RecordedText>> PageTexts() const {
+    std::vector<std::vector<RecordedText>> pages;
+    for (const RecordedPage& p : surfaces.jobs.back()->pages) pages.push_back(p.texts);
+    return pages;
+  }
+
+  FaultFileOps faults;
+  TempDir dir;
+};
+
+}  // namespace medl::test
