@@ -18,8 +18,6 @@ class QtEtikettDlg : public QtModalDialog<EtikettDlgView> {
  public:
   explicit QtEtikettDlg(TEtikettDlg& form);
   void Refresh() override;
-
- protected:
   void reject() override;  // Escape and the window's close: Cancel
 
  private:

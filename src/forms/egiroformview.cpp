@@ -151,6 +151,7 @@ QtGiroDlg::QtGiroDlg(TGiroDlg& form) : form_(form) {
   auto* littera = new QVBoxLayout;
   littera->addWidget(caption(GiroEdit::kLnr));
   QLineEdit* lnr = line_edit(GiroEdit::kLnr);
+  lnr->setFixedWidth(lnr->minimumWidth());
   lnr->setToolTip(QStr(W("ange ev. littera för att skilja på flera blanketter med samma betalningsmottagare")));
   littera->addWidget(lnr);
   payee_row->addLayout(payee, 1);

@@ -24,9 +24,7 @@ class QtGiroDlg : public QtModalDialog<GiroDlgView> {
  public:
   explicit QtGiroDlg(TGiroDlg& form);
   void Refresh() override;
-
- protected:
-  void reject() override;
+  void reject() override;  // Escape and the window's close: "avbryt"
 
  private:
   QWidget* Control(GiroEdit edit) const { return controls_[static_cast<std::size_t>(edit)]; }

@@ -142,12 +142,13 @@ TEST_F(LabelTest, ThirteenLabelsWithTwoCopiesOnLaser3x8FillASheetAndTwoCellsOfTh
   TenthMmDevice();
   CurEtikettEnv.Copies = 2;
   ASSERT_TRUE(LabelPrintStart("etiketter", owner));
-  std::string sheet_line;
   for (int i = 1; i <= 13; ++i) {
     EXPECT_TRUE(LabelPrintText("Etikett " + IntStrZero(i, 2)));
-    if (i == 12) EXPECT_EQ(LabelState().sheet, 1);
+    if (i == 12) {
+      EXPECT_EQ(LabelState().sheet, 1);  // the 24th cell
+    }
   }
-  sheet_line = StatusLine(2);
+  const std::string sheet_line = StatusLine(2);
   EXPECT_EQ(StatusLine(3), "Antal : 26");
   EXPECT_EQ(LabelState().sheet, 2);
   LabelPrintEnd();

@@ -20,6 +20,11 @@
 #include "programstate.h"
 #include "forms/about32.h"
 #include "forms/aboutx32.h"
+#include "forms/eetikett32.h"
+#include "forms/egiro.h"
+#include "forms/egiroreg32.h"
+#include "forms/eregform.h"
+#include "isam/filer.h"
 #include "support/fakemainview.h"
 #include "support/testsupport.h"
 
@@ -202,22 +207,57 @@ TEST_F(MainFormTest, HistoryShowsEachNewMessageOnceNewestFirst) {
   EXPECT_EQ(HistoryPanelWidths(545).older, 136);
 }
 
-TEST_F(MainFormTest, OnlyBuiltBaseCommandsAct) {
+TEST_F(MainFormTest, TheRegisterItemsActOnlyWhileTheClubRegisterIsOpen) {
   FakeView view;
+  ScopedViewScript<TERegFormDlg> user([](TERegFormDlg&) { ADD_FAILURE() << "no register"; });
   Run(view, [&](TVorpMainForm& form) {
-    form.BaseCommandChosen("etikettMenu");  // its register is not built: disabled
+    form.EnableRegisterItems(false);  // as while no club register is open
+    const std::string before = form.History()[0];
+    form.BaseCommandChosen("etikettMenu");  // not allowed: disabled
     EXPECT_FALSE(form.BaseState("etikettMenu").enabled);
+    EXPECT_EQ(form.History()[0], before);
     EXPECT_EQ(view.closes, 0);
     form.EnableRegisterItems(true);
     EXPECT_TRUE(form.BaseState("xregister1").enabled);
-    EXPECT_TRUE(form.BaseState("plusgiroMenu").allowed);
-    EXPECT_FALSE(form.BaseState("plusgiroMenu").enabled);
+    for (const char* item : {"plusgiroMenu", "postgiroMenu", "bankgiroMenu", "etikettMenu"}) {
+      EXPECT_TRUE(form.BaseState(item).allowed) << item;
+      EXPECT_TRUE(form.BaseState(item).enabled) << item;
+    }
+    // Without the engine no record file opens: a status text, no window.
+    form.BaseCommandChosen("etikettMenu");
+    EXPECT_EQ(form.History()[0], "fel med Etikettfilerna");
+    form.BaseCommandChosen("bankgiroMenu");
+    EXPECT_EQ(form.History()[0], "fel med girofilerna");
     form.EnableRegisterItems(false);
     EXPECT_FALSE(form.BaseState("xregister1").enabled);
     EXPECT_FALSE(form.BaseState("etikettMenu").allowed);
     form.BaseCommandChosen("quitbutton");
     EXPECT_EQ(view.closes, 1);
   });
+  EXPECT_EQ(user.shown, 0u);
+}
+
+// Each "xregister" item opens its register on its file in the data folder.
+TEST_F(MainFormTest, EachRegisterItemOpensItsRegister) {
+  FakeView view;
+  ASSERT_EQ(isam::InitIsam(0, 200), 200);
+  std::vector<std::string> shown;
+  ScopedViewScript<TERegFormDlg> user([&](TERegFormDlg& reg) {
+    std::string what = reg.Caption;
+    if (const auto* giro = dynamic_cast<const TEGiroRegForm*>(&reg))
+      what += " " + GiroFileName(giro->girokd) + std::to_string(static_cast<int>(giro->girokd));
+    shown.push_back(what);
+  });
+  Run(view, [&](TVorpMainForm& form) {
+    form.EnableRegisterItems(true);
+    for (const char* item : {"plusgiroMenu", "postgiroMenu", "bankgiroMenu", "etikettMenu"})
+      form.BaseCommandChosen(item);
+    EXPECT_FALSE(GiroFileOpen());
+    EXPECT_FALSE(LabelFileOpen());
+  });
+  isam::ResetEngineForTests();
+  EXPECT_EQ(shown, (std::vector<std::string>{"giroregister giroP0", "giroregister giroP1", "giroregister giroB3",
+                                             "etikettegister"}));
 }
 
 TEST_F(MainFormTest, DataFolderChosenIsStoredWithoutOneTrailingSeparator) {

@@ -7,6 +7,8 @@
 
 #include "base/codepage.h"
 #include "base/userdirs.h"
+#include "forms/eetikett32.h"
+#include "forms/egiro.h"
 #include "forms/printsurface.h"
 #include "forms/qtprinters.h"
 #include "forms/qtprintsurface.h"
@@ -159,6 +161,57 @@ TEST_F(PdfPrintTest, TheFootStandsInsideThePrintableAreaOfThePage) {
     rest = m.suffix();
   }
   EXPECT_GE(feet, 2) << boxes;  // a foot on each of the pages
+}
+
+int Count(const std::string& text, const std::string& word) {
+  int n = 0;
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(PdfPrintTest, ThirteenLabelsWithTwoCopiesOnLaser3x8MakeTwoPagesOf24And2Labels) {
+  SetPrintToPdfFolder(dir.path());
+  CurEtikettEnv = DefaultEtikettEnv(1, test::MakeSetup({}));
+  CurEtikettEnv.Copies = 2;
+  ASSERT_TRUE(LabelPrintStart("etiketter", owner));
+  for (int i = 1; i <= 13; ++i) ASSERT_TRUE(LabelPrintText("Etikett " + IntStrZero(i, 2) + "\rOrsa"));
+  LabelPrintEnd();
+  const std::string file = dir.File("utskrift-0001.pdf");
+  ASSERT_TRUE(test::Exists(file));
+  EXPECT_EQ(std::system(("qpdf --check " + Quote(file) + " > /dev/null").c_str()), 0);
+  EXPECT_EQ(Info(RunTool("pdfinfo " + Quote(file)), "Pages"), "2");
+  const std::string page1 = RunTool("pdftotext -f 1 -l 1 " + Quote(file) + " -");
+  const std::string page2 = RunTool("pdftotext -f 2 -l 2 " + Quote(file) + " -");
+  EXPECT_EQ(Count(page1, "Etikett"), 24) << page1;
+  EXPECT_EQ(Count(page1, "Orsa"), 24) << page1;
+  EXPECT_EQ(Count(page1, "Etikett 12"), 2) << page1;
+  EXPECT_EQ(Count(page2, "Etikett"), 2) << page2;
+  EXPECT_EQ(Count(page2, "Etikett 13"), 2) << page2;
+}
+
+TEST_F(PdfPrintTest, ASlipOnTheGiroSetupComesOutOnADlEnvelopeInLandscape) {
+  SetPrintToPdfFolder(dir.path());
+  CurEtikettEnv = DefaultEtikettEnv(10, test::MakeSetup({}));
+  ClearGiroRec();
+  CurGiro.Mottagare = "Klubben";
+  CurGiro.TillG = "12345674";
+  CurGiro.gtxt = "Medlemsavgift 2024\r\nTack!";
+  CurGiro.AttBetala = "150";
+  ASSERT_TRUE(GiroPrintStart("giroblanketter", owner));
+  EXPECT_TRUE(GiroPrintSlip(Tgirotyp::bankgiro));
+  GiroPrintEnd();
+  const std::string file = dir.File("utskrift-0001.pdf");
+  ASSERT_TRUE(test::Exists(file));
+  EXPECT_EQ(std::system(("qpdf --check " + Quote(file) + " > /dev/null").c_str()), 0);
+  const std::string info = RunTool("pdfinfo " + Quote(file));
+  EXPECT_EQ(Info(info, "Pages"), "1") << info;
+  double width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(Info(info, "Page size").c_str(), "%lf x %lf", &width, &height), 2) << info;
+  EXPECT_NEAR(width, 220 / 25.4 * 72, 1.0);
+  EXPECT_NEAR(height, 110 / 25.4 * 72, 1.0);
+  const std::string text = RunTool("pdftotext -layout " + Quote(file) + " -");
+  for (const char* word : {"Klubben", "12345674", "Medlemsavgift 2024", "Tack!", "150"})
+    EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
 }
 
 }  // namespace

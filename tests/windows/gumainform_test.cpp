@@ -22,6 +22,11 @@
 #include "forms/ekonfig32.h"
 #include "forms/about32.h"
 #include "forms/aboutx32.h"
+#include "forms/eetikett32.h"
+#include "forms/egiro.h"
+#include "forms/egiroreg32.h"
+#include "forms/eregform.h"
+#include "isam/filer.h"
 #include "model/gubuffers.h"
 #include "support/fakemainview.h"
 #include "support/testsupport.h"
@@ -395,6 +400,33 @@ TEST_F(MainWindowLogicTest, DatadirClosesEverythingAndOpensOnlyTheRegisterOfTheN
   EXPECT_EQ(CallsOf([&] { form_->BaseCommandChosen("buttonDataLib"); }),
             (Calls{"CloseMemberFile", "CloseRegister", "OpenRegister", "ClubListMenus"}));
   EXPECT_EQ(Konfig.DataDir.str(), dir_.path() + "/annan");
+}
+
+// The base's "xregister" items through the main window: each opens its
+// register over the main window, on its file in the club's data folder.
+TEST_F(MainWindowLogicTest, TheXregisterItemsOpenTheirRegistersOverTheMainWindow) {
+  Register({Club("Alfa OK", 4, 1)});
+  Start();
+  ASSERT_EQ(isam::InitIsam(0, 200), 200);  // the scripted data layer starts no engine
+  std::vector<std::string> shown;
+  ScopedViewScript<TERegFormDlg> user([&](TERegFormDlg& reg) {
+    EXPECT_EQ(reg.Owner(), view_->Handle());
+    EXPECT_EQ(reg.OwnerCaption(), form_->Caption());
+    std::string what = reg.Caption;
+    if (const auto* giro = dynamic_cast<const TEGiroRegForm*>(&reg))
+      what += " " + GiroFileName(giro->girokd) + " " + std::to_string(static_cast<int>(giro->girokd));
+    shown.push_back(what);
+  });
+  for (const char* item : {"plusgiroMenu", "postgiroMenu", "bankgiroMenu", "etikettMenu"}) {
+    EXPECT_TRUE(form_->BaseState(item).enabled) << item;
+    form_->BaseCommandChosen(item);
+  }
+  EXPECT_EQ(shown, (Calls{"giroregister giroP 0", "giroregister giroP 1", "giroregister giroB 3", "etikettegister"}));
+  for (const char* file : {"giroP.DAT", "giroB.DAT", "Etikett.DAT"})
+    EXPECT_TRUE(test::Exists(Konfig.DataDir.str() + "/" + file)) << file;
+  EXPECT_FALSE(GiroFileOpen());
+  EXPECT_FALSE(LabelFileOpen());
+  isam::ResetEngineForTests();
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QSpinBox>
 #include <QToolBar>
@@ -26,9 +28,13 @@
 #include "base/services.h"
 #include "base/userdirs.h"
 #include "forms/countformview.h"
+#include "forms/eetikett32.h"
+#include "forms/eregform.h"
+#include "forms/eregformview.h"
 #include "forms/qtapp.h"
 #include "forms/qtservices.h"
 #include "forms/qtsignals.h"
+#include "isam/filer.h"
 #include "model/gubuffers.h"
 #include "support/testsupport.h"
 #include "windows/scriptedclubdata.h"
@@ -269,6 +275,44 @@ TEST_F(MainWindowTest, TheToolBarScalesWithTheWindow) {
   const QPixmap drawn = window.Action("tbKopiera")->icon().pixmap(tools->iconSize());
   EXPECT_EQ(drawn.width(), tools->iconSize().width());  // drawn at that size, not a small one
   window.close();
+}
+
+// The label register chosen in the real "xregister" menu shows the labels
+// of the data folder's label file and closes on "&Stäng".
+TEST_F(MainWindowTest, TheXregisterMenuOpensTheLabelRegisterWithItsLabels) {
+  files_.register_exists = true;
+  ASSERT_EQ(isam::InitIsam(0, 200), 200);
+  SetViewMaker<TERegFormDlg>([](TERegFormDlg& form) { return std::make_unique<QtRegFormDlg>(form); });
+  {
+    ScriptedClubData data(files_);
+    MainWindow window(data);
+    window.show();
+    ASSERT_TRUE(OpenLabelFile());
+    CurEtikett.Etk = "Klubbstugan\r\nBox 1";
+    std::int32_t ref = 0;
+    LabelStore(true, ref);
+    CloseLabelFile();
+    QAction* item = window.findChild<QAction*>("etikettMenu");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "etikettregister");
+    ASSERT_TRUE(item->isEnabled());
+    QString title;
+    QStringList lines;
+    test::WhenModalShows([&](QWidget* modal) {
+      title = modal->windowTitle();
+      auto* list = modal->findChild<QListWidget*>("ERegListBox");
+      for (int i = 0; list && i < list->count(); ++i) lines << list->item(i)->text();
+      modal->findChild<QPushButton*>("closebtn")->click();
+    });
+    item->trigger();
+    EXPECT_EQ(title, "etikettegister");
+    EXPECT_EQ(lines, QStringList{"Klubbstugan"});
+    EXPECT_FALSE(LabelFileOpen());
+    window.close();
+  }
+  SetViewMaker<TERegFormDlg>({});
+  ResetLabelState();
+  isam::ResetEngineForTests();
 }
 
 }  // namespace
