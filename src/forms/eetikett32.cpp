@@ -240,6 +240,18 @@ bool LabelPrintText(std::string_view text, LabelSource source) {
   return LabelPrint([&copy, source](const PrintRect& cell) { DrawLabelText(copy, cell, source); });
 }
 
+void LabelPrintRun(std::string_view title, WindowHandle form, int n, const std::function<void()>& print_one,
+                   std::string_view status) {
+  if (LabelPrintStart(title, form)) {
+    if (!status.empty()) PrintStatus1(status);
+    for (int i = 1; i <= n && !PrintAborted(); ++i) {
+      PrintProgress(i, n);
+      print_one();
+    }
+  }
+  LabelPrintEnd();
+}
+
 LabelPrintState LabelState() {
   return {g_job.running, g_job.copies, g_job.sheet, g_job.row, g_job.column, g_job.labels};
 }

@@ -149,6 +149,13 @@ void DrawLabelText(std::string_view text, const PrintRect& cell, LabelSource sou
 // LabelPrint of a text with DrawLabelText.
 bool LabelPrintText(std::string_view text, LabelSource source = LabelSource::kMemberData);
 
+// A label job of n labels (the dialogs' print buttons): LabelPrintStart;
+// when it started, progress line 1 := status (when given), then for i = 1 ..
+// n the progress i of n and print_one(), until the job is cancelled;
+// LabelPrintEnd in any case.
+void LabelPrintRun(std::string_view title, WindowHandle form, int n, const std::function<void()>& print_one,
+                   std::string_view status = {});
+
 // Draws a text in the first of the fonts "B", "N", "S", "b", "n", "s" whose
 // layout (etextbox.h), measured in the whole box, fits it, moved right and
 // down by half the room it leaves (rounded, halves to even); a text that

@@ -4,7 +4,6 @@
 #include "base/esmall.h"
 #include "base/glodefs.h"
 #include "forms/choosers.h"
-#include "forms/ewrite32.h"
 #include "forms/printpicture.h"
 
 namespace medl {
@@ -75,15 +74,9 @@ void TEtikettDlg::BitBtn2Click() {
 
 void TEtikettDlg::printbtnClick() {
   TakeMemo();
-  const int n = copies_;
-  if (n <= 0) return;
-  if (LabelPrintStart(kPrintTitle, Handle())) {
-    for (int i = 1; i <= n; ++i) {
-      PrintProgress(i, n);
-      LabelPrintText(CurEtikett.Etk.view(), LabelSource::kRegister);
-    }
-  }
-  LabelPrintEnd();
+  if (copies_ <= 0) return;
+  LabelPrintRun(kPrintTitle, Handle(), copies_,
+                [] { LabelPrintText(CurEtikett.Etk.view(), LabelSource::kRegister); });
 }
 
 }  // namespace medl

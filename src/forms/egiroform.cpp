@@ -6,7 +6,7 @@
 #include "base/codepage.h"
 #include "base/esmall.h"
 #include "base/glodefs.h"
-#include "forms/ewrite32.h"
+#include "forms/eetikett32.h"
 
 namespace medl {
 
@@ -159,17 +159,10 @@ void TGiroDlg::BitBtn2Click() {
 void TGiroDlg::btnUtskriftClick() {
   if (read_only_) return;
   TakeFields();
-  const int n = copies_;
-  if (n < 1) return;
-  if (GiroPrintStart(kPrintTitle, Handle() ? Handle() : owner_)) {
-    PrintStatus1("utskrift av giroblanketter");
-    for (int i = 1; i <= n; ++i) {
-      PrintProgress(i, n);
-      GiroPrintSlip(Kind());
-      if (GiroPrintAborted()) break;
-    }
-  }
-  GiroPrintEnd();
+  if (copies_ < 1) return;
+  // A slip job is a label job of slips.
+  LabelPrintRun(kPrintTitle, Handle() ? Handle() : owner_, copies_, [this] { GiroPrintSlip(Kind()); },
+                "utskrift av giroblanketter");
 }
 
 int EditGiroSlip(WindowHandle owner, Tgirotyp kind, bool readOnly, TGiroRec& rec) {

@@ -15,15 +15,8 @@
 namespace medl {
 namespace {
 
+using test::AddLabel;
 using test::LabelTest;
-
-std::int32_t AddLabel(const std::string& text) {
-  ClearLabelRec();
-  CurEtikett.Etk = text;
-  std::int32_t ref = 0;
-  LabelStore(true, ref);
-  return ref;
-}
 
 // The labels in key order: key and text.
 std::vector<std::pair<std::string, std::string>> Walk() {

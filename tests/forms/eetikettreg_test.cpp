@@ -17,17 +17,10 @@
 namespace medl {
 namespace {
 
+using test::AddLabel;
 using test::LabelTest;
 using Reg = TERegFormDlg;
 using Dlg = TEtikettDlg;
-
-std::int32_t AddLabel(const std::string& text) {
-  ClearLabelRec();
-  CurEtikett.Etk = text;
-  std::int32_t ref = 0;
-  LabelStore(true, ref);
-  return ref;
-}
 
 std::vector<std::string> Lines(const Reg& reg) {
   std::vector<std::string> lines;
@@ -37,14 +30,6 @@ std::vector<std::string> Lines(const Reg& reg) {
 
 class LabelRegisterTest : public LabelTest {
  protected:
-  void SetUp() override {
-    LabelTest::SetUp();
-    AppCaption = "medlvorp";
-  }
-  void TearDown() override {
-    AppCaption.clear();
-    LabelTest::TearDown();
-  }
   // Opens the register; in it the user does what the script says.
   void InRegister(std::function<void(Reg&)> script) {
     ScopedViewScript<Reg> user(std::move(script));

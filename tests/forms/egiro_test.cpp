@@ -13,17 +13,8 @@
 namespace medl {
 namespace {
 
+using test::AddSlip;
 using test::LabelTest;
-
-std::int32_t AddSlip(const std::string& payee, const std::string& littera, const std::string& giro = "") {
-  ClearGiroRec();
-  CurGiro.Mottagare = payee;
-  CurGiro.Lnr = littera;
-  CurGiro.TillG = giro;
-  std::int32_t ref = 0;
-  GiroStore(true, ref);
-  return ref;
-}
 
 std::vector<int> Lefts(const std::vector<RowCell>& cells) {
   std::vector<int> lefts;

@@ -23,14 +23,6 @@ using E = GiroEdit;
 
 class GiroRegisterTest : public LabelTest {
  protected:
-  void SetUp() override {
-    LabelTest::SetUp();
-    AppCaption = "medlvorp";
-  }
-  void TearDown() override {
-    AppCaption.clear();
-    LabelTest::TearDown();
-  }
   void InRegister(Tgirotyp kind, std::function<void(Reg&)> script) {
     ScopedViewScript<Reg> user(std::move(script));
     OpenGiroRegister(kind, owner);
@@ -200,13 +192,7 @@ TEST_F(LabelTest, EditGiroSlipReadOnlyLetsOnlyTheMessageChange) {
 
 TEST_F(GiroRegisterTest, The200thSlipIsRefusedAndAFileThatDoesNotOpenShowsNoRegister) {
   ASSERT_TRUE(OpenGiroFile(Tgirotyp::bankgiro));
-  for (int i = 1; i <= kMaxGiroSlips; ++i) {
-    ClearGiroRec();
-    CurGiro.Mottagare = "Mottagare " + IntStrZero(i, 3);
-    std::int32_t ref = 0;
-    GiroStore(true, ref);
-    ASSERT_GT(ref, 0);
-  }
+  for (int i = 1; i <= kMaxGiroSlips; ++i) ASSERT_GT(test::AddSlip("Mottagare " + IntStrZero(i, 3), ""), 0);
   CloseGiroFile();
   ScopedViewScript<Dlg> dialogs([](Dlg&) { ADD_FAILURE() << "no dialog"; });
   std::string status;

@@ -28,6 +28,24 @@ namespace medl::test {
 
 constexpr int kTenthMmDpi = 254;
 
+// Stores a new label or slip through its file layer; its record number.
+inline std::int32_t AddLabel(const std::string& text) {
+  ClearLabelRec();
+  CurEtikett.Etk = text;
+  std::int32_t ref = 0;
+  LabelStore(true, ref);
+  return ref;
+}
+inline std::int32_t AddSlip(const std::string& payee, const std::string& littera, const std::string& giro = "") {
+  ClearGiroRec();
+  CurGiro.Mottagare = payee;
+  CurGiro.Lnr = littera;
+  CurGiro.TillG = giro;
+  std::int32_t ref = 0;
+  GiroStore(true, ref);
+  return ref;
+}
+
 class LabelTest : public PrintFixture {
  protected:
   void SetUp() override {
@@ -39,6 +57,7 @@ class LabelTest : public PrintFixture {
     ResetMainFormState();
     ASSERT_EQ(isam::InitIsam(0, 200), 200);
     Konfig.DataDir.assign(dir.path());
+    AppCaption = "medlvorp";  // the main window's, which the registers' print titles begin with
     UseSetup(1);
   }
   void TearDown() override {
@@ -47,6 +66,7 @@ class LabelTest : public PrintFixture {
     isam::ResetEngineForTests();
     SetFileOps(nullptr);
     ResetMainFormState();
+    AppCaption.clear();
     PrintFixture::TearDown();
   }
 

@@ -171,12 +171,7 @@ TEST_F(LabelViewTest, AReadOnlySlipLetsOnlyTheMessageBeTyped) {
 
 TEST_F(LabelViewTest, TheRegistersShowTheirLines) {
   ASSERT_TRUE(OpenLabelFile());
-  for (const char* text : {"Klubbstugan\r\nBox 1", "Anna Alm", "BITMAP/bilder/logga.png"}) {
-    ClearLabelRec();
-    CurEtikett.Etk = text;
-    std::int32_t ref = 0;
-    LabelStore(true, ref);
-  }
+  for (const char* text : {"Klubbstugan\r\nBox 1", "Anna Alm", "BITMAP/bilder/logga.png"}) test::AddLabel(text);
   {
     auto reg = TERegFormDlg::Create<TEEtikettRegForm>(owner, "medlvorp");
     QtRegFormDlg view(*reg);
@@ -190,15 +185,9 @@ TEST_F(LabelViewTest, TheRegistersShowTheirLines) {
   CloseLabelFile();
 
   ASSERT_TRUE(OpenGiroFile(Tgirotyp::postgiro));
-  for (const auto& [giro, payee, littera] : {std::tuple{"12345674", "Klubben", "1"}, {"18", "Klubben", "2"},
-                                            {"4711", "Orsa Orienteringsklubb", ""}}) {
-    ClearGiroRec();
-    CurGiro.TillG = giro;
-    CurGiro.Mottagare = payee;
-    CurGiro.Lnr = littera;
-    std::int32_t ref = 0;
-    GiroStore(true, ref);
-  }
+  test::AddSlip("Klubben", "1", "12345674");
+  test::AddSlip("Klubben", "2", "18");
+  test::AddSlip("Orsa Orienteringsklubb", "", "4711");
   auto reg = TERegFormDlg::Create<TEGiroRegForm>(owner, "medlvorp", Tgirotyp::postgiro);
   QtRegFormDlg view(*reg);
   view.Refresh();

@@ -38,6 +38,20 @@ std::string Info(const std::string& info, const std::string& name) {
   return "";
 }
 
+// The page size pdfinfo gives, in millimetres (within a point).
+void ExpectPageSizeMm(const std::string& info, double width_mm, double height_mm) {
+  double width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(Info(info, "Page size").c_str(), "%lf x %lf", &width, &height), 2) << info;
+  EXPECT_NEAR(width, width_mm / 25.4 * 72, 1.0);
+  EXPECT_NEAR(height, height_mm / 25.4 * 72, 1.0);
+}
+
+// A PDF that qpdf finds sound.
+void ExpectSoundPdf(const std::string& file) {
+  ASSERT_TRUE(test::Exists(file)) << file;
+  EXPECT_EQ(std::system(("qpdf --check " + Quote(file) + " > /dev/null").c_str()), 0);
+}
+
 class PdfPrintTest : public test::PrintFixture {
  protected:
   void SetUp() override {
@@ -77,10 +91,7 @@ TEST_F(PdfPrintTest, ThreeLinesComeBackOnAPageOfTheSetupsPaper) {
   const std::string info = RunTool("pdfinfo " + Quote(file));
   EXPECT_EQ(Info(info, "Title"), "medlvorp:Medlemslista") << info;
   EXPECT_EQ(Info(info, "Pages"), "1") << info;
-  double width = 0, height = 0;
-  ASSERT_EQ(std::sscanf(Info(info, "Page size").c_str(), "%lf x %lf", &width, &height), 2) << info;
-  EXPECT_NEAR(width, 148 / 25.4 * 72, 1.0);
-  EXPECT_NEAR(height, 210 / 25.4 * 72, 1.0);
+  ExpectPageSizeMm(info, 148, 210);
 
   // The first line's top lies on the top margin (10 mm), not its base line;
   // the margin is measured from the printable area, which begins at the
@@ -139,8 +150,7 @@ TEST_F(PdfPrintTest, TheFootStandsInsideThePrintableAreaOfThePage) {
   }
   PrinterExit(false);
   const std::string file = dir.File("utskrift-0001.pdf");
-  ASSERT_TRUE(test::Exists(file));
-  EXPECT_EQ(std::system(("qpdf --check " + Quote(file) + " > /dev/null").c_str()), 0);
+  ExpectSoundPdf(file);
 
   const double border = kPdfUnprintableMm / 25.4 * 72;
   const std::string boxes = RunTool("pdftotext -bbox " + Quote(file) + " -");
@@ -177,8 +187,7 @@ TEST_F(PdfPrintTest, ThirteenLabelsWithTwoCopiesOnLaser3x8MakeTwoPagesOf24And2La
   for (int i = 1; i <= 13; ++i) ASSERT_TRUE(LabelPrintText("Etikett " + IntStrZero(i, 2) + "\rOrsa"));
   LabelPrintEnd();
   const std::string file = dir.File("utskrift-0001.pdf");
-  ASSERT_TRUE(test::Exists(file));
-  EXPECT_EQ(std::system(("qpdf --check " + Quote(file) + " > /dev/null").c_str()), 0);
+  ExpectSoundPdf(file);
   EXPECT_EQ(Info(RunTool("pdfinfo " + Quote(file)), "Pages"), "2");
   const std::string page1 = RunTool("pdftotext -f 1 -l 1 " + Quote(file) + " -");
   const std::string page2 = RunTool("pdftotext -f 2 -l 2 " + Quote(file) + " -");
@@ -201,14 +210,10 @@ TEST_F(PdfPrintTest, ASlipOnTheGiroSetupComesOutOnADlEnvelopeInLandscape) {
   EXPECT_TRUE(GiroPrintSlip(Tgirotyp::bankgiro));
   GiroPrintEnd();
   const std::string file = dir.File("utskrift-0001.pdf");
-  ASSERT_TRUE(test::Exists(file));
-  EXPECT_EQ(std::system(("qpdf --check " + Quote(file) + " > /dev/null").c_str()), 0);
+  ExpectSoundPdf(file);
   const std::string info = RunTool("pdfinfo " + Quote(file));
   EXPECT_EQ(Info(info, "Pages"), "1") << info;
-  double width = 0, height = 0;
-  ASSERT_EQ(std::sscanf(Info(info, "Page size").c_str(), "%lf x %lf", &width, &height), 2) << info;
-  EXPECT_NEAR(width, 220 / 25.4 * 72, 1.0);
-  EXPECT_NEAR(height, 110 / 25.4 * 72, 1.0);
+  ExpectPageSizeMm(info, 220, 110);  // DL, landscape
   const std::string text = RunTool("pdftotext -layout " + Quote(file) + " -");
   for (const char* word : {"Klubben", "12345674", "Medlemsavgift 2024", "Tack!", "150"})
     EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
