@@ -136,4 +136,16 @@ int FaultFileOps::Rename(const std::string& from, const std::string& to) {
   return base_.Rename(from, to);
 }
 
+int FaultFileOps::Replace(const std::string& from, const std::string& to) {
+  if (Due(kRename) && action_ != Action::kCrash) return error_;
+  if (crashed_) return winerr::kWriteProtect;
+  return base_.Replace(from, to);
+}
+
+int FaultFileOps::SyncFolder(const std::string& folder) {
+  if (Due(kSync) && !crashed_) return error_;
+  if (crashed_) return 0;
+  return base_.SyncFolder(folder);
+}
+
 }  // namespace medl

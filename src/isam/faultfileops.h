@@ -23,10 +23,11 @@ class FaultFileOps final : public FileOps {
     kTruncate = 1u << 7,
     kFlush = 1u << 8,
     kLock = 1u << 9,
-    kRename = 1u << 10,
+    kRename = 1u << 10,  // Rename and Replace
+    kSync = 1u << 11,    // SyncFolder
   };
   static constexpr unsigned kChanges = kWrite | kTruncate | kFlush;
-  static constexpr int kKinds = 11;
+  static constexpr int kKinds = 12;
   static constexpr unsigned kAll = (1u << kKinds) - 1;
 
   enum class Action {
@@ -67,6 +68,8 @@ class FaultFileOps final : public FileOps {
   int LockRange(int handle, std::int64_t pos, std::int64_t length) override;
   int UnlockRange(int handle, std::int64_t pos, std::int64_t length) override;
   int Rename(const std::string& from, const std::string& to) override;
+  int Replace(const std::string& from, const std::string& to) override;
+  int SyncFolder(const std::string& folder) override;
 
  private:
   // Counts the call; returns the action to take for it, if the armed fault

@@ -92,6 +92,14 @@ std::string SystemPath(const std::string& cp1252_path) { return Cp1252ToUtf8(cp1
 int WinErrorFromErrno(int error, const std::string& path) { return MapErrno(error, path); }
 
 int FileOps::Rename(const std::string& from, const std::string& to) { return RenameNoReplace(from, to); }
+int FileOps::Replace(const std::string& from, const std::string& to) { return RenameReplacing(from, to); }
+int FileOps::SyncFolder(const std::string& folder) { return medl::SyncFolder(folder); }
+
+int RenameReplacing(const std::string& from, const std::string& to) {
+  const std::string f = SystemPath(from);
+  if (::rename(f.c_str(), SystemPath(to).c_str()) == 0) return 0;
+  return MapErrno(errno, f);
+}
 
 int RenameNoReplace(const std::string& from, const std::string& to) {
   const std::string f = SystemPath(from);

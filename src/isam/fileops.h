@@ -62,6 +62,13 @@ class FileOps {
   // (kFileExists then). The engine itself never renames; file care does.
   // Unless overridden: RenameNoReplace.
   virtual int Rename(const std::string& from, const std::string& to);
+  // Gives a file a new name, replacing a file that has it (a copy written
+  // beside its target takes the target's place). Unless overridden:
+  // RenameReplacing.
+  virtual int Replace(const std::string& from, const std::string& to);
+  // Forces the names in a folder to the disk. Unless overridden: the free
+  // SyncFolder below.
+  virtual int SyncFolder(const std::string& folder);
 };
 
 // The system's files.
@@ -100,8 +107,11 @@ std::string SystemPath(const std::string& cp1252_path);
 // for the new name before a plain rename. 0 or a Windows error code.
 int RenameNoReplace(const std::string& from, const std::string& to);
 
+// The system's rename, replacing an existing file. 0 or a Windows error code.
+int RenameReplacing(const std::string& from, const std::string& to);
+
 // Forces the names in a folder (new, renamed and removed files) to the
-// disk. 0 or a Windows error code.
+// disk. 0 or a Windows error code. Callers go through CurrentFileOps().
 int SyncFolder(const std::string& folder);
 
 }  // namespace medl

@@ -24,7 +24,8 @@ class ClubDataLayer {
   virtual void DoneRecords() = 0;
 
   // Looks for the club register in the data folder (RegisterOpen, the
-  // counts, a status text); forgets it again.
+  // counts, a status text), after completing what a rebuild that was cut
+  // off left there; forgets it again.
   virtual void OpenRegister() = 0;
   virtual void CloseRegister() = 0;
 

@@ -5,6 +5,7 @@
 
 #include "base/codepage.h"
 #include "base/emsgtxt.h"
+#include "model/gufilecare.h"
 #include "model/gurecords.h"
 
 namespace medl {
@@ -18,7 +19,11 @@ void ModelClubData::InitRecords() {
 }
 
 void ModelClubData::DoneRecords() { medl::DoneRecords(); }
-void ModelClubData::OpenRegister() { medl::OpenRegister(); }
+void ModelClubData::OpenRegister() {
+  // What a rebuild that was cut off left is put right before any file opens.
+  RecoverInterruptedRebuild();
+  medl::OpenRegister();
+}
 void ModelClubData::CloseRegister() { medl::CloseRegister(); }
 void ModelClubData::ReopenLastClub() { medl::ReopenLastClub(); }
 
