@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "base/codepage.h"
+#include "base/esmall.h"
 
 namespace medl {
 
@@ -125,18 +126,8 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 
 int SyncFolder(const std::string& folder) {
   const std::string sys = SystemPath(folder.empty() ? std::string(".") : folder);
-  const int fd = ::open(sys.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return MapErrno(errno, sys);
-  int e = 0;
-  while (::fsync(fd) != 0) {
-    if (errno == EINTR) continue;
-    // Some file systems cannot sync a folder; their names are then as safe
-    // as they can be made.
-    if (errno != EINVAL && errno != EROFS) e = MapErrno(errno, {});
-    break;
-  }
-  ::close(fd);
-  return e;
+  const int e = SyncFolderUtf8(sys);
+  return e == 0 ? 0 : MapErrno(e, sys);
 }
 
 FileOps& CurrentFileOps() { return g_ops ? *g_ops : PosixOps(); }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
@@ -47,6 +48,47 @@ class NoFlushFileOps final : public FileOps {
 
  private:
   PosixFileOps sys_;
+};
+
+// The files of a club data base, with every write to the club register's
+// data file failing while `failing` is set (a full disk under the register).
+class RegisterWritesFail final : public FileOps {
+ public:
+  explicit RegisterWritesFail(FileOps* base = nullptr) : base_(base ? *base : sys_) {}
+  bool failing = false;
+
+  int OpenExisting(const std::string& p, bool s, bool r, int& h) override {
+    const int e = base_.OpenExisting(p, s, r, h);
+    if (e == 0) register_[h] = p.ends_with("MedlVorp.DAT");
+    return e;
+  }
+  int Create(const std::string& p, int& h) override {
+    const int e = base_.Create(p, h);
+    if (e == 0) register_[h] = p.ends_with("MedlVorp.DAT");
+    return e;
+  }
+  int Close(int h) override { return base_.Close(h); }
+  int Delete(const std::string& p) override { return base_.Delete(p); }
+  int Size(int h, std::int64_t& s) override { return base_.Size(h, s); }
+  int ReadAt(int h, std::int64_t pos, void* b, std::size_t n, std::size_t& d) override {
+    return base_.ReadAt(h, pos, b, n, d);
+  }
+  int WriteAt(int h, std::int64_t pos, const void* b, std::size_t n, std::size_t& d) override {
+    if (failing && register_[h]) {
+      d = 0;
+      return winerr::kDiskFull;
+    }
+    return base_.WriteAt(h, pos, b, n, d);
+  }
+  int Truncate(int h, std::int64_t s) override { return base_.Truncate(h, s); }
+  int Flush(int h) override { return base_.Flush(h); }
+  int LockRange(int h, std::int64_t pos, std::int64_t n) override { return base_.LockRange(h, pos, n); }
+  int UnlockRange(int h, std::int64_t pos, std::int64_t n) override { return base_.UnlockRange(h, pos, n); }
+
+ private:
+  PosixFileOps sys_;
+  FileOps& base_;
+  std::map<int, bool> register_;
 };
 
 inline void ResetClubDataState() {
