@@ -34,11 +34,11 @@ bool MayRewriteCompetition(std::int32_t recNr) {
 TakenOutKey<AnmRec> g_takenOut;
 
 // After a rewrite of the competition taken out failed: the competition as
-// it was, with its key.
-void PutBackCompetition(const TakenOutKey<AnmRec>& taken, bool rewrite) {
+// it was, with its key. False when the competition is no longer there.
+bool PutBackCompetition(const TakenOutKey<AnmRec>& taken, bool rewrite) {
   std::vector<std::uint8_t> bytes(AnmRec::kSize);
   taken.rec.Encode(bytes.data());
-  PutBackTakenOut(AnmFile, taken.recNr, bytes, taken.rec.tDatum.view(), rewrite);
+  return PutBackTakenOut(AnmFile, taken.recNr, bytes, taken.rec.tDatum.view(), rewrite);
 }
 
 // Writes the link of competition recNr as cleared, from the bytes just
@@ -305,17 +305,18 @@ void AnmDelete(FixtRtnTypes mode, std::string_view key, std::int32_t recNr, bool
     return;
   }
   efiler::DeleteRec(AnmFile, recNr);
-  if (!IsamOK) {  // the competition stays, keyed as before
-    PutBackCompetition({AnmFile, recNr, rec}, false);
-    return;
-  }
+  // A competition that stays is keyed as before; one that went takes its
+  // team record with it.
+  if (!IsamOK && PutBackCompetition({AnmFile, recNr, rec}, false)) return;
   AnmState[state::kRecNr] = 0;
   AnmState[state::kChanged] = 1;
-  MessageWithText(1, "Anm\x84lningen \"" + CurAnm.tDatum.str() + "\", raderad...");
+  if (IsamOK) MessageWithText(1, "Anm\x84lningen \"" + CurAnm.tDatum.str() + "\", raderad...");
+  const EngineStatus outcome = EngineStatus::Now();
   if (CurAnm.laganm > 0) {
     LagGetDelete(RcRtn, "", CurAnm.laganm, true);
     CurAnm.laganm = 0;
   }
+  if (!outcome.ok) outcome.Restore();
 }
 
 bool AnmKeyExists(std::string_view key) {

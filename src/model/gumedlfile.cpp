@@ -52,16 +52,19 @@ bool MayRewrite(std::int32_t recNr) {
 TakenOutKey<MedlRec> g_takenOut;
 
 // After a rewrite of the member taken out failed: the member as it was,
-// with its key, and counted again in its fee category.
-void PutBackMember(const TakenOutKey<MedlRec>& taken, bool rewrite) {
+// with its key, and (when its key was taken out with its count) counted
+// again in its fee category. False when the member is no longer there.
+bool PutBackMember(const TakenOutKey<MedlRec>& taken, bool rewrite, bool recount = true) {
   std::vector<std::uint8_t> bytes(MedlRec::kSize);
   taken.rec.Encode(bytes.data());
-  if (!PutBackTakenOut(MedlFile, taken.recNr, bytes, taken.rec.SortOrdn.view(), rewrite)) return;
+  if (!PutBackTakenOut(MedlFile, taken.recNr, bytes, taken.rec.SortOrdn.view(), rewrite)) return false;
+  if (!recount) return true;
   const MedlRec edited = CurMedl;
   CurMedl = taken.rec;
   MedlRecToAnsi();
   CategoryAddMember();
   CurMedl = edited;
+  return true;
 }
 
 }  // namespace
@@ -240,13 +243,11 @@ void MedlDelete(FixtRtnTypes mode, std::string_view key, std::int32_t recNr, boo
     g_takenOut = {MedlFile, recNr, rec};
   } else {
     efiler::DeleteRec(MedlFile, recNr);
-    if (!IsamOK) {  // the member stays: keyed and counted as before
-      PutBackMember({MedlFile, recNr, rec}, false);
-      return;
-    }
+    // A member that stays is keyed as before; one that went is uncounted.
+    if (!IsamOK && PutBackMember({MedlFile, recNr, rec}, false, false)) return;
     MedlState[state::kRecNr] = 0;
     MedlState[state::kChanged] = 1;
-    MessageWithText(1, "Medlemmen \"" + CurMedl.SortOrdn.str() + "\", raderad...");
+    if (IsamOK) MessageWithText(1, "Medlemmen \"" + CurMedl.SortOrdn.str() + "\", raderad...");
   }
   CategoryRemoveMember();
 }

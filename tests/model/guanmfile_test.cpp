@@ -7,6 +7,7 @@
 #include "base/codepage.h"
 #include "base/coding.h"
 #include "clubdbfixture.h"
+#include "isam/faultfileops.h"
 
 namespace medl::test {
 namespace {
@@ -49,6 +50,19 @@ class CompetitionFile : public ClubDbTest {
     LagSeek(RcRtn, "", t, found, eof);
     if (found && name) *name = CurLag.L[1].namn.str();
     return found;
+  }
+
+  // The dates of the season's competitions in key order.
+  std::vector<std::string> Dates() {
+    std::vector<std::string> dates;
+    std::string key;
+    std::int32_t n = 0;
+    bool found = false;
+    bool eof = false;
+    AnmSeek(ClearRtn, key, n, found, eof);
+    for (AnmSeek(NextRtn, key, n, found, eof); !eof; AnmSeek(NextRtn, key, n, found, eof))
+      dates.push_back(found ? CurAnm.tDatum.str() : "?");
+    return dates;
   }
 
   persanmRec Entry(const std::string& last, const std::string& first, std::int32_t prec, const std::string& klass,
@@ -122,6 +136,71 @@ TEST_F(CompetitionFile, AnEmptyTeamRecordMetOnReadingIsUnlinkedInTheFile) {
   ASSERT_TRUE(found);
   EXPECT_EQ(CurAnm.laganm, 1);
   EXPECT_EQ(AnmCount(), 1);
+}
+
+// The competition register takes a competition's key out before its
+// dialog and stores it again after it: whichever change of that store
+// fails, the competition is as before, keyed and unchanged.
+TEST_F(CompetitionFile, ARewriteThatFailsPutsTheCompetitionBackAsItWas) {
+  AddCompetition("24-05-01", "Varserien");
+  const std::int32_t b = AddCompetition("24-06-01", "Natt-OL");
+  FaultFileOps faults(&files_);
+  SetFileOps(&faults);
+  int failures = 0;
+  for (int nth = 1; nth < 60; ++nth) {
+    AnmDelete(RcRtn, "", b, false);
+    ASSERT_TRUE(IsamOK) << nth;
+    CurAnm.tDatum = "24-09-01";  // a new date and so a new key
+    CurAnm.Tvl = "Hostnatt";
+    faults.Arm(FaultFileOps::kChanges, nth, FaultFileOps::Action::kFail);
+    std::int32_t n = b;
+    AnmStore(false, n);
+    if (!faults.fired()) break;
+    ++failures;
+    faults.Disarm();
+    EXPECT_FALSE(IsamOK) << nth;
+    EXPECT_EQ(Dates(), (std::vector<std::string>{"24-05-01", "24-06-01"})) << nth;
+    std::int32_t r = b;
+    bool found = false;
+    bool eof = false;
+    AnmSeek(RcRtn, "", r, found, eof);
+    EXPECT_TRUE(found && CurAnm.Tvl == "Natt-OL") << nth;
+  }
+  EXPECT_GT(failures, 2);
+  EXPECT_EQ(Dates(), (std::vector<std::string>{"24-05-01", "24-09-01"}));
+  SetFileOps(&files_);
+}
+
+// Whichever change of a delete fails, the competition is wholly there
+// (keyed, readable) or wholly gone.
+TEST_F(CompetitionFile, ADeleteThatFailsLeavesTheCompetitionWhole) {
+  AddCompetition("24-05-01");
+  FaultFileOps faults(&files_);
+  SetFileOps(&faults);
+  int failures = 0;
+  for (int nth = 1; nth < 60; ++nth) {
+    const std::int32_t b = AddTeamCompetition("24-06-01", "Lag");
+    ASSERT_GT(b, 0);
+    faults.Arm(FaultFileOps::kChanges, nth, FaultFileOps::Action::kFail);
+    AnmDelete(RcRtn, "", b, true);
+    const bool failed = faults.fired();
+    faults.Disarm();
+    std::int32_t r = b;
+    bool found = false;
+    bool eof = false;
+    AnmSeek(RcRtn, "", r, found, eof);
+    if (found) {
+      EXPECT_TRUE(failed) << nth;
+      EXPECT_EQ(Dates(), (std::vector<std::string>{"24-05-01", "24-06-01"})) << nth;
+      AnmDelete(RcRtn, "", b, true);
+      ASSERT_TRUE(IsamOK) << nth;
+    }
+    ASSERT_EQ(Dates(), (std::vector<std::string>{"24-05-01"})) << nth;
+    if (!failed) break;
+    ++failures;
+  }
+  EXPECT_GT(failures, 2);
+  SetFileOps(&files_);
 }
 
 TEST_F(CompetitionFile, AFreedTeamSlotIsNeverFreedAgain) {

@@ -160,6 +160,93 @@ TEST_F(MemberFile, AFailedStoreKeysAndCountsNothing) {
   SetFileOps(&files_);
 }
 
+// The member register takes a member's key out before its dialog and
+// stores the member again after it. Whichever change of that store fails,
+// the member is as before: keyed, counted, and its record unchanged.
+TEST_F(MemberFile, ARewriteThatFailsPutsTheMemberBackAsItWas) {
+  AddMember("Alm", "Bo", "0001", "SE");
+  const std::int32_t berg = AddMember("Berg", "Anna", "0002", "SE");
+  FaultFileOps faults(&files_);
+  SetFileOps(&faults);
+  int failures = 0;
+  for (int nth = 1; nth < 60; ++nth) {
+    MedlDelete(RcRtn, "", berg, false);
+    ASSERT_TRUE(IsamOK) << nth;
+    CurMedl.lastname = "Bergman";  // a new name and so a new key
+    CurMedl.avgkod = "JU";
+    faults.Arm(FaultFileOps::kChanges, nth, FaultFileOps::Action::kFail);
+    std::int32_t n = berg;
+    MedlStore(false, n);
+    if (!faults.fired()) {
+      EXPECT_TRUE(IsamOK);
+      break;
+    }
+    ++failures;
+    faults.Disarm();
+    EXPECT_FALSE(IsamOK) << nth;
+    EXPECT_EQ(KeyWalk(), (std::vector<std::string>{"Alm", "Berg"})) << nth;
+    EXPECT_EQ(CurInfo.Category[0].Count, 2) << nth;
+    EXPECT_EQ(CurInfo.Category[1].Count, 2) << nth;
+    std::int32_t r = berg;
+    bool found = false;
+    bool eof = false;
+    MedlSeek(RcRtn, "", r, found, eof);
+    EXPECT_TRUE(found && CurMedl.lastname == "Berg" && CurMedl.avgkod == "SE") << nth;
+  }
+  EXPECT_GT(failures, 2);
+  EXPECT_EQ(KeyWalk(), (std::vector<std::string>{"Alm", "Bergman"}));
+  EXPECT_EQ(CurInfo.Category[0].Count, 2);
+  EXPECT_EQ(CurInfo.Category[1].Count, 1);
+  SetFileOps(&files_);
+
+  // A rewrite refused before anything is written puts the key back too.
+  MedlDelete(RcRtn, "", berg, false);
+  CurMedl.DataStatus = -1;  // a buffer that holds no live record
+  std::int32_t n = berg;
+  MedlStore(false, n);
+  EXPECT_FALSE(IsamOK);
+  EXPECT_EQ(KeyWalk(), (std::vector<std::string>{"Alm", "Bergman"}));
+  EXPECT_EQ(CurInfo.Category[0].Count, 2);
+}
+
+// Whichever change of a delete fails, the member is wholly there (keyed,
+// counted, readable) or wholly gone; a key that could not be taken out
+// never leads to a freed slot.
+TEST_F(MemberFile, ADeleteThatFailsLeavesTheMemberWhole) {
+  AddMember("Alm", "Bo");
+  FaultFileOps faults(&files_);
+  SetFileOps(&faults);
+  int failures = 0;
+  for (int nth = 1; nth < 60; ++nth) {
+    const std::int32_t berg = AddMember("Berg", "Anna");
+    ASSERT_GT(berg, 0);
+    faults.Arm(FaultFileOps::kChanges, nth, FaultFileOps::Action::kFail);
+    MedlDelete(RcRtn, "", berg, true);
+    const bool failed = faults.fired();
+    faults.Disarm();
+    std::int32_t r = berg;
+    bool found = false;
+    bool eof = false;
+    MedlSeek(RcRtn, "", r, found, eof);
+    const std::vector<std::string> walk = KeyWalk();
+    if (found) {
+      EXPECT_TRUE(failed) << nth;
+      EXPECT_EQ(walk, (std::vector<std::string>{"Alm", "Berg"})) << nth;
+      EXPECT_EQ(CurInfo.Category[0].Count, 2) << nth;
+      MedlDelete(RcRtn, "", berg, true);
+      ASSERT_TRUE(IsamOK) << nth;
+    } else {
+      EXPECT_EQ(walk, (std::vector<std::string>{"Alm"})) << nth;
+      EXPECT_EQ(CurInfo.Category[0].Count, 1) << nth;
+    }
+    ASSERT_EQ(KeyWalk(), (std::vector<std::string>{"Alm"})) << nth;
+    if (!failed) break;
+    ++failures;
+  }
+  EXPECT_GT(failures, 2);
+  SetFileOps(&files_);
+}
+
 TEST_F(MemberFile, FilterByCategoryClassOfficialAndBirthYear) {
   CurInfo.Category[1].filter = true;
   CurInfo.Category[2].Name = "JU";
