@@ -56,6 +56,7 @@ class ClubDataLayer {
 
   // ---- Flags and counts ----
   virtual bool RegisterOpen() const = 0;  // the club register exists
+  virtual bool RegisterDamaged() const = 0;  // it is there but did not open
   virtual bool MedlOpen() const = 0;      // the member file of the current club is open
   virtual bool SeasonOpen() const = 0;    // both season files are open
   virtual std::int32_t RegisterLen() const = 0;   // register records, its header slot included

@@ -48,6 +48,7 @@ ClubMenu ModelClubData::ClubListMenus() {
 }
 
 bool ModelClubData::RegisterOpen() const { return medl::RegisterOpen; }
+bool ModelClubData::RegisterDamaged() const { return medl::RegisterDamaged; }
 bool ModelClubData::MedlOpen() const { return medl::MedlOpen; }
 bool ModelClubData::SeasonOpen() const { return medl::SeasonOpen; }
 std::int32_t ModelClubData::RegisterLen() const { return medl::RegisterLen; }

@@ -30,6 +30,7 @@ class ModelClubData : public ClubDataLayer {
   ClubMenu ClubListMenus() override;
 
   bool RegisterOpen() const override;
+  bool RegisterDamaged() const override;
   bool MedlOpen() const override;
   bool SeasonOpen() const override;
   std::int32_t RegisterLen() const override;

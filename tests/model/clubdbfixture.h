@@ -92,8 +92,10 @@ class RegisterWritesFail final : public FileOps {
 };
 
 inline void ResetClubDataState() {
-  isam::ResetEngineForTests();
+  // The system's files first: a test that ended early may leave its own
+  // file operations in place, gone with the test.
   SetFileOps(nullptr);
+  isam::ResetEngineForTests();
   ResetClubFilesForTests();
   ResetRecords();
   ResetMsgState();

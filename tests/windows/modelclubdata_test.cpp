@@ -156,6 +156,7 @@ TEST_F(RecordFilesWindowTest, ADamagedRegisterIsNamedAndTheClubStaysRemembered) 
   EXPECT_EQ(box.rfind(W("Kan ej öppna datafil! \"MedlVorp.DAT\" Btree: "), 0), 0u) << box;
   EXPECT_EQ(window.Form().History()[0], box);
   EXPECT_TRUE(RegisterDamaged);
+  EXPECT_EQ(window.DataStatus(), U("<datafiler kan ej öppnas>"));
   EXPECT_FALSE(window.Action("v00")->isEnabled());
   window.close();
   EXPECT_EQ(Konfig.AppClubNr[kThisAppNr], 1);
