@@ -415,18 +415,26 @@ void KonfigDefaults() {
 
 // ---- The file -----------------------------------------------------------------
 
-bool OpenKonfigFile() {
+namespace {
+
+// Opens the file and takes its bytes. A missing file fails silently. For the
+// load at start (first_open): a file of another size shows the version
+// conflict, and one that is there but will not open or be read bars the
+// configuration; later a failure leaves a status text.
+bool TakeFile(bool first_open) {
   if (!g_use_konfig || g_barred) return false;
   CloseKonfigFile();
-  const int fd = OpenForUse();
-  if (fd < 0) {
-    // A file that is there but will not open (no rights, a folder in its
-    // place) is kept as it is.
-    if (errno != ENOENT) BarForIo("Kan ej öppna konfigurationsfilen ", errno);
+  const auto fail = [first_open](const char* what, int error) {
+    if (first_open)
+      BarForIo(what, error);
+    else
+      ReportIo(what, error);
     return false;
-  }
+  };
+  const int fd = OpenForUse();
+  if (fd < 0) return errno == ENOENT ? false : fail("Kan ej öppna konfigurationsfilen ", errno);
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && static_cast<std::size_t>(st.st_size) != kKonfigFileSize) {
+  if (first_open && ::fstat(fd, &st) == 0 && static_cast<std::size_t>(st.st_size) != kKonfigFileSize) {
     ::close(fd);
     MsgTxt(201, "Versionskonflikt av konfigurationsfilen " + Quoted(g_file_name) + W(" Nollställer. "));
     return false;
@@ -434,37 +442,19 @@ bool OpenKonfigFile() {
   std::vector<std::uint8_t> bytes;
   const int e = ReadWhole(fd, bytes);
   ::close(fd);
-  if (e != 0) {
-    // A file that opened but cannot be read is no reason to reset it.
-    BarForIo("Kan ej läsa konfigurationsfilen ", e);
-    return false;
-  }
+  // A file that opened but cannot be read is no reason to reset it.
+  if (e != 0) return fail("Kan ej läsa konfigurationsfilen ", e);
   g_image = std::move(bytes);
   g_open = true;
   g_dirty = false;
   return true;
 }
 
-bool ReopenKonfigFile() {
-  if (!g_use_konfig || g_barred) return false;
-  CloseKonfigFile();
-  const int fd = OpenForUse();
-  if (fd < 0) {
-    if (errno != ENOENT) ReportIo("Kan ej öppna konfigurationsfilen ", errno);
-    return false;
-  }
-  std::vector<std::uint8_t> bytes;
-  const int e = ReadWhole(fd, bytes);
-  ::close(fd);
-  if (e != 0) {
-    ReportIo("Kan ej läsa konfigurationsfilen ", e);
-    return false;
-  }
-  g_image = std::move(bytes);
-  g_open = true;
-  g_dirty = false;
-  return true;
-}
+}  // namespace
+
+bool OpenKonfigFile() { return TakeFile(true); }
+
+bool ReopenKonfigFile() { return TakeFile(false); }
 
 bool RewriteKonfigFile() {
   if (!g_use_konfig || g_barred) return false;

@@ -38,10 +38,14 @@ constexpr int kAnmKeyLen = 18;
 std::int32_t g_clubWalk = 0;
 // The blocks DeleteClubFiles has deleted so far.
 std::string g_deletedBlocks;
-// Club records (Windows-1252) that a write-back could not store, by club
-// number, and the engine status of the last such failure.
-std::map<std::int32_t, InfoRec> g_unsaved;
+// Club records (Windows-1252) that a write-back could not store, by the
+// register they belong in and club number, and the engine status of the
+// last such failure.
+std::map<std::string, std::map<std::int32_t, InfoRec>> g_unsavedByRegister;
 EngineStatus g_unsavedFailure;
+
+// The unsaved club records of the data folder's register.
+std::map<std::int32_t, InfoRec>& Unsaved() { return g_unsavedByRegister[RegisterBlockName()]; }
 
 std::string TwoDigits(int n) { return IntStrZero(n, 2); }
 
@@ -113,10 +117,11 @@ ClubWrite WriteClub(std::int32_t n, InfoRec rec) {
 // club record still unsaved. Records that fail stay unsaved; the engine
 // status tells how the current club's write went. True when it was written.
 bool WriteClubRecords(std::int32_t current) {
-  if (current != 0) g_unsaved[current] = CurInfo;
+  std::map<std::int32_t, InfoRec>& unsaved = Unsaved();
+  if (current != 0) unsaved[current] = CurInfo;
   EngineStatus outcome = EngineStatus::Now();
   bool written = current == 0;
-  for (auto it = g_unsaved.begin(); it != g_unsaved.end();) {
+  for (auto it = unsaved.begin(); it != unsaved.end();) {
     const ClubWrite result = WriteClub(it->first, it->second);
     if (it->first == current) {
       outcome = EngineStatus::Now();
@@ -126,7 +131,7 @@ bool WriteClubRecords(std::int32_t current) {
       g_unsavedFailure = EngineStatus::Now();
       ++it;
     } else {
-      it = g_unsaved.erase(it);
+      it = unsaved.erase(it);
     }
   }
   outcome.Restore();
@@ -137,7 +142,7 @@ bool WriteClubRecords(std::int32_t current) {
 // register, with the engine's error.
 void ReportUnsavedClubs() {
   std::string names;
-  for (const auto& [n, rec] : g_unsaved) names += " \"" + rec.Klubb.str() + "\"";
+  for (const auto& [n, rec] : Unsaved()) names += " \"" + rec.Klubb.str() + "\"";
   const EngineStatus now = EngineStatus::Now();
   g_unsavedFailure.Restore();
   MessageWithText(201, W("Kan ej spara föreningen") + names + " " + ErrorText(IsamError));
@@ -345,7 +350,7 @@ void CloseMemberFile(bool report) {
   if (!MedlOpen) return;
   WriteBackClub();
   const EngineStatus afterWrite = EngineStatus::Now();
-  if (report && !g_unsaved.empty()) ReportUnsavedClubs();
+  if (report && !Unsaved().empty()) ReportUnsavedClubs();
   CloseBlock(MedlFile);
   MedlOpen = false;
   CloseCompetitionFiles();
@@ -431,7 +436,7 @@ void ClubSeek(FixtRtnTypes mode, std::string_view key, std::int32_t& n, bool& fo
       InfoRecToAnsi();
       found = CurInfo.DataStatus == 0;
       // A record that did not reach the register is newer than the file's.
-      if (const auto unsaved = g_unsaved.find(n); found && unsaved != g_unsaved.end()) CurInfo = unsaved->second;
+      if (const auto unsaved = Unsaved().find(n); found && unsaved != Unsaved().end()) CurInfo = unsaved->second;
       if (found) InfoState[state::kRecNr] = n;
     }
   }
@@ -474,7 +479,7 @@ void ClubStore(bool isNew, std::int32_t& n) {
     if (isNew) n = 0;
     return;
   }
-  g_unsaved.erase(n);
+  Unsaved().erase(n);
   InfoState[state::kRecNr] = n;
   SavedInfo = CurInfo;
 }
@@ -499,7 +504,7 @@ void ClubDelete(std::int32_t n, bool proceed) {
   RegisterSession reg;
   if (!reg.open()) return;
   if (SlotLive(RegisterFile, n, InfoRec::kSize)) efiler::DeleteRec(RegisterFile, n);
-  if (IsamOK) g_unsaved.erase(n);
+  if (IsamOK) Unsaved().erase(n);
   RefreshRegisterCounts();
   InfoState[state::kRecNr] = 0;
   InfoState[state::kChanged] = 1;
@@ -536,12 +541,18 @@ void ClubListMenus(ClubMenu& select, ClubMenu& del) {
   RegisterSession reg;
   if (!reg.open()) {
     AllVacant(select, del);
+    // The club record cannot be written back: it waits, and this is told.
+    if (c != 0 && !Unsaved().contains(c)) {
+      Unsaved()[c] = CurInfo;
+      g_unsavedFailure = EngineStatus::Now();
+      ReportUnsavedClubs();
+    }
     return;
   }
   RefreshRegisterCounts();
   const std::vector<std::int32_t> unsavedBefore = UnsavedClubs();
   const bool written = WriteClubRecords(c);
-  const bool gone = c != 0 && !written && !g_unsaved.contains(c);
+  const bool gone = c != 0 && !written && !Unsaved().contains(c);
   // Told once, when a record first fails; it is tried again at every refresh.
   for (const std::int32_t n : UnsavedClubs()) {
     if (std::find(unsavedBefore.begin(), unsavedBefore.end(), n) != unsavedBefore.end()) continue;
@@ -552,7 +563,7 @@ void ClubListMenus(ClubMenu& select, ClubMenu& del) {
     const std::int32_t n = i + 1;
     ClubMenuItem item{"vakant", false, false};
     InfoRec rec;
-    if (const auto unsaved = g_unsaved.find(n); unsaved != g_unsaved.end()) {
+    if (const auto unsaved = Unsaved().find(n); unsaved != Unsaved().end()) {
       item = ClubMenuItem{unsaved->second.Klubb.str(), true, false};
     } else if (n <= RegisterLen - 1) {
       if (ReadClub(n, rec) && rec.DataStatus == 0)
@@ -580,7 +591,7 @@ bool WriteBackClub() {
   RegisterSession reg;
   if (!reg.open()) {
     if (c != 0) {
-      g_unsaved[c] = CurInfo;
+      Unsaved()[c] = CurInfo;
       g_unsavedFailure = EngineStatus::Now();
     }
     return false;
@@ -592,7 +603,7 @@ bool WriteBackClub() {
 
 std::vector<std::int32_t> UnsavedClubs() {
   std::vector<std::int32_t> clubs;
-  for (const auto& [n, rec] : g_unsaved) clubs.push_back(n);
+  for (const auto& [n, rec] : Unsaved()) clubs.push_back(n);
   return clubs;
 }
 
@@ -620,7 +631,7 @@ void ResetClubFilesForTests() {
   MedlKeyDescr = AnmKeyDescr = NoKeyDescr = IsamKeyDescr{};
   g_clubWalk = 0;
   g_deletedBlocks.clear();
-  g_unsaved.clear();
+  g_unsavedByRegister.clear();
   g_unsavedFailure = EngineStatus{};
   RegisterDamaged = false;
 }

@@ -112,6 +112,20 @@ class ProgramTest : public ::testing::Test {
     return got == InstanceLock::kHeldElsewhere;
   }
   std::string Stderr(const std::string& name) { return test::ReadFile(home_ + "/" + name); }
+  // The program's folders in this test's home, for files made here as the
+  // program makes them; LeaveOwnFolders puts things back.
+  void UseOwnFolders() {
+    char* cwd = getcwd(nullptr, 0);
+    old_cwd_ = cwd ? cwd : ".";
+    std::free(cwd);
+    test::ResetClubDataState();
+    SetUserFolders(home_ + "/config", home_ + "/Documents");
+  }
+  void LeaveOwnFolders() {
+    test::ResetClubDataState();
+    SetUserFolders("", "");
+    EXPECT_EQ(chdir(old_cwd_.c_str()), 0);
+  }
   KonfigRec StoredKonfig() {
     const std::string bytes = test::ReadFile(home_ + "/config/Vorp/Vorp.P64");
     EXPECT_EQ(bytes.size(), kKonfigFileSize);
@@ -123,6 +137,7 @@ class ProgramTest : public ::testing::Test {
   std::string home_;
   std::string runtime_;
   std::vector<pid_t> started_;
+  std::string old_cwd_;
 };
 
 TEST_F(ProgramTest, SecondStartIsRefusedWhileTheFirstRunsAndTerminationClosesInOrder) {
@@ -159,11 +174,7 @@ TEST_F(ProgramTest, SecondStartIsRefusedWhileTheFirstRunsAndTerminationClosesInO
 
 TEST_F(ProgramTest, ClubAndSeasonAreReopenedAtTheNextStart) {
   // As a user left it: club 1 with one member and season 3 chosen.
-  char* cwd = getcwd(nullptr, 0);
-  const std::string old_cwd = cwd ? cwd : ".";
-  std::free(cwd);
-  test::ResetClubDataState();
-  SetUserFolders(home_ + "/config", home_ + "/Documents");
+  UseOwnFolders();
   InitGloDefs(kThisAppNr, true);
   Konfig.AppClubNr[kThisAppNr] = 1;
   DoneGloDefs();
@@ -205,9 +216,7 @@ TEST_F(ProgramTest, ClubAndSeasonAreReopenedAtTheNextStart) {
   EXPECT_TRUE(found);
   EXPECT_EQ(CurInfo.anmval, 3);
   DoneRecords();
-  test::ResetClubDataState();
-  SetUserFolders("", "");
-  EXPECT_EQ(chdir(old_cwd.c_str()), 0);
+  LeaveOwnFolders();
 }
 
 // A file-size limit below the configuration's size: the write fails and is
@@ -226,17 +235,11 @@ TEST_F(ProgramTest, AFileSizeLimitIsAWriteErrorNotTheEnd) {
 // A club register that is there but will not open is named in a box, and
 // neither it nor the remembered club is touched.
 TEST_F(ProgramTest, ADamagedRegisterIsNamedAndNothingIsForgottenOrChanged) {
-  char* cwd = getcwd(nullptr, 0);
-  const std::string old_cwd = cwd ? cwd : ".";
-  std::free(cwd);
-  test::ResetClubDataState();
-  SetUserFolders(home_ + "/config", home_ + "/Documents");
+  UseOwnFolders();
   InitGloDefs(kThisAppNr, true);
   Konfig.AppClubNr[kThisAppNr] = 2;
   DoneGloDefs();
-  test::ResetClubDataState();
-  SetUserFolders("", "");
-  EXPECT_EQ(chdir(old_cwd.c_str()), 0);
+  LeaveOwnFolders();
   const std::string data = home_ + "/Documents/Vorp/data";
   std::string damaged(18440, '\0');
   for (std::size_t i = 0; i < damaged.size(); ++i) damaged[i] = static_cast<char>(i * 7 + 3);

@@ -146,29 +146,30 @@ TEST_F(CompetitionFile, ARewriteThatFailsPutsTheCompetitionBackAsItWas) {
   const std::int32_t b = AddCompetition("24-06-01", "Natt-OL");
   FaultFileOps faults(&files_);
   SetFileOps(&faults);
-  int failures = 0;
-  for (int nth = 1; nth < 60; ++nth) {
-    AnmDelete(RcRtn, "", b, false);
-    ASSERT_TRUE(IsamOK) << nth;
-    CurAnm.tDatum = "24-09-01";  // a new date and so a new key
-    CurAnm.Tvl = "Hostnatt";
-    faults.Arm(FaultFileOps::kChanges, nth, FaultFileOps::Action::kFail);
-    std::int32_t n = b;
-    AnmStore(false, n);
-    if (!faults.fired()) break;
-    ++failures;
-    faults.Disarm();
-    EXPECT_FALSE(IsamOK) << nth;
-    EXPECT_EQ(Dates(), (std::vector<std::string>{"24-05-01", "24-06-01"})) << nth;
-    std::int32_t r = b;
-    bool found = false;
-    bool eof = false;
-    AnmSeek(RcRtn, "", r, found, eof);
-    EXPECT_TRUE(found && CurAnm.Tvl == "Natt-OL") << nth;
-  }
+  const int failures = FailEachChangeInTurn(
+      faults,
+      [&] {
+        AnmDelete(RcRtn, "", b, false);
+        EXPECT_TRUE(IsamOK);
+        CurAnm.tDatum = "24-09-01";  // a new date and so a new key
+        CurAnm.Tvl = "Hostnatt";
+      },
+      [&] {
+        std::int32_t n = b;
+        AnmStore(false, n);
+      },
+      [&](int nth) {
+        EXPECT_FALSE(IsamOK) << nth;
+        EXPECT_EQ(Dates(), (std::vector<std::string>{"24-05-01", "24-06-01"})) << nth;
+        std::int32_t r = b;
+        bool found = false;
+        bool eof = false;
+        AnmSeek(RcRtn, "", r, found, eof);
+        EXPECT_TRUE(found && CurAnm.Tvl == "Natt-OL") << nth;
+      });
+  SetFileOps(&files_);
   EXPECT_GT(failures, 2);
   EXPECT_EQ(Dates(), (std::vector<std::string>{"24-05-01", "24-09-01"}));
-  SetFileOps(&files_);
 }
 
 // Whichever change of a delete fails, the competition is wholly there
@@ -177,30 +178,23 @@ TEST_F(CompetitionFile, ADeleteThatFailsLeavesTheCompetitionWhole) {
   AddCompetition("24-05-01");
   FaultFileOps faults(&files_);
   SetFileOps(&faults);
-  int failures = 0;
-  for (int nth = 1; nth < 60; ++nth) {
-    const std::int32_t b = AddTeamCompetition("24-06-01", "Lag");
-    ASSERT_GT(b, 0);
-    faults.Arm(FaultFileOps::kChanges, nth, FaultFileOps::Action::kFail);
-    AnmDelete(RcRtn, "", b, true);
-    const bool failed = faults.fired();
-    faults.Disarm();
-    std::int32_t r = b;
-    bool found = false;
-    bool eof = false;
-    AnmSeek(RcRtn, "", r, found, eof);
-    if (found) {
-      EXPECT_TRUE(failed) << nth;
-      EXPECT_EQ(Dates(), (std::vector<std::string>{"24-05-01", "24-06-01"})) << nth;
-      AnmDelete(RcRtn, "", b, true);
-      ASSERT_TRUE(IsamOK) << nth;
-    }
-    ASSERT_EQ(Dates(), (std::vector<std::string>{"24-05-01"})) << nth;
-    if (!failed) break;
-    ++failures;
-  }
-  EXPECT_GT(failures, 2);
+  std::int32_t b = 0;
+  const int failures = FailEachChangeInTurn(
+      faults, [&] { b = AddTeamCompetition("24-06-01", "Lag"); }, [&] { AnmDelete(RcRtn, "", b, true); },
+      [&](int nth) {
+        std::int32_t r = b;
+        bool found = false;
+        bool eof = false;
+        AnmSeek(RcRtn, "", r, found, eof);
+        EXPECT_EQ(Dates(), found ? (std::vector<std::string>{"24-05-01", "24-06-01"})
+                                 : (std::vector<std::string>{"24-05-01"}))
+            << nth;
+        if (found) AnmDelete(RcRtn, "", b, true);
+        EXPECT_EQ(Dates(), (std::vector<std::string>{"24-05-01"})) << nth;
+      });
   SetFileOps(&files_);
+  EXPECT_GT(failures, 2);
+  EXPECT_EQ(Dates(), (std::vector<std::string>{"24-05-01"}));
 }
 
 TEST_F(CompetitionFile, AFreedTeamSlotIsNeverFreedAgain) {

@@ -168,36 +168,34 @@ TEST_F(MemberFile, ARewriteThatFailsPutsTheMemberBackAsItWas) {
   const std::int32_t berg = AddMember("Berg", "Anna", "0002", "SE");
   FaultFileOps faults(&files_);
   SetFileOps(&faults);
-  int failures = 0;
-  for (int nth = 1; nth < 60; ++nth) {
-    MedlDelete(RcRtn, "", berg, false);
-    ASSERT_TRUE(IsamOK) << nth;
-    CurMedl.lastname = "Bergman";  // a new name and so a new key
-    CurMedl.avgkod = "JU";
-    faults.Arm(FaultFileOps::kChanges, nth, FaultFileOps::Action::kFail);
-    std::int32_t n = berg;
-    MedlStore(false, n);
-    if (!faults.fired()) {
-      EXPECT_TRUE(IsamOK);
-      break;
-    }
-    ++failures;
-    faults.Disarm();
-    EXPECT_FALSE(IsamOK) << nth;
-    EXPECT_EQ(KeyWalk(), (std::vector<std::string>{"Alm", "Berg"})) << nth;
-    EXPECT_EQ(CurInfo.Category[0].Count, 2) << nth;
-    EXPECT_EQ(CurInfo.Category[1].Count, 2) << nth;
-    std::int32_t r = berg;
-    bool found = false;
-    bool eof = false;
-    MedlSeek(RcRtn, "", r, found, eof);
-    EXPECT_TRUE(found && CurMedl.lastname == "Berg" && CurMedl.avgkod == "SE") << nth;
-  }
+  const int failures = FailEachChangeInTurn(
+      faults,
+      [&] {
+        MedlDelete(RcRtn, "", berg, false);
+        EXPECT_TRUE(IsamOK);
+        CurMedl.lastname = "Bergman";  // a new name and so a new key
+        CurMedl.avgkod = "JU";
+      },
+      [&] {
+        std::int32_t n = berg;
+        MedlStore(false, n);
+      },
+      [&](int nth) {
+        EXPECT_FALSE(IsamOK) << nth;
+        EXPECT_EQ(KeyWalk(), (std::vector<std::string>{"Alm", "Berg"})) << nth;
+        EXPECT_EQ(CurInfo.Category[0].Count, 2) << nth;
+        EXPECT_EQ(CurInfo.Category[1].Count, 2) << nth;
+        std::int32_t r = berg;
+        bool found = false;
+        bool eof = false;
+        MedlSeek(RcRtn, "", r, found, eof);
+        EXPECT_TRUE(found && CurMedl.lastname == "Berg" && CurMedl.avgkod == "SE") << nth;
+      });
+  SetFileOps(&files_);
   EXPECT_GT(failures, 2);
   EXPECT_EQ(KeyWalk(), (std::vector<std::string>{"Alm", "Bergman"}));
   EXPECT_EQ(CurInfo.Category[0].Count, 2);
   EXPECT_EQ(CurInfo.Category[1].Count, 1);
-  SetFileOps(&files_);
 
   // A rewrite refused before anything is written puts the key back too.
   MedlDelete(RcRtn, "", berg, false);
@@ -216,35 +214,24 @@ TEST_F(MemberFile, ADeleteThatFailsLeavesTheMemberWhole) {
   AddMember("Alm", "Bo");
   FaultFileOps faults(&files_);
   SetFileOps(&faults);
-  int failures = 0;
-  for (int nth = 1; nth < 60; ++nth) {
-    const std::int32_t berg = AddMember("Berg", "Anna");
-    ASSERT_GT(berg, 0);
-    faults.Arm(FaultFileOps::kChanges, nth, FaultFileOps::Action::kFail);
-    MedlDelete(RcRtn, "", berg, true);
-    const bool failed = faults.fired();
-    faults.Disarm();
-    std::int32_t r = berg;
-    bool found = false;
-    bool eof = false;
-    MedlSeek(RcRtn, "", r, found, eof);
-    const std::vector<std::string> walk = KeyWalk();
-    if (found) {
-      EXPECT_TRUE(failed) << nth;
-      EXPECT_EQ(walk, (std::vector<std::string>{"Alm", "Berg"})) << nth;
-      EXPECT_EQ(CurInfo.Category[0].Count, 2) << nth;
-      MedlDelete(RcRtn, "", berg, true);
-      ASSERT_TRUE(IsamOK) << nth;
-    } else {
-      EXPECT_EQ(walk, (std::vector<std::string>{"Alm"})) << nth;
-      EXPECT_EQ(CurInfo.Category[0].Count, 1) << nth;
-    }
-    ASSERT_EQ(KeyWalk(), (std::vector<std::string>{"Alm"})) << nth;
-    if (!failed) break;
-    ++failures;
-  }
-  EXPECT_GT(failures, 2);
+  std::int32_t berg = 0;
+  const int failures = FailEachChangeInTurn(
+      faults, [&] { berg = AddMember("Berg", "Anna"); }, [&] { MedlDelete(RcRtn, "", berg, true); },
+      [&](int nth) {
+        std::int32_t r = berg;
+        bool found = false;
+        bool eof = false;
+        MedlSeek(RcRtn, "", r, found, eof);
+        EXPECT_EQ(KeyWalk(), found ? (std::vector<std::string>{"Alm", "Berg"}) : (std::vector<std::string>{"Alm"}))
+            << nth;
+        EXPECT_EQ(CurInfo.Category[0].Count, found ? 2 : 1) << nth;
+        if (found) MedlDelete(RcRtn, "", berg, true);
+        EXPECT_EQ(KeyWalk(), (std::vector<std::string>{"Alm"})) << nth;
+      });
   SetFileOps(&files_);
+  EXPECT_GT(failures, 2);
+  EXPECT_EQ(KeyWalk(), (std::vector<std::string>{"Alm"}));
+  EXPECT_EQ(CurInfo.Category[0].Count, 1);
 }
 
 TEST_F(MemberFile, FilterByCategoryClassOfficialAndBirthYear) {
