@@ -279,6 +279,46 @@ TEST_F(RecordFilesWindowTest, ADamagedRegisterIsNamedAndTheClubStaysRemembered) 
   EXPECT_TRUE(after == before);
 }
 
+// "skapa nya" over a register that is there but will not open asks first,
+// naming its files; "Nej" leaves every file as it was, "Ja" makes the new
+// empty register.
+TEST_F(RecordFilesWindowTest, SkapaNyaOverADamagedRegisterAsksAndNamesItsFiles) {
+  MakeClub("OK Linne");
+  {
+    ModelClubData data;
+    MainWindow window(data);
+    window.close();
+  }
+  ResetProcess();
+  std::string damaged = test::ReadFile(data_path_ + "/MedlVorp.DAT");
+  for (std::size_t i = 0; i < damaged.size(); ++i) damaged[i] = static_cast<char>(i * 13 + 5);
+  test::WriteFile(data_path_ + "/MedlVorp.DAT", damaged);
+  auto contents = [&] {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(data_path_))
+      files[e.path().filename()] = test::ReadFile(e.path());
+    return files;
+  };
+  const auto before = contents();
+
+  ModelClubData data;
+  MainWindow window(data);
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);  // the damaged register, named
+  ASSERT_TRUE(window.Action("skapanya1")->isEnabled());
+  services_.boxes.answers = {id::kNo, id::kYes};
+  window.Action("skapanya1")->trigger();
+  ASSERT_EQ(services_.boxes.shown.size(), 2u);
+  const std::string question = services_.boxes.shown[1].text;
+  EXPECT_NE(question.find("\"MedlVorp.DAT\""), std::string::npos) << question;
+  EXPECT_EQ(services_.boxes.shown[1].flags & mb::kButtonMask, mb::kYesNo);
+  EXPECT_TRUE(contents() == before);
+
+  window.Action("skapanya1")->trigger();
+  EXPECT_EQ(std::filesystem::file_size(data_path_ + "/MedlVorp.DAT"), 9220u);
+  EXPECT_EQ(window.DataStatus(), U("<förening ej vald/inmatad>"));
+  window.close();
+}
+
 // A club record that does not reach the register when the user leaves the
 // club is told in a box and the history, kept, and stored by a later
 // write-back; switching back finds it as the user left it.
