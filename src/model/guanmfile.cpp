@@ -141,6 +141,8 @@ std::int32_t MemberNumber(std::string_view lnr) {
 
 }  // namespace
 
+bool EntryMemberFound(const persanmRec& slot) { return FindEntryMember(slot); }
+
 void AnmSeek(FixtRtnTypes mode, std::string& key, std::int32_t& recNr, bool& found, bool& eof) {
   found = false;
   if (!SeekPosition(AnmFile, mode, key, recNr, eof, AnmState)) return;

@@ -73,6 +73,10 @@ void AnmRecount(WindowHandle owner, int sign);
 // Adds (+1) or subtracts (-1) every entry of CurAnm whose member is found
 // as AnmRecount finds it to or from the season statistics only.
 void AnmStatTotals(int sign);
+// Reads the member of an entry into CurMedl, as AnmRecount finds it: by the
+// slot's record number when the names there match the entry's (upper
+// case), else by the key of the entry's names. False when neither finds it.
+bool EntryMemberFound(const persanmRec& slot);
 // Counts one entry of CurMedl (kind 0 ordinary, 1 late) in the statistics
 // of the current season; nothing without a season.
 void InfoStatAdd(int sign, int kind, double fee);

@@ -3,6 +3,9 @@
 #include <utility>
 #include <vector>
 
+#include "exchange/guexport.h"
+#include "exchange/guimport.h"
+#include "exchange/gusqlexport.h"
 #include "windows/gumainform.h"
 
 namespace medl {
@@ -17,6 +20,13 @@ struct NamedHandler {
 // One row a handler, in the order of the menus.
 const std::vector<NamedHandler>& Handlers() {
   static const std::vector<NamedHandler> table = {
+      {"importeraClick", [](TMainForm& f) { ImportFiles(f.Owner()); }},
+      {"freningen1Click", [](TMainForm& f) { ExportForening(f.Owner()); }},
+      {"medlemmar1Click", [](TMainForm& f) { ExportMedlemmar(f.Owner()); }},
+      {"tvlingar1Click", [](TMainForm& f) { ExportTavlingar(f.Owner()); }},
+      {"medlemmar4Click", [](TMainForm& f) { SqlExport(f.Owner(), 'M'); }},
+      {"sqlfreningen1Click", [](TMainForm& f) { SqlExport(f.Owner(), 'K'); }},
+      {"datasql1Click", [](TMainForm& f) { SqlExport(f.Owner(), 'X'); }},
   };
   return table;
 }
