@@ -17,8 +17,9 @@
 // quoting. So that every reader, old ones too, reads what was written, a
 // value is written with its commas as ";" and its control characters as
 // blanks, a data line that would begin with "*" or ";" gets a blank in
-// front, and no line is cut (a reader that stops at 255 characters loses
-// only the fields past it).
+// front (which the import takes off again), and no line is cut (a reader
+// that stops at 255 characters loses only the fields past it). Trailing
+// blanks of a value are not carried: the reader drops them.
 //
 // Each export asks for its file (ExportX) and then writes it (WriteX), so
 // that a caller with a path needs no dialog; the file goes through the

@@ -1,5 +1,6 @@
 #include "exchange/guimport.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -164,6 +165,7 @@ struct Competition {
   std::int32_t recNr = 0;   // 0 until it is stored
   bool stored_known = false;
   AnmRec stored;            // as the file holds it: its entries are in the statistics
+  std::array<bool, kEntrySlots + 1> claimed{};  // stored slots whose member an entry took
   int team_rows = 0;
   int entry_slots = 0;
   std::string name;         // Arr, Dag and tDatum
@@ -463,12 +465,30 @@ std::uint8_t MarkOf(const std::string& field) {
   return 0;
 }
 
+// The record number of the member that a stored entry of these names had,
+// each stored entry taken once: a rewritten competition keeps its entries'
+// members also when another member has the same names. 0 when none.
+std::int16_t StoredMemberOf(Competition& c, const std::string& first, const std::string& last) {
+  if (!c.stored_known) return 0;
+  const std::string up_first = UpStr(first), up_last = UpStr(last);
+  for (int i = 1; i <= kEntrySlots; ++i) {
+    const persanmRec& s = c.stored.persAnm[i];
+    if (c.claimed[i] || s.prec <= 0 || UpStr(s.firstname.view()) != up_first || UpStr(s.lastname.view()) != up_last)
+      continue;
+    c.claimed[i] = true;
+    return s.prec;
+  }
+  return 0;
+}
+
 // The member of an entry's names into CurMedl, added when no member has
 // them; its record number, or 0 when it could not be added.
-std::int32_t EntryPerson(const std::string& first, const std::string& last, const std::string& klass) {
+std::int32_t EntryPerson(Competition& c, const std::string& first, const std::string& last,
+                         const std::string& klass) {
   persanmRec wanted;
   wanted.firstname = first;
   wanted.lastname = last;
+  wanted.prec = StoredMemberOf(c, first, last);
   if (EntryMember(wanted)) return MedlState[state::kRecNr];
   if (RecordReadFailed()) return 0;
   ClearMedlRec();
@@ -501,7 +521,7 @@ void ImportMedlanm(const Record& rec) {
     Refused(rec[0]);
     return;
   }
-  const std::int32_t member = EntryPerson(f.Text(1, 1), f.Text(1, 2), slot.klass.str());
+  const std::int32_t member = EntryPerson(c, f.Text(1, 1), f.Text(1, 2), slot.klass.str());
   if (member <= 0) {
     Refused(rec[0]);
     return;
@@ -594,6 +614,8 @@ bool ReadSections() {
         MsgTxtAnsi(kStatusMessage, line.substr(0, 160));
         continue;
       }
+      // The blank that the writer puts before a leading "*" or ";" goes again.
+      if (line.size() >= 2 && line[0] == ' ' && (line[1] == '*' || line[1] == ';')) line.erase(0, 1);
       buffer[static_cast<std::size_t>(count++)] = line;
     }
     if (section == record_section && count > kSectionTable[section].extra && accepted) {
