@@ -93,13 +93,7 @@ void AddEntry(int slot, std::int32_t member, const char* first, const char* last
 }
 
 void StoreBaseCompetition() {
-  LagTotals();
-  CurAnm.Sum = SumRec();
-  AnmFeeTotals(+1);
-  if (CurLag.L[0].antal > 0) {
-    CurAnm.Sum.ord = CurAnm.Sum.all = CurLag.L[0].avgift;
-    CurAnm.Sum.nord = CurLag.L[0].antal;
-  }
+  CountCompetitionTotals();
   std::int32_t n = 0;
   AnmStore(true, n);
   if (n <= 0) Fault("the base competition was not stored");
@@ -146,16 +140,8 @@ SumRec RecountedSum() {
   const InfoRec club = CurInfo;
   const AnmRec competition = CurAnm;
   const LagRec teams = CurLag;
-  CurAnm.Sum = SumRec();
-  AnmFeeTotals(+1);
-  SumRec sum = CurAnm.Sum;
-  LagRec recount = CurLag;
-  CurLag = recount;
-  LagTotals();
-  if (CurLag.L[0].antal > 0) {
-    sum.ord = sum.all = CurLag.L[0].avgift;
-    sum.nord = CurLag.L[0].antal;
-  }
+  CountCompetitionTotals();
+  const SumRec sum = CurAnm.Sum;
   CurInfo = club;
   CurAnm = competition;
   CurLag = teams;

@@ -7,6 +7,9 @@
 #include "base/glodefs.h"
 #include "forms/eixport.h"
 #include "isam/btfileio.h"
+#include "base/ecountform.h"
+#include "model/gubuffers.h"
+#include "model/gumedlfile.h"
 #include "model/gurecords.h"
 
 namespace medl {
@@ -33,6 +36,25 @@ bool PutData(std::string_view line) {
 }
 
 bool RecordReadFailed() { return !IsamOK && IsamErrorClass() > 1; }
+
+bool ExportMembers(const std::function<bool(const MedlRec&)>& write) {
+  const std::int32_t total = MedlCount();
+  std::string key;
+  std::int32_t recNr = 0;
+  bool found = false;
+  bool eof = false;
+  MedlSeek(ClearRtn, key, recNr, found, eof);
+  for (int n = 1;; ++n) {
+    MedlSeek(NextRtn, key, recNr, found, eof);
+    if (eof) return !RecordReadFailed();
+    if (!found) continue;
+    const std::string head = CurMedl.Lnr.str() + "," + CurMedl.lastname.str() + "," + CurMedl.firstname.str();
+    CounterText(3 + n % 8, head.substr(0, 72));
+    const bool written = write(CurMedl);
+    ExportProgress(CurMedl.firstname.str() + " " + CurMedl.lastname.str(), written ? 1 : 0, total);
+    if (CounterAborted()) return true;
+  }
+}
 
 bool WriteExchangeFile(WindowHandle owner, char comment, std::string_view path, int progress_lines,
                        const std::function<bool()>& body) {

@@ -11,6 +11,7 @@
 
 #include "base/services.h"
 #include "base/ulktypes.h"
+#include "model/gudefs.h"
 
 namespace medl {
 
@@ -24,6 +25,11 @@ bool PutData(std::string_view line);
 // Whether the last call of a file layer failed for another reason than
 // "not found" (which ends every walk): a record could not be read.
 bool RecordReadFailed();
+
+// Walks the members of the open member file in key order: `write` writes
+// each (true when written), the progress window shows it, and a cancel
+// ends the walk. False when a member could not be read.
+bool ExportMembers(const std::function<bool(const MedlRec&)>& write);
 
 // Creates the file at `path` (comment character and progress lines as
 // IxportCreate takes them), runs `body` and closes the file. A body that

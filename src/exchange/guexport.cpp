@@ -171,25 +171,10 @@ bool ForeningBody() {
 }
 
 bool MedlemmarBody() {
-  const std::int32_t total = MedlCount();
-  std::string key;
-  std::int32_t recNr = 0;
-  bool found = false;
-  bool eof = false;
-  MedlSeek(ClearRtn, key, recNr, found, eof);
   PutLine(HeaderLine2(';'));
   PutLine(HeaderLine3(';'));
   PutLine("*Personer");
-  for (int n = 1;; ++n) {
-    MedlSeek(NextRtn, key, recNr, found, eof);
-    if (eof) break;
-    if (!found) continue;
-    CounterText(3 + n % 8, Head(CurMedl.Lnr.str() + "," + CurMedl.lastname.str() + "," + CurMedl.firstname.str()));
-    const bool written = PutData(PersonLine(CurMedl));
-    ExportProgress(CurMedl.firstname.str() + " " + CurMedl.lastname.str(), written ? 1 : 0, total);
-    if (CounterAborted()) return true;
-  }
-  return !RecordReadFailed();
+  return ExportMembers([](const MedlRec& m) { return PutData(PersonLine(m)); });
 }
 
 }  // namespace

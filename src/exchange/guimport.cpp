@@ -203,14 +203,7 @@ void StoreCompetition() {
   Competition& c = TheRun().competition;
   if (!c.active || !c.dirty) return;
   c.dirty = false;
-  LagTotals();
-  CurAnm.Sum = SumRec{};
-  AnmFeeTotals(+1);
-  const laganmRec& teams = CurLag.L[0];
-  if (teams.antal > 0) {
-    CurAnm.Sum.ord = CurAnm.Sum.all = teams.avgift;
-    CurAnm.Sum.nord = teams.antal;
-  }
+  CountCompetitionTotals();
   bool ok = false;
   if (c.recNr == 0) {
     std::int32_t n = 0;
@@ -635,6 +628,17 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
 }
 
 }  // namespace
+
+void CountCompetitionTotals() {
+  LagTotals();
+  CurAnm.Sum = SumRec{};
+  AnmFeeTotals(+1);
+  const laganmRec& teams = CurLag.L[0];
+  if (teams.antal > 0) {
+    CurAnm.Sum.ord = CurAnm.Sum.all = teams.avgift;
+    CurAnm.Sum.nord = teams.antal;
+  }
+}
 
 void ResetImportRun() { TheRun() = Run(); }
 

@@ -41,6 +41,11 @@ void ImportFiles(WindowHandle owner);
 // cancelled, which ends the log too: no further file is to be imported.
 bool ImportFile(WindowHandle owner, std::string_view name, std::string_view folder, int index, int count);
 
+// The totals (Sum) of CurAnm from its entries and, when CurLag counts a
+// team, its team rows (row 0 recomputed too); the entries are counted into
+// the club's statistics as AnmFeeTotals counts them.
+void CountCompetitionTotals();
+
 // Forgets what an import carries from file to file (the competition read
 // last and its row and slot counters). ImportFiles starts with it.
 void ResetImportRun();

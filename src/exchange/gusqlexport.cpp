@@ -15,8 +15,6 @@ namespace medl {
 
 namespace {
 
-constexpr int kProgressWidth = 72;
-
 void Header() {
   const bool written = PutLine("# " + CurInfo.Klubb.str() + " " + DateTimePart(21));
   ExportProgress(CurInfo.Klubb.view(), written ? 1 : 0, 1);
@@ -86,28 +84,9 @@ void SqlKlubb() {
 }
 
 bool SqlMedlemmar() {
-  const std::int32_t total = MedlCount();
-  std::string key;
-  std::int32_t recNr = 0;
-  bool found = false;
-  bool eof = false;
-  MedlSeek(ClearRtn, key, recNr, found, eof);
   Header();
   for (const char* line : kMemberTable) PutLine(line);
-  bool read = true;
-  for (int n = 1;; ++n) {
-    MedlSeek(NextRtn, key, recNr, found, eof);
-    if (eof) {
-      read = !RecordReadFailed();
-      break;
-    }
-    if (!found) continue;
-    const bool written = PutLine(MemberInsert(CurMedl));
-    const std::string head = CurMedl.Lnr.str() + "," + CurMedl.lastname.str() + "," + CurMedl.firstname.str();
-    CounterText(3 + n % 8, head.substr(0, kProgressWidth));
-    ExportProgress(CurMedl.firstname.str() + " " + CurMedl.lastname.str(), written ? 1 : 0, total);
-    if (CounterAborted()) break;
-  }
+  const bool read = ExportMembers([](const MedlRec& m) { return PutLine(MemberInsert(m)); });
   PutLine("");
   return read;
 }

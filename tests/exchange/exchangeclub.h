@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "exchange/guimport.h"
+#include "forms/recordingsurface.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
 #include "model/gudefaults.h"
@@ -19,6 +21,32 @@
 #include "model/gurecords.h"
 
 namespace medl::test {
+
+// The lines of a text whose lines end in CR LF; a last line without one is
+// marked.
+inline std::vector<std::string> TextLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start) + "<no CR LF>");
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// Every line that the log lists printed on the surfaces.
+inline std::vector<std::string> PrintedLines(const RecordingSurfaces& surfaces) {
+  std::vector<std::string> lines;
+  for (const auto& job : surfaces.jobs)
+    for (const auto& page : job->pages)
+      for (const auto& t : page.texts) lines.push_back(t.text);
+  return lines;
+}
 
 struct MemberSpec {
   std::string lnr, last, first, adress, postnr, ort, mail, persnr, utd, avgkod, tfn, funkt, aktiv;
@@ -72,13 +100,7 @@ inline persanmRec Entry(std::int32_t member, const std::string& klass, std::uint
 // Stores CurAnm (with CurLag) as a new competition, its totals and the
 // club's statistics counted as the entry grid counts them.
 inline std::int32_t StoreCompetition() {
-  LagTotals();
-  CurAnm.Sum = SumRec();
-  AnmFeeTotals(+1);
-  if (CurLag.L[0].antal > 0) {
-    CurAnm.Sum.ord = CurAnm.Sum.all = CurLag.L[0].avgift;
-    CurAnm.Sum.nord = CurLag.L[0].antal;
-  }
+  CountCompetitionTotals();
   std::int32_t n = 0;
   AnmStore(true, n);
   EXPECT_GT(n, 0);

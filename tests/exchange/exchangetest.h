@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/printers.h"
+#include "exchange/exchangeclub.h"
 #include "exchange/guimport.h"
 #include "forms/eixport.h"
 #include "forms/elst.h"
@@ -55,13 +56,7 @@ class ExchangeTest : public ClubDbTest {
   }
   WindowHandle owner() { return &owner_token_; }
 
-  std::vector<std::string> LogLines() const {
-    std::vector<std::string> lines;
-    for (const auto& job : surfaces_.jobs)
-      for (const auto& page : job->pages)
-        for (const auto& t : page.texts) lines.push_back(t.text);
-    return lines;
-  }
+  std::vector<std::string> LogLines() const { return PrintedLines(surfaces_); }
   bool Logged(const std::string& line) const {
     const auto lines = LogLines();
     return std::find(lines.begin(), lines.end(), line) != lines.end();

@@ -15,18 +15,7 @@ namespace {
 
 using test::ExchangeTest;
 
-std::vector<std::string> FileLines(const std::string& path) {
-  const std::string text = test::ReadFile(path);
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) break;
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
+std::vector<std::string> FileLines(const std::string& path) { return test::TextLines(test::ReadFile(path)); }
 
 TEST(SqlValues, QuotesAndBackslashesAreEscapedAndControlCharactersBlank) {
   struct Case {

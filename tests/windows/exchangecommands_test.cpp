@@ -41,20 +41,7 @@ namespace {
 
 using test::MemberSpec;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start) + "<no CR LF>");
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
+std::vector<std::string> Lines(const std::string& text) { return test::TextLines(text); }
 
 // The lines of an exchange file without its two header lines that carry
 // the time.
@@ -176,15 +163,8 @@ class ExchangeCommandsTest : public ::testing::Test {
     ASSERT_EQ(user.shown, 1u);
   }
   // Every line printed by the log lists so far.
-  std::vector<std::string> LogLines() const {
-    std::vector<std::string> lines;
-    for (const auto& job : surfaces_.jobs)
-      for (const auto& page : job->pages)
-        for (const auto& t : page.texts) lines.push_back(t.text);
-    return lines;
-  }
   bool Logged(const std::string& prefix) const {
-    for (const std::string& l : LogLines())
+    for (const std::string& l : test::PrintedLines(surfaces_))
       if (l.rfind(prefix, 0) == 0) return true;
     return false;
   }
