@@ -9,6 +9,7 @@
 #include "base/emsgtxt.h"
 #include "exchange/exchangeclub.h"
 #include "exchange/exchangetest.h"
+#include "isam/faultfileops.h"
 
 namespace medl {
 namespace {
@@ -123,6 +124,18 @@ TEST_F(ExchangeTest, AFileThatCannotBeWrittenIsReportedAndNothingCounted) {
   CloseMemberFile();
   EXPECT_FALSE(ExportMedlemmar(owner()));
   EXPECT_EQ(MsgBuf.str(), W("Förening ej vald! Inget exporterades."));
+}
+
+TEST_F(ExchangeTest, AnExportWhoseFileCannotBeCompletedIsReportedAsFailed) {
+  AddMember("Berg", "Anna");
+  FaultFileOps faults(&files_);
+  SetFileOps(&faults);
+  faults.Arm(FaultFileOps::kRename, 1, FaultFileOps::Action::kFail);
+  EXPECT_FALSE(WriteMedlemmar(owner(), Path("m.mdl")));
+  SetFileOps(&files_);
+  EXPECT_TRUE(faults.fired());
+  EXPECT_EQ(MsgBuf.str().rfind("Kan ej skriva IxportFile: ", 0), 0u) << MsgBuf.str();
+  EXPECT_FALSE(test::Exists(Path("m.mdl")));
 }
 
 TEST_F(ExchangeTest, TheClubRecordIsWrittenAsFourteenLines) {

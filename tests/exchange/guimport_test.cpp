@@ -299,6 +299,15 @@ INSTANTIATE_TEST_SUITE_P(
                       BadNumber{"teamtime", Tagged("*Laganm", "1,Lag,1.00,0,0,0,0x80000000")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ExchangeTest, ARecordCutShortByATagIsDroppedAndNoLinesCarryIntoTheNext) {
+  const Lines first = Competition("24-05-18");
+  ASSERT_TRUE(Import(With({"skräp", W("*Tävling"), first[0], first[1], W("*Tävling")}, Competition("24-05-19"))));
+  EXPECT_EQ(AnmCount(), 1);
+  EXPECT_TRUE(Read("24-05-19"));
+  EXPECT_EQ(CurAnm.Tvl, "Natt-OL");
+  EXPECT_EQ(FailedLines(LogLines()), 0);
+}
+
 TEST_F(ExchangeTest, AnUnknownTagEndsTheFileWithItsLineNumber) {
   ASSERT_TRUE(Import({"; en kommentar", "", "*Okänt", "*Personer", "1,Berg,Anna,"}));
   ASSERT_EQ(services_.boxes.shown.size(), 1u);
