@@ -498,8 +498,9 @@ void ImportMedlanm(const Record& rec) {
   Fields f(rec);
   persanmRec slot;
   slot.klass = f.Text(1, 3);
-  slot.avgflag = f.WholeOf<std::uint8_t>(1, 4);
-  slot.eavgflag = f.WholeOf<std::uint8_t>(1, 5);
+  // The fee class and the entry kind as the entry slot keeps them.
+  slot.avgflag = static_cast<std::uint8_t>(f.Whole(1, 4, fee::kNone, fee::kOther));
+  slot.eavgflag = static_cast<std::uint8_t>(f.Whole(1, 5, fee::kOrdinary, fee::kLate));
   for (int i = 1; i <= 3; ++i) slot.logi[i] = f.WholeOf<std::uint8_t>(1, 5 + i) != 0;
   slot.plats = f.WholeOf<std::int16_t>(1, 9);
   slot.startande = f.WholeOf<std::int16_t>(1, 10);
