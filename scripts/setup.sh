@@ -8,7 +8,10 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev
   fonts-dejavu-core fonts-liberation2
-  poppler-utils
+  poppler-utils qpdf
+  libjpeg-dev
+  libxml2-utils xsltproc
+  chromium
   libcurl4-openssl-dev
   libsqlite3-dev
   clang libclang-rt-14-dev

@@ -21,8 +21,10 @@
 #include "forms/countformview.h"
 #include "forms/efiledlg.h"
 #include "forms/efiledlgaction.h"
+#include "forms/egridform.h"
 #include "forms/emainform.h"
 #include "forms/qtfiledlgaction.h"
+#include "forms/qtgridform.h"
 #include "forms/qtprinters.h"
 #include "forms/vorppictures.h"
 #include "forms/qttext.h"
@@ -219,6 +221,7 @@ void InstallQtServices() {
 void InstallQtViews() {
   SetViewMaker<TFileDlgActionForm>(
       [](TFileDlgActionForm& form) { return std::make_unique<QtFileDlgActionView>(form); });
+  SetViewMaker<Tgridform>(MakeQtGridView);
 }
 
 void EndModalWindows() {

@@ -81,8 +81,8 @@ QStringList QtNameFilters(std::string_view filter);
 // printer catalogue, for the life of the process; the program's cursor is
 // installed as cursor 4. Needs the QApplication.
 void InstallQtServices();
-// Installs the Qt views of the modal windows of forms (ShowModal shows
-// them). Needs the QApplication.
+// Installs the Qt views of the windows of forms: the modal ones (ShowModal
+// shows them) and the grid window. Needs the QApplication.
 void InstallQtViews();
 
 // The program is being closed by the session: open dialogs are ended
