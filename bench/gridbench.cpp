@@ -145,17 +145,21 @@ int Main(int argc, char** argv) {
 
   std::map<std::string, std::vector<double>> times;
   std::vector<std::string> written;
-  const std::vector<std::string> steps = {"fill", "show and paint", "htm", "xml + xsl", "pdf"};
+  // fill and show: GridOpen to GridShow; on screen: the events that show
+  // and paint the window; paint again: the whole window drawn once more.
+  const std::vector<std::string> steps = {"fill and show", "on screen", "paint again", "htm", "xml + xsl", "pdf"};
   for (int round = 0; round < o.rounds; ++round) {
     auto start = std::chrono::steady_clock::now();
     FillList(members, o.heads);
-    times["fill"].push_back(MsSince(start));
+    times["fill and show"].push_back(MsSince(start));
     Tgridform& form = *GridFilling();
     auto* window = static_cast<QWidget*>(form.Handle());
     start = std::chrono::steady_clock::now();
     app.processEvents();
+    times["on screen"].push_back(MsSince(start));
+    start = std::chrono::steady_clock::now();
     if (window) window->grab();  // everything painted once
-    times["show and paint"].push_back(MsSince(start));
+    times["paint again"].push_back(MsSince(start));
 
     const std::string tag = round == 0 ? "" : "-" + std::to_string(round);
     auto timed = [&](const std::string& step, const std::string& file, const std::function<void()>& click) {
@@ -181,7 +185,7 @@ int Main(int argc, char** argv) {
   std::printf("grid window: %d members x 17 columns (grid %d x %d), scale %d, %d rounds, Qt platform %s\n",
               o.rows, GridFilling()->Grid().ColCount(), GridFilling()->Grid().RowCount(), o.scale, o.rounds,
               QGuiApplication::platformName().toStdString().c_str());
-  for (const std::string& step : steps) std::printf("  %-16s %8.1f ms\n", step.c_str(), Median(times[step]));
+  for (const std::string& step : steps) std::printf("  %-14s %8.1f ms\n", step.c_str(), Median(times[step]));
   // The exports stay beside a screenshot; otherwise they go.
   if (o.screenshot.empty()) {
     for (const std::string& file : written) {

@@ -205,7 +205,8 @@ void GridShow();
 Tgridform* GridFilling();
 // Every grid window made, oldest first.
 std::vector<Tgridform*> GridForms();
-// Destroys the grid windows of an owner (when the owner goes).
+// Destroys the grid windows of an owner; the Qt view calls it when the
+// owner's window goes.
 void FreeGridForms(WindowHandle owner);
 // Destroys every grid window (for tests).
 void ResetGridForms();

@@ -242,8 +242,11 @@ class QtGridWindow : public QDialog {
     form_.WindowClosed();
     QDialog::closeEvent(event);
   }
+  // The background picture, drawn once at the window's designed size and
+  // stretched over the window.
   void paintEvent(QPaintEvent*) override {
-    if (background_.size() != size()) background_ = BackgroundPicture(kBackground, size());
+    static const QPixmap picture = BackgroundPicture(kBackground, QSize(gridform::kMinWidth, gridform::kMinHeight));
+    if (background_.size() != size()) background_ = picture.scaled(size());
     QPainter(this).drawPixmap(0, 0, background_);
   }
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -287,7 +290,7 @@ class QtGridWindow : public QDialog {
   QPushButton* close_ = nullptr;
   QStatusBar* status_bar_ = nullptr;
   QLabel* status_ = nullptr;
-  QPixmap background_;
+  QPixmap background_;  // the picture at the window's size
   std::uint64_t shown_version_ = ~std::uint64_t{0};
   bool refreshing_ = false;
   bool placed_ = false;
@@ -298,6 +301,9 @@ class QtGridWindow : public QDialog {
 class QtGridFormView : public GridFormView {
  public:
   explicit QtGridFormView(Tgridform& form) : window_(new QtGridWindow(form, WidgetOf(form.Owner()))) {
+    // The windows of an owner go with it, controllers and all.
+    if (QWidget* owner = WidgetOf(form.Owner()))
+      QObject::connect(owner, &QObject::destroyed, window_, [handle = form.Owner()] { FreeGridForms(handle); });
     const QFontMetrics metrics(GridFont(gridform::kFontPoints));
     for (int b = 0; b < 256; ++b) advance_[b] = metrics.horizontalAdvance(QChar(Cp1252ToUnicode(static_cast<std::uint8_t>(b))));
   }

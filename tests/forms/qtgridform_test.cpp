@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 
@@ -134,15 +135,17 @@ TEST_F(QtGridFormTest, TheButtonsActOnTheirOwnWindow) {
 
 TEST_F(QtGridFormTest, TheWindowGoesWithItsOwner) {
   auto owner = std::make_unique<QWidget>();
-  const WindowHandle handle = owner.get();
-  Tgridform& form = List(owner.get());
-  EXPECT_EQ(Window(form)->parentWidget(), owner.get());
+  Tgridform& first = List(owner.get());
+  EXPECT_EQ(Window(first)->parentWidget(), owner.get());
+  QPointer<QWidget> first_window = Window(first);
+  List(owner.get());
+  List(nullptr);
+  ASSERT_EQ(GridForms().size(), 3u);
   owner.reset();
-  EXPECT_EQ(form.Handle(), nullptr);
-  form.Status("efter");  // the controller stays usable without its window
-  form.Show();
-  FreeGridForms(handle);
-  EXPECT_TRUE(GridForms().empty());
+  EXPECT_EQ(first_window, nullptr);
+  ASSERT_EQ(GridForms().size(), 1u);  // the one without an owner stays
+  EXPECT_EQ(GridFilling(), GridForms().front());
+  GridStatus("efter");
 }
 
 }  // namespace
