@@ -234,7 +234,8 @@ TEST_F(GridPdfTest, TextsAreEscapedAndBalancedParenthesesStayAsTheyAre) {
   EXPECT_EQ(PdfStringText("((a)"), "\\((a)");
   EXPECT_EQ(PdfStringText("a\r\nb"), "a\\r\\nb");
 
-  GridDocument grid = Rows(4);
+  GridDocument grid = Rows(5);
+  grid.SetCell(0, 4, " " + std::string(255, 'x') + "   ");  // a line of 268 characters, whole
   grid.SetCell(0, 1, " Berg (OK   ");
   grid.SetCell(1, 1, " Lind (IFK)   ");
   grid.SetColWidth(2, 200);  // room on the page for the longest
@@ -245,6 +246,7 @@ TEST_F(GridPdfTest, TextsAreEscapedAndBalancedParenthesesStayAsTheyAre) {
   EXPECT_TRUE(Has(pdf, "    ( Berg \\(OK   ) Tj\r\n"));
   EXPECT_TRUE(Has(pdf, "    ( x\\) Tj /F1 99 Tf \\(Injicerad   ) Tj\r\n"));
   EXPECT_TRUE(Has(pdf, "  << /Title (lista \\()\r\n"));
+  EXPECT_TRUE(Has(pdf, "\r\n    ( " + std::string(255, 'x') + "   ) Tj\r\n"));
   EXPECT_FALSE(Has(pdf, "/F1 99 Tf\r\n"));
   EXPECT_EQ(QpdfComplaints("esc.pdf"), "");
   const std::string text = Text("esc.pdf");
