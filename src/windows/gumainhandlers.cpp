@@ -5,6 +5,9 @@
 
 #include "base/eerror32.h"
 #include "model/gufileio.h"
+#include "exchange/guexport.h"
+#include "exchange/guimport.h"
+#include "exchange/gusqlexport.h"
 #include "windows/gumainform.h"
 
 namespace medl {
@@ -42,6 +45,13 @@ const std::vector<NamedHandler>& Handlers() {
       {"kopiera1Click", kopiera1Click},
       {"indexbygg1Click", indexbygg1Click},
       {"skapanya1Click", skapanya1Click},
+      {"importeraClick", [](TMainForm& f) { ImportFiles(f.Owner()); }},
+      {"freningen1Click", [](TMainForm& f) { ExportForening(f.Owner()); }},
+      {"medlemmar1Click", [](TMainForm& f) { ExportMedlemmar(f.Owner()); }},
+      {"tvlingar1Click", [](TMainForm& f) { ExportTavlingar(f.Owner()); }},
+      {"medlemmar4Click", [](TMainForm& f) { SqlExport(f.Owner(), 'M'); }},
+      {"sqlfreningen1Click", [](TMainForm& f) { SqlExport(f.Owner(), 'K'); }},
+      {"datasql1Click", [](TMainForm& f) { SqlExport(f.Owner(), 'X'); }},
   };
   return table;
 }
