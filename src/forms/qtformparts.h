@@ -8,11 +8,13 @@
 
 #include <functional>
 #include <initializer_list>
+#include <string>
 
 #include "base/codepage.h"
 
 class QBoxLayout;
 class QHBoxLayout;
+class QLineEdit;
 class QPushButton;
 class QStatusBar;
 class QWidget;
@@ -38,6 +40,15 @@ void StackOverStatusLine(QWidget* window, QBoxLayout* body, QWidget* status, int
 // the top buttons to the bottom one.
 void ListBesideButtons(QWidget* window, QWidget* list, std::initializer_list<QPushButton*> top, QPushButton* bottom,
                        QWidget* status, int margin);
+
+// What the user types into a line edit goes to `typed` (Windows-1252) when
+// Windows-1252 holds every character; otherwise the edit takes back the
+// form's text (`shown`) and `refused` is told, so nothing is stored as "?".
+void ForwardTyping(QLineEdit* edit, std::function<std::string()> shown, std::function<void(const std::string&)> typed,
+                   std::function<void()> refused);
+// Shows the form's text in the edit when it differs, the cursor kept where
+// it was as far as the text reaches.
+void ShowText(QLineEdit* edit, const std::string& cp1252);
 
 // Shows the lines of a list form (Count, Line, Selected) in the list widget.
 template <class Form>
