@@ -143,10 +143,7 @@ void QtInfoDlg::Refresh() {
   }
   mtabell_->setCurrentIndex(form_.comboMtabell);
   status_->setText(QStr(form_.StatusText()));
-  if (form_.FocusRequests() != focus_requests_) {
-    focus_requests_ = form_.FocusRequests();
-    edits_[form_.FocusEdit()]->setFocus();
-  }
+  FocusOnRequest(form_.FocusRequests(), edits_[form_.FocusEdit()]);
 }
 
 void QtInfoDlg::reject() { form_.cancelButtonClick(); }

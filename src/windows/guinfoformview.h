@@ -19,7 +19,7 @@ class QRadioButton;
 
 namespace medl {
 
-class QtInfoDlg : public QtModalDialog<InfoDlgView> {
+class QtInfoDlg : public QtFormDialog<InfoDlgView> {
  public:
   explicit QtInfoDlg(TInfoDlgForm& form);
   void Refresh() override;
@@ -30,13 +30,6 @@ class QtInfoDlg : public QtModalDialog<InfoDlgView> {
   void reject() override;  // Escape: Cancel
 
  private:
-  // Hands an event to the form and shows its answer at once (also while no
-  // ShowModal runs the view).
-  template <class Event>
-  void Forward(Event event) {
-    event();
-    Refresh();
-  }
   // The edit of e (a child of parent, or of the dialog), connected to the form.
   QLineEdit* NewEdit(TInfoDlgForm::Edit e, QWidget* parent = nullptr);
 
@@ -47,7 +40,6 @@ class QtInfoDlg : public QtModalDialog<InfoDlgView> {
   QCheckBox* licens_ = nullptr;
   QComboBox* mtabell_ = nullptr;
   QLabel* status_ = nullptr;
-  int focus_requests_ = 0;
 };
 
 }  // namespace medl

@@ -99,10 +99,7 @@ void QtMedlDlg::ShowHistoryPopup(TmedlDlg::Field f, const QPoint& pos) {
 void QtMedlDlg::Refresh() {
   for (int i = 0; i < F::kFields; ++i) ShowText(edits_[i], form_.Text(static_cast<F::Field>(i)));
   status_->setText(QStr(form_.StatusText()));
-  if (form_.FocusRequests() != focus_requests_) {
-    focus_requests_ = form_.FocusRequests();
-    edits_[form_.FocusField()]->setFocus();
-  }
+  FocusOnRequest(form_.FocusRequests(), edits_[form_.FocusField()]);
 }
 
 void QtMedlDlg::reject() { form_.BitBtn2Click(); }

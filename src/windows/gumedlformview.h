@@ -17,7 +17,7 @@ class QPoint;
 
 namespace medl {
 
-class QtMedlDlg : public QtModalDialog<MedlDlgView> {
+class QtMedlDlg : public QtFormDialog<MedlDlgView> {
  public:
   explicit QtMedlDlg(TmedlDlg& form);
   void Refresh() override;
@@ -30,18 +30,10 @@ class QtMedlDlg : public QtModalDialog<MedlDlgView> {
   void reject() override;  // Escape: Cancel
 
  private:
-  // Hands an event to the form and shows its answer at once (also while no
-  // ShowModal runs the view).
-  template <class Event>
-  void Forward(Event event) {
-    event();
-    Refresh();
-  }
 
   TmedlDlg& form_;
   std::array<QLineEdit*, TmedlDlg::kFields> edits_{};
   QLabel* status_ = nullptr;
-  int focus_requests_ = 0;
 };
 
 }  // namespace medl

@@ -11,11 +11,10 @@
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
 #include "forms/eadressform.h"
-#include "forms/emainform.h"
 #include "isam/faultfileops.h"
-#include "model/clubdbfixture.h"
 #include "model/gubuffers.h"
 #include "windows/modelclubdata.h"
+#include "oneclubtest.h"
 
 namespace medl {
 namespace {
@@ -23,15 +22,8 @@ namespace {
 using D = TInfoDlgForm;
 
 // The club dialog over a register whose club "Alfa OK" is open.
-class ClubDialogTest : public test::ClubDbTest {
+class ClubDialogTest : public test::OneClubTest {
  protected:
-  void SetUp() override {
-    ClubDbTest::SetUp();
-    ResetMainFormState();
-    NewRegister();
-    AddClub("Alfa OK");
-    ASSERT_EQ(Konfig.ClubNr, 1);
-  }
   // Club n as the register holds it.
   InfoRec StoredClub(int n) const {
     const std::string bytes = test::ReadFile(Path("MedlVorp.DAT"));

@@ -13,12 +13,11 @@
 #include <string>
 
 #include "base/codepage.h"
-#include "forms/emainform.h"
 #include "forms/eregformview.h"
 #include "forms/qtapp.h"
-#include "model/clubdbfixture.h"
 #include "model/gubuffers.h"
 #include "windows/gumedlreg.h"
+#include "oneclubtest.h"
 
 namespace medl {
 namespace {
@@ -29,20 +28,17 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The member dialog's window over the member file of a club "Alfa OK", at
 // the form scale of a screenshot run.
-class MemberWindowTest : public test::ClubDbTest {
+class MemberWindowTest : public test::OneClubTest {
  protected:
   void SetUp() override {
     test::App();
-    ClubDbTest::SetUp();
-    ResetMainFormState();
-    NewRegister();
-    AddClub("Alfa OK");
+    OneClubTest::SetUp();
     FormScale = static_cast<std::int16_t>(test::ShotScale());
     ClearMedlRec();
   }
   void TearDown() override {
     FormScale = 100;
-    ClubDbTest::TearDown();
+    OneClubTest::TearDown();
   }
 };
 

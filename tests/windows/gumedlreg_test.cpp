@@ -10,11 +10,10 @@
 #include "base/codepage.h"
 #include "base/coding.h"
 #include "base/esmall.h"
-#include "forms/emainform.h"
-#include "model/clubdbfixture.h"
 #include "model/gubuffers.h"
 #include "support/testsupport.h"
 #include "windows/gumedlform.h"
+#include "oneclubtest.h"
 
 namespace medl {
 namespace {
@@ -28,14 +27,8 @@ void Type(TmedlDlg& d, F::Field f, const std::string& text) {
 }
 
 // The member register over the member file of a fresh club "Alfa OK".
-class MemberRegisterTest : public test::ClubDbTest {
+class MemberRegisterTest : public test::OneClubTest {
  protected:
-  void SetUp() override {
-    ClubDbTest::SetUp();
-    ResetMainFormState();
-    NewRegister();
-    AddClub("Alfa OK");
-  }
   std::unique_ptr<TguMedlRegForm> Open() { return TERegFormDlg::Create<TguMedlRegForm>(nullptr, "medlvorp"); }
   std::string MemberFile() const { return test::ReadFile(Path("Medl01.DAT")); }
   std::string MemberFiles() const { return MemberFile() + test::ReadFile(Path("Medl01.IX")); }
@@ -56,6 +49,15 @@ class MemberRegisterTest : public test::ClubDbTest {
     });
     reg.ERegFrameDlgnewbtnClick();
     ASSERT_EQ(user.shown, 1u);
+  }
+  // A register of the members Berg Anna and Holm Per, Berg alone selected.
+  std::unique_ptr<TguMedlRegForm> BergSelected() {
+    auto reg = Open();
+    AddThroughTheDialog(*reg, "Berg", "Anna");
+    AddThroughTheDialog(*reg, "Holm", "Per");
+    reg->SetSelected(1, false);  // the line added last is selected
+    reg->SetSelected(0, true);
+    return reg;
   }
 };
 
@@ -143,11 +145,7 @@ TEST_F(MemberRegisterTest, TheSameNameAddressAndBirthYearAgainIsRefusedAndTheFil
 }
 
 TEST_F(MemberRegisterTest, ChangingAMemberWithoutTouchingItsKeyIsAcceptedAndReplacesItsLine) {
-  auto reg = Open();
-  AddThroughTheDialog(*reg, "Berg", "Anna");
-  AddThroughTheDialog(*reg, "Holm", "Per");
-  reg->SetSelected(1, false);  // the line added last is selected
-  reg->SetSelected(0, true);
+  auto reg = BergSelected();
   ScopedViewScript<TmedlDlg> user([&](TmedlDlg& d) {
     d.SetText(F::edAktiv, "d35");
     d.BitBtn1Click();
@@ -313,11 +311,7 @@ TEST_F(MemberRegisterTest, NyIsRefusedAt1599MembersAndOpensTheDialogAt1598) {
 }
 
 TEST_F(MemberRegisterTest, DeletingAMemberRemovesItsLineKeyAndCount) {
-  auto reg = Open();
-  AddThroughTheDialog(*reg, "Berg", "Anna");
-  AddThroughTheDialog(*reg, "Holm", "Per");
-  reg->SetSelected(1, false);  // the line added last is selected
-  reg->SetSelected(0, true);
+  auto reg = BergSelected();
   reg->ERegFrameDlgdeletebtnClick();
   ASSERT_EQ(reg->Count(), 1);
   EXPECT_EQ(reg->Line(0), "Holm................ Per......... " + std::string(8, ' '));
