@@ -7,6 +7,9 @@
 #include "base/eerror32.h"
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
+#include "exchange/guexport.h"
+#include "exchange/guimport.h"
+#include "exchange/gusqlexport.h"
 #include "model/gubuffers.h"
 #include "model/gufileio.h"
 #include "model/gurecords.h"
@@ -73,6 +76,13 @@ const std::vector<NamedHandler>& Handlers() {
       {"kopiera1Click", kopiera1Click},
       {"indexbygg1Click", indexbygg1Click},
       {"skapanya1Click", skapanya1Click},
+      {"importeraClick", [](TMainForm& f) { ImportFiles(f.Owner()); }},
+      {"freningen1Click", [](TMainForm& f) { ExportForening(f.Owner()); }},
+      {"medlemmar1Click", [](TMainForm& f) { ExportMedlemmar(f.Owner()); }},
+      {"tvlingar1Click", [](TMainForm& f) { ExportTavlingar(f.Owner()); }},
+      {"medlemmar4Click", [](TMainForm& f) { SqlExport(f.Owner(), 'M'); }},
+      {"sqlfreningen1Click", [](TMainForm& f) { SqlExport(f.Owner(), 'K'); }},
+      {"datasql1Click", [](TMainForm& f) { SqlExport(f.Owner(), 'X'); }},
       {"mnuMedlRegClick", mnuMedlRegClick},
   };
   return table;
