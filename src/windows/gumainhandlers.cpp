@@ -3,12 +3,19 @@
 #include <utility>
 #include <vector>
 
+#include "base/codepage.h"
 #include "base/eerror32.h"
-#include "model/gufileio.h"
+#include "base/emsgtxt.h"
+#include "base/esmall.h"
 #include "exchange/guexport.h"
 #include "exchange/guimport.h"
 #include "exchange/gusqlexport.h"
+#include "model/gubuffers.h"
+#include "model/gufileio.h"
+#include "model/gurecords.h"
+#include "windows/guinfoform.h"
 #include "windows/gumainform.h"
+#include "windows/gumedlreg.h"
 
 namespace medl {
 
@@ -20,6 +27,25 @@ struct NamedHandler {
 };
 
 constexpr int kTextDestroysFiles = 504;  // "Befintliga datafiler kommer att förstöras. OK?"
+
+// The club dialog for a new club (refused for a ninth) or the open one.
+void InputInfo(TMainForm& form, bool add) {
+  ClubDataLayer& data = form.Data();
+  if (!data.RegisterOpen()) {
+    InfoState[state::kRecNr] = 0;
+    return;
+  }
+  if (add && data.RegisterUsed() >= kMaxClubs) {
+    MsgBuf.assign(W("Max antal föreningar uppnått!"));
+    Pip();
+    return;
+  }
+  ShowInfoDlg(form.Owner(), add, data);
+}
+
+// "&ny", "&ändra".
+void newClick(TMainForm& form) { InputInfo(form, true); }
+void changeClick(TMainForm& form) { InputInfo(form, false); }
 
 // "radera alla medlemmar": the member file emptied (after its question).
 void raderaallamedlClick(TMainForm& form) { form.Data().CreateMedlFiles(form.Owner()); }
@@ -38,9 +64,14 @@ void skapanya1Click(TMainForm& form) {
   data.CreateNewFiles(form.Owner());
 }
 
+// register > "medlemmar", tool button "medl".
+void mnuMedlRegClick(TMainForm& form) { ShowMedlRegister(form.Owner(), form.Caption()); }
+
 // One row a handler, in the order of the menus.
 const std::vector<NamedHandler>& Handlers() {
   static const std::vector<NamedHandler> table = {
+      {"newClick", newClick},
+      {"changeClick", changeClick},
       {"raderaallamedlClick", raderaallamedlClick},
       {"kopiera1Click", kopiera1Click},
       {"indexbygg1Click", indexbygg1Click},
@@ -52,6 +83,7 @@ const std::vector<NamedHandler>& Handlers() {
       {"medlemmar4Click", [](TMainForm& f) { SqlExport(f.Owner(), 'M'); }},
       {"sqlfreningen1Click", [](TMainForm& f) { SqlExport(f.Owner(), 'K'); }},
       {"datasql1Click", [](TMainForm& f) { SqlExport(f.Owner(), 'X'); }},
+      {"mnuMedlRegClick", mnuMedlRegClick},
   };
   return table;
 }
