@@ -6,6 +6,7 @@
 #include "base/eerror32.h"
 #include "model/gufileio.h"
 #include "windows/gumainform.h"
+#include "windows/gutvlreg.h"
 
 namespace medl {
 
@@ -35,6 +36,9 @@ void skapanya1Click(TMainForm& form) {
   data.CreateNewFiles(form.Owner());
 }
 
+// "tävlingar", tool button "tvl": the competition register of the season.
+void mnuTavlingarClick(TMainForm& form) { ShowTvlRegister(form.Owner(), form.Caption()); }
+
 // One row a handler, in the order of the menus.
 const std::vector<NamedHandler>& Handlers() {
   static const std::vector<NamedHandler> table = {
@@ -42,6 +46,7 @@ const std::vector<NamedHandler>& Handlers() {
       {"kopiera1Click", kopiera1Click},
       {"indexbygg1Click", indexbygg1Click},
       {"skapanya1Click", skapanya1Click},
+      {"mnuTavlingarClick", mnuTavlingarClick},
   };
   return table;
 }
