@@ -181,11 +181,18 @@ std::string TanmDlg1::GetEditText(int col, int row) {
   return text;
 }
 
-template <class Fn>
-void TanmDlg1::ForClassMates(int row, Fn fn) {
-  const Strng8 klass = CurAnm.persAnm[row].klass;
-  for (int r = 1; r <= kRows; ++r)
-    if (r != row && Present(r) && CurAnm.persAnm[r].klass == klass) fn(r, CurAnm.persAnm[r]);
+template <class T>
+void TanmDlg1::ShareWithClass(int row, int kind, std::string_view text, T persanmRec::*field,
+                              void (TanmDlg1::*then)(int)) {
+  const persanmRec& typed = CurAnm.persAnm[row];
+  if (then) (this->*then)(row);
+  for (int r = 1; r <= kRows; ++r) {
+    persanmRec& mate = CurAnm.persAnm[r];
+    if (r == row || !Present(r) || mate.klass != typed.klass) continue;
+    mate.*field = typed.*field;
+    MutableCell(kind, r) = std::string(text);
+    if (then) (this->*then)(r);
+  }
 }
 
 void TanmDlg1::UpdateBadge(int row) {
@@ -255,12 +262,7 @@ void TanmDlg1::SetEditText(int col, int row, std::string_view text) {
     case kStid: e.stid = TimeVal(kRaceTime, text); break;
     case kPlac: ReadInt16(text, e.plats); break;
     case kNstart:
-      if (ReadInt16(text, e.startande)) {
-        ForClassMates(row, [&](int r, persanmRec& mate) {
-          mate.startande = e.startande;
-          MutableCell(kNstart, r) = std::string(text);
-        });
-      }
+      if (ReadInt16(text, e.startande)) ShareWithClass(row, kNstart, text, &persanmRec::startande, nullptr);
       break;
     case kLtid:
       e.ltid = TimeVal(kRaceTime, text);
@@ -269,21 +271,11 @@ void TanmDlg1::SetEditText(int col, int row, std::string_view text) {
       break;
     case kSegrtid:
       e.segrtid = TimeVal(kRaceTime, text);
-      UpdateBadge(row);
-      ForClassMates(row, [&](int r, persanmRec& mate) {
-        mate.segrtid = e.segrtid;
-        MutableCell(kSegrtid, r) = std::string(text);
-        UpdateBadge(r);
-      });
+      ShareWithClass(row, kSegrtid, text, &persanmRec::segrtid, &TanmDlg1::UpdateBadge);
       break;
     case kBanla:
       ReadBansize(text, e.bansize);
-      UpdateKmTime(row);
-      ForClassMates(row, [&](int r, persanmRec& mate) {
-        mate.bansize = e.bansize;
-        MutableCell(kBanla, r) = std::string(text);
-        UpdateKmTime(r);
-      });
+      ShareWithClass(row, kBanla, text, &persanmRec::bansize, &TanmDlg1::UpdateKmTime);
       break;
     default: break;  // the names come from the member file; the badge from its keys
   }

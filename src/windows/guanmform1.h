@@ -75,9 +75,10 @@ class TanmDlg1 : public TModalForm<TanmDlg1, AnmGridView>, public TAnmGrid {
   // The badge and the time per kilometre of an entry from its times.
   void UpdateBadge(int row);
   void UpdateKmTime(int row);
-  // Every other present entry of the same class as row's.
-  template <class Fn>
-  void ForClassMates(int row, Fn fn);
+  // The field of row's entry, and the typed text, to every other present
+  // entry of its class; then (when given) runs on each entry of the class.
+  template <class T>
+  void ShareWithClass(int row, int kind, std::string_view text, T persanmRec::*field, void (TanmDlg1::*then)(int));
   // Stores the cells of a present entry by kind; the physical column of the
   // last cell whose number does not read goes into bad_col.
   void StoreRow(int row, int& bad_col);

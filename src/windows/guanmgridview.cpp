@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -134,6 +135,13 @@ void AnmGridTable::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  const bool editable = currentIndex().isValid() && (model()->flags(currentIndex()) & Qt::ItemIsEditable);
+  if (event->key() == Qt::Key_Space && state() != EditingState && !editable) {
+    // Space belongs to the cell (the badge changes when it is released),
+    // not to a search that would move to the next row.
+    event->accept();
+    return;
+  }
   QTableView::keyPressEvent(event);
 }
 
@@ -200,7 +208,8 @@ QtAnmGridDialog::QtAnmGridDialog(TAnmGrid& grid, const char* name, std::string_v
           });
 
   // As wide as the columns, about twenty rows high, within the screen.
-  int width = table_->verticalHeader()->sizeHint().width() + 2 * table_->frameWidth() + Scaled(24);
+  int width = table_->verticalHeader()->sizeHint().width() + 2 * table_->frameWidth() +
+              table_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table_) + Scaled(20);
   for (int c = 0; c < model_->columnCount(); ++c) width += table_->columnWidth(c);
   const int height = table_->horizontalHeader()->sizeHint().height() +
                      kVisibleRows * table_->verticalHeader()->defaultSectionSize() + Scaled(80);

@@ -34,18 +34,10 @@ class CompetitionTest : public ClubDbTest {
     ASSERT_TRUE(SeasonOpen);
   }
 
-  // A member with a competition class and fee code.
+  // A member with a competition class and fee code (names in UTF-8).
   std::int32_t Runner(const std::string& last, const std::string& first, const std::string& aktiv,
                       const std::string& lnr, const std::string& avgkod = "SE") {
-    ClearMedlRec();
-    CurMedl.lastname = W(last);
-    CurMedl.firstname = W(first);
-    CurMedl.persnr = "850101-1234";
-    CurMedl.Lnr = lnr;
-    CurMedl.aktiv = aktiv;
-    CurMedl.avgkod = avgkod;
-    std::int32_t n = 0;
-    MedlStore(true, n);
+    const std::int32_t n = AddMember(W(last), W(first), lnr, avgkod, "", aktiv);
     EXPECT_TRUE(IsamOK) << last;
     return n;
   }

@@ -1,22 +1,17 @@
 #include "windows/gutvlreg.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
-#include "base/randomness.h"
-#include "base/userdirs.h"
 #include "isam/faultfileops.h"
 #include "support/fakemainview.h"
 #include "windows/competitiontest.h"
 #include "windows/gumainform.h"
 #include "windows/gutvlform.h"
+#include "windows/mainwindowclubtest.h"
 #include "windows/modelclubdata.h"
 
 namespace medl {
@@ -39,7 +34,7 @@ class CompetitionRegisterTest : public test::CompetitionTest {
 };
 
 TEST_F(CompetitionRegisterTest, ListsTheCompetitionsWithTheirEntriesMark) {
-  Competition("24-05-12", "Natt-OL", W("OK Linné"));
+  Competition("24-05-12", "Natt-OL", "OK Linné");
   ClearAnmRec();
   CurAnm.tDatum = "24-05-12A";
   CurAnm.Tvl = W("Distriktsmästerskap i orientering");
@@ -170,55 +165,14 @@ TEST_F(CompetitionRegisterTest, WithoutASeasonNothingOpens) {
 
 // ---- From the main window's menu -------------------------------------------------------
 
-class CompetitionMenuTest : public ::testing::Test {
+class CompetitionMenuTest : public test::MainWindowClubTest {
  protected:
-  void SetUp() override {
-    char* cwd = getcwd(nullptr, 0);
-    old_cwd_ = cwd ? cwd : ".";
-    std::free(cwd);
-    Reset();
-    SetUserFolders(dir_.path() + "/config", dir_.path() + "/docs");
-    SetRandom(&random_);
-    const std::string data = dir_.path() + "/docs/Vorp/data";
-    std::filesystem::create_directories(data);
-    Konfig.AppDataDir[kThisAppNr].assign(data);
-    ASSERT_TRUE(InitRecords());
-    CreateRegisterFile();
-    OpenRegister();
-    ClearInfoRec();
-    CurInfo.Klubb = "OK Orion";
-    std::int32_t n = 0;
-    ClubStore(true, n);
-    CreateMemberFile();
-    ClearMedlRec();
-    CurMedl.lastname = "Berg";
-    CurMedl.firstname = "Anna";
-    CurMedl.aktiv = "H21";
-    MedlStore(true, n);
-    CloseMemberFile();
-    CloseRegister();
-    DoneRecords();
-    Reset();
-  }
   void TearDown() override {
     if (form_) form_->FormDestroy();
     form_.reset();
-    SetRandom(nullptr);
-    SetUserFolders("", "");
-    Reset();
-    if (chdir(old_cwd_.c_str()) != 0) ADD_FAILURE();
-  }
-  static void Reset() {
-    test::ResetClubDataState();
-    ResetMainFormState();
-    ResetSmallState();
-    FormScale = 100;
+    MainWindowClubTest::TearDown();
   }
 
-  test::TempDir dir_;
-  std::string old_cwd_;
-  ScopedTestServices services_;
-  ScriptedRandom random_;
   test::FakeMainView view_;
   ModelClubData data_;
   std::unique_ptr<TMainForm> form_;
