@@ -5,6 +5,9 @@
 
 #include "base/eerror32.h"
 #include "model/gufileio.h"
+#include "exchange/guexport.h"
+#include "exchange/guimport.h"
+#include "exchange/gusqlexport.h"
 #include "windows/gumainform.h"
 #include "windows/gutvlreg.h"
 
@@ -36,9 +39,6 @@ void skapanya1Click(TMainForm& form) {
   data.CreateNewFiles(form.Owner());
 }
 
-// "tävlingar", tool button "tvl": the competition register of the season.
-void mnuTavlingarClick(TMainForm& form) { ShowTvlRegister(form.Owner(), form.Caption()); }
-
 // One row a handler, in the order of the menus.
 const std::vector<NamedHandler>& Handlers() {
   static const std::vector<NamedHandler> table = {
@@ -46,7 +46,15 @@ const std::vector<NamedHandler>& Handlers() {
       {"kopiera1Click", kopiera1Click},
       {"indexbygg1Click", indexbygg1Click},
       {"skapanya1Click", skapanya1Click},
-      {"mnuTavlingarClick", mnuTavlingarClick},
+      {"importeraClick", [](TMainForm& f) { ImportFiles(f.Owner()); }},
+      {"freningen1Click", [](TMainForm& f) { ExportForening(f.Owner()); }},
+      {"medlemmar1Click", [](TMainForm& f) { ExportMedlemmar(f.Owner()); }},
+      {"tvlingar1Click", [](TMainForm& f) { ExportTavlingar(f.Owner()); }},
+      {"medlemmar4Click", [](TMainForm& f) { SqlExport(f.Owner(), 'M'); }},
+      {"sqlfreningen1Click", [](TMainForm& f) { SqlExport(f.Owner(), 'K'); }},
+      {"datasql1Click", [](TMainForm& f) { SqlExport(f.Owner(), 'X'); }},
+      // "tävlingar", tool button "tvl": the competition register of the season.
+      {"mnuTavlingarClick", [](TMainForm& f) { ShowTvlRegister(f.Owner(), f.Caption()); }},
   };
   return table;
 }
