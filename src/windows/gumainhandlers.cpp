@@ -16,6 +16,7 @@
 #include "windows/guinfoform.h"
 #include "windows/gumainform.h"
 #include "windows/gumedlreg.h"
+#include "windows/gutvlreg.h"
 
 namespace medl {
 
@@ -84,6 +85,8 @@ const std::vector<NamedHandler>& Handlers() {
       {"sqlfreningen1Click", [](TMainForm& f) { SqlExport(f.Owner(), 'K'); }},
       {"datasql1Click", [](TMainForm& f) { SqlExport(f.Owner(), 'X'); }},
       {"mnuMedlRegClick", mnuMedlRegClick},
+      // "tävlingar", tool button "tvl": the competition register of the season.
+      {"mnuTavlingarClick", [](TMainForm& f) { ShowTvlRegister(f.Owner(), f.Caption()); }},
   };
   return table;
 }

@@ -178,11 +178,13 @@ class ClubDbTest : public ::testing::Test {
   }
 
   std::int32_t AddMember(const std::string& last, const std::string& first, const std::string& lnr = "9999",
-                         const std::string& avgkod = "ZZ", const std::string& adress = "") {
+                         const std::string& avgkod = "ZZ", const std::string& adress = "",
+                         const std::string& aktiv = "") {
     ClearMedlRec();
     CurMedl.lastname = last;
     CurMedl.firstname = first;
     CurMedl.adress = adress;
+    CurMedl.aktiv = aktiv;
     CurMedl.persnr = "750101-1234";
     CurMedl.Lnr = lnr;
     CurMedl.avgkod = avgkod;
