@@ -5,6 +5,9 @@
 
 #include "base/eerror32.h"
 #include "model/gufileio.h"
+#include "reports/gulistanm.h"
+#include "reports/gulistklass.h"
+#include "windows/gupick32.h"
 #include "windows/gumainform.h"
 
 namespace medl {
@@ -35,6 +38,20 @@ void skapanya1Click(TMainForm& form) {
   data.CreateNewFiles(form.Owner());
 }
 
+// ---- rapporter > medlemmar, rapporter > tävlingar ----
+
+void klasskontroll1Click(TMainForm& form) { PrintKlassKontroll(form.Owner(), MedlPicker()); }
+void anmlningsblankett1Click(TMainForm& form) { PrintAnmBlankett(form.Owner(), MedlPicker()); }
+void skapaanmlningsblankett1Click(TMainForm& form) { RenumberLnr(form.Owner(), MedlPicker()); }
+void fanmrapportClick(TMainForm& form) { PrintMedlAnmRapport(form.Owner(), MedlPicker(), anmrapport::kFull); }
+void antalanmlningar1Click(TMainForm& form) {
+  PrintMedlAnmRapport(form.Owner(), MedlPicker(), anmrapport::kCount);
+}
+void mtagningutenhClick(TMainForm& form) { PrintMarken(form.Owner(), MedlPicker()); }
+void statistikanmlningar1Click(TMainForm& form) {
+  PrintMedlAnmRapport(form.Owner(), MedlPicker(), anmrapport::kStatistics);
+}
+
 // One row a handler, in the order of the menus.
 const std::vector<NamedHandler>& Handlers() {
   static const std::vector<NamedHandler> table = {
@@ -42,6 +59,13 @@ const std::vector<NamedHandler>& Handlers() {
       {"kopiera1Click", kopiera1Click},
       {"indexbygg1Click", indexbygg1Click},
       {"skapanya1Click", skapanya1Click},
+      {"klasskontroll1Click", klasskontroll1Click},
+      {"anmlningsblankett1Click", anmlningsblankett1Click},
+      {"skapaanmlningsblankett1Click", skapaanmlningsblankett1Click},
+      {"fanmrapportClick", fanmrapportClick},
+      {"antalanmlningar1Click", antalanmlningar1Click},
+      {"mtagningutenhClick", mtagningutenhClick},
+      {"statistikanmlningar1Click", statistikanmlningar1Click},
   };
   return table;
 }
