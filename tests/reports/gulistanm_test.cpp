@@ -19,6 +19,7 @@
 namespace medl {
 namespace {
 
+using test::AddRunner;
 using test::At;
 using test::JobLines;
 using test::JobsTitled;
@@ -40,22 +41,10 @@ class MemberEntries : public test::ReportTest {
     ReportTest::SetUp();
     CurPrEnv.Printer = test::MakeSetup(test::kReportMargins);
     for (int f = 1; f <= 10; ++f) CurInfo.SortOrdn[f] = static_cast<std::int8_t>(f);
-    alm_ = Runner("Alm", "Bo", "H21");
-    berg_ = Runner("Berg", "Anna", "D16");
-    ceder_ = Runner("Ceder", "Cilla", "H35");
-    dahl_ = Runner("Dahl", "Dan", "");
-  }
-
-  std::int32_t Runner(const std::string& last, const std::string& first, const std::string& klass) {
-    ClearMedlRec();
-    CurMedl.lastname = last;
-    CurMedl.firstname = first;
-    CurMedl.persnr = "750101-1234";
-    CurMedl.aktiv = klass;
-    std::int32_t n = 0;
-    MedlStore(true, n);
-    EXPECT_TRUE(IsamOK) << last;
-    return n;
+    alm_ = AddRunner("Alm", "Bo", "H21");
+    berg_ = AddRunner("Berg", "Anna", "D16");
+    ceder_ = AddRunner("Ceder", "Cilla", "H35");
+    dahl_ = AddRunner("Dahl", "Dan", "");
   }
 
   static persanmRec Entry(std::int32_t member, const char* klass, double fee) {
@@ -283,9 +272,9 @@ persanmRec WithMark(persanmRec e, std::uint8_t mark) {
 }
 
 TEST_F(MemberEntries, EachMemberStandsUnderTheHighestBadgeOfTheSeason) {
-  const std::int32_t ek = Runner("Ek", "Eva", "D14");
-  const std::int32_t fors = Runner("Fors", "Fia", "D12");
-  const std::int32_t gran = Runner("Gran", "Gun", "D10");
+  const std::int32_t ek = AddRunner("Ek", "Eva", "D14");
+  const std::int32_t fors = AddRunner("Fors", "Fia", "D12");
+  const std::int32_t gran = AddRunner("Gran", "Gun", "D10");
   // Alm: gold, then youth iron (a higher index); Berg bronze; Ceder, Ek, Fors
   // and Gran youth gold, four names across two lines. Dahl (no class) is not
   // picked. A mark beyond the table and an entry of a record number beyond

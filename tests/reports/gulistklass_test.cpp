@@ -17,6 +17,7 @@
 namespace medl {
 namespace {
 
+using test::AddRunner;
 using test::At;
 using test::JobLines;
 using test::JobsTitled;
@@ -27,20 +28,6 @@ class CompetingMembers : public test::ReportTest {
     ReportTest::SetUp();
     CurPrEnv.Printer = test::MakeSetup(test::kReportMargins);
     for (int f = 1; f <= 10; ++f) CurInfo.SortOrdn[f] = static_cast<std::int8_t>(11 - f);
-  }
-
-  std::int32_t Member(const std::string& last, const std::string& first, const std::string& klass,
-                      const std::string& persnr = "750101-1234", const std::string& lnr = "9999") {
-    ClearMedlRec();
-    CurMedl.lastname = last;
-    CurMedl.firstname = first;
-    CurMedl.aktiv = klass;
-    CurMedl.persnr = persnr;
-    CurMedl.Lnr = lnr;
-    std::int32_t n = 0;
-    MedlStore(true, n);
-    EXPECT_TRUE(IsamOK) << last;
-    return n;
   }
 
   MedlRec Read(std::int32_t n) {
@@ -85,14 +72,14 @@ class CompetingMembers : public test::ReportTest {
 // ---- The class check -------------------------------------------------------------------
 
 TEST_F(CompetingMembers, TheClassCheckListsWhatDoesNotFitAndCountsIt) {
-  Member("Alm", "Bo", "H21", "");               // no birth year
-  Member("Berg", "Anna", "H21", "050101-1234");  // 19 in 2024
-  Member("Ceder", "Cilla", "H19", "050101-1234");
-  Member("Dahl", "Dan", "H20", "050101-1234");
-  Member("Ek", "Eva", "D18", "050101-1234");
-  Member("Fors", "Fia", "D21", "AB0101-1234");
-  Member("Gran", "Gun", "D21", "7");
-  Member("Holm", "Hans", "", "");  // no class: not picked
+  AddRunner("Alm", "Bo", "H21", "");               // no birth year
+  AddRunner("Berg", "Anna", "H21", "050101-1234");  // 19 in 2024
+  AddRunner("Ceder", "Cilla", "H19", "050101-1234");
+  AddRunner("Dahl", "Dan", "H20", "050101-1234");
+  AddRunner("Ek", "Eva", "D18", "050101-1234");
+  AddRunner("Fors", "Fia", "D21", "AB0101-1234");
+  AddRunner("Gran", "Gun", "D21", "7");
+  AddRunner("Holm", "Hans", "", "");  // no class: not picked
   PrintKlassKontroll(owner_, user_.Picker());
 
   ASSERT_EQ(user_.asked.size(), 1u);
@@ -127,7 +114,7 @@ TEST_F(CompetingMembers, TheClassCheckOfAnEmptyMemberFileOnlySaysSo) {
 }
 
 TEST_F(CompetingMembers, ACancelledPickPrintsNothingAndPutsTheFilterBack) {
-  Member("Alm", "Bo", "H21");
+  AddRunner("Alm", "Bo", "H21");
   user_.cancel = true;
   PrintKlassKontroll(owner_, user_.Picker());
   PrintAnmBlankett(owner_, user_.Picker());
@@ -145,11 +132,11 @@ TEST_F(CompetingMembers, ACancelledPickPrintsNothingAndPutsTheFilterBack) {
 
 TEST_F(CompetingMembers, TheEntryFormPutsTheFirstHalfLeftAndTheRestRight) {
   std::vector<std::int32_t> order;
-  order.push_back(Member("Alm", "Bo", "H21", "750101-1234", "0001"));
-  order.push_back(Member("Berg", "Anna", "D16", "750101-1234", "0002"));
-  order.push_back(Member("Ceder", "Cilla", "H35", "750101-1234", "0003"));
-  order.push_back(Member("Dahl", "Dan", "H21", "750101-1234", "0004"));
-  order.push_back(Member("Ek", "Eva", "D14", "750101-1234", "0005"));
+  order.push_back(AddRunner("Alm", "Bo", "H21", "750101-1234", "0001"));
+  order.push_back(AddRunner("Berg", "Anna", "D16", "750101-1234", "0002"));
+  order.push_back(AddRunner("Ceder", "Cilla", "H35", "750101-1234", "0003"));
+  order.push_back(AddRunner("Dahl", "Dan", "H21", "750101-1234", "0004"));
+  order.push_back(AddRunner("Ek", "Eva", "D14", "750101-1234", "0005"));
   user_.order = order;
   PrintAnmBlankett(owner_, user_.Picker());
 
@@ -178,7 +165,7 @@ TEST_F(CompetingMembers, TheEntryFormPutsTheFirstHalfLeftAndTheRestRight) {
 }
 
 TEST_F(CompetingMembers, OneMemberStandsAloneInTheLeftColumn) {
-  Member("Alm", "Bo", "H21", "750101-1234", "0999");  // 999 and above print no number
+  AddRunner("Alm", "Bo", "H21", "750101-1234", "0999");  // 999 and above print no number
   PrintAnmBlankett(owner_, user_.Picker());
   const std::vector<std::string> lines = OnlyJobLines(W("anmälningslista"));
   ASSERT_GE(lines.size(), 2u);
@@ -189,7 +176,7 @@ TEST_F(CompetingMembers, OneMemberStandsAloneInTheLeftColumn) {
 // ---- Renumbering --------------------------------------------------------------------------
 
 TEST_F(CompetingMembers, RenumberingNeedsAnExplicitYes) {
-  const std::int32_t alm = Member("Alm", "Bo", "H21", "750101-1234", "0042");
+  const std::int32_t alm = AddRunner("Alm", "Bo", "H21", "750101-1234", "0042");
   for (int answer : {id::kNo, 0}) {  // 0: the question could not be shown
     SCOPED_TRACE(answer);
     services_.boxes.answers = {answer};
@@ -203,10 +190,10 @@ TEST_F(CompetingMembers, RenumberingNeedsAnExplicitYes) {
 }
 
 TEST_F(CompetingMembers, RenumberingNumbersThePickInItsOrderAndPrintsNothing) {
-  const std::int32_t alm = Member("Alm", "Bo", "H21", "750101-1234", "0042");
-  const std::int32_t berg = Member("Berg", "Anna", "D16");
-  const std::int32_t ceder = Member("Ceder", "Cilla", "H21E", "750101-1234", "0007");
-  const std::int32_t dahl = Member("Dahl", "Dan", "", "750101-1234", "0002");  // no class: keeps its number
+  const std::int32_t alm = AddRunner("Alm", "Bo", "H21", "750101-1234", "0042");
+  const std::int32_t berg = AddRunner("Berg", "Anna", "D16");
+  const std::int32_t ceder = AddRunner("Ceder", "Cilla", "H21E", "750101-1234", "0007");
+  const std::int32_t dahl = AddRunner("Dahl", "Dan", "", "750101-1234", "0002");  // no class: keeps its number
   user_.order = {ceder, alm, berg};
   services_.boxes.answers = {id::kYes};
   RenumberLnr(owner_, user_.Picker());
@@ -231,8 +218,8 @@ TEST_F(CompetingMembers, RenumberingNumbersThePickInItsOrderAndPrintsNothing) {
 // A member written by another program under a key that its names no longer
 // give: rewriting it moves its index entry to the key it is now stored under.
 TEST_F(CompetingMembers, RenumberingKeepsAMemberWithAStaleKeyFindable) {
-  const std::int32_t alm = Member("Alm", "Bo", "H21");
-  const std::int32_t berg = Member("Berg", "Anna", "D16");
+  const std::int32_t alm = AddRunner("Alm", "Bo", "H21");
+  const std::int32_t berg = AddRunner("Berg", "Anna", "D16");
   MedlDelete(RcRtn, "", alm, false);
   const std::string stale = "ALM               BO        75";
   CurMedl.SortOrdn = stale;

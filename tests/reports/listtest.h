@@ -12,6 +12,7 @@
 
 #include "forms/epickform32.h"
 #include "model/gubuffers.h"
+#include "model/gudefaults.h"
 #include "model/gumedlfile.h"
 #include "reports/gulistframe.h"
 #include "reporttest.h"
@@ -64,6 +65,21 @@ struct PickPlayer {
     };
   }
 };
+
+// Adds a member as the member dialog does.
+inline std::int32_t AddRunner(const std::string& last, const std::string& first, const std::string& klass,
+                              const std::string& persnr = "750101-1234", const std::string& lnr = "9999") {
+  ClearMedlRec();
+  CurMedl.lastname = last;
+  CurMedl.firstname = first;
+  CurMedl.aktiv = klass;
+  CurMedl.persnr = persnr;
+  CurMedl.Lnr = lnr;
+  std::int32_t n = 0;
+  MedlStore(true, n);
+  EXPECT_TRUE(IsamOK) << last;
+  return n;
+}
 
 // The recorded jobs of that title ("medlvorp:" + title).
 inline std::vector<const RecordedJob*> JobsTitled(const ScopedRecordingSurfaces& surfaces, const std::string& title) {

@@ -1,5 +1,10 @@
 #include "support/testsupport.h"
 
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,5 +38,26 @@ void WriteFile(const std::string& path, std::string_view bytes) {
 }
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+std::string RunTool(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  ::pclose(pipe);
+  return out;
+}
+
+KeptWorkingDirectory::KeptWorkingDirectory() {
+  char* cwd = getcwd(nullptr, 0);
+  path_ = cwd ? cwd : ".";
+  std::free(cwd);
+}
+
+KeptWorkingDirectory::~KeptWorkingDirectory() {
+  if (chdir(path_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << path_;
+}
 
 }  // namespace medl::test

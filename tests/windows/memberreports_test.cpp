@@ -2,13 +2,9 @@
 // window's controller over a real club in a temporary home, the picks made
 // in the real pick lists and every job printed to PDF files that poppler
 // and qpdf read back.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -36,17 +32,6 @@
 namespace medl {
 namespace {
 
-std::string RunTool(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  ::pclose(pipe);
-  return out;
-}
-
 struct Runner {
   const char* last;
   const char* first;
@@ -58,9 +43,6 @@ struct Runner {
 class MemberReportCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    char* cwd = getcwd(nullptr, 0);
-    old_cwd_ = cwd ? cwd : ".";
-    std::free(cwd);
     ResetProcess();
     SetUserFolders(dir_.path() + "/config", dir_.path() + "/docs");
     SetRandom(&random_);
@@ -81,7 +63,6 @@ class MemberReportCommands : public ::testing::Test {
     SetRandom(nullptr);
     SetUserFolders("", "");
     ResetProcess();
-    if (chdir(old_cwd_.c_str()) != 0) ADD_FAILURE();
   }
   static void ResetProcess() {
     test::ResetClubDataState();
@@ -94,16 +75,8 @@ class MemberReportCommands : public ::testing::Test {
   // are given by member index (and badge).
   void MakeClub(const std::vector<Runner>& runners,
                 const std::vector<std::vector<std::pair<int, std::uint8_t>>>& competitions) {
-    Konfig.AppDataDir[kThisAppNr].assign(data_path_);
-    ASSERT_TRUE(InitRecords());
-    CreateRegisterFile();
-    OpenRegister();
-    ClearInfoRec();
-    CurInfo.Klubb = "Alfa OK";
-    std::int32_t club = 0;
-    ClubStore(true, club);
-    CreateMemberFile();
-    ASSERT_TRUE(MedlOpen);
+    test::MakeClubRegister(data_path_, "Alfa OK");
+    if (HasFatalFailure()) return;
     for (const Runner& r : runners) {
       ClearMedlRec();
       CurMedl.lastname = r.last;
@@ -177,9 +150,9 @@ class MemberReportCommands : public ::testing::Test {
   std::string PdfFile(int i) const { return pdf_folder_ + "/utskrift-" + IntStrZero(i, 4) + ".pdf"; }
   // The text of a PDF file that qpdf finds sound.
   static std::string PdfText(const std::string& file) {
-    const std::string check = RunTool("qpdf --check '" + file + "' 2>&1");
+    const std::string check = test::RunTool("qpdf --check '" + file + "' 2>&1");
     EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos) << check;
-    return RunTool("pdftotext -layout '" + file + "' -");
+    return test::RunTool("pdftotext -layout '" + file + "' -");
   }
   // Whether the text holds the words, however the blanks between them came out.
   static bool Holds(const std::string& text, const std::string& words) {
@@ -204,8 +177,8 @@ class MemberReportCommands : public ::testing::Test {
   }
 
   QApplication& app_ = test::App();
+  test::KeptWorkingDirectory cwd_;
   test::TempDir dir_;
-  std::string old_cwd_;
   std::string data_path_;
   std::string pdf_folder_ = dir_.path() + "/pdf";
   ScopedTestServices services_;
