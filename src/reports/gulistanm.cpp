@@ -40,13 +40,6 @@ void WalkCompetitions(Visit&& visit) {
   WalkKeyOrder(file, [&](std::int32_t rec) { visit(rec, ++running); });
 }
 
-bool ReadCompetition(std::int32_t rec) {
-  bool found = false;
-  bool eof = false;
-  AnmSeek(RcRtn, std::string_view(), rec, found, eof);
-  return found;
-}
-
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string MemberName() { return CurMedl.firstname.str() + " " + CurMedl.lastname.str(); }
@@ -138,9 +131,8 @@ MemberSums EntryReport::MemberEntries(std::int32_t member) {
   int running = 0;
   for (const SeasonEntries::Place& place : entries_.Of(member)) {
     ++running;
-    if (!ReadCompetition(place.competition)) continue;
-    const persanmRec slot = CurAnm.persAnm[place.slot];
-    if (slot.prec != member) continue;
+    CurAnm = entries_.Competition(place);
+    const persanmRec& slot = CurAnm.persAnm[place.slot];
     Progress(3, W("Tävling: ") + IntStr(running, 3) + " [" + competitions + "] " + Quoted(CurAnm.Arr));
     totals_.competitions.insert(place.competition);
     const double fee = MemberEntryFee(slot);
@@ -306,9 +298,16 @@ void PrintBadge(int badge, const std::vector<PickedName>& picked, const BestBadg
 
 void SeasonEntries::Collect(const std::function<void(int)>& afterCompetition) {
   byMember_.clear();
+  kept_.clear();
   WalkCompetitions([&](std::int32_t rec, int running) {
-    for (int i = 1; i <= kEntrySlots; ++i)
-      if (const std::int32_t member = CurAnm.persAnm[i].prec; member > 0) byMember_[member].push_back({rec, i});
+    bool entered = false;
+    for (int i = 1; i <= kEntrySlots; ++i) {
+      if (const std::int32_t member = CurAnm.persAnm[i].prec; member > 0) {
+        byMember_[member].push_back({rec, i, kept_.size()});
+        entered = true;
+      }
+    }
+    if (entered) kept_.push_back(CurAnm);
     if (afterCompetition) afterCompetition(running);
   });
 }

@@ -12,9 +12,11 @@
 //
 // Entries belong to a member by their record number (prec). The
 // competitions are walked once per command: SeasonEntries and BestBadges
-// keep what the lists need of them.
+// keep what the lists need of them (for a full season of 199 competitions
+// SeasonEntries keeps about 9 MB).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "base/services.h"
+#include "model/gudefs.h"
 #include "reports/gulistframe.h"
 
 namespace medl {
@@ -43,13 +46,15 @@ void PrintMarken(WindowHandle owner, const MemberPicker& pick);
 
 // ---- What the lists keep of the season ------------------------------------------
 
-// Where each member's entries stand: competition record numbers in the
-// competition file's key order, and the slot in each.
+// Where each member's entries stand: the competitions (in the competition
+// file's key order) and the slot in each. The competitions with entries are
+// kept, so that a member's entries are read without the file.
 class SeasonEntries {
  public:
   struct Place {
-    std::int32_t competition = 0;
+    std::int32_t competition = 0;  // its record number
     int slot = 0;
+    std::size_t kept = 0;          // its copy
     friend bool operator==(const Place&, const Place&) = default;
   };
   // Walks the competition file; afterCompetition(running number) sees each
@@ -57,9 +62,12 @@ class SeasonEntries {
   void Collect(const std::function<void(int)>& afterCompetition = {});
   // The entries of the member with that record number (none: empty).
   const std::vector<Place>& Of(std::int32_t member) const;
+  // The competition of an entry as it was read.
+  const AnmRec& Competition(const Place& place) const { return kept_[place.kept]; }
 
  private:
   std::map<std::int32_t, std::vector<Place>> byMember_;
+  std::vector<AnmRec> kept_;
 };
 
 // The highest badge index (1..9, MarkCodes) each member reached in any
