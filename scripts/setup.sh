@@ -12,6 +12,7 @@ packages=(
   libcurl4-openssl-dev
   libsqlite3-dev
   clang libclang-rt-14-dev
+  mariadb-server
 )
 
 missing=()

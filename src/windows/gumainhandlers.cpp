@@ -5,6 +5,9 @@
 
 #include "base/eerror32.h"
 #include "model/gufileio.h"
+#include "exchange/guexport.h"
+#include "exchange/guimport.h"
+#include "exchange/gusqlexport.h"
 #include "reports/gulistanm.h"
 #include "reports/gulistklass.h"
 #include "windows/gupick32.h"
@@ -38,20 +41,6 @@ void skapanya1Click(TMainForm& form) {
   data.CreateNewFiles(form.Owner());
 }
 
-// ---- rapporter > medlemmar, rapporter > tävlingar ----
-
-void klasskontroll1Click(TMainForm& form) { PrintKlassKontroll(form.Owner(), MedlPicker()); }
-void anmlningsblankett1Click(TMainForm& form) { PrintAnmBlankett(form.Owner(), MedlPicker()); }
-void skapaanmlningsblankett1Click(TMainForm& form) { RenumberLnr(form.Owner(), MedlPicker()); }
-void fanmrapportClick(TMainForm& form) { PrintMedlAnmRapport(form.Owner(), MedlPicker(), anmrapport::kFull); }
-void antalanmlningar1Click(TMainForm& form) {
-  PrintMedlAnmRapport(form.Owner(), MedlPicker(), anmrapport::kCount);
-}
-void mtagningutenhClick(TMainForm& form) { PrintMarken(form.Owner(), MedlPicker()); }
-void statistikanmlningar1Click(TMainForm& form) {
-  PrintMedlAnmRapport(form.Owner(), MedlPicker(), anmrapport::kStatistics);
-}
-
 // One row a handler, in the order of the menus.
 const std::vector<NamedHandler>& Handlers() {
   static const std::vector<NamedHandler> table = {
@@ -59,13 +48,22 @@ const std::vector<NamedHandler>& Handlers() {
       {"kopiera1Click", kopiera1Click},
       {"indexbygg1Click", indexbygg1Click},
       {"skapanya1Click", skapanya1Click},
-      {"klasskontroll1Click", klasskontroll1Click},
-      {"anmlningsblankett1Click", anmlningsblankett1Click},
-      {"skapaanmlningsblankett1Click", skapaanmlningsblankett1Click},
-      {"fanmrapportClick", fanmrapportClick},
-      {"antalanmlningar1Click", antalanmlningar1Click},
-      {"mtagningutenhClick", mtagningutenhClick},
-      {"statistikanmlningar1Click", statistikanmlningar1Click},
+      {"importeraClick", [](TMainForm& f) { ImportFiles(f.Owner()); }},
+      {"freningen1Click", [](TMainForm& f) { ExportForening(f.Owner()); }},
+      {"medlemmar1Click", [](TMainForm& f) { ExportMedlemmar(f.Owner()); }},
+      {"tvlingar1Click", [](TMainForm& f) { ExportTavlingar(f.Owner()); }},
+      {"medlemmar4Click", [](TMainForm& f) { SqlExport(f.Owner(), 'M'); }},
+      {"sqlfreningen1Click", [](TMainForm& f) { SqlExport(f.Owner(), 'K'); }},
+      {"datasql1Click", [](TMainForm& f) { SqlExport(f.Owner(), 'X'); }},
+      {"klasskontroll1Click", [](TMainForm& f) { PrintKlassKontroll(f.Owner(), MedlPicker()); }},
+      {"anmlningsblankett1Click", [](TMainForm& f) { PrintAnmBlankett(f.Owner(), MedlPicker()); }},
+      {"skapaanmlningsblankett1Click", [](TMainForm& f) { RenumberLnr(f.Owner(), MedlPicker()); }},
+      {"fanmrapportClick", [](TMainForm& f) { PrintMedlAnmRapport(f.Owner(), MedlPicker(), anmrapport::kFull); }},
+      {"antalanmlningar1Click",
+       [](TMainForm& f) { PrintMedlAnmRapport(f.Owner(), MedlPicker(), anmrapport::kCount); }},
+      {"mtagningutenhClick", [](TMainForm& f) { PrintMarken(f.Owner(), MedlPicker()); }},
+      {"statistikanmlningar1Click",
+       [](TMainForm& f) { PrintMedlAnmRapport(f.Owner(), MedlPicker(), anmrapport::kStatistics); }},
   };
   return table;
 }
