@@ -22,7 +22,6 @@
 namespace medl {
 namespace {
 
-constexpr int kNotStarted = -3;
 constexpr int kSlotStep = 25;  // progress shows slots 1, 26, 51, ...
 constexpr int kNameCell = 26;  // badge list: characters per name
 
