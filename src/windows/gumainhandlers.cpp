@@ -13,9 +13,12 @@
 #include "model/gubuffers.h"
 #include "model/gufileio.h"
 #include "model/gurecords.h"
+#include "reports/gulistanm.h"
+#include "reports/gulistklass.h"
 #include "windows/guinfoform.h"
 #include "windows/gumainform.h"
 #include "windows/gumedlreg.h"
+#include "windows/gupick32.h"
 #include "windows/gutvlreg.h"
 
 namespace medl {
@@ -87,6 +90,15 @@ const std::vector<NamedHandler>& Handlers() {
       {"mnuMedlRegClick", mnuMedlRegClick},
       // "tävlingar", tool button "tvl": the competition register of the season.
       {"mnuTavlingarClick", [](TMainForm& f) { ShowTvlRegister(f.Owner(), f.Caption()); }},
+      {"klasskontroll1Click", [](TMainForm& f) { PrintKlassKontroll(f.Owner(), MedlPicker()); }},
+      {"anmlningsblankett1Click", [](TMainForm& f) { PrintAnmBlankett(f.Owner(), MedlPicker()); }},
+      {"skapaanmlningsblankett1Click", [](TMainForm& f) { RenumberLnr(f.Owner(), MedlPicker()); }},
+      {"fanmrapportClick", [](TMainForm& f) { PrintMedlAnmRapport(f.Owner(), MedlPicker(), anmrapport::kFull); }},
+      {"antalanmlningar1Click",
+       [](TMainForm& f) { PrintMedlAnmRapport(f.Owner(), MedlPicker(), anmrapport::kCount); }},
+      {"mtagningutenhClick", [](TMainForm& f) { PrintMarken(f.Owner(), MedlPicker()); }},
+      {"statistikanmlningar1Click",
+       [](TMainForm& f) { PrintMedlAnmRapport(f.Owner(), MedlPicker(), anmrapport::kStatistics); }},
   };
   return table;
 }

@@ -88,17 +88,8 @@ class RecordFilesWindowTest : public ::testing::Test {
   // A club register with one club of one member, made as the club dialog
   // and the member register make them.
   void MakeClub(const std::string& name) {
-    Konfig.AppDataDir[kThisAppNr].assign(data_path_);
-    ASSERT_TRUE(InitRecords());
-    CreateRegisterFile();
-    OpenRegister();
-    ASSERT_TRUE(RegisterOpen);
-    ClearInfoRec();
-    CurInfo.Klubb = name;
-    std::int32_t n = 0;
-    ClubStore(true, n);
-    CreateMemberFile();
-    ASSERT_TRUE(MedlOpen);
+    test::MakeClubRegister(data_path_, name);
+    if (::testing::Test::HasFatalFailure()) return;
     ClearMedlRec();
     CurMedl.lastname = "Berg";
     CurMedl.firstname = "Anna";
