@@ -8,7 +8,9 @@
 #include "exchange/guexport.h"
 #include "exchange/guimport.h"
 #include "exchange/gusqlexport.h"
+#include "reports/guprinta.h"
 #include "windows/gumainform.h"
+#include "windows/guvisningar.h"
 
 namespace medl {
 
@@ -52,6 +54,14 @@ const std::vector<NamedHandler>& Handlers() {
       {"medlemmar4Click", [](TMainForm& f) { SqlExport(f.Owner(), 'M'); }},
       {"sqlfreningen1Click", [](TMainForm& f) { SqlExport(f.Owner(), 'K'); }},
       {"datasql1Click", [](TMainForm& f) { SqlExport(f.Owner(), 'X'); }},
+      {"medlemslista2Click", [](TMainForm& f) { ShowMedlLista(f.Owner()); }},
+      {"klasskontroll2Click", [](TMainForm& f) { ShowKlassKontroll(f.Owner()); }},
+      {"fullanmlningsrapport1Click", [](TMainForm& f) { ShowMedlAnmRapport(f.Owner()); }},
+      {"mrkestagning2Click", [](TMainForm& f) { ShowMarken(f.Owner()); }},
+      {"inbjudningar2Click", [](TMainForm& f) { ShowTvlLista(f.Owner(), tvlkind::kInvitations); }},
+      {"anmlningar2Click", [](TMainForm& f) { ShowTvlLista(f.Owner(), tvlkind::kEntries); }},
+      {"resultat2Click", [](TMainForm& f) { ShowTvlLista(f.Owner(), tvlkind::kResults); }},
+      {"resultatbrs2Click", [](TMainForm& f) { ShowResultatBors(f.Owner()); }},
   };
   return table;
 }
