@@ -105,8 +105,12 @@ std::vector<std::int32_t> GenerateClub(const std::string& program, const std::st
       std::uint8_t kind = 0;
       slot.avgift = EntryFee(' ', slot.klass, slot.klass, kind);
       slot.avgflag = kind;
-      slot.ltid = static_cast<std::int32_t>(1800 + random() % 3600);
+      slot.plats = static_cast<std::int16_t>(e % 25 - 2);  // status codes -2 .. 0, places 1 .. 22
+      slot.startande = 40;
       slot.segrtid = 1800;
+      slot.ltid = slot.plats > 0 ? static_cast<std::int32_t>(1800 + 60 * slot.plats + random() % 60) : 0;
+      slot.mark = static_cast<std::uint8_t>(e % 10);
+      slot.bansize = 5500;
     }
     AnmRecount(nullptr, 1);
     std::int32_t n = 0;

@@ -15,6 +15,7 @@
 namespace medl {
 namespace {
 
+constexpr int kClockTime = 1;
 constexpr int kRaceTime = 4;
 constexpr int kRaceTimeWithSeconds = 9;
 constexpr int kDateKind = 19;
@@ -88,6 +89,12 @@ std::string TeamResultText(const laganmRec& row, ListMedium medium) {
     text += "[!" + TimeStr(kind, static_cast<std::int32_t>(behind)) + "]";
   if (row.ltid > 0) text += " P" + PointsText(row.segrtid, row.ltid);
   return text;
+}
+
+std::string EntryText(const persanmRec& slot) {
+  std::string text = slot.klass.str();
+  if (slot.stid > 0) text += " " + TimeStr(kClockTime, slot.stid);
+  return text + " " + CurMedl.firstname.str() + " " + CurMedl.lastname.str();
 }
 
 // ---- The member of an entry --------------------------------------------------------

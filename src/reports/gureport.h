@@ -71,6 +71,11 @@ std::string EntryResultText(const persanmRec& slot, ListMedium medium = ListMedi
 // The same for a team row (no course; "[!" without a blank before it).
 std::string TeamResultText(const laganmRec& row, ListMedium medium = ListMedium::kPrinted);
 
+// An entry as the competition lists show it: its class, its start time
+// (TimeStr kind 1) when it has one, and the names of the member in CurMedl:
+// "H21 10:30 Anna Alm".
+std::string EntryText(const persanmRec& slot);
+
 // ---- The member of an entry --------------------------------------------------------
 
 // The names printed for an entry whose member is no longer in the file.

@@ -15,11 +15,13 @@
 #include "model/gurecords.h"
 #include "reports/gulistanm.h"
 #include "reports/gulistklass.h"
+#include "reports/guprinta.h"
 #include "windows/guinfoform.h"
 #include "windows/gumainform.h"
 #include "windows/gumedlreg.h"
 #include "windows/gupick32.h"
 #include "windows/gutvlreg.h"
+#include "windows/guvisningar.h"
 
 namespace medl {
 
@@ -99,6 +101,14 @@ const std::vector<NamedHandler>& Handlers() {
       {"mtagningutenhClick", [](TMainForm& f) { PrintMarken(f.Owner(), MedlPicker()); }},
       {"statistikanmlningar1Click",
        [](TMainForm& f) { PrintMedlAnmRapport(f.Owner(), MedlPicker(), anmrapport::kStatistics); }},
+      {"medlemslista2Click", [](TMainForm& f) { ShowMedlLista(f.Owner()); }},
+      {"klasskontroll2Click", [](TMainForm& f) { ShowKlassKontroll(f.Owner()); }},
+      {"fullanmlningsrapport1Click", [](TMainForm& f) { ShowMedlAnmRapport(f.Owner()); }},
+      {"mrkestagning2Click", [](TMainForm& f) { ShowMarken(f.Owner()); }},
+      {"inbjudningar2Click", [](TMainForm& f) { ShowTvlLista(f.Owner(), tvlkind::kInvitations); }},
+      {"anmlningar2Click", [](TMainForm& f) { ShowTvlLista(f.Owner(), tvlkind::kEntries); }},
+      {"resultat2Click", [](TMainForm& f) { ShowTvlLista(f.Owner(), tvlkind::kResults); }},
+      {"resultatbrs2Click", [](TMainForm& f) { ShowResultatBors(f.Owner()); }},
   };
   return table;
 }
