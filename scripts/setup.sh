@@ -9,7 +9,9 @@ packages=(
   libgtest-dev libgmock-dev
   fonts-dejavu-core fonts-liberation2
   poppler-utils qpdf
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev libssl-dev openssl
+  python3-aiosmtpd
+  chromium
   libsqlite3-dev
   clang libclang-rt-14-dev
 )

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "base/eerror32.h"
+#include "exchange/guresexport.h"
+#include "exchange/usendemail.h"
 #include "model/gufileio.h"
 #include "windows/gumainform.h"
 
@@ -35,6 +37,16 @@ void skapanya1Click(TMainForm& form) {
   data.CreateNewFiles(form.Owner());
 }
 
+// "märkestagning" > "venturaformat": the badges won, as tagged text.
+void mtagningventuraClick(TMainForm& form) { ExportMarkenVentura(form.Owner()); }
+
+// "resultatbörs" > "venturaformat" and "htmlformat": the result exchange.
+void resventuraClick(TMainForm& form) { ExportResultatVentura(form.Owner()); }
+void reshtmlClick(TMainForm& form) { ExportResultatHtml(form.Owner()); }
+
+// "skicka email": the e-mail form.
+void skickaEmailClick(TMainForm& form) { ShowSendEmailForm(form.Owner()); }
+
 // One row a handler, in the order of the menus.
 const std::vector<NamedHandler>& Handlers() {
   static const std::vector<NamedHandler> table = {
@@ -42,6 +54,10 @@ const std::vector<NamedHandler>& Handlers() {
       {"kopiera1Click", kopiera1Click},
       {"indexbygg1Click", indexbygg1Click},
       {"skapanya1Click", skapanya1Click},
+      {"mtagningventuraClick", mtagningventuraClick},
+      {"skickaEmailClick", skickaEmailClick},
+      {"resventuraClick", resventuraClick},
+      {"reshtmlClick", reshtmlClick},
   };
   return table;
 }

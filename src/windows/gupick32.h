@@ -85,4 +85,8 @@ class TAnmPick : public TEPick {
 // letter tDatum may have).
 std::string CompetitionDateText();
 
+// Makes these the pick lists that the reports and exports open
+// (forms/clubpicks.h). The main window does it when it is made.
+void InstallClubPicks();
+
 }  // namespace medl

@@ -1,0 +1,376 @@
+#include "exchange/guresexport.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "base/codepage.h"
+#include "base/ecountform.h"
+#include "base/esmall.h"
+#include "base/etider.h"
+#include "base/glodefs.h"
+#include "base/randomness.h"
+#include "forms/clubpicks.h"
+#include "forms/eixport.h"
+#include "model/guanmfile.h"
+#include "model/gubuffers.h"
+#include "model/gumisc.h"
+#include "model/gurecords.h"
+#include "reports/gureport.h"
+
+namespace medl {
+namespace {
+
+constexpr std::int32_t kProgressLines = 5;
+constexpr std::size_t kProgressWidth = 72;
+constexpr std::size_t kLineMax = 255;
+constexpr char kParagraphMark = '\xFF';
+constexpr int kResultCompleted = -11;  // "fullföljt"
+constexpr int kResultApproved = -5;    // "godkänd"
+
+// The fixed texts of the result exchange are kept in the DOS code page, so
+// that their letters reach Ventura as its numeric tags (ö "<148>", ä
+// "<132>").
+constexpr const char* kResultHeading = "Resultatb\x94rs ";
+constexpr const char* kUnknownDos = "Ok\x84nd";
+constexpr const char* kTagHeading = "Resultat_huvu";
+constexpr const char* kTagCompetition = "Resultat_t\x84vl";
+constexpr const char* kTagEntry = "Resultat_entr";
+
+// The page's background picture: one of these, chosen at random.
+constexpr const char* kPictureBase = "https://www.vorp.example/bilder/";
+constexpr std::array<const char*, 5> kPictures = {"bakgrund1.jpg", "bakgrund2.jpg", "bakgrund3.jpg", "bakgrund4.jpg",
+                                                  "bakgrund5.jpg"};
+constexpr const char* kCredit = "Vorp medlemsregister, www.vorp.example";
+
+std::string Cut(std::string text, std::size_t n) {
+  if (text.size() > n) text.resize(n);
+  return text;
+}
+
+// A line written whole, however long its markup made it.
+bool PutWholeLine(std::string_view line) { return IxportWrite(std::string(line) + "\r\n"); }
+
+bool PutParagraph(std::string_view tag, std::string_view text, bool bold = false) {
+  return IxportWriteLine(allStrng(VenturaParagraph(tag, text, bold)));
+}
+
+// The member of an entry into CurMedl; an entry whose member is gone is
+// "Okänd" "ev. raderad medlem" (the first name in the DOS code page for
+// the tagged text).
+void EntryMember(const persanmRec& slot, bool dos_placeholder) {
+  if (!LookupEntryMember(slot) && dos_placeholder) CurMedl.firstname = kUnknownDos;
+}
+
+bool TeamCompetition() { return CurLag.L[0].antal >= 1; }
+
+std::string ResultWord(int plats) {
+  if (plats == kResultCompleted || plats == kResultApproved) return StatusWord(plats);
+  return std::to_string(plats);
+}
+
+// " ( 12)" for the starters, six blanks when there were none.
+std::string StartersText(int startande) { return startande != 0 ? " (" + IntStr(startande, 3) + ")" : CharStr(' ', 6); }
+
+const char* HtmlEntity(unsigned char c) {
+  switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    default: return nullptr;
+  }
+}
+
+std::string Trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view head) {
+  if (text.size() < head.size()) return false;
+  for (std::size_t i = 0; i < head.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != head[i]) return false;
+  return true;
+}
+
+// Counts (and writes) the lines of the competition in CurAnm/CurLag, each
+// shown on progress line 4.
+template <class Write>
+std::int32_t ResultLines(bool write, bool dos_placeholder, Write write_line) {
+  std::int32_t count = 0;
+  const auto one = [&](const std::string& shown, const auto& line_of, int plats) {
+    ++count;
+    CounterText(4, Cut(shown, kProgressWidth));
+    if (write) write_line(line_of(), plats == 1);
+  };
+  if (TeamCompetition()) {
+    for (int r = 1; r <= kTeamRows; ++r) {
+      const laganmRec& row = CurLag.L[r];
+      if (!HasPublishedResult(row)) continue;
+      one(row.namn.str(), [&] { return row; }, row.plats);
+    }
+    return count;
+  }
+  for (int i = 1; i <= kEntrySlots; ++i) {
+    const persanmRec& slot = CurAnm.persAnm[i];
+    if (!HasPublishedResult(slot)) continue;
+    EntryMember(slot, dos_placeholder);
+    one(CurMedl.firstname.str() + " " + CurMedl.lastname.str(), [&] { return slot; }, slot.plats);
+  }
+  return count;
+}
+
+// The picked competitions in list order, each read into CurAnm and CurLag
+// with the last write's result and the count: until the list ends or the
+// user cancels.
+template <class Each>
+void WalkCompetitions(TEPick& pick, Each each) {
+  for (int i = 0; i < pick.Antal() && !CounterAborted(); ++i)
+    if (pick.GetPickData(i) >= 0) each();
+}
+
+std::unique_ptr<TEPick> PickResultCompetitions(WindowHandle owner) {
+  AnmPickOptions options;
+  options.multi = true;
+  options.xonly = true;
+  options.skod = 5;
+  std::unique_ptr<TEPick> pick = PickCompetitions(owner, W("Välj tävling(ar)"), options);
+  return pick && pick->OkExec() ? std::move(pick) : nullptr;
+}
+
+void CloseFile() {
+  std::int32_t first = 0, second = 0, lines = 0;
+  IxportClose(first, second, lines);
+}
+
+std::string HtmlHeading() {
+  std::string text = "<B>" + ResultPageText(CurAnm.tDatum.str() + " .. ");
+  const std::string link = OrganiserLink(CurAnm.arrurl.view());
+  if (link.empty()) text += ResultPageText(CurAnm.Arr.view());
+  else text += "<A href=\"" + ResultPageText(link) + "\" target=\"blank\">" + ResultPageText(CurAnm.Arr.view()) + "</A>";
+  return text + ResultPageText(", " + CurAnm.Tvl.str()) + "</B>";
+}
+
+// The badge levels in the order they are listed, with their names.
+struct BadgeLevel {
+  int mark;
+  const char* name;  // UTF-8
+};
+constexpr std::array<BadgeLevel, 9> kBadgeLevels = {{{3, "Guld"},
+                                                     {2, "Silver"},
+                                                     {1, "Brons"},
+                                                     {9, "ungdomens Mästarmärke"},
+                                                     {8, "ungdomens Elitmärke"},
+                                                     {7, "ungdomens Guld"},
+                                                     {6, "ungdomens Silver"},
+                                                     {5, "ungdomens Brons"},
+                                                     {4, "ungdomens Järn"}}};
+
+}  // namespace
+
+// ---- Lines -------------------------------------------------------------------------------------
+
+std::string VenturaParagraph(std::string_view tag, std::string_view text, bool bold) {
+  const std::string head = std::string(1, kParagraphMark) + "@" + std::string(tag) + " = ";
+  const TagParts whole = TextToTags(head + std::string(text));
+  std::string line = Cut(whole.first + whole.second, kLineMax);
+  if (!bold) return line;
+  const std::size_t at = std::min(TextToTags(head).first.size(), line.size());
+  const std::string body = Cut(line.substr(at), kLineMax - at - 6);
+  return line.substr(0, at) + "<B>" + body + "<D>";
+}
+
+bool HasPublishedResult(const persanmRec& slot) {
+  return slot.prec > 0 && (slot.plats > 0 || slot.plats == kResultApproved || slot.plats == kResultCompleted);
+}
+
+bool HasPublishedResult(const laganmRec& row) { return row.antal > 0 && row.plats > 0; }
+
+std::string VenturaEntryText(const persanmRec& slot, const MedlRec& member) {
+  const std::size_t badge = slot.mark < MarkCodes.size() ? slot.mark : 0;  // a stray code counts as none
+  return slot.klass.str() + "\t" + member.firstname.str() + " " + member.lastname.str() + "\t" + ResultWord(slot.plats) +
+         "\t" + MarkCodes[badge].str();
+}
+
+std::string VenturaTeamText(const laganmRec& row) { return row.namn.str() + "\t\t" + std::to_string(row.plats); }
+
+std::string HtmlEntryText(const persanmRec& slot, const MedlRec& member) {
+  const bool minutes = IsMinuteClass(slot.klass.view());
+  std::string line = PadStr(slot.klass.view(), '.', 9) + " " +
+                     PadStr(member.firstname.str() + " " + member.lastname.str(), '.', 30);
+  if (slot.plats == kResultCompleted || slot.plats == kResultApproved) line += StatusWord(slot.plats);
+  else line += IntStr(slot.plats, 3) + StartersText(slot.startande);
+  if (slot.ltid > 0) line += " " + RaceTimeText(slot.ltid, minutes);
+  if (minutes) {
+    if (slot.segrtid >= 1) line += " [" + IntStr(slot.segrtid / 60, 3) + "]";
+  } else if (slot.segrtid > 0 && slot.ltid - slot.segrtid > 0) {
+    line += " [+" + TimeStr(4, slot.ltid - slot.segrtid) + "]";
+  }
+  return line;
+}
+
+std::string HtmlTeamText(const laganmRec& row) {
+  std::string line = PadStr(row.namn.view(), '.', 38) + IntStr(row.plats, 3) + StartersText(row.startande);
+  if (row.ltid > 0) line += " " + TimeStr(4, row.ltid);
+  if (row.segrtid > 0 && row.ltid > row.segrtid) line += " [+" + TimeStr(4, row.ltid - row.segrtid) + "]";
+  return line;
+}
+
+std::string ResultPageText(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (const char* entity = HtmlEntity(b)) {
+      out += entity;
+    } else if (b < 32 || b == 127) {
+      out += ' ';  // no control character reaches the page
+    } else if (b < 128) {
+      out += c;
+    } else {
+      const std::string named = HtmlText(std::string_view(&c, 1));
+      out += named.size() > 1 ? named : "&#" + std::to_string(static_cast<unsigned>(Cp1252ToUnicode(b))) + ";";
+    }
+  }
+  return out;
+}
+
+std::string OrganiserLink(std::string_view arrurl) {
+  const std::string url = Trimmed(arrurl);
+  if (url.empty() || url.find_first_of(" \"<>") != std::string::npos) return {};
+  if (std::any_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }))
+    return {};
+  if (StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://")) return url.size() > 8 ? url : "";
+  const std::size_t colon = url.find(':');
+  const std::size_t slash = url.find('/');
+  if (colon != std::string::npos && (slash == std::string::npos || colon < slash)) return {};  // another scheme
+  return "http://" + url;
+}
+
+std::int32_t VenturaResultatRader(bool write) {
+  return ResultLines(write, true, [](const auto& item, bool bold) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(item)>, laganmRec>) PutParagraph(kTagEntry, VenturaTeamText(item), bold);
+    else PutParagraph(kTagEntry, VenturaEntryText(item, CurMedl), bold);
+  });
+}
+
+std::int32_t HtmlResultatRader(bool write) {
+  return ResultLines(write, false, [](const auto& item, bool bold) {
+    std::string text;
+    if constexpr (std::is_same_v<std::decay_t<decltype(item)>, laganmRec>) text = HtmlTeamText(item);
+    else text = HtmlEntryText(item, CurMedl);
+    text = ResultPageText(text);
+    PutWholeLine("<PRE>" + (bold ? "<B>" + text + "</B>" : text) + "</PRE>");
+  });
+}
+
+// ---- Commands --------------------------------------------------------------------------------------
+
+void ExportResultatVentura(WindowHandle owner) {
+  std::unique_ptr<TEPick> pick = PickResultCompetitions(owner);
+  if (!pick) return;
+  TLongPathName path;
+  if (IxportOpenDlg(owner, ';', 'C', kProgressLines, ";*.mdl", "mdl", Konfig.IxportDir, path)) {
+    bool written = PutParagraph(kTagHeading, kResultHeading + TodayText());
+    WalkCompetitions(*pick, [&] {
+      if (VenturaResultatRader(false) <= 0) return;
+      ExportProgress(CurAnm.Tvl.str() + " " + CurAnm.Arr.str(), written ? 1 : 0, pick->Antal());
+      CounterText(3, CurAnm.Arr.str() + "\t" + CurAnm.tDatum.str());
+      written = PutParagraph(kTagCompetition, CurAnm.Arr.str() + "\t" + CurAnm.tDatum.str());
+      VenturaResultatRader(true);
+    });
+  }
+  CloseFile();
+}
+
+void ExportResultatHtml(WindowHandle owner) {
+  std::unique_ptr<TEPick> pick = PickResultCompetitions(owner);
+  if (!pick) return;
+  TLongPathName path;
+  if (IxportOpenDlg(owner, ';', 'C', kProgressLines, "*.htm;*.html", "htm", Konfig.IxportDir, path)) {
+    const std::string title = ResultPageText(W("Resultatbörs: ") + CurInfo.Klubb.str() + "  " + TodayText());
+    const std::string picture =
+        std::string(kPictureBase) + kPictures[static_cast<std::size_t>(Random().Below(static_cast<int>(kPictures.size())))];
+    for (const std::string& line : {std::string("<HTML>"), std::string("<HEAD>"), "<title> " + title + "</title>",
+                                    std::string("<meta name=\"generator\" content=\"medlemsvorp\">"),
+                                    "<meta name=\"description\" content=\"" +
+                                        ResultPageText(W("medlemsvorp publikation till internet för idrottstävlingar mm")) +
+                                        "\">",
+                                    std::string("<meta http-equiv=\"Content-Type\" content=\"text/html;charset=UTF-8\">"),
+                                    std::string("</HEAD>"), "<body background=\"" + ResultPageText(picture) + "\">",
+                                    "<H1> " + title + "</H1>"})
+      PutWholeLine(line);
+    bool written = true;
+    WalkCompetitions(*pick, [&] {
+      if (HtmlResultatRader(false) <= 0) return;
+      ExportProgress(CurAnm.Tvl.str() + " " + CurAnm.Arr.str(), written ? 1 : 0, pick->Antal());
+      CounterText(3, CurAnm.tDatum.str() + " .. " + CurAnm.Arr.str() + ", " + CurAnm.Tvl.str());
+      written = PutWholeLine("<HR><P>") && PutWholeLine(HtmlHeading()) && PutWholeLine("</P></HR>");
+      HtmlResultatRader(true);
+      PutWholeLine("<PRE></PRE>");
+    });
+    PutWholeLine("<br/><hr/>");
+    PutWholeLine("<address>" + ResultPageText(W("databehandlingen utförd av ")) + ResultPageText(W(kCredit)) +
+                 "</address>");
+    PutWholeLine("</BODY>");
+    PutWholeLine("</HTML>");
+  }
+  CloseFile();
+}
+
+void ExportMarkenVentura(WindowHandle owner) {
+  SaveFilter(0);
+  CurInfo.xfilter[1] = true;  // members with a competition class only
+  MedlPickOptions options;
+  options.multi = true;
+  options.filter = true;
+  std::unique_ptr<TEPick> pick = PickMembers(owner, W("Välj medlem(mar)"), options);
+  TLongPathName path;
+  if (pick && pick->OkExec()) {
+    if (IxportOpenDlg(owner, ';', 'C', kProgressLines, ";*.mdl", "mdl", Konfig.IxportDir, path)) {
+      CounterText(2, W("letar tävlingar"));
+      // The best badge of each member this season, by record number.
+      std::vector<std::uint8_t> best(kBadgeTableSize + 1, 0);
+      const std::int32_t competitions = AnmCount();
+      std::int32_t n = 0;
+      std::int32_t rec = 0;
+      bool found = false;
+      bool end = false;
+      AnmSeek(ClearRtn, "", rec, found, end);
+      for (AnmSeek(NextRtn, "", rec, found, end); !end && !CounterAborted(); AnmSeek(NextRtn, "", rec, found, end)) {
+        if (!found) continue;
+        CounterText(3, W("Tävling ") + IntStr(++n, 3) + " [" + IntStr(competitions, 3) + "]");
+        for (int slot = 1; slot <= kEntrySlots; ++slot) {
+          const persanmRec& entry = CurAnm.persAnm[slot];
+          CounterText(4, W("Anmäld ") + IntStr(slot, 4) + " [" + IntStr(kEntrySlots, 4) + "]");
+          // Only members the table can hold, and only the badges there are.
+          if (entry.prec < 1 || entry.prec > kBadgeTableSize || entry.mark >= MarkCodes.size()) continue;
+          std::uint8_t& b = best[static_cast<std::size_t>(entry.prec)];
+          if (entry.mark > b) b = entry.mark;
+        }
+      }
+      PutParagraph("Mark_huvud", W("Erövrade märken ") + TodayText());
+      for (const BadgeLevel& level : kBadgeLevels) {
+        if (CounterAborted()) break;
+        const std::string name = W(level.name);
+        CounterText(2, name);
+        PutParagraph("Mark_value", name);
+        for (int i = 0; i < pick->Antal(); ++i) {
+          const std::int32_t member = pick->GetPickData(i);
+          CounterText(3, "Antal:" + IntStr(i + 1, 4) + " Totalt:" + IntStr(pick->Antal(), 4));
+          if (member < 1 || member > kBadgeTableSize || best[static_cast<std::size_t>(member)] != level.mark) continue;
+          PutParagraph("Mark_entry", CurMedl.firstname.str() + " " + CurMedl.lastname.str());
+        }
+      }
+    }
+    CloseFile();
+  }
+  pick.reset();
+  RestoreFilter();
+}
+
+}  // namespace medl
