@@ -371,21 +371,7 @@ void TSendEmail::AddAttachment(std::string_view path, MailDisposition dispositio
   message_.attachments.push_back({std::string(path), disposition});
 }
 
-std::string TSendEmail::Send() {
-  Job job;
-  job.message = message_;
-  job.server = server_;
-  job.log_mode = log_mode_;
-  job.log = log_;
-  job.begin = work_begin_;
-  job.work = work_;
-  job.end = work_end_;
-  job.pause = retry_pause_;
-  std::lock_guard<std::mutex> one_at_a_time(SendLock());
-  return job.Run();
-}
-
-void TSendEmail::SendAsync(CompletionHandler done) {
+std::shared_ptr<TSendEmail::Job> TSendEmail::NewJob(bool posted) const {
   auto job = std::make_shared<Job>();
   job->message = message_;
   job->server = server_;
@@ -395,7 +381,18 @@ void TSendEmail::SendAsync(CompletionHandler done) {
   job->work = work_;
   job->end = work_end_;
   job->pause = retry_pause_;
-  job->posted = true;
+  job->posted = posted;
+  return job;
+}
+
+std::string TSendEmail::Send() {
+  const std::shared_ptr<Job> job = NewJob(false);
+  std::lock_guard<std::mutex> one_at_a_time(SendLock());
+  return job->Run();
+}
+
+void TSendEmail::SendAsync(CompletionHandler done) {
+  std::shared_ptr<Job> job = NewJob(true);
   ++background_;
   auto& thread = threads_.emplace_back();
   const auto it = std::prev(threads_.end());

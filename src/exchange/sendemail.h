@@ -42,6 +42,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -192,6 +193,9 @@ class TSendEmail {
  private:
   TSendEmail() = default;
   struct Job;
+  // A copy of what the next send needs; `posted`: its handlers run on the
+  // main thread.
+  std::shared_ptr<Job> NewJob(bool posted) const;
 
   std::list<std::thread> threads_;
   MailMessage message_;

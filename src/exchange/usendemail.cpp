@@ -60,6 +60,39 @@ int ItemIndex(int stored, std::size_t items) { return stored >= 0 && stored < st
 
 std::string ConfigFolder() { return AppDataFolder() + "/" + kMakerFolder; }
 
+// The keys of the settings file kept as the text of an edit, and those kept
+// as the item index of a combo box. The password, the read confirmation
+// and the message have their own forms.
+struct TextSetting {
+  const char* section;
+  const char* key;
+  std::string TFormSendEmail::*field;
+};
+struct ItemSetting {
+  const char* section;
+  const char* key;
+  int TFormSendEmail::*field;
+  std::size_t items;
+};
+const TextSetting kTextSettings[] = {
+    {kConfiguration, "from", &TFormSendEmail::edtFrom},       {kConfiguration, "from_name", &TFormSendEmail::edtFromName},
+    {kConfiguration, "smtp_host", &TFormSendEmail::edtHost},  {kConfiguration, "smtp_port", &TFormSendEmail::edtPort},
+    {kConfiguration, "smtp_user", &TFormSendEmail::edtUser},  {kConfiguration, "ca_file", &TFormSendEmail::edtCaFile},
+    {kRecipient, "to", &TFormSendEmail::edtTo},                {kRecipient, "to_name", &TFormSendEmail::edtToName},
+    {kRecipient, "cc", &TFormSendEmail::edtCc},                {kRecipient, "cc_name", &TFormSendEmail::edtCcName},
+    {kRecipient, "bcc", &TFormSendEmail::edtBcc},              {kRecipient, "bcc_name", &TFormSendEmail::edtBccName},
+    {kRecipient, "subject", &TFormSendEmail::edtSubject},
+};
+const ItemSetting kItemSettings[] = {
+    {kConfiguration, "encrypted", &TFormSendEmail::cmbEncrypted, kEncryptedItems.size()},
+    {kConfiguration, "smtp_auth", &TFormSendEmail::cmbAuth, kAuthItems.size()},
+    {kConfiguration, "type_log", &TFormSendEmail::cmbLogMode, kLogModeItems.size()},
+    {kRecipient, "priority", &TFormSendEmail::cmbPriority, kPriorityItems.size()},
+};
+constexpr const char* kPasswordKey = "smtp_password";
+constexpr const char* kReceiptKey = "read_confirmation";
+constexpr const char* kMessageKey = "message";
+
 }  // namespace
 
 std::string SendEmailSettingsPath() { return ConfigFolder() + "/sendemail.ini"; }
@@ -251,26 +284,11 @@ void TFormSendEmail::btnSaveConfigurationClick() {
     stored_password = *sealed;
   }
   TIniFile ini(path);
-  ini.WriteString(kConfiguration, "from", edtFrom);
-  ini.WriteString(kConfiguration, "from_name", edtFromName);
-  ini.WriteInteger(kConfiguration, "encrypted", cmbEncrypted);
-  ini.WriteString(kConfiguration, "smtp_host", edtHost);
-  ini.WriteString(kConfiguration, "smtp_port", edtPort);
-  ini.WriteInteger(kConfiguration, "smtp_auth", cmbAuth);
-  ini.WriteString(kConfiguration, "smtp_user", edtUser);
-  ini.WriteString(kConfiguration, "smtp_password", stored_password);
-  ini.WriteString(kConfiguration, "ca_file", edtCaFile);
-  ini.WriteBool(kConfiguration, "read_confirmation", chkReceiptRecipient);
-  ini.WriteInteger(kConfiguration, "type_log", cmbLogMode);
-  ini.WriteString(kRecipient, "to", edtTo);
-  ini.WriteString(kRecipient, "to_name", edtToName);
-  ini.WriteString(kRecipient, "cc", edtCc);
-  ini.WriteString(kRecipient, "cc_name", edtCcName);
-  ini.WriteString(kRecipient, "bcc", edtBcc);
-  ini.WriteString(kRecipient, "bcc_name", edtBccName);
-  ini.WriteString(kRecipient, "subject", edtSubject);
-  ini.WriteInteger(kRecipient, "priority", cmbPriority);
-  ini.WriteString(kRecipient, "message", EscapeLines(mmMessage));
+  for (const TextSetting& t : kTextSettings) ini.WriteString(t.section, t.key, this->*t.field);
+  for (const ItemSetting& c : kItemSettings) ini.WriteInteger(c.section, c.key, this->*c.field);
+  ini.WriteString(kConfiguration, kPasswordKey, stored_password);
+  ini.WriteBool(kConfiguration, kReceiptKey, chkReceiptRecipient);
+  ini.WriteString(kRecipient, kMessageKey, EscapeLines(mmMessage));
   if (const int e = ini.UpdateFile(); e != 0) {
     ShowFailure("The settings could not be written to " + path + " (error " + std::to_string(e) + ")");
     return;
@@ -285,16 +303,12 @@ void TFormSendEmail::btnLoadConfigurationClick() {
     ShowFailure("The settings file " + path + " cannot be read (error " + std::to_string(ini.ReadError()) + ")");
     return;
   }
-  edtFrom = ini.ReadString(kConfiguration, "from", edtFrom);
-  edtFromName = ini.ReadString(kConfiguration, "from_name", edtFromName);
-  cmbEncrypted = ItemIndex(ini.ReadInteger(kConfiguration, "encrypted", cmbEncrypted), kEncryptedItems.size());
-  edtHost = ini.ReadString(kConfiguration, "smtp_host", edtHost);
-  edtPort = ini.ReadString(kConfiguration, "smtp_port", edtPort);
-  cmbAuth = ItemIndex(ini.ReadInteger(kConfiguration, "smtp_auth", cmbAuth), kAuthItems.size());
-  edtUser = ini.ReadString(kConfiguration, "smtp_user", edtUser);
-  if (ini.ValueExists(kConfiguration, "smtp_password")) {
+  for (const TextSetting& t : kTextSettings) this->*t.field = ini.ReadString(t.section, t.key, this->*t.field);
+  for (const ItemSetting& c : kItemSettings)
+    this->*c.field = ItemIndex(ini.ReadInteger(c.section, c.key, this->*c.field), c.items);
+  if (ini.ValueExists(kConfiguration, kPasswordKey)) {
     std::string password;
-    switch (UnprotectText(ini.ReadString(kConfiguration, "smtp_password", ""), SendEmailKeyPath(), password)) {
+    switch (UnprotectText(ini.ReadString(kConfiguration, kPasswordKey, ""), SendEmailKeyPath(), password)) {
       case StoredSecret::kPlain:
         edtPassword = password;
         if (!password.empty()) AddLog("The password was stored unsealed; Save Configuration stores it sealed");
@@ -305,18 +319,8 @@ void TFormSendEmail::btnLoadConfigurationClick() {
         break;
     }
   }
-  edtCaFile = ini.ReadString(kConfiguration, "ca_file", edtCaFile);
-  chkReceiptRecipient = ini.ReadBool(kConfiguration, "read_confirmation", chkReceiptRecipient);
-  cmbLogMode = ItemIndex(ini.ReadInteger(kConfiguration, "type_log", cmbLogMode), kLogModeItems.size());
-  edtTo = ini.ReadString(kRecipient, "to", edtTo);
-  edtToName = ini.ReadString(kRecipient, "to_name", edtToName);
-  edtCc = ini.ReadString(kRecipient, "cc", edtCc);
-  edtCcName = ini.ReadString(kRecipient, "cc_name", edtCcName);
-  edtBcc = ini.ReadString(kRecipient, "bcc", edtBcc);
-  edtBccName = ini.ReadString(kRecipient, "bcc_name", edtBccName);
-  edtSubject = ini.ReadString(kRecipient, "subject", edtSubject);
-  cmbPriority = ItemIndex(ini.ReadInteger(kRecipient, "priority", cmbPriority), kPriorityItems.size());
-  if (ini.ValueExists(kRecipient, "message")) mmMessage = UnescapeLines(ini.ReadString(kRecipient, "message", ""));
+  chkReceiptRecipient = ini.ReadBool(kConfiguration, kReceiptKey, chkReceiptRecipient);
+  if (ini.ValueExists(kRecipient, kMessageKey)) mmMessage = UnescapeLines(ini.ReadString(kRecipient, kMessageKey, ""));
   AddLog((ini.SectionExists(kConfiguration) || ini.SectionExists(kRecipient) ? "Settings loaded from "
                                                                                : "No settings saved in ") + path);
   Refresh();

@@ -415,7 +415,9 @@ TEST_F(LoopbackSendTest, AForeignCertificateOrAnotherHostsCertificateFailsBefore
       // Tried once: no second attempt (a server of TLS from the first byte
       // counts a connection only once its side of the handshake passed).
       EXPECT_LE(server.Connections(), 1);
-      if (mode == SmtpMode::kStartTls) EXPECT_EQ(server.Connections(), 1);
+      if (mode == SmtpMode::kStartTls) {
+        EXPECT_EQ(server.Connections(), 1);
+      }
     }
   }
   // Without a CA file the system's store is asked, which knows no test CA.

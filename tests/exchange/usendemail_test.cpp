@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +17,7 @@
 #include "exchange/listedpick.h"
 #include "exchange/smtptest.h"
 #include "forms/clubpicks.h"
+#include "isam/faultfileops.h"
 #include "model/clubdbfixture.h"
 #include "model/gumedlfile.h"
 
@@ -222,6 +225,36 @@ TEST_F(SendEmailFormTest, ASealedPasswordThatDoesNotOpenIsSaidInTheLogAndNotUsed
   EXPECT_NE(std::find(other.memoLog.begin(), other.memoLog.end(),
                       "16-05-2024 08:30:05 The stored password cannot be opened with this user's key; enter it again"),
             other.memoLog.end());
+}
+
+TEST_F(SendEmailFormTest, ASaveThatCannotBeWrittenSaysSoAndLeavesTheFileBefore) {
+  TFormSendEmail form(nullptr);
+  form.edtHost = "smtp.orion.se";
+  form.btnSaveConfigurationClick();
+  const std::string before = test::ReadFile(SendEmailSettingsPath());
+  for (unsigned op : {FaultFileOps::kWrite, FaultFileOps::kFlush, FaultFileOps::kRename}) {
+    FaultFileOps faults(&files_);
+    SetFileOps(&faults);
+    faults.Arm(op, 1, FaultFileOps::Action::kFail, winerr::kDiskFull);
+    form.edtHost = "smtp.annan.se";
+    form.btnSaveConfigurationClick();
+    SetFileOps(&files_);
+    ASSERT_FALSE(services_.boxes.shown.empty()) << op;
+    EXPECT_EQ(services_.boxes.shown.back().text,
+              "The settings could not be written to " + SendEmailSettingsPath() + " (error 112)");
+    EXPECT_EQ(test::ReadFile(SendEmailSettingsPath()), before) << op;
+  }
+  // A key file that cannot be made saves nothing, so no password is lost.
+  std::remove(SendEmailSettingsPath().c_str());
+  FaultFileOps faults(&files_);
+  SetFileOps(&faults);
+  faults.Arm(FaultFileOps::kCreate, 1, FaultFileOps::Action::kFail, winerr::kAccessDenied);
+  form.edtPassword = "hemligt";
+  form.btnSaveConfigurationClick();
+  SetFileOps(&files_);
+  EXPECT_EQ(services_.boxes.shown.back().text,
+            "The settings were not saved: Cannot write the key file " + SendEmailKeyPath());
+  EXPECT_FALSE(test::Exists(SendEmailSettingsPath()));
 }
 
 TEST_F(SendEmailFormTest, AFailedSendShowsItsTextInABoxAndTheFormStaysOpen) {

@@ -1,19 +1,15 @@
 // The result exchange, badge and e-mail items of the "rapporter" menu,
 // chosen through the main window's controller over real record files.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "base/codepage.h"
 #include "base/esmall.h"
 #include "base/glodefs.h"
-#include "base/randomness.h"
-#include "base/userdirs.h"
 #include "exchange/usendemail.h"
+#include "forms/programstate.h"
 #include "forms/epickform32.h"
 #include "model/clubdbfixture.h"
 #include "model/guanmfile.h"
@@ -27,15 +23,11 @@
 namespace medl {
 namespace {
 
-class ExchangeCommandTest : public ::testing::Test {
+class ExchangeCommandTest : public test::ProgramStateTest {
  protected:
   void SetUp() override {
-    char* cwd = getcwd(nullptr, 0);
-    old_cwd_ = cwd ? cwd : ".";
-    std::free(cwd);
-    ResetProcess();
-    SetUserFolders(dir_.path() + "/config", dir_.path() + "/docs");
-    SetRandom(&random_);
+    ProgramStateTest::SetUp();
+    test::ResetClubDataState();
     services_.clock.Set({2024, 5, 16, 4, 8, 30, 5, 0});
     data_path_ = dir_.path() + "/docs/Vorp/data";
     std::filesystem::create_directories(data_path_);
@@ -47,16 +39,8 @@ class ExchangeCommandTest : public ::testing::Test {
   void TearDown() override {
     form_->FormDestroy();
     form_.reset();
-    SetRandom(nullptr);
-    SetUserFolders("", "");
-    ResetProcess();
-    if (chdir(old_cwd_.c_str()) != 0) ADD_FAILURE();
-  }
-  static void ResetProcess() {
     test::ResetClubDataState();
-    ResetMainFormState();
-    ResetSmallState();
-    FormScale = 100;
+    ProgramStateTest::TearDown();
   }
   // A club of two members and one competition of season 1 that both ran,
   // made as the windows make them.
@@ -108,7 +92,7 @@ class ExchangeCommandTest : public ::testing::Test {
     CloseMemberFile();
     CloseRegister();
     DoneRecords();
-    ResetProcess();
+    test::ResetClubDataState();
   }
   // Chooses the item with every line of its pick list picked and the file
   // named; answers the file's text.
@@ -123,11 +107,7 @@ class ExchangeCommandTest : public ::testing::Test {
     return test::ReadFile(dir_.File(file));
   }
 
-  test::TempDir dir_;
-  std::string old_cwd_;
   std::string data_path_;
-  ScopedTestServices services_;
-  ScriptedRandom random_;
   test::FakeMainView view_;
   ModelClubData data_;
   std::unique_ptr<TMainForm> form_;
