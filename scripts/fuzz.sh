@@ -5,7 +5,7 @@
 #   scripts/fuzz.sh check                     builds them and runs each once over its
 #                                             seeds and the kept crashing inputs
 #   scripts/fuzz.sh run TARGET [SECONDS] [JOBS]
-#                                             fuzzes TARGET (block, log or konfig) for
+#                                             fuzzes TARGET (block, log, konfig or import) for
 #                                             SECONDS (default 300) in JOBS processes
 #                                             (default 1); new inputs go to
 #                                             FUZZ_BUILD_DIR/corpus/TARGET, crashes to
@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${FUZZ_BUILD_DIR:-build-fuzz}"
-targets=(block log konfig)
+targets=(block log konfig import)
 
 build() {
   mkdir -p "$build_dir"
@@ -51,7 +51,7 @@ case "${1:-}" in
     done
     ;;
   run)
-    t="${2:?target: block, log or konfig}"
+    t="${2:?target: block, log, konfig or import}"
     seconds="${3:-300}"
     jobs="${4:-1}"
     build

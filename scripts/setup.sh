@@ -14,6 +14,7 @@ packages=(
   chromium
   libsqlite3-dev
   clang libclang-rt-14-dev
+  mariadb-server
 )
 
 missing=()

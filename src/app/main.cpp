@@ -4,6 +4,7 @@
 // order, so the record files are closed and the configuration is written.
 #include <QApplication>
 
+#include <csignal>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@
 using namespace medl;
 
 int main(int argc, char** argv) {
+  // A file that meets the file-size limit gets a write error the program
+  // reports, instead of the signal that would end it there.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Signals that arrive while the program starts wait until the loop runs.
   TerminationSignals::InstallHandlers();
   QApplication app(argc, argv);
@@ -35,9 +39,14 @@ int main(int argc, char** argv) {
   std::unique_ptr<MainWindow> window;
   TerminationSignals on_termination([&window] { EndSession(window.get()); });
 
-  if (!FirstInstance()) {
-    MessageBoxes().Show(W("medlvorp körs redan"), "info", mb::kOk);
-    return 0;
+  switch (CheckInstance()) {
+    case InstanceCheck::kFirst: break;
+    case InstanceCheck::kRunning: MessageBoxes().Show(W("medlvorp körs redan"), "info", mb::kOk); return 0;
+    case InstanceCheck::kRefused:
+      // Whether another copy runs cannot be told: two on one configuration
+      // would overwrite each other's files.
+      MessageBoxes().Show(InstanceRefusalText(), "error", mb::kOk | mb::kIconHand);
+      return 1;
   }
 
   auto splash = std::make_unique<TSplashScreen>();

@@ -1,29 +1,39 @@
-// Only one copy of the program runs per user at a time. The first copy holds
-// an exclusive lock on a per-user lock file named after "MEDL" for the life of
-// the process; the lock goes with the process, so a copy that crashed or was
-// killed does not block the next start.
+// Only one copy of the program runs on a configuration at a time. The first
+// copy holds an exclusive lock on the file "MEDL.lock" beside the
+// configuration file it guards (beside the file a symbolic link to the
+// configuration leads to) for the life of the process; the lock goes with
+// the process, so a copy that crashed or was killed does not block the next
+// start.
 #pragma once
 
 #include <string>
 
 namespace medl {
 
-// True when this process holds the lock: no other copy is running. The
-// answer is fixed at the first call (the program block asks first thing) and
-// the lock is held until the process ends. A lock that cannot be taken for
-// any other reason than another copy holding it counts as a first instance.
-bool FirstInstance();
-
-// Where the lock lives: $XDG_RUNTIME_DIR/MEDL.lock when that folder is the
-// user's own private folder, else <application data>/Vorp/MEDL.lock. UTF-8.
-std::string InstanceLockPath();
-
 // The result of one attempt to take the lock at a path.
 enum class InstanceLock { kTaken, kHeldElsewhere, kFailed };
 
+// The answer of the single-instance check, fixed at the first call (the
+// program block asks first thing); the lock is held until the process ends.
+// kRefused: the lock could not be taken for another reason than another
+// copy holding it, so whether one runs cannot be told.
+enum class InstanceCheck { kFirst, kRunning, kRefused };
+InstanceCheck CheckInstance();
+// CheckInstance() == kFirst.
+bool FirstInstance();
+// For kRefused: why, with the lock file's name (Windows-1252), for the box
+// that ends the start.
+std::string InstanceRefusalText();
+
+// Where the lock lives: beside the configuration file, in the folder of the
+// file it is when every symbolic link to it is followed. The configuration's
+// folder is created when missing. UTF-8.
+std::string InstanceLockPath();
+
 // Opens (creating it 0600, never through a symbolic link, closed across
 // exec) and locks the file; on kTaken the descriptor stays open and is
-// returned in fd. Used by FirstInstance; tests call it directly.
-InstanceLock TryInstanceLock(const std::string& path_utf8, int& fd);
+// returned in fd. On kFailed, error holds the errno. Used by CheckInstance;
+// tests call it directly.
+InstanceLock TryInstanceLock(const std::string& path_utf8, int& fd, int* error = nullptr);
 
 }  // namespace medl

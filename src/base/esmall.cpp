@@ -1,6 +1,8 @@
 #include "base/esmall.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -477,6 +479,21 @@ bool DirFound(std::string_view name) {
 bool FileFound(std::string_view name) {
   struct stat st {};
   return StatName(name, st) && !S_ISDIR(st.st_mode);
+}
+
+int SyncFolderUtf8(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int e = 0;
+  while (::fsync(fd) != 0) {
+    if (errno == EINTR) continue;
+    // Some file systems cannot sync a folder; their names are then as safe
+    // as they can be made.
+    if (errno != EINVAL && errno != EROFS) e = errno;
+    break;
+  }
+  ::close(fd);
+  return e;
 }
 
 void ResetSmallState() { State() = SmallState{}; }

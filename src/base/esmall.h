@@ -151,6 +151,10 @@ std::int64_t LowestVirtualMemLeft();
 // Windows-1252.
 bool DirFound(std::string_view name);
 bool FileFound(std::string_view name);
+// Forces the names in a folder (new, renamed and removed files) to the disk:
+// 0 or the errno. A file system that cannot sync a folder counts as done.
+// The name is the system's (UTF-8).
+int SyncFolderUtf8(const std::string& folder);
 
 // Empties both stacks and clears the low-water marks (for tests).
 void ResetSmallState();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <vector>
@@ -38,41 +39,127 @@ namespace {
 
 std::string g_file_name;       // Windows-1252
 bool g_use_konfig = false;
-int g_fd = -1;
+// The configuration is there but cannot be opened or read, or its folder has
+// a name Windows-1252 cannot write: the file is never written this run.
+bool g_barred = false;
+// The file while it is open: its bytes in memory. Writes change them; the
+// close puts them on the disk as a complete new file in the old one's place.
+bool g_open = false;
+bool g_dirty = false;
+std::vector<std::uint8_t> g_image;
+int g_read_failure = 0;  // for tests: the errno every read of the file gets
+// The stored data folder and club of this program when the folder could not
+// be made current at start: written back at the end unless the user changed
+// the data folder meanwhile.
+bool g_data_dir_kept = false;
+TLongPathName g_kept_data_dir;
+std::int32_t g_kept_club = 0;
 PrinterSetupRec g_default_printer;  // the system's default printer at start
 PrinterSetupRec g_start_printer;    // the application's printer at start
 
+constexpr std::int64_t kMaxReadBytes = 64 * static_cast<std::int64_t>(kKonfigFileSize);
+
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-void ReportIo(const char* what, int error) {
-  MsgTxt(1, W(what) + Quoted(g_file_name) + " " + IntStrZero(error, 3));
+std::string Errno3(int error) { return IntStrZero(error, 3); }
+
+void ReportIo(const char* what, int error) { MsgTxt(1, W(what) + Quoted(g_file_name) + " " + Errno3(error)); }
+
+// From here on the file is left alone; a box says so.
+void Bar(const std::string& why) {
+  g_barred = true;
+  MsgTxt(201, W("Inställningarna sparas inte. ") + why);
 }
 
-bool ReadAt(std::size_t offset, std::uint8_t* buf, std::size_t n) {
+void BarForIo(const char* what, int error) { Bar(W(what) + Quoted(g_file_name) + " " + Errno3(error)); }
+
+// The whole file into bytes (at most max_bytes): 0 or the errno.
+int ReadWhole(int fd, std::vector<std::uint8_t>& bytes) {
+  if (g_read_failure != 0) return g_read_failure;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return errno;
+  if (st.st_size > kMaxReadBytes) return EFBIG;
+  bytes.assign(static_cast<std::size_t>(st.st_size), 0);
   std::size_t done = 0;
-  while (done < n) {
-    ssize_t r = ::pread(g_fd, buf + done, n - done, static_cast<off_t>(offset + done));
+  while (done < bytes.size()) {
+    const ssize_t r = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) {
-      ReportIo("Kan ej läsa konfigurationsfilen ", r < 0 ? errno : EIO);
-      return false;
-    }
+    if (r < 0) return errno;
+    if (r == 0) return EIO;  // shorter than it said
     done += static_cast<std::size_t>(r);
   }
+  return 0;
+}
+
+int WriteWhole(int fd, const std::vector<std::uint8_t>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t r = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return errno;
+    if (r == 0) return EIO;
+    done += static_cast<std::size_t>(r);
+  }
+  return 0;
+}
+
+// A configuration that is a device or the like (a link to one) is written
+// where it is; nothing may take its place.
+int WriteInPlace(const std::string& target) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int e = WriteWhole(fd, g_image);
+  if (::close(fd) != 0 && e == 0) e = errno;
+  return e;
+}
+
+// Puts the bytes on the disk as a new file of the owner's alone, synced, and
+// renames it over the file the configuration's name leads to (its links
+// followed, so that a link stays a link): a crash or a full disk leaves the
+// old file or the new one, never a part of either. 0 or the errno.
+int CommitImage() {
+  const std::string target = LinkTarget(Cp1252ToUtf8(g_file_name));
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+    return WriteInPlace(target);
+  const auto slash = target.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
+  std::string temp = folder + "/." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  int e = ::fchmod(fd, 0600) == 0 ? 0 : errno;
+  if (e == 0) e = WriteWhole(fd, g_image);
+  while (e == 0 && ::fsync(fd) != 0) {
+    if (errno != EINTR) e = errno;
+  }
+  if (::close(fd) != 0 && e == 0) e = errno;
+  if (e == 0 && ::rename(temp.c_str(), target.c_str()) != 0) e = errno;
+  if (e != 0) {
+    ::unlink(temp.c_str());
+    return e;
+  }
+  return SyncFolderUtf8(folder);
+}
+
+// The file for reading and writing (both rights are needed to keep it):
+// -1 with errno when it will not open.
+int OpenForUse() { return ::open(Cp1252ToUtf8(g_file_name).c_str(), O_RDWR | O_CLOEXEC); }
+
+// Parts of the open file's bytes. A read past the end fails with a status
+// text; a write past the end makes the file longer.
+bool ReadAt(std::size_t offset, std::uint8_t* buf, std::size_t n) {
+  if (offset + n > g_image.size()) {
+    ReportIo("Kan ej läsa konfigurationsfilen ", EIO);
+    return false;
+  }
+  std::copy_n(g_image.begin() + static_cast<std::ptrdiff_t>(offset), n, buf);
   return true;
 }
 
 bool WriteAt(std::size_t offset, const std::uint8_t* buf, std::size_t n) {
-  std::size_t done = 0;
-  while (done < n) {
-    ssize_t r = ::pwrite(g_fd, buf + done, n - done, static_cast<off_t>(offset + done));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) {
-      ReportIo("Kan ej skriva konfigurationsfilen ", r < 0 ? errno : EIO);
-      return false;
-    }
-    done += static_cast<std::size_t>(r);
-  }
+  if (offset + n > g_image.size()) g_image.resize(offset + n, 0);
+  std::copy_n(buf, n, g_image.begin() + static_cast<std::ptrdiff_t>(offset));
+  g_dirty = true;
   return true;
 }
 
@@ -86,16 +173,13 @@ std::string HostName() {
   return Utf8ToCp1252(buf);
 }
 
-int OpenExisting() {
-  int fd = ::open(Cp1252ToUtf8(g_file_name).c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0 && errno != ENOENT) ReportIo("Kan ej öppna konfigurationsfilen ", errno);
-  return fd;
-}
-
 void ResetKonfig() {
   RewriteKonfigFile();
   KonfigDefaults();
-  // The communication set-up's defaults name it.
+  WriteKonfig();
+  // The communication set-up's defaults name it in memory; the file keeps
+  // the default name, as it keeps the set-up names below, until the next
+  // save.
   Konfig.CommSetupName = "Com3:96,n,8,1";
   for (int n = 1; n <= kSetupCount; ++n) {
     EtikettEnvDefaults(n);
@@ -105,8 +189,6 @@ void ResetKonfig() {
     PrEnvDefaults(n);
     WritePrEnv(n);
   }
-  // Written after the set-ups so that the file holds their names at once.
-  WriteKonfig();
   CloseKonfigFile();
   // The current set-ups are the ones Konfig names.
   EtikettEnvDefaults(Konfig.EtikettEnvNr);
@@ -193,12 +275,19 @@ KonfigRec KonfigRec::Decode(const std::uint8_t* in) {
 // ---- State --------------------------------------------------------------------
 
 const std::string& KonfigFileName() { return g_file_name; }
-bool KonfigFileOpen() { return g_fd >= 0; }
+bool KonfigFileOpen() { return g_open; }
+bool KonfigBarred() { return g_barred; }
+void FailKonfigReadsForTests(int error) { g_read_failure = error; }
 const PrinterSetupRec& DefaultPrinterSetup() { return g_default_printer; }
 
 void ResetGloDefs() {
-  if (g_fd >= 0) ::close(g_fd);
-  g_fd = -1;
+  g_open = g_dirty = false;
+  g_image.clear();
+  g_barred = false;
+  g_read_failure = 0;
+  g_data_dir_kept = false;
+  g_kept_data_dir = TLongPathName();
+  g_kept_club = 0;
   g_use_konfig = false;
   g_file_name.clear();
   Konfig = KonfigRec();
@@ -218,7 +307,9 @@ void InitGloDefs(std::uint8_t app_nr, bool use_konfig) {
     std::exit(8);
   }
   AppNr = std::min<std::uint8_t>(app_nr, kAppCount - 1);
-  if (g_fd >= 0) CloseKonfigFile();
+  if (g_open) CloseKonfigFile();
+  g_barred = false;
+  g_data_dir_kept = false;
   Konfig = KonfigRec();
   CurEtikettEnv = EtikettEnvRec();
   CurPrEnv = PrEnvRec();
@@ -227,24 +318,50 @@ void InitGloDefs(std::uint8_t app_nr, bool use_konfig) {
   gettheprinter(g_start_printer);
   getdefdevmode(g_default_printer);
 
+  // A folder whose name Windows-1252 cannot write is not used: the program's
+  // text of its name would lead to another folder.
   const std::string app_data = AppDataFolder();
   const std::string konfig_folder = app_data + "/" + kMakerFolder;
-  if (!DirFound(konfig_folder) && !MakeFolders(konfig_folder))
-    MsgTxt(201, "kan inte skapa path " + Quoted(app_data) + " ");
   g_file_name = konfig_folder + "/" + kMakerFolder + ".P64";
+  g_use_konfig = use_konfig;
+  if (!FitsCp1252(AppDataFolderUtf8())) {
+    if (use_konfig) Bar(W("Mappnamnet går ej att skriva i Windows-1252: ") + Quoted(app_data));
+  } else if (!DirFound(konfig_folder) && !MakeFolders(konfig_folder)) {
+    MsgTxt(201, "kan inte skapa path " + Quoted(app_data) + " ");
+  }
 
   const std::string documents = DocumentsFolder() + "/" + kMakerFolder;
-  MakeFolders(documents);
-  MakeFolders(documents + "/text");
-  MakeFolders(documents + "/data");
-  DataPath.assign(documents + "/data");
+  if (!FitsCp1252(DocumentsFolderUtf8())) {
+    MsgTxt(201, W("Mappen ") + Quoted(DocumentsFolder()) +
+                    W(" används inte: namnet går ej att skriva i Windows-1252."));
+    DataPath = TLongPathName();  // the start folder serves instead
+  } else {
+    MakeFolders(documents);
+    MakeFolders(documents + "/text");
+    MakeFolders(documents + "/data");
+    DataPath.assign(documents + "/data");
+  }
 
-  g_use_konfig = use_konfig;
   if (!(use_konfig && LoadKonfig())) ResetKonfig();
-  ChangeDataDir(Konfig.AppDataDir[AppNr]);
+  // A stored folder that is not there (an unplugged disk, a share that is
+  // away) gives way to the start folder for this run only.
+  const TLongPathName stored = Konfig.AppDataDir[AppNr];
+  const std::int32_t stored_club = Konfig.AppClubNr[AppNr];
+  if (!ChangeDataDir(Konfig.AppDataDir[AppNr])) {
+    g_data_dir_kept = true;
+    g_kept_data_dir = stored;
+    g_kept_club = stored_club;
+    MsgTxt(201, W("Startmappen används denna gång. ") + MsgBuf.str());
+  }
 }
 
 void DoneGloDefs() {
+  if (g_data_dir_kept) {
+    Konfig.AppDataDir[AppNr] = g_kept_data_dir;
+    Konfig.DataDir = g_kept_data_dir;
+    Konfig.AppClubNr[AppNr] = g_kept_club;
+    Konfig.ClubNr = g_kept_club;
+  }
   if (g_use_konfig && ReopenKonfigFile()) {
     WriteKonfig();
     WriteEtikettEnv(Konfig.EtikettEnvNr);
@@ -254,10 +371,16 @@ void DoneGloDefs() {
   if (g_start_printer.Valid) Setdefdevmode(g_start_printer);
 }
 
-void ChangeDataDir(TLongPathName& folder) {
+bool ChangeDataDir(TLongPathName& folder) {
   const std::string wanted = folder.str();
-  if (!wanted.empty() && ::chdir(Cp1252ToUtf8(wanted).c_str()) != 0)
-    MsgTxt(1, "Kan ej byta till biblioteket " + Quoted(wanted) + " " + IntStrZero(errno, 3));
+  bool changed = true;
+  if (!wanted.empty()) {
+    changed = ::chdir(Cp1252ToUtf8(wanted).c_str()) == 0;
+    if (changed)
+      g_data_dir_kept = false;  // the user's choice is stored from now on
+    else
+      MsgTxt(1, "Kan ej byta till biblioteket " + Quoted(wanted) + " " + Errno3(errno));
+  }
   std::string current;
   if (char* cwd = ::getcwd(nullptr, 0)) {
     current = Utf8ToCp1252(cwd);
@@ -269,6 +392,7 @@ void ChangeDataDir(TLongPathName& folder) {
   if (current.size() > 1 && current.back() == '/') current.pop_back();
   folder.assign(current);
   Konfig.DataDir.assign(current);
+  return changed;
 }
 
 void KonfigDefaults() {
@@ -293,44 +417,69 @@ void KonfigDefaults() {
 
 // ---- The file -----------------------------------------------------------------
 
-bool OpenKonfigFile() {
-  if (!g_use_konfig) return false;
+namespace {
+
+// Opens the file and takes its bytes. A missing file fails silently. For the
+// load at start (first_open): a file of another size shows the version
+// conflict, and one that is there but will not open or be read bars the
+// configuration; later a failure leaves a status text.
+bool TakeFile(bool first_open) {
+  if (!g_use_konfig || g_barred) return false;
   CloseKonfigFile();
-  int fd = OpenExisting();
-  if (fd < 0) return false;
-  struct stat st{};
-  if (::fstat(fd, &st) != 0 || static_cast<std::size_t>(st.st_size) != kKonfigFileSize) {
+  const auto fail = [first_open](const char* what, int error) {
+    if (first_open)
+      BarForIo(what, error);
+    else
+      ReportIo(what, error);
+    return false;
+  };
+  const int fd = OpenForUse();
+  if (fd < 0) return errno == ENOENT ? false : fail("Kan ej öppna konfigurationsfilen ", errno);
+  struct stat st {};
+  if (first_open && ::fstat(fd, &st) == 0 && static_cast<std::size_t>(st.st_size) != kKonfigFileSize) {
     ::close(fd);
     MsgTxt(201, "Versionskonflikt av konfigurationsfilen " + Quoted(g_file_name) + W(" Nollställer. "));
     return false;
   }
-  g_fd = fd;
+  std::vector<std::uint8_t> bytes;
+  const int e = ReadWhole(fd, bytes);
+  ::close(fd);
+  // A file that opened but cannot be read is no reason to reset it.
+  if (e != 0) return fail("Kan ej läsa konfigurationsfilen ", e);
+  g_image = std::move(bytes);
+  g_open = true;
+  g_dirty = false;
   return true;
 }
 
-bool ReopenKonfigFile() {
-  if (!g_use_konfig) return false;
-  CloseKonfigFile();
-  g_fd = OpenExisting();
-  return g_fd >= 0;
-}
+}  // namespace
+
+bool OpenKonfigFile() { return TakeFile(true); }
+
+bool ReopenKonfigFile() { return TakeFile(false); }
 
 bool RewriteKonfigFile() {
-  if (!g_use_konfig) return false;
+  if (!g_use_konfig || g_barred) return false;
   CloseKonfigFile();
-  g_fd = ::open(Cp1252ToUtf8(g_file_name).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (g_fd < 0) ReportIo("Kan ej skapa konfigurationsfilen ", errno);
-  return g_fd >= 0;
+  g_image.clear();
+  g_open = true;
+  g_dirty = true;
+  return true;
 }
 
-void CloseKonfigFile() {
-  if (g_fd < 0) return;
-  if (::close(g_fd) != 0) ReportIo("Kan ej skriva konfigurationsfilen ", errno);
-  g_fd = -1;
+bool CloseKonfigFile() {
+  if (!g_open) return true;
+  int e = 0;
+  if (g_dirty) e = CommitImage();
+  g_open = false;
+  g_dirty = false;
+  g_image.clear();
+  if (e != 0) ReportIo("Kan ej skriva konfigurationsfilen ", e);
+  return e == 0;
 }
 
 bool ReadKonfig() {
-  if (g_fd < 0) {
+  if (!g_open) {
     KonfigDefaults();
     return false;
   }
@@ -343,7 +492,7 @@ bool ReadKonfig() {
 }
 
 bool WriteKonfig() {
-  if (g_fd < 0) return false;
+  if (!g_open) return false;
   std::vector<std::uint8_t> buf(KonfigRec::kSize);
   Konfig.Encode(buf.data());
   return WriteAt(0, buf.data(), buf.size());
@@ -358,7 +507,7 @@ void EtikettEnvDefaults(int n) {
 }
 
 bool ReadEtikettEnv(int n) {
-  if (!ValidSetupNr(n) || g_fd < 0) return false;
+  if (!ValidSetupNr(n) || !g_open) return false;
   std::vector<std::uint8_t> buf(EtikettEnvRec::kSize);
   if (!ReadAt(EtikettEnvAt(n), buf.data(), buf.size())) return false;
   CurEtikettEnv = EtikettEnvRec::Decode(buf.data());
@@ -368,7 +517,7 @@ bool ReadEtikettEnv(int n) {
 bool WriteEtikettEnv(int n) {
   // With the file closed the set-up in memory, perhaps just edited, is kept:
   // putting the defaults in its place would lose it.
-  if (!ValidSetupNr(n) || g_fd < 0) return false;
+  if (!ValidSetupNr(n) || !g_open) return false;
   std::vector<std::uint8_t> buf(EtikettEnvRec::kSize);
   CurEtikettEnv.Encode(buf.data());
   return WriteAt(EtikettEnvAt(n), buf.data(), buf.size());
@@ -382,7 +531,7 @@ void PrEnvDefaults(int n) {
 
 bool ReadPrEnv(int n) {
   if (!ValidSetupNr(n)) return false;
-  if (g_fd < 0) {
+  if (!g_open) {
     PrEnvDefaults(n);
     return false;
   }
@@ -393,7 +542,7 @@ bool ReadPrEnv(int n) {
 }
 
 bool WritePrEnv(int n) {
-  if (!ValidSetupNr(n) || g_fd < 0) return false;
+  if (!ValidSetupNr(n) || !g_open) return false;
   std::vector<std::uint8_t> buf(PrEnvRec::kSize);
   CurPrEnv.Encode(buf.data());
   return WriteAt(PrEnvAt(n), buf.data(), buf.size());

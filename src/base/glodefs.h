@@ -83,6 +83,13 @@ extern std::string AppTitle;    // the application's title, set by the program b
 // The configuration file's full name (Windows-1252); empty before InitGloDefs.
 const std::string& KonfigFileName();
 bool KonfigFileOpen();
+// The configuration is there but could not be opened or read, or its
+// folder's name cannot be written in Windows-1252: a box said that settings
+// are not saved, and nothing writes the file this run.
+bool KonfigBarred();
+// Every read of the configuration file fails with this errno (0: none), as a
+// failing disk would make it. For tests.
+void FailKonfigReadsForTests(int error);
 // The system's default printer read at start: new set-ups copy it.
 const PrinterSetupRec& DefaultPrinterSetup();
 // Closes the file and puts every record, name and flag back as before start.
@@ -94,27 +101,42 @@ void ResetGloDefs();
 // code 8), reads the printers, builds the folders, loads the configuration or
 // resets it, and makes AppDataDir[app_nr] the current directory. With
 // use_konfig false nothing is read or written and everything holds defaults.
+// A configuration that is there but cannot be opened or read is never reset
+// or written: the program runs on defaults after a box that says so. A home
+// or documents folder whose name Windows-1252 cannot write is not used (a
+// box says so). A stored data folder that cannot be made current gives way
+// to the start folder for this run (a box says so), and stays stored with
+// its club unless the user changes the data folder.
 void InitGloDefs(std::uint8_t app_nr, bool use_konfig);
 // End: writes the configuration and the current set-ups, and gives the
 // printer that was current at start back.
 void DoneGloDefs();
 
 // Makes the folder current (a failure leaves a status text) and stores the
-// current directory, without a trailing "/", in folder and in DataDir.
-void ChangeDataDir(TLongPathName& folder);
+// current directory, without a trailing "/", in folder and in DataDir. True
+// unless the folder could not be made current.
+bool ChangeDataDir(TLongPathName& folder);
 // Fills Konfig with its defaults.
 void KonfigDefaults();
 
 // The file operations do nothing and return false when the configuration is
-// not used. Read and write errors leave a status text.
+// not used or barred. Read and write errors leave a status text.
+//
+// While open, the file is its bytes in memory: reads and writes work on
+// them, and the close writes them as a complete new file, readable by its
+// owner only and forced to the disk, renamed over the old one (over the file
+// a symbolic link leads to), so that a crash or a full disk never leaves a
+// part of a file.
 // Opens the existing file; a file of the wrong size shows the version
-// conflict (message 201) and is not opened.
+// conflict (message 201) and is not opened; one that is there but will not
+// open or be read bars the configuration.
 bool OpenKonfigFile();
 // Opens the existing file without the size check.
 bool ReopenKonfigFile();
 // Creates or empties the file.
 bool RewriteKonfigFile();
-void CloseKonfigFile();
+// False (with a status text) when the changes did not reach the disk.
+bool CloseKonfigFile();
 // Reads Konfig; with the file closed Konfig gets its defaults. Set-up
 // numbers outside 1 .. 10 read as 1.
 bool ReadKonfig();

@@ -66,19 +66,63 @@ std::string HomeFolderUtf8() {
   return "/";
 }
 
-std::string HomeFolder() { return Utf8ToCp1252(HomeFolderUtf8()); }
+std::string HomeFolder() { return Utf8ToCp1252Exact(HomeFolderUtf8()); }
 
-std::string AppDataFolder() {
-  if (!g_app_data_override.empty()) return g_app_data_override;
-  return Utf8ToCp1252(ConfigHomeUtf8());
+std::string AppDataFolderUtf8() {
+  if (!g_app_data_override.empty()) return Cp1252ToUtf8(g_app_data_override);
+  return ConfigHomeUtf8();
 }
 
-std::string DocumentsFolder() {
-  if (!g_documents_override.empty()) return g_documents_override;
+std::string DocumentsFolderUtf8() {
+  if (!g_documents_override.empty()) return Cp1252ToUtf8(g_documents_override);
   std::string home = StripTrailingSlash(HomeFolderUtf8());
   std::string docs = DocumentsFromUserDirs(home);
   if (docs.empty()) docs = home + "/Documents";
-  return Utf8ToCp1252(docs);
+  return docs;
+}
+
+std::string AppDataFolder() { return Utf8ToCp1252Exact(AppDataFolderUtf8()); }
+std::string DocumentsFolder() { return Utf8ToCp1252Exact(DocumentsFolderUtf8()); }
+
+bool FitsCp1252(std::string_view utf8) { return Cp1252ToUtf8(Utf8ToCp1252Exact(utf8)) == utf8; }
+
+std::string KonfigFileUtf8() {
+  return AppDataFolderUtf8() + "/" + kMakerFolder + "/" + kMakerFolder + ".P64";
+}
+
+namespace {
+// The path with its folder written without links, "." or ".." parts, when
+// the folder exists.
+std::string CleanFolder(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return path;
+  char* real = ::realpath(slash == 0 ? "/" : path.substr(0, slash).c_str(), nullptr);
+  if (real == nullptr) return path;
+  std::string folder = real;
+  std::free(real);
+  if (folder.size() > 1) folder += '/';
+  return folder + path.substr(slash + 1);
+}
+}  // namespace
+
+std::string LinkTarget(const std::string& path_utf8) {
+  constexpr int kMaxLinks = 40;  // as the system allows
+  std::string path = path_utf8;
+  for (int i = 0; i < kMaxLinks; ++i) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return CleanFolder(path);
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= target.size()) return path;
+    target.resize(static_cast<std::size_t>(n));
+    if (target.empty()) return path;
+    if (target[0] != '/') {
+      const auto slash = path.find_last_of('/');
+      target = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/" + target;
+    }
+    path = target;
+  }
+  return path;
 }
 
 void SetUserFolders(const std::string& app_data, const std::string& documents) {
@@ -86,8 +130,9 @@ void SetUserFolders(const std::string& app_data, const std::string& documents) {
   g_documents_override = documents;
 }
 
-bool MakeFolders(const std::string& path) {
-  const std::string utf8 = Cp1252ToUtf8(path);
+bool MakeFolders(const std::string& path) { return MakeFoldersUtf8(Cp1252ToUtf8(path)); }
+
+bool MakeFoldersUtf8(const std::string& utf8) {
   if (utf8.empty()) return false;
   // One level at a time, from the top.
   for (std::size_t pos = 1; pos <= utf8.size(); ++pos) {
@@ -95,7 +140,8 @@ bool MakeFolders(const std::string& path) {
     const std::string level = utf8.substr(0, pos);
     if (::mkdir(level.c_str(), 0777) != 0 && errno != EEXIST) return false;
   }
-  return DirFound(path);
+  struct stat st {};
+  return ::stat(utf8.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace medl

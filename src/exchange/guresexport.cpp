@@ -14,6 +14,8 @@
 #include "base/glodefs.h"
 #include "base/randomness.h"
 #include "forms/clubpicks.h"
+#include "exchange/exchangeio.h"
+#include "exchange/guexport.h"
 #include "forms/eixport.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
@@ -44,15 +46,11 @@ constexpr const char* kTagEntry = "Resultat_entr";
 constexpr const char* kPictureBase = "https://www.vorp.example/bilder/";
 constexpr std::array<const char*, 5> kPictures = {"bakgrund1.jpg", "bakgrund2.jpg", "bakgrund3.jpg", "bakgrund4.jpg",
                                                   "bakgrund5.jpg"};
-constexpr const char* kCredit = "Vorp medlemsregister, www.vorp.example";
 
 std::string Cut(std::string text, std::size_t n) {
   if (text.size() > n) text.resize(n);
   return text;
 }
-
-// A line written whole, however long its markup made it.
-bool PutWholeLine(std::string_view line) { return IxportWrite(std::string(line) + "\r\n"); }
 
 bool PutParagraph(std::string_view tag, std::string_view text, bool bold = false) {
   return IxportWriteLine(allStrng(VenturaParagraph(tag, text, bold)));
@@ -125,13 +123,17 @@ std::int32_t ResultLines(bool write, bool dos_placeholder, Write write_line) {
   return count;
 }
 
-// The picked competitions in list order, each read into CurAnm and CurLag
-// with the last write's result and the count: until the list ends or the
-// user cancels.
+// The picked competitions in list order, each read into CurAnm and CurLag:
+// until the list ends or the user cancels. False when one could not be
+// read.
 template <class Each>
-void WalkCompetitions(TEPick& pick, Each each) {
-  for (int i = 0; i < pick.Antal() && !CounterAborted(); ++i)
+bool WalkCompetitions(TEPick& pick, Each each) {
+  bool read = true;
+  for (int i = 0; i < pick.Antal() && !CounterAborted(); ++i) {
     if (pick.GetPickData(i) >= 0) each();
+    else read = read && !RecordReadFailed();
+  }
+  return read;
 }
 
 std::unique_ptr<TEPick> PickResultCompetitions(WindowHandle owner) {
@@ -141,11 +143,6 @@ std::unique_ptr<TEPick> PickResultCompetitions(WindowHandle owner) {
   options.skod = 5;
   std::unique_ptr<TEPick> pick = PickCompetitions(owner, W("Välj tävling(ar)"), options);
   return pick && pick->OkExec() ? std::move(pick) : nullptr;
-}
-
-void CloseFile() {
-  std::int32_t first = 0, second = 0, lines = 0;
-  IxportClose(first, second, lines);
 }
 
 std::string HtmlHeading() {
@@ -264,34 +261,35 @@ std::int32_t HtmlResultatRader(bool write) {
     if constexpr (std::is_same_v<std::decay_t<decltype(item)>, laganmRec>) text = HtmlTeamText(item);
     else text = HtmlEntryText(item, CurMedl);
     text = ResultPageText(text);
-    PutWholeLine("<PRE>" + (bold ? "<B>" + text + "</B>" : text) + "</PRE>");
+    PutLine("<PRE>" + (bold ? "<B>" + text + "</B>" : text) + "</PRE>");
   });
 }
 
 // ---- Commands --------------------------------------------------------------------------------------
 
-void ExportResultatVentura(WindowHandle owner) {
+bool ExportResultatVentura(WindowHandle owner) {
+  if (!SeasonChosen()) return false;
   std::unique_ptr<TEPick> pick = PickResultCompetitions(owner);
-  if (!pick) return;
   TLongPathName path;
-  if (IxportOpenDlg(owner, ';', 'C', kProgressLines, ";*.mdl", "mdl", Konfig.IxportDir, path)) {
+  if (!pick || !ChooseExchangePath(owner, ";*.mdl", "mdl", path)) return false;
+  return WriteExchangeFile(owner, ';', path.str(), kProgressLines, [&] {
     bool written = PutParagraph(kTagHeading, kResultHeading + TodayText());
-    WalkCompetitions(*pick, [&] {
+    return WalkCompetitions(*pick, [&] {
       if (VenturaResultatRader(false) <= 0) return;
       ExportProgress(CurAnm.Tvl.str() + " " + CurAnm.Arr.str(), written ? 1 : 0, pick->Antal());
       CounterText(3, CurAnm.Arr.str() + "\t" + CurAnm.tDatum.str());
       written = PutParagraph(kTagCompetition, CurAnm.Arr.str() + "\t" + CurAnm.tDatum.str());
       VenturaResultatRader(true);
     });
-  }
-  CloseFile();
+  });
 }
 
-void ExportResultatHtml(WindowHandle owner) {
+bool ExportResultatHtml(WindowHandle owner) {
+  if (!SeasonChosen()) return false;
   std::unique_ptr<TEPick> pick = PickResultCompetitions(owner);
-  if (!pick) return;
   TLongPathName path;
-  if (IxportOpenDlg(owner, ';', 'C', kProgressLines, "*.htm;*.html", "htm", Konfig.IxportDir, path)) {
+  if (!pick || !ChooseExchangePath(owner, "*.htm;*.html", "htm", path)) return false;
+  return WriteExchangeFile(owner, ';', path.str(), kProgressLines, [&] {
     const std::string title = ResultPageText(W("Resultatbörs: ") + CurInfo.Klubb.str() + "  " + TodayText());
     const std::string picture =
         std::string(kPictureBase) + kPictures[static_cast<std::size_t>(Random().Below(static_cast<int>(kPictures.size())))];
@@ -303,26 +301,76 @@ void ExportResultatHtml(WindowHandle owner) {
                                     std::string("<meta http-equiv=\"Content-Type\" content=\"text/html;charset=UTF-8\">"),
                                     std::string("</HEAD>"), "<body background=\"" + ResultPageText(picture) + "\">",
                                     "<H1> " + title + "</H1>"})
-      PutWholeLine(line);
+      PutLine(line);
     bool written = true;
-    WalkCompetitions(*pick, [&] {
+    const bool read = WalkCompetitions(*pick, [&] {
       if (HtmlResultatRader(false) <= 0) return;
       ExportProgress(CurAnm.Tvl.str() + " " + CurAnm.Arr.str(), written ? 1 : 0, pick->Antal());
       CounterText(3, CurAnm.tDatum.str() + " .. " + CurAnm.Arr.str() + ", " + CurAnm.Tvl.str());
-      written = PutWholeLine("<HR><P>") && PutWholeLine(HtmlHeading()) && PutWholeLine("</P></HR>");
+      written = PutLine("<HR><P>") && PutLine(HtmlHeading()) && PutLine("</P></HR>");
       HtmlResultatRader(true);
-      PutWholeLine("<PRE></PRE>");
+      PutLine("<PRE></PRE>");
     });
-    PutWholeLine("<br/><hr/>");
-    PutWholeLine("<address>" + ResultPageText(W("databehandlingen utförd av ")) + ResultPageText(W(kCredit)) +
-                 "</address>");
-    PutWholeLine("</BODY>");
-    PutWholeLine("</HTML>");
-  }
-  CloseFile();
+    PutLine("<br/><hr/>");
+    PutLine("<address>" + ResultPageText(W("databehandlingen utförd av ")) + ResultPageText(kExchangeCredit) +
+            "</address>");
+    PutLine("</BODY>");
+    PutLine("</HTML>");
+    return read;
+  });
 }
 
-void ExportMarkenVentura(WindowHandle owner) {
+namespace {
+
+// The best badge of each member this season, by record number (only
+// numbers the table holds, only the badges there are).
+bool BestBadges(std::vector<std::uint8_t>& best) {
+  CounterText(2, W("letar tävlingar"));
+  best.assign(kBadgeTableSize + 1, 0);
+  const std::int32_t competitions = AnmCount();
+  std::int32_t n = 0;
+  std::int32_t rec = 0;
+  bool found = false;
+  bool end = false;
+  AnmSeek(ClearRtn, "", rec, found, end);
+  for (AnmSeek(NextRtn, "", rec, found, end); !end && !CounterAborted(); AnmSeek(NextRtn, "", rec, found, end)) {
+    if (!found) continue;
+    CounterText(3, W("Tävling ") + IntStr(++n, 3) + " [" + IntStr(competitions, 3) + "]");
+    for (int slot = 1; slot <= kEntrySlots; ++slot) {
+      const persanmRec& entry = CurAnm.persAnm[slot];
+      CounterText(4, W("Anmäld ") + IntStr(slot, 4) + " [" + IntStr(kEntrySlots, 4) + "]");
+      if (entry.prec < 1 || entry.prec > kBadgeTableSize || entry.mark >= MarkCodes.size()) continue;
+      std::uint8_t& b = best[static_cast<std::size_t>(entry.prec)];
+      if (entry.mark > b) b = entry.mark;
+    }
+  }
+  return !RecordReadFailed();
+}
+
+bool MarkenBody(TEPick& pick) {
+  std::vector<std::uint8_t> best;
+  bool read = BestBadges(best);
+  PutParagraph("Mark_huvud", W("Erövrade märken ") + TodayText());
+  for (const BadgeLevel& level : kBadgeLevels) {
+    if (CounterAborted()) break;
+    const std::string name = W(level.name);
+    CounterText(2, name);
+    PutParagraph("Mark_value", name);
+    for (int i = 0; i < pick.Antal(); ++i) {
+      const std::int32_t member = pick.GetPickData(i);
+      CounterText(3, "Antal:" + IntStr(i + 1, 4) + " Totalt:" + IntStr(pick.Antal(), 4));
+      if (member < 0) read = read && !RecordReadFailed();
+      if (member < 1 || member > kBadgeTableSize || best[static_cast<std::size_t>(member)] != level.mark) continue;
+      PutParagraph("Mark_entry", CurMedl.firstname.str() + " " + CurMedl.lastname.str());
+    }
+  }
+  return read;
+}
+
+}  // namespace
+
+bool ExportMarkenVentura(WindowHandle owner) {
+  if (!ClubChosen() || !SeasonChosen()) return false;
   SaveFilter(0);
   CurInfo.xfilter[1] = true;  // members with a competition class only
   MedlPickOptions options;
@@ -330,47 +378,12 @@ void ExportMarkenVentura(WindowHandle owner) {
   options.filter = true;
   std::unique_ptr<TEPick> pick = PickMembers(owner, W("Välj medlem(mar)"), options);
   TLongPathName path;
-  if (pick && pick->OkExec()) {
-    if (IxportOpenDlg(owner, ';', 'C', kProgressLines, ";*.mdl", "mdl", Konfig.IxportDir, path)) {
-      CounterText(2, W("letar tävlingar"));
-      // The best badge of each member this season, by record number.
-      std::vector<std::uint8_t> best(kBadgeTableSize + 1, 0);
-      const std::int32_t competitions = AnmCount();
-      std::int32_t n = 0;
-      std::int32_t rec = 0;
-      bool found = false;
-      bool end = false;
-      AnmSeek(ClearRtn, "", rec, found, end);
-      for (AnmSeek(NextRtn, "", rec, found, end); !end && !CounterAborted(); AnmSeek(NextRtn, "", rec, found, end)) {
-        if (!found) continue;
-        CounterText(3, W("Tävling ") + IntStr(++n, 3) + " [" + IntStr(competitions, 3) + "]");
-        for (int slot = 1; slot <= kEntrySlots; ++slot) {
-          const persanmRec& entry = CurAnm.persAnm[slot];
-          CounterText(4, W("Anmäld ") + IntStr(slot, 4) + " [" + IntStr(kEntrySlots, 4) + "]");
-          // Only members the table can hold, and only the badges there are.
-          if (entry.prec < 1 || entry.prec > kBadgeTableSize || entry.mark >= MarkCodes.size()) continue;
-          std::uint8_t& b = best[static_cast<std::size_t>(entry.prec)];
-          if (entry.mark > b) b = entry.mark;
-        }
-      }
-      PutParagraph("Mark_huvud", W("Erövrade märken ") + TodayText());
-      for (const BadgeLevel& level : kBadgeLevels) {
-        if (CounterAborted()) break;
-        const std::string name = W(level.name);
-        CounterText(2, name);
-        PutParagraph("Mark_value", name);
-        for (int i = 0; i < pick->Antal(); ++i) {
-          const std::int32_t member = pick->GetPickData(i);
-          CounterText(3, "Antal:" + IntStr(i + 1, 4) + " Totalt:" + IntStr(pick->Antal(), 4));
-          if (member < 1 || member > kBadgeTableSize || best[static_cast<std::size_t>(member)] != level.mark) continue;
-          PutParagraph("Mark_entry", CurMedl.firstname.str() + " " + CurMedl.lastname.str());
-        }
-      }
-    }
-    CloseFile();
-  }
+  bool written = false;
+  if (pick && pick->OkExec() && ChooseExchangePath(owner, ";*.mdl", "mdl", path))
+    written = WriteExchangeFile(owner, ';', path.str(), kProgressLines, [&] { return MarkenBody(*pick); });
   pick.reset();
   RestoreFilter();
+  return written;
 }
 
 }  // namespace medl

@@ -8,8 +8,9 @@
 //
 // Each picks (competitions, or members), asks for the file in the
 // import/export folder and writes it through the import/export file
-// (forms/eixport.h), whose close leaves the status text. A cancelled pick
-// or dialog writes nothing.
+// (exchangeio.h, forms/eixport.h), whose close leaves the status text; a
+// competition or member that cannot be read says that the export is
+// incomplete. A cancelled pick or dialog writes nothing.
 //
 // Tagged text: after the layer's comment line, one paragraph a line, "@",
 // the tag, " = " and the text, two empty lines before each; "<" and ">"
@@ -39,9 +40,10 @@ namespace medl {
 
 // ---- The commands ------------------------------------------------------------------------
 
-void ExportResultatVentura(WindowHandle owner);
-void ExportResultatHtml(WindowHandle owner);
-void ExportMarkenVentura(WindowHandle owner);
+// True when the file was written whole.
+bool ExportResultatVentura(WindowHandle owner);
+bool ExportResultatHtml(WindowHandle owner);
+bool ExportMarkenVentura(WindowHandle owner);
 
 // For the competition in CurAnm and CurLag: counts its result lines and,
 // when `write`, writes them into the open file. Returns the count.

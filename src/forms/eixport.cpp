@@ -166,7 +166,7 @@ bool IxportLineReader::Fill() {
 
 bool IxportLineReader::AtEnd() { return at_ == buffer_.size() && !Fill(); }
 
-bool IxportLineReader::ReadLine(std::string& line) {
+bool IxportLineReader::ReadLine(std::string& line, std::size_t max_length) {
   if (AtEnd()) return false;
   std::string text;
   for (;;) {
@@ -177,7 +177,7 @@ bool IxportLineReader::ReadLine(std::string& line) {
       if ((at_ < buffer_.size() || Fill()) && buffer_[at_] == '\n') ++at_;
       break;
     }
-    if (text.size() < kTextMax) text += c;
+    if (text.size() < max_length) text += c;
   }
   if (error_ != 0) return false;
   line = OemToAnsiText(text);
@@ -191,16 +191,8 @@ bool IxportOpenDlg(WindowHandle owner, char comment, char mode, std::int32_t pro
                    TLongPathName& path) {
   Begin(comment, mode);
   IxportState& s = St();
-  pattern = pattern.substr(0, std::min(pattern.size(), kPatternMax));
-  default_extension = default_extension.substr(0, std::min(default_extension.size(), kExtensionMax));
-  const std::string filter = pattern.empty() || pattern.front() == ';'
-                                 ? kStandardFilter + std::string(pattern)
-                                 : "import/export (" + std::string(pattern) + ") |" + std::string(pattern);
-  path = folder;
-  if (mode == 'C') s.open = AskSaveFileName(owner, path, filter, default_extension);
-  else if (mode == 'O') s.open = AskOpenFileName(owner, true, path, filter, default_extension);
+  s.open = IxportChoosePath(owner, mode, pattern, default_extension, folder, path);
   if (s.open) {
-    folder.assign(SplitPath(path.str()).folder);
     if (OpenFile(s, path.str()) != 0) {
       s.open = false;
       s.failure = W("Kan ej öppna/skapa ixportfilen ") + Quoted(s.path);
@@ -209,6 +201,21 @@ bool IxportOpenDlg(WindowHandle owner, char comment, char mode, std::int32_t pro
   }
   Finish(owner, progress_lines);
   return s.open;
+}
+
+bool IxportChoosePath(WindowHandle owner, char mode, std::string_view pattern,
+                      std::string_view default_extension, TLongPathName& folder, TLongPathName& path) {
+  pattern = pattern.substr(0, std::min(pattern.size(), kPatternMax));
+  default_extension = default_extension.substr(0, std::min(default_extension.size(), kExtensionMax));
+  const std::string filter = pattern.empty() || pattern.front() == ';'
+                                 ? kStandardFilter + std::string(pattern)
+                                 : "import/export (" + std::string(pattern) + ") |" + std::string(pattern);
+  path = folder;
+  bool chosen = false;
+  if (mode == 'C') chosen = AskSaveFileName(owner, path, filter, default_extension);
+  else if (mode == 'O') chosen = AskOpenFileName(owner, true, path, filter, default_extension);
+  if (chosen) folder.assign(SplitPath(path.str()).folder);
+  return chosen;
 }
 
 bool IxportOpen(WindowHandle owner, char comment, char mode, std::string_view path,
@@ -240,14 +247,8 @@ bool IxportCreate(WindowHandle owner, char comment, std::string_view path, std::
 // ---- Lines --------------------------------------------------------------------
 
 bool IxportReadLine(allStrng& line) {
-  IxportState& s = St();
-  if (!s.open || s.mode != 'O') return false;
   std::string text;
-  if (!s.reader.ReadLine(text)) {
-    Fail(s, s.reader.error(), false);
-    return false;
-  }
-  ++s.lines;
+  if (!IxportReadLongLine(text, kTextMax)) return false;
   line = text;
   return true;
 }
@@ -281,6 +282,17 @@ bool IxportWrite(std::string_view text) {
 bool IxportWriteLineCount(const allStrng& line, std::int32_t& bytes) {
   bytes += static_cast<std::int32_t>(line.size()) + 1;
   return IxportWriteLine(line);
+}
+
+bool IxportReadLongLine(std::string& line, std::size_t max_length) {
+  IxportState& s = St();
+  if (!s.open || s.mode != 'O') return false;
+  if (!s.reader.ReadLine(line, max_length)) {
+    Fail(s, s.reader.error(), false);
+    return false;
+  }
+  ++s.lines;
+  return true;
 }
 
 std::int32_t IxportLineCount() { return St().lines; }

@@ -61,6 +61,12 @@ namespace medl {
 bool IxportOpenDlg(WindowHandle owner, char comment, char mode, std::int32_t progress_lines,
                    std::string_view pattern, std::string_view default_extension, TLongPathName& folder,
                    TLongPathName& path);
+// The dialog of IxportOpenDlg alone, for callers that choose the file first
+// and open it later (IxportCreate, IxportOpenRead): the same filter, start
+// and answer. True when a file was chosen; `folder` then receives its
+// folder. Opens nothing, so no IxportClose is due.
+bool IxportChoosePath(WindowHandle owner, char mode, std::string_view pattern,
+                      std::string_view default_extension, TLongPathName& folder, TLongPathName& path);
 // Opens the file without a dialog (mode 'C' or 'O'); an empty path opens
 // nothing. Leaves "IxportFile <path> öppen.." or the failure as the status
 // text.
@@ -73,6 +79,9 @@ bool IxportCreate(WindowHandle owner, char comment, std::string_view path, std::
 
 // The next line; false at the end of the file (the line then stays).
 bool IxportReadLine(allStrng& line);
+// The same for readers whose lines may be longer than 255 characters: at
+// most max_length characters are kept, the rest of the line is skipped.
+bool IxportReadLongLine(std::string& line, std::size_t max_length);
 bool IxportEof();
 // Writes the line (cut to 255) and CR LF; true while nothing has failed.
 bool IxportWriteLine(const allStrng& line);
@@ -136,7 +145,8 @@ class IxportLineReader {
   // 0 or a Windows error code (isam/fileops.h).
   int Open(const std::string& path);
   // False at the end of the file or after a failed read (line unchanged).
-  bool ReadLine(std::string& line);
+  // Of a longer line the first max_length characters are kept.
+  bool ReadLine(std::string& line, std::size_t max_length = 255);
   bool AtEnd();
   // The Windows error code of a failed read, 0 when none.
   int error() const { return error_; }

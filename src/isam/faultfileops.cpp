@@ -142,4 +142,10 @@ int FaultFileOps::Replace(const std::string& from, const std::string& to) {
   return base_.Replace(from, to);
 }
 
+int FaultFileOps::SyncFolder(const std::string& folder) {
+  if (Due(kSync) && !crashed_) return error_;
+  if (crashed_) return 0;
+  return base_.SyncFolder(folder);
+}
+
 }  // namespace medl

@@ -24,9 +24,10 @@ class FaultFileOps final : public FileOps {
     kFlush = 1u << 8,
     kLock = 1u << 9,
     kRename = 1u << 10,  // Rename and Replace
+    kSync = 1u << 11,    // SyncFolder
   };
   static constexpr unsigned kChanges = kWrite | kTruncate | kFlush;
-  static constexpr int kKinds = 11;
+  static constexpr int kKinds = 12;
   static constexpr unsigned kAll = (1u << kKinds) - 1;
 
   enum class Action {
@@ -68,6 +69,7 @@ class FaultFileOps final : public FileOps {
   int UnlockRange(int handle, std::int64_t pos, std::int64_t length) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Replace(const std::string& from, const std::string& to) override;
+  int SyncFolder(const std::string& folder) override;
 
  private:
   // Counts the call; returns the action to take for it, if the armed fault

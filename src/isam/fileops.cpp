@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "base/codepage.h"
+#include "base/esmall.h"
 
 namespace medl {
 
@@ -95,8 +96,8 @@ std::string SystemPath(const std::string& cp1252_path) { return Cp1252ToUtf8(cp1
 int WinErrorFromErrno(int error, const std::string& path) { return MapErrno(error, path); }
 
 int FileOps::Rename(const std::string& from, const std::string& to) { return RenameNoReplace(from, to); }
-
 int FileOps::Replace(const std::string& from, const std::string& to) { return ReplaceName(from, to); }
+int FileOps::SyncFolder(const std::string& folder) { return medl::SyncFolder(folder); }
 
 int ReplaceName(const std::string& from, const std::string& to) {
   const std::string f = SystemPath(from);
@@ -128,18 +129,8 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 
 int SyncFolder(const std::string& folder) {
   const std::string sys = SystemPath(folder.empty() ? std::string(".") : folder);
-  const int fd = ::open(sys.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return MapErrno(errno, sys);
-  int e = 0;
-  while (::fsync(fd) != 0) {
-    if (errno == EINTR) continue;
-    // Some file systems cannot sync a folder; their names are then as safe
-    // as they can be made.
-    if (errno != EINVAL && errno != EROFS) e = MapErrno(errno, {});
-    break;
-  }
-  ::close(fd);
-  return e;
+  const int e = SyncFolderUtf8(sys);
+  return e == 0 ? 0 : MapErrno(e, sys);
 }
 
 FileOps& CurrentFileOps() { return g_ops ? *g_ops : PosixOps(); }

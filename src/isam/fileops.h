@@ -71,6 +71,9 @@ class FileOps {
   // a temporary name takes the place of the one before). Unless
   // overridden: ReplaceName.
   virtual int Replace(const std::string& from, const std::string& to);
+  // Forces the names in a folder to the disk. Unless overridden: the free
+  // SyncFolder below.
+  virtual int SyncFolder(const std::string& folder);
 };
 
 // The system's files.
@@ -113,7 +116,7 @@ int RenameNoReplace(const std::string& from, const std::string& to);
 int ReplaceName(const std::string& from, const std::string& to);
 
 // Forces the names in a folder (new, renamed and removed files) to the
-// disk. 0 or a Windows error code.
+// disk. 0 or a Windows error code. Callers go through CurrentFileOps().
 int SyncFolder(const std::string& folder);
 
 }  // namespace medl

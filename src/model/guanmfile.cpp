@@ -1,6 +1,7 @@
 #include "model/guanmfile.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/codepage.h"
@@ -12,6 +13,7 @@
 #include "model/gufileio.h"
 #include "model/gumedlfile.h"
 #include "model/gumisc.h"
+#include "isam/isamerrors.h"
 #include "model/gurecords.h"
 
 namespace medl {
@@ -26,6 +28,17 @@ bool TeamRecordEmpty() { return CurLag.L[0].antal <= 0; }
 
 bool MayRewriteCompetition(std::int32_t recNr) {
   return CurAnm.DataStatus == 0 && SlotLive(AnmFile, recNr, AnmRec::kSize);
+}
+
+// The competition whose key AnmDelete(..., false) took out for a rewrite.
+TakenOutKey<AnmRec> g_takenOut;
+
+// After a rewrite of the competition taken out failed: the competition as
+// it was, with its key. False when the competition is no longer there.
+bool PutBackCompetition(const TakenOutKey<AnmRec>& taken, bool rewrite) {
+  std::vector<std::uint8_t> bytes(AnmRec::kSize);
+  taken.rec.Encode(bytes.data());
+  return PutBackTakenOut(AnmFile, taken.recNr, bytes, taken.rec.tDatum.view(), rewrite);
 }
 
 // Writes the link of competition recNr as cleared, from the bytes just
@@ -151,6 +164,8 @@ void AnmSeek(FixtRtnTypes mode, std::string_view key, std::int32_t& recNr, bool&
 }
 
 void AnmStore(bool isNew, std::int32_t& recNr) {
+  const TakenOutKey<AnmRec> taken = std::exchange(g_takenOut, {});
+  const bool rewritingTakenOut = !isNew && taken.Holds(AnmFile, recNr);
   if (!SeasonOpen) {
     RefuseCall();
     if (isNew) recNr = 0;
@@ -185,10 +200,12 @@ void AnmStore(bool isNew, std::int32_t& recNr) {
   } else if (!MayRewriteCompetition(recNr)) {
     RefuseCall();
     AnmRecToAnsi();
+    if (rewritingTakenOut) PutBackCompetition(taken, false);
     return;
   }
   bool teamCreated = false;
   bool ok = StoreTeamLink(teamCreated);
+  const bool written = ok;  // the record is written from here on
   if (ok) ok = WriteRecord(AnmFile, recNr, CurAnm);
   if (ok) {
     efiler::AddKey(AnmFile, 1, recNr, CurAnm.tDatum.view());
@@ -202,6 +219,7 @@ void AnmStore(bool isNew, std::int32_t& recNr) {
       AnmState[state::kRecNr] = 0;
     }
     AnmRecToAnsi();
+    if (rewritingTakenOut) PutBackCompetition(taken, written);
     return;
   }
   AnmRecToAnsi();
@@ -225,6 +243,7 @@ void AnmUpdate(std::int32_t recNr) {
 }
 
 void AnmDelete(FixtRtnTypes mode, std::string_view key, std::int32_t recNr, bool reallyDelete) {
+  g_takenOut = {};
   if (!SeasonOpen) {
     RefuseCall();
     return;
@@ -246,16 +265,26 @@ void AnmDelete(FixtRtnTypes mode, std::string_view key, std::int32_t recNr, bool
   CurAnm = rec;
   efiler::DeleteKey(AnmFile, 1, recNr, CurAnm.tDatum.view());
   AnmRecToAnsi();
-  if (!reallyDelete) return;
+  // As for members: a key that stays keeps the competition.
+  if (!IsamOK && IsamError != isamerr::kDeleteKeyNotFound) return;
+  IsamOK = true;
+  if (!reallyDelete) {
+    g_takenOut = {AnmFile, recNr, rec};
+    return;
+  }
   efiler::DeleteRec(AnmFile, recNr);
-  if (!IsamOK) return;
+  // A competition that stays is keyed as before; one that went takes its
+  // team record with it.
+  if (!IsamOK && PutBackCompetition({AnmFile, recNr, rec}, false)) return;
   AnmState[state::kRecNr] = 0;
   AnmState[state::kChanged] = 1;
-  MessageWithText(1, "Anm\x84lningen \"" + CurAnm.tDatum.str() + "\", raderad...");
+  if (IsamOK) MessageWithText(1, "Anm\x84lningen \"" + CurAnm.tDatum.str() + "\", raderad...");
+  const EngineStatus outcome = EngineStatus::Now();
   if (CurAnm.laganm > 0) {
     LagGetDelete(RcRtn, "", CurAnm.laganm, true);
     CurAnm.laganm = 0;
   }
+  if (!outcome.ok) outcome.Restore();
 }
 
 bool AnmKeyExists(std::string_view key) {

@@ -1,5 +1,7 @@
 #include "model/gubuffers.h"
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace medl {
@@ -54,10 +56,10 @@ void Cache(const Rec& current, History<Rec>& ring, StateTable& st, std::int32_t 
 void CountInCategory(int c, int step) {
   CategoryRec& cat = CurInfo.Category[c];
   CategoryRec& totals = CurInfo.Category[0];
-  cat.Count = static_cast<std::int16_t>(cat.Count + step);
+  cat.Count = AddClamped16(cat.Count, step);
   const double old = cat.sumavg;
   cat.sumavg = cat.Count * cat.medlavg;
-  totals.Count = static_cast<std::int16_t>(totals.Count + step);
+  totals.Count = AddClamped16(totals.Count, step);
   totals.sumavg = totals.sumavg - old + cat.sumavg;
 }
 
@@ -146,6 +148,12 @@ void CategoryRemoveMember() {
   int c = FindCategory();
   if (c < 1) c = kCategories;
   CountInCategory(c, -1);
+}
+
+std::int16_t AddClamped16(std::int16_t value, int step) {
+  const int sum = value + step;
+  return static_cast<std::int16_t>(std::clamp(sum, int{std::numeric_limits<std::int16_t>::min()},
+                                              int{std::numeric_limits<std::int16_t>::max()}));
 }
 
 CategoryAnmRec* CategoryAnmCell(InfoRec& rec, int season, int category) {

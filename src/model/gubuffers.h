@@ -62,6 +62,9 @@ int FindFreeCategory();  // first 1..5 with an empty Name, else -1
 void CategoryAddMember();     // counts CurMedl (creating its category when free; else in 5)
 void CategoryRemoveMember();  // uncounts CurMedl (from 5 when its code has no category)
 
+// Saturating 16-bit counting, for counters kept in 16-bit fields.
+std::int16_t AddClamped16(std::int16_t value, int step);
+
 // The entry statistics cell of a season 1..10 and category 0..5 of a club
 // record, or nullptr when either is out of range.
 CategoryAnmRec* CategoryAnmCell(InfoRec& rec, int season, int category);

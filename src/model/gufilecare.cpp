@@ -35,6 +35,7 @@ constexpr std::size_t kMaxStatusText = 160;
 // Message texts of file care.
 constexpr int kTextOutOfMemory = 8;
 constexpr int kTextCannotCreate = 503;
+constexpr int kTextDestroyFiles = 504;
 constexpr int kTextFilesExist = 505;
 constexpr int kTextDataBase = 512;
 constexpr int kTextCopiedTo = 513;
@@ -51,11 +52,6 @@ constexpr int kTextChooseClub = 522;
 std::string TwoDigits(int n) { return IntStrZero(n, 2); }
 
 std::int32_t CurrentClub() { return InfoState[state::kRecNr]; }
-
-std::string Leaf(std::string_view path) {
-  const auto sep = path.find_last_of("/\\");
-  return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
-}
 
 // Whether two folder names stand for the same folder on disk, however they
 // are written (links, "." parts, trailing separators).
@@ -200,7 +196,9 @@ class MemberMap {
 
 // One file of the club that is rebuilt: its block, the block it is built
 // in, and the block the old file is moved to while the new one takes its
-// place.
+// place. The names of the blocks aside carry the club, so that a rebuild
+// cut off while it moves files can be completed (see
+// RecoverInterruptedRebuild).
 struct FileSet {
   std::string shortName;  // "Medl01", "Anm0301"
   std::string real;
@@ -208,10 +206,75 @@ struct FileSet {
   std::string aside;
 };
 
+FileSet MemberSet(std::int32_t club) {
+  const std::string nn = TwoDigits(club);
+  return {"Medl" + nn, MedlBlockName(club), DataBlockName("filetmp"), DataBlockName("fileold" + nn)};
+}
+
+FileSet SeasonSet(int season, std::int32_t club) {
+  const std::string ss = TwoDigits(season);
+  const std::string nn = TwoDigits(club);
+  return {"Anm" + ss + nn, AnmBlockName(season, club), DataBlockName("filetmp" + ss),
+          DataBlockName("fileold" + ss + nn)};
+}
+
+// The member set and every season set of a club.
+std::vector<FileSet> ClubSets(std::int32_t club) {
+  std::vector<FileSet> sets{MemberSet(club)};
+  for (int season = 1; season <= kSeasons; ++season) sets.push_back(SeasonSet(season, club));
+  return sets;
+}
+
+bool AnyBlockFile(const std::string& block) {
+  const BlockFileNames names = BlockNamesOnDisk(block);
+  return FileFound(names.data) || FileFound(names.index) || FileFound(names.log);
+}
+
 struct Move {
   std::string from;
   std::string to;
 };
+
+// Message 201: text 518 + the file + text 519.
+void ReportCannotMove(const std::string& file) {
+  MessageWithText(201, ErrorText(kTextCannotRename) + file + ErrorText(kTextRebuildFailed));
+}
+
+// Renames one file (never over another); the move is noted for an undo.
+bool MoveFile(const std::string& from, const std::string& to, std::vector<Move>& moves) {
+  if (CurrentFileOps().Rename(from, to) != 0) {
+    ReportCannotMove(Leaf(from));
+    return false;
+  }
+  moves.push_back({from, to});
+  return true;
+}
+
+// Puts the built files of a set in place: the old files that are not
+// aside yet go to the aside names (the data file last, so an old data file
+// aside says that every old file is), then the built files take the set's
+// names.
+bool PutInPlace(const FileSet& set, std::vector<Move>& moves) {
+  const BlockFileNames old = BlockNamesOnDisk(set.real);
+  const BlockFileNames asideOnDisk = BlockNamesOnDisk(set.aside);
+  const BlockFileNames aside = BlockNamesAsWritten(set.aside);
+  const BlockFileNames built = BlockNamesOnDisk(set.build);
+  const BlockFileNames target = BlockNamesAsWritten(set.real);
+  using Pair = std::pair<const std::string*, const std::string*>;
+  if (!FileFound(asideOnDisk.data)) {
+    const Pair out[] = {{&old.index, &aside.index}, {&old.log, &aside.log}, {&old.data, &aside.data}};
+    const std::string* there[] = {&asideOnDisk.index, &asideOnDisk.log, &asideOnDisk.data};
+    for (int i = 0; i < 3; ++i) {
+      const auto [from, to] = out[i];
+      if (FileFound(*from) && !FileFound(*there[i]) && !MoveFile(*from, *to, moves)) return false;
+    }
+  }
+  const Pair in[] = {{&built.data, &target.data}, {&built.index, &target.index}, {&built.log, &target.log}};
+  for (const auto& [from, to] : in) {
+    if (FileFound(*from) && !MoveFile(*from, *to, moves)) return false;
+  }
+  return true;
+}
 
 class ClubRebuild {
  public:
@@ -219,7 +282,10 @@ class ClubRebuild {
 
   // True when every file was rebuilt and put in place.
   bool Run() {
-    if (LeftOverFiles()) return false;
+    if (!RecoverInterruptedRebuild()) {
+      status_ = MsgBuf.str();
+      return false;
+    }
     std::int32_t n = club_;
     bool found = false;
     bool eof = false;
@@ -252,36 +318,8 @@ class ClubRebuild {
   const std::string& status() const { return status_; }
 
  private:
-  FileSet MemberSet() const {
-    return {"Medl" + nn_, MedlBlockName(club_), DataBlockName("filetmp"), DataBlockName("fileold")};
-  }
-  FileSet SeasonSet(int season) const {
-    const std::string ss = TwoDigits(season);
-    return {"Anm" + ss + nn_, AnmBlockName(season, club_), DataBlockName("filetmp" + ss),
-            DataBlockName("fileold" + ss)};
-  }
-
-  // Files of an earlier run that did not end may hold the only copy of old
-  // records: nothing starts while one is there.
-  bool LeftOverFiles() {
-    std::vector<FileSet> sets{MemberSet()};
-    for (int season = 1; season <= kSeasons; ++season) sets.push_back(SeasonSet(season));
-    for (const FileSet& set : sets) {
-      for (const std::string& block : {set.build, set.aside}) {
-        const BlockFileNames names = BlockNamesOnDisk(block);
-        for (const std::string& file : {names.data, names.index, names.log}) {
-          if (!FileFound(file)) continue;
-          Pip();
-          Message(ErrorText(kTextFilesExist) + " " + Leaf(file) + ErrorText(kTextRebuildFailed));
-          return true;
-        }
-      }
-    }
-    return false;
-  }
-
   bool BuildMembers() {
-    const FileSet set = MemberSet();
+    const FileSet set = MemberSet(club_);
     if (!BlockDataFileExists(set.real)) return true;
     OldSlots old;
     if (!old.Open(set.real, MedlRec::kSize)) return Fail(set.shortName);
@@ -306,7 +344,7 @@ class ClubRebuild {
   }
 
   bool BuildSeason(int season) {
-    const FileSet set = SeasonSet(season);
+    const FileSet set = SeasonSet(season, club_);
     const std::string lagName = "Lag" + TwoDigits(season) + nn_;
     OldSlots old;
     if (!old.Open(set.real, AnmRec::kSize)) return Fail(set.shortName);
@@ -391,30 +429,29 @@ class ClubRebuild {
     return IsamOK || Fail(shortName);
   }
 
-  // Puts every built file in place of its old one, writes the club record
-  // and removes the old files. A failure before the club record is written
-  // puts every name back.
+  // Writes the club record, puts every built file in place of its old one
+  // and removes the old files. The recounted club record holds for the old
+  // files as for the rebuilt ones (they hold the same records), so it goes
+  // first: from the first move on, a rebuild cut off can be completed. A
+  // failure puts every name back.
   bool Commit() {
+    if (!WriteBackClub()) {
+      RestoreClubRecord();
+      return Fail("MedlVorp");
+    }
     for (const FileSet& set : built_) {
-      if (!SwapIn(set)) {
+      if (!PutInPlace(set, moves_)) {
+        status_ = MsgBuf.str();
         UndoMoves();
+        RestoreClubRecord();
         return false;
       }
     }
-    if (const int e = SyncFolder(Konfig.DataDir.str()); e != 0) {
+    if (const int e = CurrentFileOps().SyncFolder(Konfig.DataDir.str()); e != 0) {
       IsamSetError(EngineErrorFor(Primitive::kTransfer, e));
       UndoMoves();
+      RestoreClubRecord();
       return Fail(Konfig.DataDir.str());
-    }
-    if (!WriteBackClub()) {
-      const EngineStatus failure = EngineStatus::Now();
-      UndoMoves();
-      // The record as it was, over whatever part of the new one reached the
-      // file (a rewrite in place is not logged).
-      CurInfo = saved_;
-      WriteBackClub();
-      failure.Restore();
-      return Fail("MedlVorp");
     }
     moves_.clear();
     committed_ = true;
@@ -425,33 +462,13 @@ class ClubRebuild {
     return true;
   }
 
-  // The old files of the set go to the aside names, then the built files
-  // take the set's names.
-  bool SwapIn(const FileSet& set) {
-    const BlockFileNames old = BlockNamesOnDisk(set.real);
-    const BlockFileNames aside = BlockNamesAsWritten(set.aside);
-    const BlockFileNames built = BlockNamesOnDisk(set.build);
-    const BlockFileNames target = BlockNamesAsWritten(set.real);
-    const std::pair<const std::string*, const std::string*> out[] = {
-        {&old.index, &aside.index}, {&old.log, &aside.log}, {&old.data, &aside.data}};
-    const std::pair<const std::string*, const std::string*> in[] = {
-        {&built.data, &target.data}, {&built.index, &target.index}, {&built.log, &target.log}};
-    for (const auto& [from, to] : out) {
-      if (FileFound(*from) && !MoveFile(*from, *to)) return false;
-    }
-    for (const auto& [from, to] : in) {
-      if (FileFound(*from) && !MoveFile(*from, *to)) return false;
-    }
-    return true;
-  }
-
-  bool MoveFile(const std::string& from, const std::string& to) {
-    if (CurrentFileOps().Rename(from, to) != 0) {
-      CannotRename(Leaf(from));
-      return false;
-    }
-    moves_.push_back({from, to});
-    return true;
+  // The club record as it was, over the recounted one or whatever part of
+  // it reached the file (a rewrite in place is not logged).
+  void RestoreClubRecord() {
+    const EngineStatus failure = EngineStatus::Now();
+    CurInfo = saved_;
+    WriteBackClub();
+    failure.Restore();
   }
 
   void UndoMoves() {
@@ -459,7 +476,7 @@ class ClubRebuild {
       if (CurrentFileOps().Rename(it->to, it->from) != 0) CannotRename(Leaf(it->to));
     }
     moves_.clear();
-    SyncFolder(Konfig.DataDir.str());
+    CurrentFileOps().SyncFolder(Konfig.DataDir.str());
   }
 
   // After a failure: every block closed and the built files removed.
@@ -501,7 +518,8 @@ class ClubRebuild {
   }
 
   void CannotRename(const std::string& file) {
-    Message(ErrorText(kTextCannotRename) + file + ErrorText(kTextRebuildFailed));
+    ReportCannotMove(file);
+    status_ = MsgBuf.str();
   }
 
   // Reports the engine's failure on a file; always false.
@@ -524,10 +542,53 @@ class ClubRebuild {
 
 }  // namespace
 
+bool RecoverInterruptedRebuild() {
+  // The clubs whose old files stand aside: a rebuild got as far as moving.
+  std::set<std::int32_t> movedClubs;
+  for (std::int32_t club = 1; club <= kMaxClubs; ++club) {
+    for (const FileSet& set : ClubSets(club))
+      if (AnyBlockFile(set.aside)) movedClubs.insert(club);
+  }
+  if (movedClubs.size() > 1) {
+    ReportCannotMove(Leaf(MemberSet(*movedClubs.rbegin()).aside));
+    return false;
+  }
+  bool ok = true;
+  std::vector<Move> moves;
+  if (movedClubs.size() == 1) {
+    // Every built file was complete before the first move: all of them
+    // take their places, as the rebuild would have done.
+    for (const FileSet& set : ClubSets(*movedClubs.begin())) {
+      if (AnyBlockFile(set.build) && !PutInPlace(set, moves)) return false;
+    }
+    if (!moves.empty() && CurrentFileOps().SyncFolder(Konfig.DataDir.str()) != 0) return false;
+    for (const FileSet& set : ClubSets(*movedClubs.begin())) {
+      if (AnyBlockFile(set.aside) && !DeleteBlockFiles(set.aside)) {
+        ReportCannotMove(WithExtension(Leaf(set.aside), "DAT"));
+        ok = false;
+      }
+    }
+  }
+  // Built files that never took a place were cut off while they were built.
+  for (const FileSet& set : ClubSets(1)) {
+    if (AnyBlockFile(set.build) && !DeleteBlockFiles(set.build)) {
+      ReportCannotMove(WithExtension(Leaf(set.build), "DAT"));
+      ok = false;
+    }
+  }
+  return ok;
+}
+
 void CreateNewFiles(WindowHandle) {
   if (RegisterOpen) {
     MessageWithText(16, ErrorText(kTextFilesExist));
     return;
+  }
+  // A register that is there but would not open may hold the only copy of
+  // the clubs: it is replaced only when the user says so.
+  if (RegisterDamaged) {
+    const std::string files = ExistingFileNames(RegisterBlockName());
+    if (!files.empty() && !MessageWithText(101, ErrorText(kTextDestroyFiles) + " " + files)) return;
   }
   CreateRegisterFile();
   if (!IsamOK) {
@@ -589,8 +650,7 @@ void CopyDataFile(CopyContext& copy, std::string_view name) {
     }
     if (!copy.error && (e = ops.Flush(out)) != 0) FailCopy(copy, e, target);
     if ((e = ops.Close(out)) != 0 && !copy.error) FailCopy(copy, e, target);
-    if (!copy.error && ::rename(SystemPath(partial).c_str(), SystemPath(target).c_str()) != 0)
-      FailCopy(copy, WinErrorFromErrno(errno), target);
+    if (!copy.error && (e = ops.Replace(partial, target)) != 0) FailCopy(copy, e, target);
     if (copy.error) ops.Delete(partial);
   }
   ops.Close(in);
@@ -624,7 +684,7 @@ void BackupCopy(WindowHandle owner) {
   const std::string ss = TwoDigits(CurInfo.anmval);
   bool closed = true;
   if (MedlOpen) {
-    CloseMemberFile();
+    CloseMemberFile(false);  // a failure is told below
     closed = IsamOK;
   }
   CloseRegister();
@@ -656,7 +716,7 @@ void BackupCopy(WindowHandle owner) {
       if (copy.error) break;
     }
     if (!copy.error) {
-      if (const int e = SyncFolder(folder); e != 0) FailCopy(copy, e, folder);
+      if (const int e = CurrentFileOps().SyncFolder(folder); e != 0) FailCopy(copy, e, folder);
     }
     if (copy.error) {
       result = ErrorText(kTextCopyFailed) + IntStrZero(copy.ioResult, 3) + " " + copy.failedFile;
@@ -687,7 +747,7 @@ void IndexBuild(WindowHandle owner) {
   const std::int32_t club = CurrentClub();
   bool closed = true;
   if (MedlOpen) {
-    CloseMemberFile();
+    CloseMemberFile(false);  // a failure is told below
     closed = IsamOK;
   }
   CloseRegister();

@@ -31,8 +31,19 @@ namespace medl {
 constexpr std::int16_t kNoMemberRef = 32767;
 
 // Creates an empty club register in the data folder and opens it. While a
-// register is open nothing is created (message 16).
+// register is open nothing is created (message 16). Over a register that is
+// there but did not open, the question "Befintliga datafiler kommer att
+// förstöras. OK?" names its files first, and nothing changes on no.
 void CreateNewFiles(WindowHandle owner);
+
+// Completes what a rebuild that was cut off left in the data folder, with
+// no club files open. Once a rebuild has begun to move files (old files
+// stand under the names "fileold" + nn and "fileold" + ss + nn, which name
+// the club), every rebuilt file was complete: all of them take their
+// places and the old ones go. Files built but never moved ("filetmp",
+// "filetmp" + ss) are removed. False, after message 201, when a file cannot
+// be moved or removed.
+bool RecoverInterruptedRebuild();
 
 // One copy of the backup: the buffer, the destination folder (no trailing
 // separator) and how the last copy went.
@@ -67,7 +78,8 @@ void BackupCopy(WindowHandle owner);
 // season that has one, with the entries' member references moved to the
 // members' new numbers. The category fees stay; the category counts and
 // the season statistics are counted afresh from the rebuilt records. Left
-// over temporary files of an earlier run are refused.
+// over files of an earlier run that was cut off are dealt with first
+// (RecoverInterruptedRebuild).
 void IndexBuild(WindowHandle owner);
 
 }  // namespace medl

@@ -1,12 +1,10 @@
 #include "model/gufileio.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "base/eerror32.h"
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
 #include "base/glodefs.h"
+#include "isam/isamerrors.h"
 #include "isam/isamname.h"
 
 namespace medl {
@@ -105,10 +103,42 @@ void ReportFileFailure(std::string_view block) {
   MessageWithText(1, ErrorText(IsamError) + " \"" + std::string(block) + "\"");
 }
 
-std::int16_t AddClamped16(std::int16_t value, int step) {
-  const int sum = value + step;
-  return static_cast<std::int16_t>(std::clamp(sum, int{std::numeric_limits<std::int16_t>::min()},
-                                              int{std::numeric_limits<std::int16_t>::max()}));
+bool OpenFoundNoFile(std::string_view block) {
+  const bool nothingThere = IsamError == isamerr::kFileNotFound || IsamError == isamerr::kPathNotFound;
+  return nothingThere && !BlockDataFileExists(block);
+}
+
+std::string Leaf(std::string_view path) {
+  const auto sep = path.find_last_of("/\\");
+  return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
+}
+
+std::string ExistingFileNames(std::string_view block) {
+  const BlockFileNames names = BlockNamesOnDisk(block);
+  std::string list;
+  for (const std::string& file : {names.data, names.index, names.log}) {
+    if (!FileFound(file) || list.find("\"" + Leaf(file) + "\"") != std::string::npos) continue;
+    if (!list.empty()) list += ' ';
+    list += "\"" + Leaf(file) + "\"";
+  }
+  return list;
+}
+
+void ReportDamagedFile(std::string_view block) {
+  const std::string error = ErrorText(IsamError);
+  MessageWithText(201, ErrorText(508) + " \"" + Leaf(BlockNamesOnDisk(block).data) + "\" " + error);
+}
+
+bool PutBackTakenOut(FileBlockPtr file, std::int32_t recNr, std::span<const std::uint8_t> record,
+                     std::string_view key, bool rewrite) {
+  const EngineStatus failure = EngineStatus::Now();
+  const bool live = SlotLive(file, recNr, record.size());
+  if (live) {
+    if (rewrite) efiler::PutRec(file, recNr, record);
+    efiler::AddKey(file, 1, recNr, key);
+  }
+  failure.Restore();
+  return live;
 }
 
 }  // namespace medl

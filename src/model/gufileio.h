@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,8 @@ namespace medl {
 // The block of a file of the current data folder (Konfig.DataDir): the
 // folder, "/" and the name.
 std::string DataBlockName(std::string_view name);
+// The last part of a path, after its last folder separator.
+std::string Leaf(std::string_view path);
 // Whether the data file of a block exists, in any letter case.
 bool BlockDataFileExists(std::string_view block);
 
@@ -95,7 +98,35 @@ bool MessageWithText(int number, const std::string& text);
 // name, such as "Anm0301").
 void ReportFileFailure(std::string_view block);
 
-// Saturating 16-bit counting, for counters kept in 16-bit fields.
-std::int16_t AddClamped16(std::int16_t value, int step);
+// Whether the failed open of a block found no file to open: the engine
+// found no file or folder and the block has no data file. Any other failed
+// open is of a file that is there but damaged or unreadable, which nothing
+// may replace.
+bool OpenFoundNoFile(std::string_view block);
+// The leaf names of the files of a block that exist, each in double quotes
+// and separated by a blank ("\"MedlVorp.DAT\" \"MedlVorp.DIA\"").
+std::string ExistingFileNames(std::string_view block);
+// A box (message 201, also left in the status line) says that the block's
+// data file is there but did not open, with the engine's error.
+void ReportDamagedFile(std::string_view block);
+
+// A record whose key a rewrite took out of key 1 (the member and
+// competition registers take the key out before their dialog): the record
+// as it was in the file, so that a rewrite that fails can put it back.
+template <class Rec>
+struct TakenOutKey {
+  FileBlockPtr file = nullptr;
+  std::int32_t recNr = 0;
+  Rec rec;  // in the stored code page
+
+  bool Holds(FileBlockPtr f, std::int32_t n) const { return file != nullptr && file == f && recNr == n; }
+};
+
+// Puts back a record whose rewrite failed after its key was taken out:
+// the record as it was (when the rewrite may have reached the slot) and
+// its key. True when the slot still holds a live record. The engine status
+// of the failure stays.
+bool PutBackTakenOut(FileBlockPtr file, std::int32_t recNr, std::span<const std::uint8_t> record,
+                     std::string_view key, bool rewrite);
 
 }  // namespace medl

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/ecountform.h"
@@ -9,6 +10,7 @@
 #include "base/esmall.h"
 #include "model/gudefaults.h"
 #include "model/gufileio.h"
+#include "isam/isamerrors.h"
 #include "model/gurecords.h"
 
 namespace medl {
@@ -49,6 +51,25 @@ bool SameNames(const persanmRec& slot) {
 // live member and the buffer a live record.
 bool MayRewrite(std::int32_t recNr) {
   return CurMedl.DataStatus == 0 && SlotLive(MedlFile, recNr, MedlRec::kSize);
+}
+
+// The member whose key MedlDelete(..., false) took out for a rewrite.
+TakenOutKey<MedlRec> g_takenOut;
+
+// After a rewrite of the member taken out failed: the member as it was,
+// with its key, and (when its key was taken out with its count) counted
+// again in its fee category. False when the member is no longer there.
+bool PutBackMember(const TakenOutKey<MedlRec>& taken, bool rewrite, bool recount = true) {
+  std::vector<std::uint8_t> bytes(MedlRec::kSize);
+  taken.rec.Encode(bytes.data());
+  if (!PutBackTakenOut(MedlFile, taken.recNr, bytes, taken.rec.SortOrdn.view(), rewrite)) return false;
+  if (!recount) return true;
+  const MedlRec edited = CurMedl;
+  CurMedl = taken.rec;
+  MedlRecToAnsi();
+  CategoryAddMember();
+  CurMedl = edited;
+  return true;
 }
 
 }  // namespace
@@ -122,6 +143,8 @@ void MedlSeek(FixtRtnTypes mode, std::string_view key, std::int32_t& recNr, bool
 }
 
 void MedlStore(bool isNew, std::int32_t& recNr) {
+  const TakenOutKey<MedlRec> taken = std::exchange(g_takenOut, {});
+  const bool rewritingTakenOut = !isNew && taken.Holds(MedlFile, recNr);
   if (!MedlOpen) {
     RefuseCall();
     if (isNew) recNr = 0;
@@ -156,6 +179,7 @@ void MedlStore(bool isNew, std::int32_t& recNr) {
   } else if (!MayRewrite(recNr)) {
     RefuseCall();
     MedlRecToAnsi();
+    if (rewritingTakenOut) PutBackMember(taken, false);
     return;
   }
   CurMedl.SortOrdn = MedlKey();
@@ -171,6 +195,7 @@ void MedlStore(bool isNew, std::int32_t& recNr) {
       MedlState[state::kRecNr] = 0;
     }
     MedlRecToAnsi();
+    if (rewritingTakenOut) PutBackMember(taken, true);
     return;
   }
   CategoryAddMember();
@@ -193,6 +218,7 @@ void MedlUpdate(std::int32_t recNr) {
 }
 
 void MedlDelete(FixtRtnTypes mode, std::string_view key, std::int32_t recNr, bool reallyDelete) {
+  g_takenOut = {};
   if (!MedlOpen) {
     RefuseCall();
     return;
@@ -214,13 +240,19 @@ void MedlDelete(FixtRtnTypes mode, std::string_view key, std::int32_t recNr, boo
   CurMedl = rec;
   efiler::DeleteKey(MedlFile, 1, recNr, CurMedl.SortOrdn.view());
   MedlRecToAnsi();
-  if (reallyDelete) {
+  // A key that stays would lead to a freed slot, or be added a second time:
+  // the member stays as it is. A key that is not there is out already.
+  if (!IsamOK && IsamError != isamerr::kDeleteKeyNotFound) return;
+  IsamOK = true;
+  if (!reallyDelete) {
+    g_takenOut = {MedlFile, recNr, rec};
+  } else {
     efiler::DeleteRec(MedlFile, recNr);
-    if (IsamOK) {
-      MedlState[state::kRecNr] = 0;
-      MedlState[state::kChanged] = 1;
-      MessageWithText(1, "Medlemmen \"" + CurMedl.SortOrdn.str() + "\", raderad...");
-    }
+    // A member that stays is keyed as before; one that went is uncounted.
+    if (!IsamOK && PutBackMember({MedlFile, recNr, rec}, false, false)) return;
+    MedlState[state::kRecNr] = 0;
+    MedlState[state::kChanged] = 1;
+    if (IsamOK) MessageWithText(1, "Medlemmen \"" + CurMedl.SortOrdn.str() + "\", raderad...");
   }
   CategoryRemoveMember();
 }

@@ -1,6 +1,10 @@
 #include "model/gurecords.h"
 
+#include <algorithm>
+#include <map>
+
 #include "base/codepage.h"
+#include "base/coding.h"
 #include "base/eerror32.h"
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
@@ -15,6 +19,7 @@ FileBlockPtr MedlFile = nullptr;
 FileBlockPtr AnmFile = nullptr;
 FileBlockPtr LagFile = nullptr;
 bool RegisterOpen = false;
+bool RegisterDamaged = false;
 bool MedlOpen = false;
 bool SeasonOpen = false;
 std::int32_t RegisterLen = 0;
@@ -33,6 +38,14 @@ constexpr int kAnmKeyLen = 18;
 std::int32_t g_clubWalk = 0;
 // The blocks DeleteClubFiles has deleted so far.
 std::string g_deletedBlocks;
+// Club records (Windows-1252) that a write-back could not store, by the
+// register they belong in and club number, and the engine status of the
+// last such failure.
+std::map<std::string, std::map<std::int32_t, InfoRec>> g_unsavedByRegister;
+EngineStatus g_unsavedFailure;
+
+// The unsaved club records of the data folder's register.
+std::map<std::int32_t, InfoRec>& Unsaved() { return g_unsavedByRegister[RegisterBlockName()]; }
 
 std::string TwoDigits(int n) { return IntStrZero(n, 2); }
 
@@ -79,17 +92,61 @@ bool ReadClub(std::int32_t n, InfoRec& rec) {
   return true;
 }
 
-// Writes CurInfo as club n of the open register; only over the live
-// record of that club, so a stale buffer never fills a freed slot.
-bool WriteCurrentClub(std::int32_t n) {
-  if (CurInfo.DataStatus != 0 || !SlotLive(RegisterFile, n, InfoRec::kSize)) {
+enum class ClubWrite { kWritten, kGone, kFailed };
+
+// Writes rec as club n of the open register; only over the live record of
+// that club, so a stale buffer never fills a freed slot (kGone: a refusal).
+ClubWrite WriteClub(std::int32_t n, InfoRec rec) {
+  const std::int32_t len = efiler::FileLen(RegisterFile);
+  if (!IsamOK) return ClubWrite::kFailed;
+  std::vector<std::uint8_t> bytes;
+  if (rec.DataStatus != 0 || n < 1 || n >= len) {
     RefuseCall();
-    return false;
+    return ClubWrite::kGone;
   }
-  InfoRecToOem();
-  const bool ok = WriteRecord(RegisterFile, n, CurInfo);
-  InfoRecToAnsi();
-  return ok;
+  if (!ReadSlot(RegisterFile, n, bytes, InfoRec::kSize)) return ClubWrite::kFailed;
+  if (coding::GetI32(bytes.data()) != 0) {
+    RefuseCall();
+    return ClubWrite::kGone;
+  }
+  InfoRecToOem(rec);
+  return WriteRecord(RegisterFile, n, rec) ? ClubWrite::kWritten : ClubWrite::kFailed;
+}
+
+// With the register open: CurInfo as club `current` (0: none) and every
+// club record still unsaved. Records that fail stay unsaved; the engine
+// status tells how the current club's write went. True when it was written.
+bool WriteClubRecords(std::int32_t current) {
+  std::map<std::int32_t, InfoRec>& unsaved = Unsaved();
+  if (current != 0) unsaved[current] = CurInfo;
+  EngineStatus outcome = EngineStatus::Now();
+  bool written = current == 0;
+  for (auto it = unsaved.begin(); it != unsaved.end();) {
+    const ClubWrite result = WriteClub(it->first, it->second);
+    if (it->first == current) {
+      outcome = EngineStatus::Now();
+      written = result == ClubWrite::kWritten;
+    }
+    if (result == ClubWrite::kFailed) {
+      g_unsavedFailure = EngineStatus::Now();
+      ++it;
+    } else {
+      it = unsaved.erase(it);
+    }
+  }
+  outcome.Restore();
+  return written;
+}
+
+// A box and the status line say which club records did not reach the
+// register, with the engine's error.
+void ReportUnsavedClubs() {
+  std::string names;
+  for (const auto& [n, rec] : Unsaved()) names += " \"" + rec.Klubb.str() + "\"";
+  const EngineStatus now = EngineStatus::Now();
+  g_unsavedFailure.Restore();
+  MessageWithText(201, W("Kan ej spara föreningen") + names + " " + ErrorText(IsamError));
+  now.Restore();
 }
 
 // Opens one season file. A file whose data file is missing is created when
@@ -187,6 +244,7 @@ void DoneRecords() {
 
 void OpenRegister() {
   RegisterOpen = false;
+  RegisterDamaged = false;
   bool opened = false;
   {
     RegisterSession reg;
@@ -196,11 +254,14 @@ void OpenRegister() {
     } else {
       RegisterLen = 0;
       RegisterUsed = 0;
+      RegisterDamaged = !OpenFoundNoFile(RegisterBlockName());
     }
   }
   if (opened) {
     MsgNr(31);
     RegisterOpen = true;
+  } else if (RegisterDamaged) {
+    ReportDamagedFile(RegisterBlockName());
   } else {
     MsgNr(7);
   }
@@ -222,21 +283,26 @@ void ReopenLastClub() {
   const std::int32_t n = Konfig.ClubNr;
   if (RegisterOpen && n > 0 && n <= RegisterLen - 1)
     ClubOpen(n);
-  else
+  else if (!RegisterDamaged)
     Konfig.ClubNr = 0;
 }
 
 void ClubOpen(std::int32_t n) {
   if (!RegisterOpen) {
-    Konfig.ClubNr = 0;
+    if (!RegisterDamaged) Konfig.ClubNr = 0;
     return;
   }
   if (MedlOpen) CloseMemberFile();
+  const std::int32_t wanted = n;
   bool found = false;
   bool eof = false;
   ClubSeek(RcRtn, "", n, found, eof);
   InfoState[state::kRecNr] = n;
-  if (!found) Konfig.ClubNr = 0;  // a deleted club is not remembered
+  if (!found && IsamOK) Konfig.ClubNr = 0;  // a deleted club is not remembered
+  if (!found && !IsamOK && wanted > 0) {
+    // The club record is there but cannot be read: remembered all the same.
+    ReportDamagedFile(RegisterBlockName());
+  }
   OpenMemberFile();
 }
 
@@ -246,11 +312,16 @@ void OpenMemberFile() {
   const std::string block = MedlBlockName(n);
   efiler::OpenFileBlock(MedlFile, block);
   MedlOpen = IsamOK;
-  if (!MedlOpen) {
+  if (MedlOpen) {
+    Konfig.ClubNr = n;
+  } else {
     MedlFile = nullptr;
-    if (BlockDataFileExists(block)) ReportFileFailure("Medl" + TwoDigits(n));
+    // A member file that is there but will not open forgets nothing.
+    if (OpenFoundNoFile(block))
+      Konfig.ClubNr = 0;
+    else
+      ReportDamagedFile(block);
   }
-  Konfig.ClubNr = MedlOpen ? n : 0;
   if (MedlOpen) OpenCompetitionFiles(false);
   MedlState[state::kChanged] = 1;
   ClearMedlRec();
@@ -260,14 +331,26 @@ void CreateMemberFile() {
   const std::int32_t n = CurrentClub();
   if (!RegisterOpen || n == 0) return;
   if (MedlOpen) CloseMemberFile();
-  efiler::CreateFileBlock(MedlBlockName(n), static_cast<std::int32_t>(MedlRec::kSize), 1, MedlKeyDescr);
+  const std::string block = MedlBlockName(n);
+  if (BlockDataFileExists(block)) {
+    // Never made over a member file that is there but will not open.
+    FileBlockPtr probe = nullptr;
+    efiler::OpenFileBlock(probe, block);
+    if (!IsamOK) {
+      ReportDamagedFile(block);
+      return;
+    }
+    efiler::CloseFileBlock(probe);
+  }
+  efiler::CreateFileBlock(block, static_cast<std::int32_t>(MedlRec::kSize), 1, MedlKeyDescr);
   if (IsamOK) OpenMemberFile();
 }
 
-void CloseMemberFile() {
+void CloseMemberFile(bool report) {
   if (!MedlOpen) return;
   WriteBackClub();
   const EngineStatus afterWrite = EngineStatus::Now();
+  if (report && !Unsaved().empty()) ReportUnsavedClubs();
   CloseBlock(MedlFile);
   MedlOpen = false;
   CloseCompetitionFiles();
@@ -352,6 +435,8 @@ void ClubSeek(FixtRtnTypes mode, std::string_view key, std::int32_t& n, bool& fo
       SavedInfo = CurInfo;
       InfoRecToAnsi();
       found = CurInfo.DataStatus == 0;
+      // A record that did not reach the register is newer than the file's.
+      if (const auto unsaved = Unsaved().find(n); found && unsaved != Unsaved().end()) CurInfo = unsaved->second;
       if (found) InfoState[state::kRecNr] = n;
     }
   }
@@ -394,6 +479,7 @@ void ClubStore(bool isNew, std::int32_t& n) {
     if (isNew) n = 0;
     return;
   }
+  Unsaved().erase(n);
   InfoState[state::kRecNr] = n;
   SavedInfo = CurInfo;
 }
@@ -418,6 +504,7 @@ void ClubDelete(std::int32_t n, bool proceed) {
   RegisterSession reg;
   if (!reg.open()) return;
   if (SlotLive(RegisterFile, n, InfoRec::kSize)) efiler::DeleteRec(RegisterFile, n);
+  if (IsamOK) Unsaved().erase(n);
   RefreshRegisterCounts();
   InfoState[state::kRecNr] = 0;
   InfoState[state::kChanged] = 1;
@@ -454,15 +541,31 @@ void ClubListMenus(ClubMenu& select, ClubMenu& del) {
   RegisterSession reg;
   if (!reg.open()) {
     AllVacant(select, del);
+    // The club record cannot be written back: it waits, and this is told.
+    if (c != 0 && !Unsaved().contains(c)) {
+      Unsaved()[c] = CurInfo;
+      g_unsavedFailure = EngineStatus::Now();
+      ReportUnsavedClubs();
+    }
     return;
   }
   RefreshRegisterCounts();
-  if (c != 0) WriteCurrentClub(c);
+  const std::vector<std::int32_t> unsavedBefore = UnsavedClubs();
+  const bool written = WriteClubRecords(c);
+  const bool gone = c != 0 && !written && !Unsaved().contains(c);
+  // Told once, when a record first fails; it is tried again at every refresh.
+  for (const std::int32_t n : UnsavedClubs()) {
+    if (std::find(unsavedBefore.begin(), unsavedBefore.end(), n) != unsavedBefore.end()) continue;
+    ReportUnsavedClubs();
+    break;
+  }
   for (int i = 0; i < kMaxClubs; ++i) {
     const std::int32_t n = i + 1;
     ClubMenuItem item{"vakant", false, false};
     InfoRec rec;
-    if (n <= RegisterLen - 1) {
+    if (const auto unsaved = Unsaved().find(n); unsaved != Unsaved().end()) {
+      item = ClubMenuItem{unsaved->second.Klubb.str(), true, false};
+    } else if (n <= RegisterLen - 1) {
       if (ReadClub(n, rec) && rec.DataStatus == 0)
         item = ClubMenuItem{rec.Klubb.str(), true, false};
       else
@@ -470,11 +573,13 @@ void ClubListMenus(ClubMenu& select, ClubMenu& del) {
     }
     select[i] = del[i] = item;
   }
-  if (c != 0) {
+  if (gone) {
+    c = 0;
+  } else if (c != 0 && written) {
     InfoRec rec;
     if (ReadClub(c, rec) && rec.DataStatus == 0)
       CurInfo = rec;
-    else
+    else if (IsamOK)
       c = 0;
   }
   for (int i = 0; i < kMaxClubs; ++i) select[i].checked = del[i].checked = (i + 1 == c);
@@ -482,11 +587,24 @@ void ClubListMenus(ClubMenu& select, ClubMenu& del) {
 }
 
 bool WriteBackClub() {
+  const std::int32_t c = CurrentClub();
   RegisterSession reg;
-  if (!reg.open()) return false;
-  const bool ok = WriteCurrentClub(CurrentClub());
+  if (!reg.open()) {
+    if (c != 0) {
+      Unsaved()[c] = CurInfo;
+      g_unsavedFailure = EngineStatus::Now();
+    }
+    return false;
+  }
+  const bool ok = WriteClubRecords(c);
   RefreshRegisterCounts();
-  return ok;
+  return ok && c != 0;
+}
+
+std::vector<std::int32_t> UnsavedClubs() {
+  std::vector<std::int32_t> clubs;
+  for (const auto& [n, rec] : Unsaved()) clubs.push_back(n);
+  return clubs;
 }
 
 std::int32_t MedlCount() {
@@ -513,6 +631,9 @@ void ResetClubFilesForTests() {
   MedlKeyDescr = AnmKeyDescr = NoKeyDescr = IsamKeyDescr{};
   g_clubWalk = 0;
   g_deletedBlocks.clear();
+  g_unsavedByRegister.clear();
+  g_unsavedFailure = EngineStatus{};
+  RegisterDamaged = false;
 }
 
 }  // namespace medl

@@ -34,6 +34,9 @@ extern FileBlockPtr AnmFile;
 extern FileBlockPtr LagFile;
 
 extern bool RegisterOpen;  // the club register exists in the data folder
+// The club register is there but did not open (damaged or unreadable): no
+// club opens, nothing stored forgets the club, and nothing is created over it.
+extern bool RegisterDamaged;
 extern bool MedlOpen;      // the member file of the current club is open
 extern bool SeasonOpen;    // both season files are open
 extern std::int32_t RegisterLen;   // register slots including the header slot
@@ -63,9 +66,11 @@ bool InitRecords(const std::vector<std::string>& args = {});
 // this program's configuration slot.
 void DoneRecords();
 
-// Tests for the club register and sets RegisterOpen, RegisterLen and
-// RegisterUsed; status text "Filerna öppna...." or "Datafiler saknas/ ej
-// i aktuellt bibliotek"; CurInfo gets its defaults.
+// Tests for the club register and sets RegisterOpen, RegisterDamaged,
+// RegisterLen and RegisterUsed; status text "Filerna öppna...." or
+// "Datafiler saknas/ ej i aktuellt bibliotek", and for a register that is
+// there but will not open a box naming its file with the engine's error.
+// CurInfo gets its defaults.
 void OpenRegister();
 // Status text "Filerna stängda.." when the register was open.
 void CloseRegister();
@@ -73,8 +78,9 @@ void CloseRegister();
 // replaced); opens nothing.
 void CreateRegisterFile();
 
-// Reopens the club remembered in Konfig.ClubNr (forgets it when the
-// register does not hold it).
+// Reopens the club remembered in Konfig.ClubNr. The number is forgotten
+// when the register is missing or does not hold the club; a register, club
+// record or member file that is there but will not open forgets nothing.
 void ReopenLastClub();
 // Switches to club n: the member file of the current club is closed (its
 // club record written back), club n read and its files opened.
@@ -82,9 +88,12 @@ void ClubOpen(std::int32_t n);
 
 void OpenMemberFile();
 // Writes the club record back into the register, then closes the member
-// file and the season files.
-void CloseMemberFile();
-// Creates an empty member file for the current club and opens it.
+// file and the season files. A club record that does not reach the register
+// is kept in memory (ClubSeek reads it from there, and every later write-back
+// tries it again) and, with report, shown in a box and the status line.
+void CloseMemberFile(bool report = true);
+// Creates an empty member file for the current club and opens it; a member
+// file that is there but will not open is reported and left as it is.
 void CreateMemberFile();
 
 // Opens the season files of the current club and season. With create,
@@ -113,8 +122,12 @@ void DeleteClubFiles();
 void DeleteFileSet(std::string_view name);
 
 // Writes CurInfo back as the current club's record (only over its live
-// record) and refreshes RegisterLen and RegisterUsed.
+// record), and every club record an earlier write-back could not store, and
+// refreshes RegisterLen and RegisterUsed. True when the current club's
+// record reached the register; a failed one is kept unsaved.
 bool WriteBackClub();
+// The club numbers whose records did not reach the register yet.
+std::vector<std::int32_t> UnsavedClubs();
 
 // One item of a club menu ("välj" or "&radera"): item i stands for club
 // i + 1. The caption is Windows-1252.
@@ -128,7 +141,9 @@ using ClubMenu = std::array<ClubMenuItem, kMaxClubs>;
 
 // Writes CurInfo back and captions both club menus: a club in use by its
 // name (enabled), a deleted club "raderad", a slot beyond the register
-// "vakant" (both disabled); the current club is checked.
+// "vakant" (both disabled); the current club is checked. A club record
+// that newly fails to reach the register is reported as CloseMemberFile
+// does, and CurInfo keeps it.
 void ClubListMenus(ClubMenu& select, ClubMenu& del);
 
 // Members in the member file (0 while it is closed) and competitions in the

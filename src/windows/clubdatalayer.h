@@ -25,7 +25,8 @@ class ClubDataLayer {
   virtual void DoneRecords() = 0;
 
   // Looks for the club register in the data folder (RegisterOpen, the
-  // counts, a status text); forgets it again.
+  // counts, a status text), after completing what a rebuild that was cut
+  // off left there; forgets it again.
   virtual void OpenRegister() = 0;
   virtual void CloseRegister() = 0;
 
@@ -67,6 +68,7 @@ class ClubDataLayer {
 
   // ---- Flags and counts ----
   virtual bool RegisterOpen() const = 0;  // the club register exists
+  virtual bool RegisterDamaged() const = 0;  // it is there but did not open
   virtual bool MedlOpen() const = 0;      // the member file of the current club is open
   virtual bool SeasonOpen() const = 0;    // both season files are open
   virtual std::int32_t RegisterLen() const = 0;   // register records, its header slot included

@@ -48,6 +48,7 @@ std::string DataStatusLine(const ClubDataLayer& data) {
   std::string text;
   if (data.MedlOpen()) text = "Klubb: " + CurInfo.Klubb.str();
   else if (data.RegisterOpen()) text = W("<förening ej vald/inmatad>");
+  else if (data.RegisterDamaged()) text = W("<datafiler kan ej öppnas>");
   else text = "<datafiler saknas>";
   if (data.MedlOpen() && data.SeasonOpen()) text += W(" Säsong: ") + IntStr(CurInfo.anmval, 2);
   else if (data.MedlOpen()) text += W(" Säsong: <ej vald/använt>");

@@ -75,7 +75,8 @@ class TMainForm : public TVorpMainForm {
 // The status line of the current data (Windows-1252): "Klubb: " + name,
 // " Säsong: " + season right-aligned in 2 or "<ej vald/använt>", and
 // " <inga medlemmar inmatade>"; without a club "<förening ej vald/inmatad>"
-// when the register is open, else "<datafiler saknas>".
+// when the register is open, "<datafiler kan ej öppnas>" when it is there
+// but did not open, else "<datafiler saknas>".
 std::string DataStatusLine(const ClubDataLayer& data);
 
 // The sizes of the club, member, competition and team records and the

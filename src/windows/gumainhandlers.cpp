@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "base/eerror32.h"
-#include "exchange/guresexport.h"
-#include "exchange/usendemail.h"
 #include "model/gufileio.h"
+#include "exchange/guexport.h"
+#include "exchange/guimport.h"
+#include "exchange/guresexport.h"
+#include "exchange/gusqlexport.h"
+#include "exchange/usendemail.h"
 #include "windows/gumainform.h"
 
 namespace medl {
@@ -37,16 +40,6 @@ void skapanya1Click(TMainForm& form) {
   data.CreateNewFiles(form.Owner());
 }
 
-// "märkestagning" > "venturaformat": the badges won, as tagged text.
-void mtagningventuraClick(TMainForm& form) { ExportMarkenVentura(form.Owner()); }
-
-// "resultatbörs" > "venturaformat" and "htmlformat": the result exchange.
-void resventuraClick(TMainForm& form) { ExportResultatVentura(form.Owner()); }
-void reshtmlClick(TMainForm& form) { ExportResultatHtml(form.Owner()); }
-
-// "skicka email": the e-mail form.
-void skickaEmailClick(TMainForm& form) { ShowSendEmailForm(form.Owner()); }
-
 // One row a handler, in the order of the menus.
 const std::vector<NamedHandler>& Handlers() {
   static const std::vector<NamedHandler> table = {
@@ -54,10 +47,17 @@ const std::vector<NamedHandler>& Handlers() {
       {"kopiera1Click", kopiera1Click},
       {"indexbygg1Click", indexbygg1Click},
       {"skapanya1Click", skapanya1Click},
-      {"mtagningventuraClick", mtagningventuraClick},
-      {"skickaEmailClick", skickaEmailClick},
-      {"resventuraClick", resventuraClick},
-      {"reshtmlClick", reshtmlClick},
+      {"importeraClick", [](TMainForm& f) { ImportFiles(f.Owner()); }},
+      {"freningen1Click", [](TMainForm& f) { ExportForening(f.Owner()); }},
+      {"medlemmar1Click", [](TMainForm& f) { ExportMedlemmar(f.Owner()); }},
+      {"tvlingar1Click", [](TMainForm& f) { ExportTavlingar(f.Owner()); }},
+      {"medlemmar4Click", [](TMainForm& f) { SqlExport(f.Owner(), 'M'); }},
+      {"sqlfreningen1Click", [](TMainForm& f) { SqlExport(f.Owner(), 'K'); }},
+      {"datasql1Click", [](TMainForm& f) { SqlExport(f.Owner(), 'X'); }},
+      {"mtagningventuraClick", [](TMainForm& f) { ExportMarkenVentura(f.Owner()); }},
+      {"skickaEmailClick", [](TMainForm& f) { ShowSendEmailForm(f.Owner()); }},
+      {"resventuraClick", [](TMainForm& f) { ExportResultatVentura(f.Owner()); }},
+      {"reshtmlClick", [](TMainForm& f) { ExportResultatHtml(f.Owner()); }},
   };
   return table;
 }

@@ -20,7 +20,11 @@ void ModelClubData::InitRecords() {
 }
 
 void ModelClubData::DoneRecords() { medl::DoneRecords(); }
-void ModelClubData::OpenRegister() { medl::OpenRegister(); }
+void ModelClubData::OpenRegister() {
+  // What a rebuild that was cut off left is put right before any file opens.
+  RecoverInterruptedRebuild();
+  medl::OpenRegister();
+}
 void ModelClubData::CloseRegister() { medl::CloseRegister(); }
 void ModelClubData::ReopenLastClub() { medl::ReopenLastClub(); }
 
@@ -50,6 +54,7 @@ void ModelClubData::IndexBuild(WindowHandle owner) { medl::IndexBuild(owner); }
 void ModelClubData::CreateMedlFiles(WindowHandle owner) { medl::CreateMedlFiles(owner); }
 
 bool ModelClubData::RegisterOpen() const { return medl::RegisterOpen; }
+bool ModelClubData::RegisterDamaged() const { return medl::RegisterDamaged; }
 bool ModelClubData::MedlOpen() const { return medl::MedlOpen; }
 bool ModelClubData::SeasonOpen() const { return medl::SeasonOpen; }
 std::int32_t ModelClubData::RegisterLen() const { return medl::RegisterLen; }

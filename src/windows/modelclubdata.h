@@ -34,6 +34,7 @@ class ModelClubData : public ClubDataLayer {
   void CreateMedlFiles(WindowHandle owner) override;
 
   bool RegisterOpen() const override;
+  bool RegisterDamaged() const override;
   bool MedlOpen() const override;
   bool SeasonOpen() const override;
   std::int32_t RegisterLen() const override;

@@ -56,6 +56,7 @@ class ScriptedClubData : public ClubDataLayer {
   void CreateMedlFiles(WindowHandle owner) override;
 
   bool RegisterOpen() const override { return register_open_; }
+  bool RegisterDamaged() const override { return false; }
   bool MedlOpen() const override { return medl_open_; }
   bool SeasonOpen() const override { return season_open_; }
   std::int32_t RegisterLen() const override { return register_len_; }

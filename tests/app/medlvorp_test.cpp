@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,8 +57,9 @@ class ProgramTest : public ::testing::Test {
       }
   }
 
-  // Starts the program; its standard error goes to the named file.
-  pid_t Start(const std::string& stderr_name) {
+  // Starts the program; its standard error goes to the named file. With a
+  // file-size limit, no file of the program may grow past it.
+  pid_t Start(const std::string& stderr_name, std::optional<rlim_t> file_size_limit = std::nullopt) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       const std::string v = *e;
@@ -82,7 +84,14 @@ class ProgramTest : public ::testing::Test {
     char program[] = MEDL_APP_BINARY;
     char* argv[] = {program, nullptr};
     pid_t pid = 0;
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    if (file_size_limit) {
+      const rlimit limit{*file_size_limit, saved.rlim_max};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     const int rc = posix_spawn(&pid, program, &actions, nullptr, argv, envp.data());
+    setrlimit(RLIMIT_FSIZE, &saved);
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(rc, 0);
     started_.push_back(pid);
@@ -98,11 +107,25 @@ class ProgramTest : public ::testing::Test {
   // Some running copy holds the single-instance lock.
   bool LockHeld() {
     int fd = -1;
-    const InstanceLock got = TryInstanceLock(runtime_ + "/MEDL.lock", fd);
+    const InstanceLock got = TryInstanceLock(home_ + "/config/Vorp/MEDL.lock", fd);
     if (got == InstanceLock::kTaken) close(fd);
     return got == InstanceLock::kHeldElsewhere;
   }
   std::string Stderr(const std::string& name) { return test::ReadFile(home_ + "/" + name); }
+  // The program's folders in this test's home, for files made here as the
+  // program makes them; LeaveOwnFolders puts things back.
+  void UseOwnFolders() {
+    char* cwd = getcwd(nullptr, 0);
+    old_cwd_ = cwd ? cwd : ".";
+    std::free(cwd);
+    test::ResetClubDataState();
+    SetUserFolders(home_ + "/config", home_ + "/Documents");
+  }
+  void LeaveOwnFolders() {
+    test::ResetClubDataState();
+    SetUserFolders("", "");
+    EXPECT_EQ(chdir(old_cwd_.c_str()), 0);
+  }
   KonfigRec StoredKonfig() {
     const std::string bytes = test::ReadFile(home_ + "/config/Vorp/Vorp.P64");
     EXPECT_EQ(bytes.size(), kKonfigFileSize);
@@ -114,6 +137,7 @@ class ProgramTest : public ::testing::Test {
   std::string home_;
   std::string runtime_;
   std::vector<pid_t> started_;
+  std::string old_cwd_;
 };
 
 TEST_F(ProgramTest, SecondStartIsRefusedWhileTheFirstRunsAndTerminationClosesInOrder) {
@@ -150,11 +174,7 @@ TEST_F(ProgramTest, SecondStartIsRefusedWhileTheFirstRunsAndTerminationClosesInO
 
 TEST_F(ProgramTest, ClubAndSeasonAreReopenedAtTheNextStart) {
   // As a user left it: club 1 with one member and season 3 chosen.
-  char* cwd = getcwd(nullptr, 0);
-  const std::string old_cwd = cwd ? cwd : ".";
-  std::free(cwd);
-  test::ResetClubDataState();
-  SetUserFolders(home_ + "/config", home_ + "/Documents");
+  UseOwnFolders();
   InitGloDefs(kThisAppNr, true);
   Konfig.AppClubNr[kThisAppNr] = 1;
   DoneGloDefs();
@@ -196,9 +216,47 @@ TEST_F(ProgramTest, ClubAndSeasonAreReopenedAtTheNextStart) {
   EXPECT_TRUE(found);
   EXPECT_EQ(CurInfo.anmval, 3);
   DoneRecords();
-  test::ResetClubDataState();
-  SetUserFolders("", "");
-  EXPECT_EQ(chdir(old_cwd.c_str()), 0);
+  LeaveOwnFolders();
+}
+
+// A file-size limit below the configuration's size: the write fails and is
+// told, and the program goes on and ends normally instead of being killed.
+TEST_F(ProgramTest, AFileSizeLimitIsAWriteErrorNotTheEnd) {
+  const pid_t program = Start("program.err", 100000);
+  ASSERT_TRUE(WaitUntil([&] { return LockHeld(); }, 10s)) << Stderr("program.err");
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(Running(program));
+  kill(program, SIGTERM);
+  EXPECT_EQ(Ended(program, 10s), 0) << Stderr("program.err");
+  // Nothing of a configuration was left half-written.
+  EXPECT_FALSE(test::Exists(home_ + "/config/Vorp/Vorp.P64"));
+}
+
+// A club register that is there but will not open is named in a box, and
+// neither it nor the remembered club is touched.
+TEST_F(ProgramTest, ADamagedRegisterIsNamedAndNothingIsForgottenOrChanged) {
+  UseOwnFolders();
+  InitGloDefs(kThisAppNr, true);
+  Konfig.AppClubNr[kThisAppNr] = 2;
+  DoneGloDefs();
+  LeaveOwnFolders();
+  const std::string data = home_ + "/Documents/Vorp/data";
+  std::string damaged(18440, '\0');
+  for (std::size_t i = 0; i < damaged.size(); ++i) damaged[i] = static_cast<char>(i * 7 + 3);
+  test::WriteFile(data + "/MedlVorp.DAT", damaged);
+  test::WriteFile(data + "/Medl02.DAT", std::string(3372, 'm'));
+
+  const pid_t program = Start("program.err");
+  ASSERT_TRUE(WaitUntil([&] { return Stderr("program.err").find("MedlVorp.DAT") != std::string::npos; }, 10s))
+      << Stderr("program.err");
+  EXPECT_NE(Stderr("program.err").find("[info] Kan ej \xC3\xB6ppna datafil! \"MedlVorp.DAT\" Btree: "),
+            std::string::npos)
+      << Stderr("program.err");
+  kill(program, SIGTERM);
+  EXPECT_EQ(Ended(program, 10s), 0) << Stderr("program.err");
+  EXPECT_EQ(test::ReadFile(data + "/MedlVorp.DAT"), damaged);
+  EXPECT_EQ(test::ReadFile(data + "/Medl02.DAT"), std::string(3372, 'm'));
+  EXPECT_EQ(StoredKonfig().AppClubNr[kThisAppNr], 2);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "base/esmall.h"
 #include "base/userdirs.h"
@@ -21,14 +22,19 @@ extern char** environ;
 namespace medl {
 namespace {
 
-// Runs FirstInstance in a forked child and returns its answer.
-bool FirstInstanceInChild() {
+// Runs the check in a forked child (after `prepare`) and returns its answer.
+InstanceCheck CheckInChild(const std::function<void()>& prepare = [] {}) {
   pid_t pid = fork();
-  if (pid == 0) _exit(FirstInstance() ? 1 : 0);
+  if (pid == 0) {
+    prepare();
+    _exit(static_cast<int>(CheckInstance()));
+  }
   int status = 0;
   waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+  return WIFEXITED(status) ? static_cast<InstanceCheck>(WEXITSTATUS(status)) : InstanceCheck::kRefused;
 }
+
+bool FirstInstanceInChild() { return CheckInChild() == InstanceCheck::kFirst; }
 
 class EFirstTest : public ::testing::Test {
  protected:
@@ -87,29 +93,78 @@ TEST_F(EFirstTest, SecondCopyIsRefusedUntilTheFirstIsKilled) {
   kill(helper, SIGKILL);
 
   struct stat st{};
-  ASSERT_EQ(stat((runtime_ + "/MEDL.lock").c_str(), &st), 0);
+  ASSERT_EQ(stat((dir_.path() + "/config/Vorp/MEDL.lock").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
-TEST_F(EFirstTest, LockLivesInThePrivateRuntimeFolderElseTheConfigurationFolder) {
-  EXPECT_EQ(InstanceLockPath(), runtime_ + "/MEDL.lock");
-  const std::string fallback = dir_.path() + "/config/Vorp/MEDL.lock";
-  chmod(runtime_.c_str(), 0755);  // readable by others: not private
-  EXPECT_EQ(InstanceLockPath(), fallback);
+// The lock guards the configuration: every copy that uses it takes the same
+// lock, whatever its environment says.
+TEST_F(EFirstTest, TheLockLivesBesideTheConfigurationItGuards) {
+  const std::string lock = dir_.path() + "/config/Vorp/MEDL.lock";
+  EXPECT_EQ(InstanceLockPath(), lock);
   unsetenv("XDG_RUNTIME_DIR");
-  EXPECT_EQ(InstanceLockPath(), fallback);
+  EXPECT_EQ(InstanceLockPath(), lock);
   EXPECT_TRUE(DirFound(dir_.path() + "/config/Vorp"));
+
+  // A configuration reached through a symbolic link is guarded where it is.
+  MakeFolders(dir_.path() + "/shared");
+  test::WriteFile(dir_.path() + "/shared/Vorp.P64", "");
+  ASSERT_EQ(symlink("../../shared/Vorp.P64", (dir_.path() + "/config/Vorp/Vorp.P64").c_str()), 0);
+  EXPECT_EQ(InstanceLockPath(), dir_.path() + "/shared/MEDL.lock");
 }
 
-TEST_F(EFirstTest, SymbolicLinkIsNotFollowed) {
+TEST_F(EFirstTest, CopiesWithAndWithoutARuntimeFolderOrOnALinkedConfigurationShareOneLock) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t first = fork();
+  if (first == 0) {
+    const char answer = CheckInstance() == InstanceCheck::kFirst ? '1' : '0';
+    (void)!write(ready[1], &answer, 1);
+    pause();
+    _exit(0);
+  }
+  close(ready[1]);
+  char answer = 0;
+  ASSERT_EQ(read(ready[0], &answer, 1), 1);
+  close(ready[0]);
+  EXPECT_EQ(answer, '1');
+
+  EXPECT_EQ(CheckInChild([] { unsetenv("XDG_RUNTIME_DIR"); }), InstanceCheck::kRunning);
+  EXPECT_EQ(CheckInChild([this] { setenv("XDG_RUNTIME_DIR", (dir_.path() + "/other").c_str(), 1); }),
+            InstanceCheck::kRunning);
+  // Another configuration folder whose file is a link to this configuration.
+  MakeFolders(dir_.path() + "/config2/Vorp");
+  ASSERT_EQ(symlink((dir_.path() + "/config/Vorp/Vorp.P64").c_str(), (dir_.path() + "/config2/Vorp/Vorp.P64").c_str()),
+            0);
+  EXPECT_EQ(CheckInChild([this] { SetUserFolders(dir_.path() + "/config2", dir_.path() + "/docs"); }),
+            InstanceCheck::kRunning);
+  EXPECT_EQ(CheckInChild([this] { SetUserFolders(dir_.path() + "/config3", dir_.path() + "/docs"); }),
+            InstanceCheck::kFirst);
+  kill(first, SIGKILL);
+  waitpid(first, nullptr, 0);
+}
+
+TEST_F(EFirstTest, ALockThatCannotBeTakenRefusesTheStartAndSaysWhy) {
   const std::string target = dir_.path() + "/target";
-  const std::string link = runtime_ + "/MEDL.lock";
+  MakeFolders(dir_.path() + "/config/Vorp");
+  const std::string link = dir_.path() + "/config/Vorp/MEDL.lock";
   ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
   int fd = -1;
-  EXPECT_EQ(TryInstanceLock(link, fd), InstanceLock::kFailed);
+  int error = 0;
+  EXPECT_EQ(TryInstanceLock(link, fd, &error), InstanceLock::kFailed);
+  EXPECT_EQ(error, ELOOP);
   EXPECT_FALSE(test::Exists(target));
-  // A lock that cannot be taken for another reason still lets the program start.
-  EXPECT_TRUE(FirstInstanceInChild());
+  EXPECT_EQ(CheckInChild(), InstanceCheck::kRefused);
+
+  // The text the start shows.
+  pid_t pid = fork();
+  if (pid == 0) {
+    const std::string text = InstanceRefusalText();
+    _exit(text.find("\"" + link + "\"") != std::string::npos && text.ends_with(" 040") ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include "base/glodefs.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <vector>
@@ -82,13 +86,22 @@ TEST_F(GloDefsTest, FirstStartWritesTheWholeFileWithTheDefaultsAtTheirOffsets) {
   EXPECT_TRUE(services.boxes.shown.empty());
   auto b = ReadBytes(konfig_file_);
   ASSERT_EQ(b.size(), kKonfigFileSize);  // complete before the first stop
-  // The set-up names reach the file at once.
+  struct stat st {};
+  ASSERT_EQ(stat(konfig_file_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // The record is written before the set-ups name themselves: the file keeps
+  // the plain names until the next save, the program has the set-ups' own.
   for (int n = 1; n <= 10; ++n) {
-    EXPECT_EQ(StrAt(b, 59400 + 41 * (n - 1)), DefaultEtikettEnvName(n)) << n;
-    EXPECT_EQ(StrAt(b, 59810 + 41 * (n - 1)), DefaultPrEnvName(n)) << n;
+    const std::string nr = IntStrZero(n, 2);
+    EXPECT_EQ(StrAt(b, 59400 + 41 * (n - 1)), W("Etikettinställning") + nr + " default") << n;
+    EXPECT_EQ(StrAt(b, 59810 + 41 * (n - 1)), W("Utskriftsinställning") + nr + " default") << n;
+    EXPECT_EQ(Konfig.EtikettEnvName[n - 1].str(), DefaultEtikettEnvName(n)) << n;
+    EXPECT_EQ(Konfig.PrEnvName[n - 1].str(), DefaultPrEnvName(n)) << n;
   }
-  EXPECT_EQ(StrAt(b, 59400 + 41 * 3), "L\xF6pande 2x12 I");
-  EXPECT_EQ(StrAt(b, 59810 + 41 * 1), "arial.liggande");
+  EXPECT_EQ(StrAt(b, 59359), W("Kommunikationsinställning default"));
+  EXPECT_EQ(Konfig.CommSetupName.str(), "Com3:96,n,8,1");
+  EXPECT_EQ(Konfig.EtikettEnvName[3].str(), "L\xF6pande 2x12 I");
+  EXPECT_EQ(Konfig.PrEnvName[1].str(), "arial.liggande");
   EXPECT_EQ(b[8], 1);
   EXPECT_EQ(b[9], 1);
   EXPECT_EQ(GetI32(&b[60220]), 1);
@@ -122,7 +135,10 @@ TEST_F(GloDefsTest, FirstStartWritesTheWholeFileWithTheDefaultsAtTheirOffsets) {
   EXPECT_TRUE(DirFound(dir_.path() + "/docs/Vorp/text"));
 
   DoneGloDefs();
-  EXPECT_EQ(ReadBytes(konfig_file_).size(), kKonfigFileSize);
+  b = ReadBytes(konfig_file_);
+  ASSERT_EQ(b.size(), kKonfigFileSize);
+  EXPECT_EQ(StrAt(b, 59400), "Laser 3x8");
+  EXPECT_EQ(StrAt(b, 59359), "Com3:96,n,8,1");
 }
 
 TEST_F(GloDefsTest, TooLittleMemoryStopsTheProgramWithExitCode8) {
@@ -315,6 +331,172 @@ TEST_F(GloDefsTest, ChangeDataDir) {
     EXPECT_EQ(Konfig.DataDir.str(), c.stored);
     EXPECT_EQ(MsgBuf.str(), c.status);
   }
+}
+
+// A configuration that is there but cannot be opened or read runs the
+// program on defaults after a box, and is never written.
+TEST_F(GloDefsTest, AConfigurationThatCannotBeOpenedOrReadIsNeverOverwritten) {
+  StartAndStop();
+  ResetGloDefs();
+  auto b = ReadBytes(konfig_file_);
+  PutI32(&b[4], 4);  // the club of the last run
+  WriteBytes(konfig_file_, b);
+
+  for (const bool folder : {true, false}) {
+    SCOPED_TRACE(folder ? "a folder in its place" : "a read error");
+    if (folder) {
+      std::filesystem::rename(konfig_file_, konfig_file_ + ".saved");
+      MakeFolders(konfig_file_);
+    } else {
+      FailKonfigReadsForTests(EIO);
+    }
+    services.boxes.shown.clear();
+    InitGloDefs(7, true);
+    ASSERT_EQ(services.boxes.shown.size(), 1u);
+    const std::string what = folder ? W("Kan ej öppna konfigurationsfilen \"") : W("Kan ej läsa konfigurationsfilen \"");
+    EXPECT_EQ(services.boxes.shown[0].text, W("Inställningarna sparas inte. ") + what + konfig_file_ + "\" " +
+                                                IntStrZero(folder ? EISDIR : EIO, 3));
+    EXPECT_TRUE(KonfigBarred());
+    EXPECT_EQ(Konfig.ClubNr, 0);  // defaults
+    EXPECT_EQ(Konfig.EtikettEnvName[0].str(), "Laser 3x8");
+    Konfig.ClubNr = 2;
+    EXPECT_FALSE(ReopenKonfigFile());
+    EXPECT_FALSE(RewriteKonfigFile());
+    DoneGloDefs();
+    ResetGloDefs();
+    if (folder) {
+      EXPECT_TRUE(DirFound(konfig_file_));
+      std::filesystem::remove(konfig_file_);
+      std::filesystem::rename(konfig_file_ + ".saved", konfig_file_);
+    }
+    EXPECT_EQ(ReadBytes(konfig_file_), b);
+  }
+  InitGloDefs(7, true);  // readable again: the settings are back
+  EXPECT_EQ(Konfig.ClubNr, 4);
+  DoneGloDefs();
+}
+
+// The file is written whole beside the old one and takes its place only
+// when complete: a write that fails half-way (here the file-size limit,
+// whose signal the program ignores) leaves the old file as it was.
+TEST_F(GloDefsTest, AWriteThatFailsLeavesTheOldFileWhole) {
+  StartAndStop();
+  ResetGloDefs();
+  const auto before = ReadBytes(konfig_file_);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100000, 100000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    InitGloDefs(7, true);
+    Konfig.ClubNr = 6;
+    MsgBuf = "";
+    DoneGloDefs();
+    const bool told = MsgBuf.str() == W("Kan ej skriva konfigurationsfilen \"") + konfig_file_ + "\" 027";
+    _exit(told ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadBytes(konfig_file_), before);
+  // Nothing of the new file is left beside it.
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.path() + "/config/Vorp"))
+    names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"Vorp.P64"});
+}
+
+TEST_F(GloDefsTest, AConfigurationThatIsALinkIsWrittenWhereTheLinkLeads) {
+  const std::string shared = dir_.path() + "/shared/Vorp.P64";
+  MakeFolders(dir_.path() + "/shared");
+  MakeFolders(dir_.path() + "/config/Vorp");
+  ASSERT_EQ(symlink("../../shared/Vorp.P64", konfig_file_.c_str()), 0);
+  InitGloDefs(7, true);  // the link leads nowhere yet: a first start
+  Konfig.ClubNr = 5;
+  Konfig.AppClubNr[7] = 5;
+  DoneGloDefs();
+  ResetGloDefs();
+  EXPECT_TRUE(std::filesystem::is_symlink(konfig_file_));
+  auto b = ReadBytes(shared);
+  ASSERT_EQ(b.size(), kKonfigFileSize);
+  EXPECT_EQ(GetI32(&b[4]), 5);
+  struct stat st {};
+  ASSERT_EQ(stat(shared.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  InitGloDefs(7, true);
+  EXPECT_EQ(Konfig.AppClubNr[7], 5);
+  DoneGloDefs();
+  EXPECT_TRUE(std::filesystem::is_symlink(konfig_file_));
+}
+
+// An unplugged disk: the start folder serves this run, and the stored folder
+// and club wait for the disk to come back, unless the user chooses a folder.
+TEST_F(GloDefsTest, AStoredDataFolderThatIsAwayIsKeptWithItsClub) {
+  const std::string away = dir_.path() + "/usb/data";
+  const std::string start = dir_.path() + "/start";
+  MakeFolders(start);
+  StartAndStop();
+  ResetGloDefs();
+  auto b = ReadBytes(konfig_file_);
+  std::memcpy(&b[7344 + 7 * 1025], away.c_str(), away.size() + 1);
+  PutI32(&b[7220 + 7 * 4], 3);
+  WriteBytes(konfig_file_, b);
+
+  for (const bool chooses : {false, true}) {
+    SCOPED_TRACE(chooses ? "the user chooses a folder" : "nothing chosen");
+    ASSERT_EQ(chdir(start.c_str()), 0);
+    services.boxes.shown.clear();
+    InitGloDefs(7, true);
+    ASSERT_EQ(services.boxes.shown.size(), 1u);
+    EXPECT_EQ(services.boxes.shown[0].text,
+              W("Startmappen används denna gång. Kan ej byta till biblioteket \"") + away + "\" 002");
+    EXPECT_EQ(Konfig.DataDir.str(), start);
+    EXPECT_EQ(CurrentDir(), start);
+    if (chooses) {
+      TLongPathName other(data_path_);
+      ASSERT_TRUE(ChangeDataDir(other));
+    }
+    // As the main window leaves things at its end.
+    Konfig.AppDataDir[7] = Konfig.DataDir;
+    Konfig.AppClubNr[7] = 0;
+    DoneGloDefs();
+    ResetGloDefs();
+    const auto after = ReadBytes(konfig_file_);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&after[7344 + 7 * 1025])), chooses ? data_path_ : away);
+    EXPECT_EQ(GetI32(&after[7220 + 7 * 4]), chooses ? 0 : 3);
+  }
+}
+
+TEST_F(GloDefsTest, FoldersWhoseNamesWindows1252CannotWriteAreNotUsed) {
+  // A home folder named with a letter outside Windows-1252 (ł).
+  const std::string home = dir_.path() + "/\xC5\x82ukasz";
+  MakeFolders(dir_.path());
+  ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+  ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+  SetUserFolders("", "");
+  const char* old_home = std::getenv("HOME");
+  const std::string saved_home = old_home ? old_home : "";
+  const char* old_config = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved_config = old_config ? old_config : "";
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_CONFIG_HOME");
+
+  InitGloDefs(7, true);
+  ASSERT_EQ(services.boxes.shown.size(), 2u);
+  EXPECT_EQ(services.boxes.shown[0].text.rfind(W("Inställningarna sparas inte. Mappnamnet går ej att skriva"), 0), 0u)
+      << services.boxes.shown[0].text;
+  EXPECT_NE(services.boxes.shown[1].text.find(W("namnet går ej att skriva i Windows-1252")), std::string::npos);
+  EXPECT_TRUE(KonfigBarred());
+  EXPECT_EQ(Konfig.DataDir.str(), CurrentDir());  // the start folder
+  DoneGloDefs();
+  // Nothing was made, neither in the real folder nor beside it under "?".
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir_.path()))
+    if (e.path() != home) ADD_FAILURE() << "made: " << e.path();
+
+  ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
+  if (old_home) setenv("HOME", saved_home.c_str(), 1);
+  if (old_config) setenv("XDG_CONFIG_HOME", saved_config.c_str(), 1);
 }
 
 TEST_F(GloDefsTest, ReadAndWriteErrorsLeaveAStatusText) {

@@ -2,6 +2,7 @@
 #include "base/userdirs.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -71,6 +72,41 @@ TEST(UserDirs, ConfigurationAndDocumentsFolders) {
   EXPECT_EQ(AppDataFolder(), "/x/app");
   EXPECT_EQ(DocumentsFolder(), "/x/docs");
   SetUserFolders("", "");
+}
+
+TEST(UserDirs, NamesWindows1252CannotWriteAreTold) {
+  const struct {
+    const char* utf8;
+    bool fits;
+  } cases[] = {
+      {"/home/anna", true},          {"/home/\xC3\xA5sa/\xC3\xB6l", true},  // å, ö
+      {"/home/\xE2\x80\x99x", true},  // ’ is in Windows-1252
+      {"/home/\xC5\x82ukasz", false},  // ł
+      {"/home/\xD0\x98\xD0\xB2", false},  // Cyrillic
+      {"/home/\xFF\xFE", false},       // not UTF-8 at all
+  };
+  for (const auto& c : cases) EXPECT_EQ(FitsCp1252(c.utf8), c.fits) << c.utf8;
+  EnvGuard env;
+  env.Set("XDG_CONFIG_HOME", "/home/\xC5\x82ukasz/.config");
+  EXPECT_EQ(AppDataFolderUtf8(), "/home/\xC5\x82ukasz/.config");
+  EXPECT_FALSE(FitsCp1252(AppDataFolderUtf8()));
+}
+
+TEST(UserDirs, LinkTargetFollowsEveryLink) {
+  test::TempDir dir;
+  const std::string d = dir.path();
+  MakeFolders(d + "/real/sub");
+  test::WriteFile(d + "/real/sub/file", "x");
+  ASSERT_EQ(symlink("real/sub/file", (d + "/rel").c_str()), 0);
+  ASSERT_EQ(symlink((d + "/rel").c_str(), (d + "/abs").c_str()), 0);
+  ASSERT_EQ(symlink("missing", (d + "/dangling").c_str()), 0);
+  ASSERT_EQ(symlink("loop", (d + "/loop").c_str()), 0);
+  EXPECT_EQ(LinkTarget(d + "/real/sub/file"), d + "/real/sub/file");
+  EXPECT_EQ(LinkTarget(d + "/rel"), d + "/real/sub/file");
+  EXPECT_EQ(LinkTarget(d + "/abs"), d + "/real/sub/file");
+  EXPECT_EQ(LinkTarget(d + "/dangling"), d + "/missing");  // where a new file would go
+  EXPECT_EQ(LinkTarget(d + "/nothing"), d + "/nothing");
+  LinkTarget(d + "/loop");  // ends
 }
 
 TEST(UserDirs, MakeFoldersCreatesEveryLevel) {

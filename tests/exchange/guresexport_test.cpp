@@ -215,7 +215,7 @@ class ResultExportTest : public test::ClubDbTest {
     // Gustav's member record goes: his entry stays, with his names.
     MedlDelete(RcRtn, "", gone_, true);
   }
-  std::string Export(void (*command)(WindowHandle), const std::string& name) {
+  std::string Export(bool (*command)(WindowHandle), const std::string& name) {
     const std::string path = dir_.File(name);
     services_.files.answers = {path};
     command(nullptr);
@@ -302,7 +302,7 @@ TEST_F(ResultExportTest, TheResultPageHasThePartsLayoutWithEveryTextEscaped) {
       "<PRE>Orion 2...............................  3 (  5) 125 [+005]</PRE>",
       "<PRE></PRE>",
       "<br/><hr/>",
-      "<address>databehandlingen utf&ouml;rd av Vorp medlemsregister, www.vorp.example</address>",
+      "<address>databehandlingen utf&ouml;rd av KalpEx64 medlemsregister</address>",
       "</BODY>",
       "</HTML>",
   };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fuzzentries.h"
+#include "fuzzimport.h"
 
 namespace medl::fuzz {
 namespace {
@@ -27,7 +28,7 @@ void PrintTo(const Input& in, std::ostream* os) { *os << in.path; }
 
 std::vector<Input> Inputs() {
   std::vector<Input> out;
-  for (const char* t : {"block", "log", "konfig"}) {
+  for (const char* t : {"block", "log", "konfig", "import"}) {
     for (const bool seed : {true, false}) {
       const std::filesystem::path dir =
           std::filesystem::path(seed ? MEDL_FUZZ_SEEDS : MEDL_TEST_DATA "/fuzz") / t;
@@ -59,6 +60,15 @@ class FuzzInputTest : public ::testing::TestWithParam<Input> {};
 
 TEST_P(FuzzInputTest, ReadsWithoutFault) {
   const Input& in = GetParam();
+  if (in.target == "import") {
+    const std::vector<std::uint8_t> bytes = Read(in.path);
+    const ImportOutcome out = RunImportInput(bytes.data(), bytes.size());
+    EXPECT_GT(out.log_lines, 0);  // the log is printed whatever the file holds
+    if (in.seed) {
+      EXPECT_GE(out.clubs, 1);
+    }
+    return;
+  }
   const Outcome out = RunInput(in);
   if (!in.seed) return;  // a damaged input only has to end well
   EXPECT_TRUE(out.opened) << "open failed with " << out.open_error;

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "base/glodefs.h"
 #include "base/services.h"
 #include "isam/filer.h"
+#include "isam/faultfileops.h"
 #include "isam/fileops.h"
 #include "model/guanmfile.h"
 #include "model/gudefaults.h"
@@ -25,33 +28,95 @@
 
 namespace medl::test {
 
-// The system's files without the flushes to disk, for tests whose outcome
-// flushing cannot change and that write many records.
-class NoFlushFileOps final : public FileOps {
+// File operations that pass every call to others (the system's when none
+// are given); a test's own operations override the calls they change.
+class ForwardingFileOps : public FileOps {
  public:
-  int OpenExisting(const std::string& p, bool s, bool r, int& h) override { return sys_.OpenExisting(p, s, r, h); }
-  int Create(const std::string& p, int& h) override { return sys_.Create(p, h); }
-  int Close(int h) override { return sys_.Close(h); }
-  int Delete(const std::string& p) override { return sys_.Delete(p); }
-  int Size(int h, std::int64_t& s) override { return sys_.Size(h, s); }
+  explicit ForwardingFileOps(FileOps* base = nullptr) : base_(base ? *base : sys_) {}
+  int OpenExisting(const std::string& p, bool s, bool r, int& h) override { return base_.OpenExisting(p, s, r, h); }
+  int Create(const std::string& p, int& h) override { return base_.Create(p, h); }
+  int Close(int h) override { return base_.Close(h); }
+  int Delete(const std::string& p) override { return base_.Delete(p); }
+  int Size(int h, std::int64_t& s) override { return base_.Size(h, s); }
   int ReadAt(int h, std::int64_t pos, void* b, std::size_t n, std::size_t& d) override {
-    return sys_.ReadAt(h, pos, b, n, d);
+    return base_.ReadAt(h, pos, b, n, d);
   }
   int WriteAt(int h, std::int64_t pos, const void* b, std::size_t n, std::size_t& d) override {
-    return sys_.WriteAt(h, pos, b, n, d);
+    return base_.WriteAt(h, pos, b, n, d);
   }
-  int Truncate(int h, std::int64_t s) override { return sys_.Truncate(h, s); }
-  int Flush(int) override { return 0; }
-  int LockRange(int h, std::int64_t pos, std::int64_t n) override { return sys_.LockRange(h, pos, n); }
-  int UnlockRange(int h, std::int64_t pos, std::int64_t n) override { return sys_.UnlockRange(h, pos, n); }
+  int Truncate(int h, std::int64_t s) override { return base_.Truncate(h, s); }
+  int Flush(int h) override { return base_.Flush(h); }
+  int LockRange(int h, std::int64_t pos, std::int64_t n) override { return base_.LockRange(h, pos, n); }
+  int UnlockRange(int h, std::int64_t pos, std::int64_t n) override { return base_.UnlockRange(h, pos, n); }
+  int Rename(const std::string& from, const std::string& to) override { return base_.Rename(from, to); }
+  int Replace(const std::string& from, const std::string& to) override { return base_.Replace(from, to); }
+  int SyncFolder(const std::string& folder) override { return base_.SyncFolder(folder); }
 
  private:
   PosixFileOps sys_;
+  FileOps& base_;
 };
 
+// The system's files without the flushes to disk, for tests whose outcome
+// flushing cannot change and that write many records.
+class NoFlushFileOps final : public ForwardingFileOps {
+ public:
+  int Flush(int) override { return 0; }
+};
+
+// The files of a club data base, with every write to the club register's
+// data file failing while `failing` is set (a full disk under the register).
+class RegisterWritesFail final : public ForwardingFileOps {
+ public:
+  using ForwardingFileOps::ForwardingFileOps;
+  bool failing = false;
+
+  int OpenExisting(const std::string& p, bool s, bool r, int& h) override {
+    const int e = ForwardingFileOps::OpenExisting(p, s, r, h);
+    if (e == 0) register_[h] = p.ends_with("MedlVorp.DAT");
+    return e;
+  }
+  int Create(const std::string& p, int& h) override {
+    const int e = ForwardingFileOps::Create(p, h);
+    if (e == 0) register_[h] = p.ends_with("MedlVorp.DAT");
+    return e;
+  }
+  int WriteAt(int h, std::int64_t pos, const void* b, std::size_t n, std::size_t& d) override {
+    if (failing && register_[h]) {
+      d = 0;
+      return winerr::kDiskFull;
+    }
+    return ForwardingFileOps::WriteAt(h, pos, b, n, d);
+  }
+
+ private:
+  std::map<int, bool> register_;
+};
+
+// Runs `change` over and over with the nth change of the files (n = 1, 2,
+// ...) failing, `before` ahead of each run and `after` (with n) after each
+// run that met its fault, until a run meets none. Returns how many failed.
+inline int FailEachChangeInTurn(FaultFileOps& faults, const std::function<void()>& before,
+                                const std::function<void()>& change, const std::function<void(int n)>& after) {
+  int failures = 0;
+  for (int n = 1; n < 200; ++n) {
+    before();
+    faults.Arm(FaultFileOps::kChanges, n, FaultFileOps::Action::kFail);
+    change();
+    const bool fired = faults.fired();
+    faults.Disarm();
+    if (!fired) break;
+    ++failures;
+    after(n);
+  }
+  return failures;
+}
+
 inline void ResetClubDataState() {
-  isam::ResetEngineForTests();
+  // The system's files first: a test that ended early may leave its own
+  // file operations in place, gone with the test.
   SetFileOps(nullptr);
+  isam::ResetEngineForTests();
   ResetClubFilesForTests();
   ResetRecords();
   ResetMsgState();

@@ -7,6 +7,7 @@
 #include "base/codepage.h"
 #include "base/coding.h"
 #include "clubdbfixture.h"
+#include "isam/faultfileops.h"
 
 namespace medl::test {
 namespace {
@@ -49,6 +50,19 @@ class CompetitionFile : public ClubDbTest {
     LagSeek(RcRtn, "", t, found, eof);
     if (found && name) *name = CurLag.L[1].namn.str();
     return found;
+  }
+
+  // The dates of the season's competitions in key order.
+  std::vector<std::string> Dates() {
+    std::vector<std::string> dates;
+    std::string key;
+    std::int32_t n = 0;
+    bool found = false;
+    bool eof = false;
+    AnmSeek(ClearRtn, key, n, found, eof);
+    for (AnmSeek(NextRtn, key, n, found, eof); !eof; AnmSeek(NextRtn, key, n, found, eof))
+      dates.push_back(found ? CurAnm.tDatum.str() : "?");
+    return dates;
   }
 
   persanmRec Entry(const std::string& last, const std::string& first, std::int32_t prec, const std::string& klass,
@@ -122,6 +136,65 @@ TEST_F(CompetitionFile, AnEmptyTeamRecordMetOnReadingIsUnlinkedInTheFile) {
   ASSERT_TRUE(found);
   EXPECT_EQ(CurAnm.laganm, 1);
   EXPECT_EQ(AnmCount(), 1);
+}
+
+// The competition register takes a competition's key out before its
+// dialog and stores it again after it: whichever change of that store
+// fails, the competition is as before, keyed and unchanged.
+TEST_F(CompetitionFile, ARewriteThatFailsPutsTheCompetitionBackAsItWas) {
+  AddCompetition("24-05-01", "Varserien");
+  const std::int32_t b = AddCompetition("24-06-01", "Natt-OL");
+  FaultFileOps faults(&files_);
+  SetFileOps(&faults);
+  const int failures = FailEachChangeInTurn(
+      faults,
+      [&] {
+        AnmDelete(RcRtn, "", b, false);
+        EXPECT_TRUE(IsamOK);
+        CurAnm.tDatum = "24-09-01";  // a new date and so a new key
+        CurAnm.Tvl = "Hostnatt";
+      },
+      [&] {
+        std::int32_t n = b;
+        AnmStore(false, n);
+      },
+      [&](int nth) {
+        EXPECT_FALSE(IsamOK) << nth;
+        EXPECT_EQ(Dates(), (std::vector<std::string>{"24-05-01", "24-06-01"})) << nth;
+        std::int32_t r = b;
+        bool found = false;
+        bool eof = false;
+        AnmSeek(RcRtn, "", r, found, eof);
+        EXPECT_TRUE(found && CurAnm.Tvl == "Natt-OL") << nth;
+      });
+  SetFileOps(&files_);
+  EXPECT_GT(failures, 2);
+  EXPECT_EQ(Dates(), (std::vector<std::string>{"24-05-01", "24-09-01"}));
+}
+
+// Whichever change of a delete fails, the competition is wholly there
+// (keyed, readable) or wholly gone.
+TEST_F(CompetitionFile, ADeleteThatFailsLeavesTheCompetitionWhole) {
+  AddCompetition("24-05-01");
+  FaultFileOps faults(&files_);
+  SetFileOps(&faults);
+  std::int32_t b = 0;
+  const int failures = FailEachChangeInTurn(
+      faults, [&] { b = AddTeamCompetition("24-06-01", "Lag"); }, [&] { AnmDelete(RcRtn, "", b, true); },
+      [&](int nth) {
+        std::int32_t r = b;
+        bool found = false;
+        bool eof = false;
+        AnmSeek(RcRtn, "", r, found, eof);
+        EXPECT_EQ(Dates(), found ? (std::vector<std::string>{"24-05-01", "24-06-01"})
+                                 : (std::vector<std::string>{"24-05-01"}))
+            << nth;
+        if (found) AnmDelete(RcRtn, "", b, true);
+        EXPECT_EQ(Dates(), (std::vector<std::string>{"24-05-01"})) << nth;
+      });
+  SetFileOps(&files_);
+  EXPECT_GT(failures, 2);
+  EXPECT_EQ(Dates(), (std::vector<std::string>{"24-05-01"}));
 }
 
 TEST_F(CompetitionFile, AFreedTeamSlotIsNeverFreedAgain) {

@@ -213,6 +213,23 @@ TEST_F(Categories, WithAllFiveNamedAnUnknownCodeCountsInFive) {
   ExpectTotalsAddUp();
 }
 
+// A club record from outside may hold any count: counting stops at the
+// 16-bit bounds instead of turning a full category into a negative one.
+TEST_F(Categories, CountsStopAtTheBoundsOfTheirSixteenBits) {
+  CurInfo.Category[1].Count = 32767;
+  CurInfo.Category[0].Count = 32767;
+  Add("AB");
+  EXPECT_EQ(CurInfo.Category[1].Count, 32767);
+  EXPECT_EQ(CurInfo.Category[0].Count, 32767);
+  EXPECT_DOUBLE_EQ(CurInfo.Category[1].sumavg, 32767 * 100.0);
+
+  CurInfo.Category[3].Count = -32768;
+  CurInfo.Category[0].Count = -32768;
+  Remove("JU");
+  EXPECT_EQ(CurInfo.Category[3].Count, -32768);
+  EXPECT_EQ(CurInfo.Category[0].Count, -32768);
+}
+
 TEST_F(Buffers, SeasonStatisticsCellsAreBounded) {
   EXPECT_EQ(CategoryAnmCell(CurInfo, 1, 0), &CurInfo.CategoryAnm[1][0]);
   EXPECT_EQ(CategoryAnmCell(CurInfo, 10, 5), &CurInfo.CategoryAnm[10][5]);

@@ -311,22 +311,81 @@ TEST_F(FileCare, RebuildSucceedsWhenAnIndexIsLostOrDamaged) {
   }
 }
 
-TEST_F(FileCare, RebuildRefusesToStartOverFilesLeftByAnEarlierRun) {
-  for (const char* leftover : {"filetmp.DAT", "FileTmp.dia", "fileold.IX", "filetmp07.DAT", "fileold10.DAT"}) {
-    SCOPED_TRACE(leftover);
-    Restart();
-    BuildClub();
-    WriteBackClub();
-    WriteFile(Path(leftover), "old records");
-    const auto before = Snapshot(dir_.path(), false);
-
+// A rebuild cut off at any call (the process killed there: no later change
+// reaches the files) is completed by the next start: the club's data are
+// whole, from the old files or from the rebuilt ones, and nothing of the
+// rebuild is left.
+TEST_F(FileCare, ARebuildCutOffAnywhereIsCompletedAtTheNextStart) {
+  BuildClub();
+  CloseMemberFile();
+  CloseRegister();
+  const std::string original = dir_.path();
+  FaultFileOps faults(&files_);
+  int calls = 0;
+  int completed = 0;  // runs cut off while files were moved
+  bool rebuiltSeen = false;
+  bool oldSeen = false;
+  for (int n = 0; n == 0 || (n <= calls && !HasFailure()); ++n) {
+    SCOPED_TRACE("cut off at call " + std::to_string(n));
+    TempDir copy;
+    for (const auto& e : fs::directory_iterator(original))
+      fs::copy_file(e.path(), copy.File(e.path().filename().string()));
+    Konfig.DataDir.assign(copy.path());
+    SetFileOps(&faults);
+    OpenRegister();
+    ClubOpen(1);
+    faults.ResetCounts();
+    faults.Recover();
+    faults.Arm(FaultFileOps::kAll, n, FaultFileOps::Action::kCrash);
     IndexBuild(nullptr);
-    EXPECT_EQ(Snapshot(dir_.path(), false), before);
-    ASSERT_EQ(services_.boxes.shown.size(), 1u);
-    EXPECT_NE(services_.boxes.shown[0].text.find(leftover), std::string::npos);
-    EXPECT_TRUE(MedlOpen);
-    EXPECT_TRUE(SeasonOpen);
+    if (n == 0) calls = faults.Calls(FaultFileOps::kAll);
+    faults.Disarm();
+    faults.Recover();
+
+    // The next start: a fresh engine over what the files hold.
+    ResetClubDataState();
+    SetFileOps(&files_);
+    Konfig.AppDataDir[kThisAppNr].assign(copy.path());
+    ASSERT_TRUE(InitRecords());
+    for (const auto& e : fs::directory_iterator(copy.path()))
+      if (e.path().filename().string().starts_with("fileold")) {
+        ++completed;
+        break;
+      }
+    EXPECT_TRUE(RecoverInterruptedRebuild());
+    OpenRegister();
+    ClubOpen(1);
+    ExpectClubComplete();
+    EXPECT_FALSE(TemporaryFilesLeft());
+    std::int32_t slot = 2;
+    bool found = false;
+    bool eof = false;
+    MedlSeek(RcRtn, "", slot, found, eof);
+    (found ? rebuiltSeen : oldSeen) = true;  // slot 2 is free only in the old file
+    CloseMemberFile();
+    CloseRegister();
+    ResetMsgState();
   }
+  EXPECT_GT(calls, 100);
+  EXPECT_GT(completed, 5);
+  EXPECT_TRUE(rebuiltSeen);
+  EXPECT_TRUE(oldSeen);
+  SetFileOps(&files_);
+}
+
+// Files of a rebuild that never came to move any: removed; the club's own
+// files stay as they are.
+TEST_F(FileCare, FilesBuiltButNeverMovedAreRemoved) {
+  BuildClub();
+  CloseMemberFile();
+  CloseRegister();
+  for (const char* leftover : {"filetmp.DAT", "FileTmp.dia", "filetmp07.DAT", "filetmp07.IX"})
+    WriteFile(Path(leftover), "part of a rebuild");
+  const auto before = Snapshot(dir_.path(), true);
+  EXPECT_TRUE(RecoverInterruptedRebuild());
+  auto expected = before;
+  for (const char* leftover : {"filetmp.DAT", "FileTmp.dia", "filetmp07.DAT", "filetmp07.IX"}) expected.erase(leftover);
+  EXPECT_EQ(Snapshot(dir_.path(), true), expected);
 }
 
 TEST_F(FileCare, RebuildWithoutAChosenClubChangesNothing) {
@@ -498,7 +557,7 @@ TEST_F(Backup, ACancelledChoiceChangesNothing) {
 // going wrong.
 class OneFileFault final : public FileOps {
  public:
-  enum class Kind { kOpenSource, kCreate, kShortWrite, kFlush, kClose };
+  enum class Kind { kOpenSource, kCreate, kShortWrite, kFlush, kClose, kReplace, kSync };
   OneFileFault(FileOps& base, Kind kind, std::string file) : base_(base), kind_(kind), file_(std::move(file)) {}
 
   int OpenExisting(const std::string& p, bool s, bool r, int& h) override {
@@ -534,6 +593,14 @@ class OneFileFault final : public FileOps {
   }
   int LockRange(int h, std::int64_t pos, std::int64_t n) override { return base_.LockRange(h, pos, n); }
   int UnlockRange(int h, std::int64_t pos, std::int64_t n) override { return base_.UnlockRange(h, pos, n); }
+  int Replace(const std::string& from, const std::string& to) override {
+    if (kind_ == Kind::kReplace && Hit(from) && Fire()) return winerr::kAccessDenied;
+    return base_.Replace(from, to);
+  }
+  int SyncFolder(const std::string& folder) override {
+    if (kind_ == Kind::kSync && Hit(folder) && Fire()) return winerr::kGenFailure;
+    return base_.SyncFolder(folder);
+  }
 
  private:
   bool Hit(const std::string& p) const { return p == file_; }
@@ -564,6 +631,7 @@ TEST_F(Backup, EveryKindOfCopyFailureIsReportedAndEndsTheBackup) {
       {"flush fails", Kind::kFlush, false, "Medl01.IX", "Anm0101.DAT"},
       {"close fails", Kind::kClose, false, "Medl01.IX", "Anm0101.DAT"},
       {"a log cannot be copied", Kind::kCreate, false, "Medl01.DIA", "Anm0101.DIA"},
+      {"a copy cannot take its name", Kind::kReplace, false, "Medl01.IX", "Anm0101.DAT"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -586,6 +654,19 @@ TEST_F(Backup, EveryKindOfCopyFailureIsReportedAndEndsTheBackup) {
     EXPECT_FALSE(Has(partial));
     for (const auto& e : fs::directory_iterator(dest_.path())) fs::remove(e.path());
   }
+}
+
+// The copies are complete only once their names are on the disk.
+TEST_F(Backup, AFolderWhoseNamesCannotBeForcedToTheDiskFailsTheBackup) {
+  BuildSmallClub(true);
+  OneFileFault fault(files_, OneFileFault::Kind::kSync, dest_.path());
+  SetFileOps(&fault);
+  services_.folders.answers.push_back(dest_.path());
+  BackupCopy(nullptr);
+  SetFileOps(&files_);
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);
+  EXPECT_EQ(services_.boxes.shown[0].text, ErrorText(516) + IntStrZero(winerr::kGenFailure, 3) + " " + dest_.path());
+  EXPECT_TRUE(MedlOpen);
 }
 
 TEST_F(Backup, AFailedCopyKeepsTheEarlierBackupOfThatFile) {
@@ -644,6 +725,37 @@ TEST_F(FileCare, NewRegisterIsMadeOnlyWhileNoneIsOpen) {
   EXPECT_EQ(Size("MedlVorp.DAT"), InfoRec::kSize);
   EXPECT_FALSE(Has("MedlVorp.IX"));
   EXPECT_EQ(Mode("MedlVorp.DAT"), 0600u);
+}
+
+// Over a register that is there but would not open, the question names its
+// files first: on no every file stays as it was, on yes the new register
+// takes its place.
+TEST_F(FileCare, ANewRegisterOverOneThatWillNotOpenAsksAndNamesItsFiles) {
+  BuildClub();
+  CloseMemberFile();
+  CloseRegister();
+  std::string damaged = ReadFile(Path("MedlVorp.DAT"));
+  for (std::size_t i = 0; i < damaged.size(); ++i) damaged[i] = static_cast<char>(i * 7 + 3);
+  WriteFile(Path("MedlVorp.DAT"), damaged);
+  OpenRegister();
+  ASSERT_TRUE(RegisterDamaged);
+  services_.boxes.shown.clear();
+  const auto before = Snapshot(dir_.path(), true);
+
+  services_.boxes.answers = {id::kNo};
+  CreateNewFiles(nullptr);
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);
+  EXPECT_EQ(services_.boxes.shown[0].text, ErrorText(504) + " \"MedlVorp.DAT\" \"MedlVorp.DIA\"");
+  EXPECT_EQ(services_.boxes.shown[0].caption, "??");
+  EXPECT_EQ(Snapshot(dir_.path(), true), before);
+  EXPECT_FALSE(RegisterOpen);
+
+  services_.boxes.answers = {id::kYes};
+  CreateNewFiles(nullptr);
+  EXPECT_TRUE(RegisterOpen);
+  EXPECT_FALSE(RegisterDamaged);
+  EXPECT_EQ(RegisterLen, 1);
+  EXPECT_EQ(Size("MedlVorp.DAT"), InfoRec::kSize);
 }
 
 }  // namespace

@@ -206,6 +206,80 @@ TEST_F(MemberFile, AFailedStoreKeysAndCountsNothing) {
   SetFileOps(&files_);
 }
 
+// The member register takes a member's key out before its dialog and
+// stores the member again after it. Whichever change of that store fails,
+// the member is as before: keyed, counted, and its record unchanged.
+TEST_F(MemberFile, ARewriteThatFailsPutsTheMemberBackAsItWas) {
+  AddMember("Alm", "Bo", "0001", "SE");
+  const std::int32_t berg = AddMember("Berg", "Anna", "0002", "SE");
+  FaultFileOps faults(&files_);
+  SetFileOps(&faults);
+  const int failures = FailEachChangeInTurn(
+      faults,
+      [&] {
+        MedlDelete(RcRtn, "", berg, false);
+        EXPECT_TRUE(IsamOK);
+        CurMedl.lastname = "Bergman";  // a new name and so a new key
+        CurMedl.avgkod = "JU";
+      },
+      [&] {
+        std::int32_t n = berg;
+        MedlStore(false, n);
+      },
+      [&](int nth) {
+        EXPECT_FALSE(IsamOK) << nth;
+        EXPECT_EQ(KeyWalk(), (std::vector<std::string>{"Alm", "Berg"})) << nth;
+        EXPECT_EQ(CurInfo.Category[0].Count, 2) << nth;
+        EXPECT_EQ(CurInfo.Category[1].Count, 2) << nth;
+        std::int32_t r = berg;
+        bool found = false;
+        bool eof = false;
+        MedlSeek(RcRtn, "", r, found, eof);
+        EXPECT_TRUE(found && CurMedl.lastname == "Berg" && CurMedl.avgkod == "SE") << nth;
+      });
+  SetFileOps(&files_);
+  EXPECT_GT(failures, 2);
+  EXPECT_EQ(KeyWalk(), (std::vector<std::string>{"Alm", "Bergman"}));
+  EXPECT_EQ(CurInfo.Category[0].Count, 2);
+  EXPECT_EQ(CurInfo.Category[1].Count, 1);
+
+  // A rewrite refused before anything is written puts the key back too.
+  MedlDelete(RcRtn, "", berg, false);
+  CurMedl.DataStatus = -1;  // a buffer that holds no live record
+  std::int32_t n = berg;
+  MedlStore(false, n);
+  EXPECT_FALSE(IsamOK);
+  EXPECT_EQ(KeyWalk(), (std::vector<std::string>{"Alm", "Bergman"}));
+  EXPECT_EQ(CurInfo.Category[0].Count, 2);
+}
+
+// Whichever change of a delete fails, the member is wholly there (keyed,
+// counted, readable) or wholly gone; a key that could not be taken out
+// never leads to a freed slot.
+TEST_F(MemberFile, ADeleteThatFailsLeavesTheMemberWhole) {
+  AddMember("Alm", "Bo");
+  FaultFileOps faults(&files_);
+  SetFileOps(&faults);
+  std::int32_t berg = 0;
+  const int failures = FailEachChangeInTurn(
+      faults, [&] { berg = AddMember("Berg", "Anna"); }, [&] { MedlDelete(RcRtn, "", berg, true); },
+      [&](int nth) {
+        std::int32_t r = berg;
+        bool found = false;
+        bool eof = false;
+        MedlSeek(RcRtn, "", r, found, eof);
+        EXPECT_EQ(KeyWalk(), found ? (std::vector<std::string>{"Alm", "Berg"}) : (std::vector<std::string>{"Alm"}))
+            << nth;
+        EXPECT_EQ(CurInfo.Category[0].Count, found ? 2 : 1) << nth;
+        if (found) MedlDelete(RcRtn, "", berg, true);
+        EXPECT_EQ(KeyWalk(), (std::vector<std::string>{"Alm"})) << nth;
+      });
+  SetFileOps(&files_);
+  EXPECT_GT(failures, 2);
+  EXPECT_EQ(KeyWalk(), (std::vector<std::string>{"Alm"}));
+  EXPECT_EQ(CurInfo.Category[0].Count, 1);
+}
+
 TEST_F(MemberFile, FilterByCategoryClassOfficialAndBirthYear) {
   CurInfo.Category[1].filter = true;
   CurInfo.Category[2].Name = "JU";

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 #include "base/codepage.h"
 #include "base/eerror32.h"
 #include "clubdbfixture.h"
 #include "isam/btlock.h"
+#include "isam/faultfileops.h"
 #include "isam/isamerrors.h"
 
 namespace medl::test {
@@ -162,6 +164,8 @@ TEST_F(ClubRegister, SeasonFilesThatWillNotOpenAreNeverReplaced) {
   EXPECT_EQ(AnmCount(), 1);
 }
 
+// A member file that is there but will not open is named in a box, the club
+// stays remembered, and nothing is made over it.
 TEST_F(ClubRegister, AMemberFileThatWillNotOpenIsReportedAndLeftAlone) {
   NewRegister();
   AddClub("Hellas");
@@ -172,9 +176,132 @@ TEST_F(ClubRegister, AMemberFileThatWillNotOpenIsReportedAndLeftAlone) {
   Konfig.ClubNr = 1;
   ReopenLastClub();
   EXPECT_FALSE(MedlOpen);
-  EXPECT_EQ(Konfig.ClubNr, 0);
-  EXPECT_NE(MsgBuf.str().find("\"Medl01\""), std::string::npos) << MsgBuf.str();
+  EXPECT_EQ(Konfig.ClubNr, 1);
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);
+  EXPECT_EQ(services_.boxes.shown[0].text.rfind(W("Kan ej öppna datafil! \"Medl01.DAT\" Btree: "), 0), 0u)
+      << services_.boxes.shown[0].text;
+  EXPECT_EQ(MsgBuf.str(), services_.boxes.shown[0].text);
   EXPECT_EQ(ReadFile(Path("Medl01.DAT")), data);
+
+  // A new member file for the club (as a new club gets one) is refused too.
+  CreateMemberFile();
+  EXPECT_FALSE(MedlOpen);
+  EXPECT_EQ(services_.boxes.shown.size(), 2u);
+  EXPECT_EQ(ReadFile(Path("Medl01.DAT")), data);
+  EXPECT_FALSE(Has("Medl01.IX"));
+}
+
+// A club register that is there but will not open is not a missing one: a
+// box names it, it stays flagged, no club opens, nothing forgets the club,
+// and no file changes.
+TEST_F(ClubRegister, ADamagedRegisterIsNamedKeptAndForgetsNothing) {
+  const struct {
+    const char* what;
+    const char* file;
+    std::string bytes;
+  } kCases[] = {
+      {"random bytes", "MedlVorp.DAT", [] {
+         std::string b(2 * kInfoLen, '\0');
+         for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<char>(i * 7 + 3);
+         return b;
+       }()},
+      {"empty", "MedlVorp.DAT", ""},
+      {"a log that cannot be replayed", "MedlVorp.DIA", std::string(300, '\x7f')},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_.path() + "/case");
+    std::filesystem::create_directory(dir_.path() + "/case");
+    Konfig.DataDir.assign(dir_.path() + "/case");
+    NewRegister();
+    AddClub("Hellas");
+    AddMember("Alm", "Bo");
+    CloseMemberFile();
+    CloseRegister();
+    WriteFile(Konfig.DataDir.str() + "/" + c.file, c.bytes);
+    std::map<std::string, std::string> before;
+    for (const auto& e : std::filesystem::directory_iterator(Konfig.DataDir.str()))
+      before[e.path().filename()] = ReadFile(e.path());
+    services_.boxes.shown.clear();
+
+    OpenRegister();
+    EXPECT_FALSE(RegisterOpen);
+    EXPECT_TRUE(RegisterDamaged);
+    ASSERT_EQ(services_.boxes.shown.size(), 1u);
+    EXPECT_EQ(services_.boxes.shown[0].text.rfind(W("Kan ej öppna datafil! \"MedlVorp.DAT\" Btree: "), 0), 0u)
+        << services_.boxes.shown[0].text;
+    Konfig.ClubNr = 1;
+    ReopenLastClub();
+    EXPECT_EQ(Konfig.ClubNr, 1);
+    ClubOpen(1);
+    EXPECT_EQ(Konfig.ClubNr, 1);
+    EXPECT_FALSE(MedlOpen);
+    ClubMenu select;
+    ClubMenu del;
+    ClubListMenus(select, del);
+    EXPECT_EQ(select[0], (ClubMenuItem{"vakant", false, false}));
+    CreateMemberFile();
+    std::map<std::string, std::string> after;
+    for (const auto& e : std::filesystem::directory_iterator(Konfig.DataDir.str()))
+      after[e.path().filename()] = ReadFile(e.path());
+    EXPECT_TRUE(after == before);
+  }
+}
+
+// A club record that cannot be read (the register opened, the read failed)
+// forgets nothing either.
+TEST_F(ClubRegister, AClubRecordThatCannotBeReadForgetsNothing) {
+  NewRegister();
+  AddClub("Hellas");
+  CloseMemberFile();
+  FaultFileOps faults(&files_);
+  faults.Arm(FaultFileOps::kRead, 3, FaultFileOps::Action::kFail);  // after the register's headers
+  SetFileOps(&faults);
+  Konfig.ClubNr = 1;
+  ReopenLastClub();
+  SetFileOps(&files_);
+  ASSERT_TRUE(faults.fired());
+  EXPECT_FALSE(MedlOpen);
+  EXPECT_EQ(Konfig.ClubNr, 1);
+  ReopenLastClub();
+  EXPECT_TRUE(MedlOpen);
+}
+
+// A club record that does not reach the register is kept and tried again:
+// the menus keep it in CurInfo and tell it once; the next write-back that
+// can store it does.
+TEST_F(ClubRegister, AClubRecordThatCannotBeWrittenBackIsKeptAndToldOnce) {
+  NewRegister();
+  AddClub("Hellas");
+  CurInfo.Category[2].medlavg = 180;
+  RegisterWritesFail failing(&files_);
+  failing.failing = true;
+  SetFileOps(&failing);
+  ClubMenu select;
+  ClubMenu del;
+  ClubListMenus(select, del);
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);
+  EXPECT_EQ(services_.boxes.shown[0].text.rfind(W("Kan ej spara föreningen \"Hellas\" Btree: "), 0), 0u)
+      << services_.boxes.shown[0].text;
+  EXPECT_EQ(CurInfo.Category[2].medlavg, 180);  // not the file's older record
+  EXPECT_TRUE(select[0].checked);
+  ClubListMenus(select, del);
+  EXPECT_EQ(services_.boxes.shown.size(), 1u);  // told once
+  EXPECT_EQ(UnsavedClubs(), std::vector<std::int32_t>{1});
+
+  // Leaving the club tells it again: the record is about to be left.
+  CloseMemberFile();
+  EXPECT_EQ(services_.boxes.shown.size(), 2u);
+  SetFileOps(&files_);
+  ClubOpen(1);
+  EXPECT_EQ(CurInfo.Category[2].medlavg, 180);
+  CloseMemberFile();
+  EXPECT_TRUE(UnsavedClubs().empty());
+  std::int32_t n = 1;
+  bool found = false;
+  bool eof = false;
+  ClubSeek(RcRtn, "", n, found, eof);
+  EXPECT_EQ(CurInfo.Category[2].medlavg, 180);
 }
 
 TEST_F(ClubRegister, SeasonsAreCreatedOnlyWhenAskedAndOnlyOneToTen) {

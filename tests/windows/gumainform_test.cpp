@@ -289,8 +289,6 @@ TEST_F(MainWindowLogicTest, CommandsThatAreDisabledOrNotBuiltDoNothing) {
   EXPECT_EQ(CallsOf([&] { form_->Command("new"); }), Calls{});
   EXPECT_EQ(CallsOf([&] { form_->Command("v05"); }), Calls{});  // "vakant"
   EXPECT_EQ(CallsOf([&] { form_->Command("r00"); }), Calls{});  // no club open: "&radera" is off
-  EXPECT_TRUE(Allowed("importera"));
-  EXPECT_EQ(CallsOf([&] { form_->Command("importera"); }), Calls{});  // not built yet
   EXPECT_EQ(view_->closes, 0);
   form_->Command("avsluta1");
   EXPECT_EQ(view_->closes, 1);

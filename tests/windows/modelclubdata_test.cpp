@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "base/codepage.h"
 #include "base/esmall.h"
@@ -26,6 +27,7 @@
 #include "forms/qtformviews.h"
 #include "forms/qtapp.h"
 #include "isam/btlock.h"
+#include "isam/fileops.h"
 #include "model/clubdbfixture.h"
 #include "model/gudefaults.h"
 #include "model/gumedlfile.h"
@@ -240,5 +242,135 @@ TEST_F(RecordFilesWindowTest, RaderaAllaMedlemmarEmptiesTheMemberFileOnlyAfterIt
   window.close();
 }
 
+// A club register that is there but will not open: a box names it with
+// the engine's error, the history tells it too, the remembered club stays
+// remembered, and no file changes.
+TEST_F(RecordFilesWindowTest, ADamagedRegisterIsNamedAndTheClubStaysRemembered) {
+  MakeClub("OK Linne");
+  {
+    ModelClubData data;
+    MainWindow window(data);
+    window.Action("v00")->trigger();
+    ASSERT_EQ(Konfig.ClubNr, 1);
+    window.close();
+  }
+  ResetProcess();
+  std::string damaged = test::ReadFile(data_path_ + "/MedlVorp.DAT");
+  for (std::size_t i = 0; i < damaged.size(); ++i) damaged[i] = static_cast<char>(i * 13 + 5);
+  test::WriteFile(data_path_ + "/MedlVorp.DAT", damaged);
+  std::map<std::string, std::string> before;
+  for (const auto& e : std::filesystem::directory_iterator(data_path_))
+    before[e.path().filename()] = test::ReadFile(e.path());
+
+  ModelClubData data;
+  MainWindow window(data);
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);
+  const std::string box = services_.boxes.shown[0].text;
+  EXPECT_EQ(box.rfind(W("Kan ej öppna datafil! \"MedlVorp.DAT\" Btree: "), 0), 0u) << box;
+  EXPECT_EQ(window.Form().History()[0], box);
+  EXPECT_TRUE(RegisterDamaged);
+  EXPECT_EQ(window.DataStatus(), U("<datafiler kan ej öppnas>"));
+  EXPECT_FALSE(window.Action("v00")->isEnabled());
+  window.close();
+  EXPECT_EQ(Konfig.AppClubNr[kThisAppNr], 1);
+  std::map<std::string, std::string> after;
+  for (const auto& e : std::filesystem::directory_iterator(data_path_))
+    after[e.path().filename()] = test::ReadFile(e.path());
+  EXPECT_TRUE(after == before);
+}
+
+// "skapa nya" over a register that is there but will not open asks first,
+// naming its files; "Nej" leaves every file as it was, "Ja" makes the new
+// empty register.
+TEST_F(RecordFilesWindowTest, SkapaNyaOverADamagedRegisterAsksAndNamesItsFiles) {
+  MakeClub("OK Linne");
+  {
+    ModelClubData data;
+    MainWindow window(data);
+    window.close();
+  }
+  ResetProcess();
+  std::string damaged = test::ReadFile(data_path_ + "/MedlVorp.DAT");
+  for (std::size_t i = 0; i < damaged.size(); ++i) damaged[i] = static_cast<char>(i * 13 + 5);
+  test::WriteFile(data_path_ + "/MedlVorp.DAT", damaged);
+  auto contents = [&] {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(data_path_))
+      files[e.path().filename()] = test::ReadFile(e.path());
+    return files;
+  };
+  const auto before = contents();
+
+  ModelClubData data;
+  MainWindow window(data);
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);  // the damaged register, named
+  ASSERT_TRUE(window.Action("skapanya1")->isEnabled());
+  services_.boxes.answers = {id::kNo, id::kYes};
+  window.Action("skapanya1")->trigger();
+  ASSERT_EQ(services_.boxes.shown.size(), 2u);
+  const std::string question = services_.boxes.shown[1].text;
+  EXPECT_NE(question.find("\"MedlVorp.DAT\""), std::string::npos) << question;
+  EXPECT_EQ(services_.boxes.shown[1].flags & mb::kButtonMask, mb::kYesNo);
+  EXPECT_TRUE(contents() == before);
+
+  window.Action("skapanya1")->trigger();
+  EXPECT_EQ(std::filesystem::file_size(data_path_ + "/MedlVorp.DAT"), 9220u);
+  EXPECT_EQ(window.DataStatus(), U("<förening ej vald/inmatad>"));
+  window.close();
+}
+
+// A club record that does not reach the register when the user leaves the
+// club is told in a box and the history, kept, and stored by a later
+// write-back; switching back finds it as the user left it.
+TEST_F(RecordFilesWindowTest, AClubRecordThatCannotBeWrittenBackIsToldAndKept) {
+  MakeClub("OK Linne");
+  test::RegisterWritesFail files;
+  SetFileOps(&files);
+  {
+    ModelClubData data;
+    MainWindow window(data);
+    // A second club, as the club dialog adds it.
+    ClearInfoRec();
+    CurInfo.Klubb = "IK Hellas";
+    std::int32_t n = 0;
+    ClubStore(true, n);
+    ASSERT_EQ(n, 2);
+    window.Form().UpdateMenus();
+    window.Action("v00")->trigger();
+    ASSERT_TRUE(MedlOpen);
+    CurInfo.Category[1].medlavg = 275;  // as the club dialog changes it
+
+    files.failing = true;
+    window.Action("v01")->trigger();
+    files.failing = false;
+    ASSERT_FALSE(services_.boxes.shown.empty());
+    const std::string box = services_.boxes.shown[0].text;
+    EXPECT_EQ(box.rfind(W("Kan ej spara föreningen \"OK Linne\" Btree: "), 0), 0u) << box;
+    // The new club's record fails too while the disk is full: the last box
+    // names both, and the history holds it.
+    EXPECT_EQ(window.Form().History()[0], services_.boxes.shown.back().text);
+    EXPECT_NE(services_.boxes.shown.back().text.find("\"OK Linne\""), std::string::npos);
+    EXPECT_EQ(CurInfo.Klubb.str(), "IK Hellas");
+
+    window.Action("v00")->trigger();
+    EXPECT_EQ(CurInfo.Category[1].medlavg, 275);  // from memory, not the older record of the file
+    EXPECT_TRUE(UnsavedClubs().empty());          // the menus' write-back stored it
+    window.close();
+  }
+  SetFileOps(nullptr);
+  ResetProcess();
+  Konfig.AppDataDir[kThisAppNr].assign(data_path_);
+  ASSERT_TRUE(InitRecords());
+  OpenRegister();
+  std::int32_t n = 1;
+  bool found = false;
+  bool eof = false;
+  ClubSeek(RcRtn, "", n, found, eof);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(CurInfo.Category[1].medlavg, 275);
+  DoneRecords();
+}
+
 }  // namespace
 }  // namespace medl
+

@@ -1,0 +1,119 @@
+#include "exchange/gusqlexport.h"
+
+#include <string>
+
+#include "base/ecountform.h"
+#include "base/esmall.h"
+#include "base/etider.h"
+#include "exchange/exchangeio.h"
+#include "exchange/guexport.h"
+#include "forms/eixport.h"
+#include "model/gumedlfile.h"
+#include "model/gurecords.h"
+
+namespace medl {
+
+namespace {
+
+void Header() {
+  const bool written = PutLine("# " + CurInfo.Klubb.str() + " " + DateTimePart(21));
+  ExportProgress(CurInfo.Klubb.view(), written ? 1 : 0, 1);
+  PutLine(std::string("# ") + kExchangeCredit);
+  PutLine("# MySql- databas export");
+}
+
+std::string SqlNumber(std::int32_t v) { return v == 0 ? std::string("NULL") : "'" + std::to_string(v) + "'"; }
+
+constexpr const char* kMemberTable[] = {
+    "Drop table if exists MedlVorp_medlem;",
+    "create table MedlVorp_medlem (",
+    "lastname char(31) not null,",
+    "firstname char(15) not null,",
+    "adress char(23),",
+    "postnr char(8),",
+    "ort char(13),",
+    "tfn char(15),",
+    "persnr char(12),",
+    "emailadr char(41),",
+    "utdkod char(3),",
+    "avgkod char(3),",
+    "funkt char(9),",
+    "aktiv char(9),",
+    "ranking mediumint(12) unsigned,",
+    "bricknummersi mediumint(12) unsigned,",
+    "bricknummerem mediumint(12) unsigned",
+    ");",
+    "",
+};
+
+std::string MemberInsert(const MedlRec& m) {
+  std::string values;
+  for (std::string_view text : {m.lastname.view(), m.firstname.view(), m.adress.view(), m.postnr.view(), m.ort.view(),
+                                m.tfn.view(), m.persnr.view(), m.emailadr.view(), m.Utdkod.view(), m.avgkod.view(),
+                                m.funkt.view(), m.aktiv.view()})
+    values += SqlText(text) + ",";
+  values += SqlNumber(m.ranking) + "," + SqlNumber(m.bricknummersi) + "," + SqlNumber(m.bricknummerem);
+  return "insert into MedlVorp_medlem (lastname,firstname,adress,postnr,ort,tfn,persnr,emailadr,"
+         "utdkod,avgkod,funkt,aktiv,ranking,bricknummersi,bricknummerem) values(" +
+         values + ");";
+}
+
+}  // namespace
+
+std::string SqlText(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'' || c == '\\') out += '\\';
+    out += static_cast<unsigned char>(c) < 32 ? ' ' : c;
+  }
+  return out + "'";
+}
+
+void SqlKlubb() {
+  Header();
+  for (const char* line : {"Drop table if exists MedlVorp_klubb;", "create table MedlVorp_klubb (",
+                           "Klubb char(31) not null,", "EgetPG char(15),", "EgetBG char(15),", "adress text(115)",
+                           ");", ""})
+    PutLine(line);
+  std::string adress;
+  for (int i = 1; i <= 5; ++i) adress += CurInfo.adress[i].str() + " ";
+  IxportWrite("insert into MedlVorp_klubb (Klubb,EgetPG,EgetBG,adress) values(" + SqlText(CurInfo.Klubb.view()) +
+              "," + SqlText(CurInfo.EgetPG.view()) + "," + SqlText(CurInfo.EgetBG.view()) + "," + SqlText(adress));
+  PutLine(");");
+  PutLine("");
+}
+
+bool SqlMedlemmar() {
+  Header();
+  for (const char* line : kMemberTable) PutLine(line);
+  const bool read = ExportMembers([](const MedlRec& m) { return PutLine(MemberInsert(m)); });
+  PutLine("");
+  return read;
+}
+
+bool SqlTavlingar() { return WriteTavlingarSection('#'); }
+
+bool WriteSqlScript(WindowHandle owner, std::string_view path, char kind) {
+  return WriteExchangeFile(owner, '#', path, 11, [kind] {
+    switch (kind) {
+      case 'K': SqlKlubb(); return true;
+      case 'M': return SqlMedlemmar();
+      case 'A': return SqlTavlingar();
+      case 'X': {
+        SqlKlubb();
+        const bool members = SqlMedlemmar();
+        return SqlTavlingar() && members;
+      }
+      default: return true;
+    }
+  });
+}
+
+bool SqlExport(WindowHandle owner, char kind) {
+  if (!ClubChosen()) return false;
+  if ((kind == 'A' || kind == 'X') && !SeasonChosen()) return false;
+  TLongPathName path;
+  return ChooseExchangePath(owner, ";*.sql", "sql", path) && WriteSqlScript(owner, path.str(), kind);
+}
+
+}  // namespace medl

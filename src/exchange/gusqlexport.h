@@ -1,0 +1,42 @@
+// The SQL script export: a script for a MySQL server that creates and fills
+// a table of the current club (kind 'K', MedlVorp_klubb) or of its members
+// ('M', MedlVorp_medlem); 'A' appends the competition section of the
+// exchange file (guexport.h) with "#" header lines, and 'X' writes all three
+// into one file. Nothing in the program reads a script back.
+//
+//   # KalpEx64.2024 ...
+//   # Järfälla OK 2024-05-16 08:30:05
+//   # KalpEx64 medlemsregister
+//   # MySql- databas export
+//   Drop table if exists MedlVorp_medlem;
+//   ...
+//   insert into MedlVorp_medlem (lastname,...,bricknummerem) values('O\'Brien',...,'12',NULL,NULL);
+//
+// Values stand between single quotes with a backslash before every quote and
+// backslash; control characters are written as blanks; a number that is 0
+// is NULL (the columns are numbers). A statement stands on one line, never
+// cut. The script is Windows-1252 (a server reads it as latin1) with CR LF.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/services.h"
+
+namespace medl {
+
+// The text as a quoted SQL value.
+std::string SqlText(std::string_view text);
+
+// Asks for the file (pattern ";*.sql") and writes the parts of the kind.
+bool SqlExport(WindowHandle owner, char kind);
+// Writes the parts of the kind into the file at path. Kinds other than
+// 'K', 'M', 'A' and 'X' write only the header line.
+bool WriteSqlScript(WindowHandle owner, std::string_view path, char kind);
+
+// Into the open import/export file.
+void SqlKlubb();
+bool SqlMedlemmar();
+bool SqlTavlingar();
+
+}  // namespace medl

@@ -1,0 +1,341 @@
+#include "exchange/guimport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/codepage.h"
+#include "base/ecountform.h"
+#include "exchange/exchangeclub.h"
+#include "exchange/exchangetest.h"
+#include "exchange/guexport.h"
+#include "forms/efiledlgaction.h"
+#include "reports/gureport.h"
+
+namespace medl {
+namespace {
+
+using test::ExchangeTest;
+using Lines = std::vector<std::string>;
+
+// A "*Tävling" record of that date with the fees 150 / 60 / 120 (no tag).
+Lines Competition(const std::string& date) {
+  return {"Natt-OL,OK Ravinen,", W("Lördag,") + date + ",,,", "150.00,60.00,120.00,*1.5,0,0", ",,PL,0.00,0.00,0.00,0.00",
+          ",,,,"};
+}
+Lines With(Lines a, const Lines& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+Lines CompetitionTagged(const std::string& date) { return With({W("*Tävling")}, Competition(date)); }
+
+std::string EntryLine(const std::string& first, const std::string& last, const std::string& klass,
+                      const std::string& fees = "120.00,0.00", const std::string& flags = "3,0") {
+  return first + "," + last + "," + klass + "," + flags + ",0,0,0,0,0,0,0,0,,0," + fees;
+}
+
+bool Read(const std::string& date) {
+  std::int32_t n = 0;
+  bool found = false, eof = false;
+  AnmSeek(FindRtn, date, n, found, eof);
+  return found;
+}
+
+int FailedLines(const std::vector<std::string>& log) {
+  int n = 0;
+  for (const std::string& l : log) n += l.size() >= 12 && l.compare(l.size() - 12, 12, "..felaktig!!") == 0;
+  return n;
+}
+
+const CategoryAnmRec& SeasonTotals() { return *CategoryAnmCell(CurInfo, CurInfo.anmval, 0); }
+
+TEST_F(ExchangeTest, AReimportedCompetitionIsRewrittenAndTheFileEntriesReplaceTheStoredOnes) {
+  const std::int32_t anna = AddMember("Berg", "Anna");
+  const std::int32_t kim = AddMember("Dahl", "Kim");
+  ClearAnmRec();
+  CurAnm.tDatum = "24-05-18";
+  CurAnm.persAnm[1] = test::Entry(anna, "D21", 3, 0, 120, 0);
+  CurAnm.persAnm[2] = test::Entry(kim, "H21", 3, 1, 120, 60);
+  CurAnm.persAnm[3] = test::Entry(anna, "D21", 3, 0, 120, 0);
+  test::StoreCompetition();
+  ASSERT_EQ(SeasonTotals().AnmCount, 2);
+
+  ASSERT_TRUE(Import(With(CompetitionTagged("24-05-18"), {"*Medlanm", EntryLine("Kim", "Dahl", "H21")})));
+  EXPECT_EQ(AnmCount(), 1);
+  ASSERT_TRUE(Read("24-05-18"));
+  EXPECT_EQ(CurAnm.persAnm[1].prec, kim);
+  EXPECT_EQ(CurAnm.persAnm[2].prec, 0);  // the old slots past the file's last entry are cleared
+  EXPECT_EQ(CurAnm.persAnm[3].prec, 0);
+  EXPECT_EQ(CurAnm.Sum.nord, 1);
+  EXPECT_EQ(CurAnm.Sum.neft, 0);
+  EXPECT_EQ(CurAnm.Sum.ord, 120);
+  EXPECT_EQ(SeasonTotals().AnmCount, 1);
+  EXPECT_EQ(SeasonTotals().EanmCount, 0);
+  EXPECT_EQ(SeasonTotals().sumAnmavg, 120);
+  EXPECT_TRUE(Logged("Adderade:   0 Modifierade:   1 Rader:   8"));
+}
+
+TEST_F(ExchangeTest, TheCompetitionLimitStopsTheFileWhileAStoredOneIsStillRewritten) {
+  for (int i = 1; i <= kMaxCompetitions; ++i) ASSERT_GT(AddCompetition("24-07-01"), 0) << i;
+  ASSERT_TRUE(Import(With(CompetitionTagged("24-07-01"), With(Competition("24-08-01"), Competition("24-09-01")))));
+  const std::string limit = W("Max antal tävlingsinbjudningar uppnått kan ej addera!");
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);
+  EXPECT_EQ(services_.boxes.shown[0].text, limit);
+  EXPECT_TRUE(Logged(limit));
+  EXPECT_EQ(AnmCount(), kMaxCompetitions);
+  EXPECT_FALSE(Read("24-08-01"));
+  EXPECT_TRUE(Logged("Adderade:   0 Modifierade:   1 Rader:  11"));
+}
+
+TEST_F(ExchangeTest, TeamRowsPastTheTwentiethAndEntriesPastTheTwoHundredthAreRefused) {
+  Lines teams = CompetitionTagged("24-06-01");
+  for (int i = 1; i <= kTeamRows + 1; ++i) teams.insert(teams.end(), {"*Laganm", "1,Lag " + std::to_string(i) + ",100.00,0,0,0,0"});
+  Lines entries = CompetitionTagged("24-06-02");
+  for (int i = 1; i <= kEntrySlots + 1; ++i)
+    entries.insert(entries.end(), {"*Medlanm", EntryLine("Nr", "Person " + std::to_string(i), "H21")});
+  ASSERT_TRUE(Import(With(teams, entries)));
+
+  EXPECT_EQ(FailedLines(LogLines()), 2);
+  EXPECT_TRUE(Logged("1,Lag 21,100.00,0,0,0,0..felaktig!!"));
+  ASSERT_TRUE(Read("24-06-01"));
+  EXPECT_EQ(CurLag.L[0].antal, kTeamRows);
+  EXPECT_EQ(CurLag.L[20].namn, "Lag 20");
+  EXPECT_EQ(CurAnm.Sum.nord, kTeamRows);
+  EXPECT_EQ(CurAnm.Sum.all, 2000);
+  ASSERT_TRUE(Read("24-06-02"));
+  EXPECT_EQ(CurAnm.Sum.nord, kEntrySlots);
+  EXPECT_EQ(CurAnm.persAnm[200].lastname, "Person 200");
+  EXPECT_EQ(MedlCount(), kEntrySlots);  // the refused entry added no member
+  EXPECT_EQ(SeasonTotals().AnmCount, kEntrySlots);
+}
+
+struct SectionCase {
+  const char* name;
+  int close;  // 1 the season, 2 the member file, 3 the register too
+  Lines lines;
+  const char* refusal;
+};
+
+class SectionsNeedTheirFiles : public ExchangeTest, public ::testing::WithParamInterface<SectionCase> {};
+
+TEST_P(SectionsNeedTheirFiles, OrTheSectionIsRefusedWithALogLine) {
+  const SectionCase& c = GetParam();
+  if (c.close >= 1) CloseCompetitionFiles();
+  if (c.close >= 2) CloseMemberFile();
+  if (c.close >= 3) CloseRegister();
+  ASSERT_TRUE(Import(c.lines));
+  EXPECT_TRUE(Logged(W(c.refusal))) << c.name;
+  EXPECT_TRUE(Logged("Adderade:   0 Modifierade:   0 Rader:   1")) << c.name;  // the file ends at the tag
+  if (c.close < 3) {
+    OpenMemberFile();
+    EXPECT_EQ(MedlCount(), 0) << c.name;
+    ChooseSeason(1);
+    EXPECT_EQ(AnmCount(), 0) << c.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, SectionsNeedTheirFiles,
+    ::testing::Values(
+        SectionCase{"members", 2, {"*Personer", "1,Berg,Anna,"}, "Förening ej vald: *Personer importeras ej!"},
+        SectionCase{"season", 2, {"*AnmVal", "2"}, "Förening ej vald: *AnmVal importeras ej!"},
+        SectionCase{"competitions", 1, With({W("*Tävling")}, Competition("24-05-18")),
+                    "Säsong ej vald: *Tävling importeras ej!"},
+        SectionCase{"entries", 1, {"*MedlAnm", "Anna,Berg,H21"}, "Säsong ej vald: *Medlanm importeras ej!"},
+        SectionCase{"teams", 1, {"*Laganm", "1,Lag,0"}, "Säsong ej vald: *Laganm importeras ej!"},
+        SectionCase{"club", 3, {"*Bas", "Ny klubb"}, "Databas ej vald/ datafiler saknas!"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ExchangeTest, AnEntryTakesTheMemberOfItsNamesOrANewMemberWhereverTheNameSorts) {
+  const std::int32_t olle = AddMember("Bergman", "Olle");
+  AddMember(W("Östlund"), "Per");
+  ASSERT_TRUE(Import(With(CompetitionTagged("24-05-18"), {"*Medlanm", EntryLine("Anna", "Berg", "D21"), "*Medlanm",
+                                                          EntryLine("OLLE", "bergman", "H21")})));
+  EXPECT_EQ(MedlCount(), 3);
+  ASSERT_TRUE(Read("24-05-18"));
+  const persanmRec anna = CurAnm.persAnm[1];
+  EXPECT_NE(anna.prec, olle);
+  EXPECT_EQ(anna.lastname, "Berg");
+  EXPECT_EQ(CurAnm.persAnm[2].prec, olle);
+  EXPECT_EQ(CurAnm.persAnm[2].firstname, "Olle");
+  std::int32_t n = anna.prec;
+  bool found = false, eof = false;
+  MedlSeek(RcRtn, "", n, found, eof);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(CurMedl.firstname, "Anna");
+  EXPECT_EQ(CurMedl.aktiv, "D21");
+  // The stand-in of the shared lookup finds both by record number now.
+  EXPECT_TRUE(LookupEntryMember(anna));
+}
+
+TEST_F(ExchangeTest, CancellingInTheProgressWindowEndsTheWholeImport) {
+  const std::string in = Path("in");
+  std::filesystem::create_directories(in);
+  WriteLines("in/a.mdl", {"*Personer", "1,Berg,Anna,", "2,Berg,Olle,", "3,Dahl,Kim,"});
+  WriteLines("in/b.mdl", {"*Personer", "4,Ek,Eva,"});
+  services_.events.on_pump = [] {
+    if (TCountForm* w = CounterWindow(1)) w->cancelbtnClick();
+  };
+  ScopedViewScript<TFileDlgActionForm> user([in](TFileDlgActionForm& d) {
+    ASSERT_TRUE(d.GoToFolder(in));
+    d.SetFileSelection({0, 1});
+    d.IncludeClick();
+    d.OkClick();
+  });
+  ImportFiles(owner());
+  EXPECT_EQ(MedlCount(), 1);
+  const auto log = LogLines();
+  EXPECT_TRUE(Logged("<< avbrutet >>"));
+  EXPECT_EQ(std::count(log.begin(), log.end(), "IMPORT KLAR!"), 1);
+  EXPECT_FALSE(Logged("importerar \"" + in + "/b.mdl\""));
+  EXPECT_FALSE(LstIsOpen());
+}
+
+TEST_F(ExchangeTest, AZeroFeeTakesTheCompetitionsFeeAndTheLateFeeOnlyForALateEntry) {
+  ClearAnmRec();
+  CurAnm.tDatum = "24-05-18";
+  CurAnm.avgee = 300;
+  CurAnm.avgeu = 100;
+  CurAnm.avgeo = 200;
+  test::StoreCompetition();
+  ASSERT_TRUE(Import(With(CompetitionTagged("24-05-18"),
+                          {"*Medlanm", EntryLine("Anna", "Berg", "D21", "0.00,0.00", "3,0"), "*Medlanm",
+                           EntryLine("Olle", "Berg", "H16", "0.00,0.00", "2,1")})));
+  ASSERT_TRUE(Read("24-05-18"));
+  EXPECT_EQ(CurAnm.persAnm[1].avgift, 120);
+  EXPECT_EQ(CurAnm.persAnm[1].eavgift, 0);
+  EXPECT_EQ(CurAnm.persAnm[2].avgift, 60);
+  EXPECT_EQ(CurAnm.persAnm[2].eavgift, 100);
+}
+
+TEST_F(ExchangeTest, AClubRecordAddsAClubAndReadsItsFieldsAsTheExportWritesThem) {
+  const Lines bas = {"*Bas",
+                     "Beta IF,111-1,222-2,bg,a1,100.00,,,,,,,,,,,50.00,7",
+                     "Box 1,2,3,4,",
+                     ",,,,",
+                     ",,,,",
+                     W("Kassör,Eva,,,"),
+                     ".",
+                     W("Avgift, tack"),
+                     ".", ".", ".", ".", ".", ".", "."};
+  ASSERT_TRUE(Import(With(bas, {"*Personer", "1,berg,anna,,,,mejl@example.se,,,A1,,,,,,,,,"})));
+  EXPECT_EQ(RegisterUsed, 2);
+  EXPECT_EQ(CurInfo.Klubb, "Beta IF");
+  EXPECT_EQ(CurInfo.EgetBG, "111-1");
+  EXPECT_EQ(CurInfo.EgetPG, "222-2");
+  EXPECT_EQ(CurInfo.postgiromode, Tgirotyp::bankgiro1);
+  EXPECT_EQ(CurInfo.Category[1].Name, "A1");
+  EXPECT_EQ(CurInfo.Category[1].medlavg, 100);
+  EXPECT_EQ(CurInfo.Category[5].Name, "ZZ");  // an empty field keeps the default
+  EXPECT_EQ(CurInfo.avge, 120);
+  EXPECT_EQ(CurInfo.avgo, 50);
+  EXPECT_FALSE(CurInfo.licens);  // 7 is no licence
+  EXPECT_EQ(CurInfo.adress[4], "4");
+  EXPECT_EQ(CurInfo.adressK[1], W("Kassör"));
+  EXPECT_EQ(CurInfo.girotext[1], "");
+  EXPECT_EQ(CurInfo.girotext[2], "Avgift");
+  ASSERT_EQ(MedlCount(), 1);
+  std::string key;
+  std::int32_t n = 0;
+  bool found = false, eof = false;
+  MedlSeek(ClearRtn, key, n, found, eof);
+  MedlSeek(NextRtn, key, n, found, eof);
+  EXPECT_EQ(CurMedl.lastname, "Berg");
+  EXPECT_EQ(CurMedl.emailadr, "mejl@example.se");  // field 17 was lost: field 7 holds it
+  EXPECT_TRUE(Logged("Adderade:   2 Modifierade:   0 Rader:  17"));
+}
+
+TEST_F(ExchangeTest, TwoClubRecordsAddTwoClubsAndTheFirstIsWrittenBack) {
+  Lines bas = {"*Bas", "Beta IF"};
+  for (int i = 0; i < 13; ++i) bas.push_back(".");
+  Lines gamma = {"Gamma IK"};
+  for (int i = 0; i < 13; ++i) gamma.push_back(".");
+  ASSERT_TRUE(Import(With(bas, gamma)));
+  EXPECT_EQ(RegisterUsed, 3);
+  EXPECT_EQ(CurInfo.Klubb, "Gamma IK");
+  EXPECT_TRUE(MedlOpen);
+  std::int32_t n = 2;
+  bool found = false, eof = false;
+  CloseMemberFile();
+  ClubSeek(RcRtn, "", n, found, eof);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(CurInfo.Klubb, "Beta IF");
+}
+
+struct BadNumber {
+  const char* name;
+  Lines lines;  // the refused line last
+};
+
+class NumbersOutOfRange : public ExchangeTest, public ::testing::WithParamInterface<BadNumber> {};
+
+TEST_P(NumbersOutOfRange, RefuseTheirRecordWithALogLine) {
+  const BadNumber& c = GetParam();
+  ASSERT_TRUE(Import(c.lines));
+  EXPECT_EQ(FailedLines(LogLines()), 1) << c.name;
+  EXPECT_TRUE(Logged(c.lines.back() + "..felaktig!!")) << c.name;
+  EXPECT_EQ(MedlCount(), 0) << c.name;
+  EXPECT_EQ(CurInfo.anmval, 1) << c.name;
+  if (AnmCount() > 0) {
+    ASSERT_TRUE(Read("24-05-18"));
+    EXPECT_EQ(CurAnm.Sum.nord, 0) << c.name;
+    EXPECT_EQ(CurLag.L[0].antal, 0) << c.name;
+  }
+}
+
+Lines Tagged(const std::string& tag, const std::string& line) { return With(CompetitionTagged("24-05-18"), {tag, line}); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, NumbersOutOfRange,
+    ::testing::Values(BadNumber{"chip", {"*Personer", "1,Berg,Anna,,,,,,,,,,2147483648,,,,,,"}},
+                      BadNumber{"points", {"*Personer", "1,Berg,Anna,,,,,,,,,,,,,,,30000000.00,"}},
+                      BadNumber{"season", {"*AnmVal", "11"}},
+                      BadNumber{"place", Tagged("*Medlanm", "Anna,Berg,H21,3,0,0,0,0,32768,0,0,0,0,,0,1.00,0.00")},
+                      BadNumber{"feeclass", Tagged("*Medlanm", "Anna,Berg,H21,4,0,0,0,0,1,0,0,0,0,,0,1.00,0.00")},
+                      BadNumber{"entrykind", Tagged("*Medlanm", "Anna,Berg,H21,3,2,0,0,0,1,0,0,0,0,,0,1.00,0.00")},
+                      BadNumber{"course", Tagged("*Medlanm", "Anna,Berg,H21,3,0,0,0,0,1,0,0,0,0,,-1,1.00,0.00")},
+                      BadNumber{"hex", Tagged("*Medlanm", "Anna,Berg,H21,3,0,0,0,0,$10000,0,0,0,0,,0,1.00,0.00")},
+                      BadNumber{"teams", Tagged("*Laganm", "32768,Lag,1.00,0,0,0,0")},
+                      BadNumber{"teamtime", Tagged("*Laganm", "1,Lag,1.00,0,0,0,0x80000000")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ExchangeTest, ARecordCutShortByATagIsDroppedAndNoLinesCarryIntoTheNext) {
+  const Lines first = Competition("24-05-18");
+  ASSERT_TRUE(Import(With({"skräp", W("*Tävling"), first[0], first[1], W("*Tävling")}, Competition("24-05-19"))));
+  EXPECT_EQ(AnmCount(), 1);
+  EXPECT_TRUE(Read("24-05-19"));
+  EXPECT_EQ(CurAnm.Tvl, "Natt-OL");
+  EXPECT_EQ(FailedLines(LogLines()), 0);
+}
+
+TEST_F(ExchangeTest, AnUnknownTagEndsTheFileWithItsLineNumber) {
+  ASSERT_TRUE(Import({"; en kommentar", "", "*Okänt", "*Personer", "1,Berg,Anna,"}));
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);
+  EXPECT_EQ(services_.boxes.shown[0].text, W("Okänd identifierare! Rad:    3"));
+  EXPECT_TRUE(Logged("; en kommentar"));
+  EXPECT_TRUE(Logged(W("Okänd identifierare! Rad:    3")));
+  EXPECT_EQ(MedlCount(), 0);
+}
+
+TEST_F(ExchangeTest, EntriesAndTeamRowsWithoutACompetitionAreRefused) {
+  ASSERT_TRUE(Import({"*Medlanm", EntryLine("Anna", "Berg", "H21"), "*Laganm", "1,Lag,1.00,0,0,0,0"}));
+  EXPECT_EQ(FailedLines(LogLines()), 2);
+  EXPECT_EQ(MedlCount(), 0);
+  EXPECT_EQ(AnmCount(), 0);
+}
+
+TEST_F(ExchangeTest, AFileThatCannotBeOpenedIsLoggedAndTheNextImported) {
+  WriteLines("b.mdl", {"*Personer", "1,Berg,Anna,"});
+  EXPECT_TRUE(ImportFile(owner(), "saknas.mdl", dir_.path(), 1, 2));
+  EXPECT_TRUE(ImportFile(owner(), "b.mdl", dir_.path(), 2, 2));
+  EXPECT_EQ(MedlCount(), 1);
+  EXPECT_TRUE(Logged("Adderade:   0 Modifierade:   0 Rader:   0"));
+  EXPECT_TRUE(Logged("Adderade:   1 Modifierade:   0 Rader:   2"));
+  const auto log = LogLines();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) { return l.find("saknas.mdl") != std::string::npos; }));
+}
+
+}  // namespace
+}  // namespace medl
