@@ -30,13 +30,13 @@ std::string FindProgram(const std::string& name) {
   return {};
 }
 
-pid_t StartProgram(const std::vector<std::string>& argv, const std::string& output) {
+pid_t StartProgram(const std::vector<std::string>& argv, const std::string& output, const std::string& input) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
-  const int in = ::open("/dev/null", O_RDONLY);
+  const int in = ::open(input.empty() ? "/dev/null" : input.c_str(), O_RDONLY);
   const int out = ::open(output.empty() ? "/dev/null" : output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (in < 0 || out < 0) ::_exit(127);
   ::dup2(in, 0);

@@ -13,10 +13,10 @@ namespace medl::test {
 // The program of that name in PATH or in the system folders, or "".
 std::string FindProgram(const std::string& name);
 
-// Starts argv (argv[0] a path) with its standard input from /dev/null and
-// its output and errors into `output` ("" for /dev/null). The child's id,
-// or -1.
-pid_t StartProgram(const std::vector<std::string>& argv, const std::string& output);
+// Starts argv (argv[0] a path) with its output and errors into `output`
+// and its standard input from `input` ("" for /dev/null, both). The
+// child's id, or -1.
+pid_t StartProgram(const std::vector<std::string>& argv, const std::string& output, const std::string& input = "");
 // Waits for the program's end; its exit code, or -1 when it did not exit.
 int WaitProgram(pid_t pid);
 // Starts and waits.
