@@ -4,7 +4,6 @@
 #include <array>
 #include <cctype>
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 #include "base/codepage.h"
@@ -13,9 +12,9 @@
 #include "base/etider.h"
 #include "base/glodefs.h"
 #include "base/randomness.h"
-#include "forms/clubpicks.h"
 #include "exchange/exchangeio.h"
 #include "exchange/guexport.h"
+#include "forms/clubpicks.h"
 #include "forms/eixport.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
@@ -96,29 +95,28 @@ bool StartsWithNoCase(std::string_view text, std::string_view head) {
   return true;
 }
 
-// Counts (and writes) the lines of the competition in CurAnm/CurLag, each
-// shown on progress line 4.
-template <class Write>
-std::int32_t ResultLines(bool write, bool dos_placeholder, Write write_line) {
+// Counts (and, when `write`, puts) the result lines of the competition in
+// CurAnm and CurLag, each shown on progress line 4: the team rows of a team
+// competition, else the entries with their members.
+std::int32_t ResultLines(bool write, bool dos_placeholder, std::string (*team_text)(const laganmRec&),
+                         std::string (*entry_text)(const persanmRec&, const MedlRec&),
+                         void (*put)(const std::string& text, bool bold)) {
   std::int32_t count = 0;
-  const auto one = [&](const std::string& shown, const auto& line_of, int plats) {
+  const auto one = [&](const std::string& text, int plats) {
     ++count;
-    CounterText(4, Cut(shown, kProgressWidth));
-    if (write) write_line(line_of(), plats == 1);
+    CounterText(4, Cut(text, kProgressWidth));
+    if (write) put(text, plats == 1);
   };
   if (TeamCompetition()) {
-    for (int r = 1; r <= kTeamRows; ++r) {
-      const laganmRec& row = CurLag.L[r];
-      if (!HasPublishedResult(row)) continue;
-      one(row.namn.str(), [&] { return row; }, row.plats);
-    }
+    for (int r = 1; r <= kTeamRows; ++r)
+      if (HasPublishedResult(CurLag.L[r])) one(team_text(CurLag.L[r]), CurLag.L[r].plats);
     return count;
   }
   for (int i = 1; i <= kEntrySlots; ++i) {
     const persanmRec& slot = CurAnm.persAnm[i];
     if (!HasPublishedResult(slot)) continue;
     EntryMember(slot, dos_placeholder);
-    one(CurMedl.firstname.str() + " " + CurMedl.lastname.str(), [&] { return slot; }, slot.plats);
+    one(entry_text(slot, CurMedl), slot.plats);
   }
   return count;
 }
@@ -249,19 +247,14 @@ std::string OrganiserLink(std::string_view arrurl) {
 }
 
 std::int32_t VenturaResultatRader(bool write) {
-  return ResultLines(write, true, [](const auto& item, bool bold) {
-    if constexpr (std::is_same_v<std::decay_t<decltype(item)>, laganmRec>) PutParagraph(kTagEntry, VenturaTeamText(item), bold);
-    else PutParagraph(kTagEntry, VenturaEntryText(item, CurMedl), bold);
-  });
+  return ResultLines(write, true, VenturaTeamText, VenturaEntryText,
+                     [](const std::string& text, bool bold) { PutParagraph(kTagEntry, text, bold); });
 }
 
 std::int32_t HtmlResultatRader(bool write) {
-  return ResultLines(write, false, [](const auto& item, bool bold) {
-    std::string text;
-    if constexpr (std::is_same_v<std::decay_t<decltype(item)>, laganmRec>) text = HtmlTeamText(item);
-    else text = HtmlEntryText(item, CurMedl);
-    text = ResultPageText(text);
-    PutLine("<PRE>" + (bold ? "<B>" + text + "</B>" : text) + "</PRE>");
+  return ResultLines(write, false, HtmlTeamText, HtmlEntryText, [](const std::string& text, bool bold) {
+    const std::string shown = ResultPageText(text);
+    PutLine("<PRE>" + (bold ? "<B>" + shown + "</B>" : shown) + "</PRE>");
   });
 }
 
