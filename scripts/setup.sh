@@ -9,9 +9,11 @@ packages=(
   libgtest-dev libgmock-dev
   fonts-dejavu-core fonts-liberation2
   poppler-utils qpdf
+  libjpeg-dev
+  libxml2-utils xsltproc
+  chromium
   libcurl4-openssl-dev libssl-dev openssl
   python3-aiosmtpd
-  chromium
   libsqlite3-dev
   clang libclang-rt-14-dev
   mariadb-server

@@ -140,6 +140,22 @@ const char* HtmlEntity(std::uint8_t c) {
   }
 }
 
+// The characters that would be taken for markup, as entities.
+const char* MarkupEntity(char c) {
+  switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    default: return nullptr;
+  }
+}
+
+// "&#NNN;" with the Unicode code point of a Windows-1252 byte.
+std::string CharacterReference(std::uint8_t b) {
+  return "&#" + std::to_string(static_cast<unsigned>(Cp1252ToUnicode(b))) + ";";
+}
+
 // Where `pattern` occurs, its first three characters go, again and again.
 bool CollapseOnce(std::string& part, std::string_view pattern) {
   const auto at = part.find(pattern);
@@ -327,15 +343,52 @@ std::string OemToAnsiText(std::string_view text) {
 std::string AnsiToOemText(std::string_view text) { return std::string(text); }
 
 std::string HtmlText(std::string_view text) {
+  // Enough of the text for 255 characters of result, however many entities.
+  return Cut(HtmlLetters(text.substr(0, std::min(text.size(), kTextMax))), kTextMax);
+}
+
+std::string HtmlLetters(std::string_view text) {
   std::string s;
+  s.reserve(text.size());
   for (char c : text) {
     if (const char* entity = HtmlEntity(Byte(c)))
       s += entity;
     else
       s.push_back(c);
-    if (s.size() >= kTextMax) break;
   }
-  return Cut(std::move(s), kTextMax);
+  return s;
+}
+
+std::string HtmlData(std::string_view text) {
+  std::string s;
+  s.reserve(text.size());
+  for (char c : text) {
+    const std::uint8_t b = Byte(c);
+    if (const char* markup = MarkupEntity(c)) s += markup;
+    else if (const char* letter = HtmlEntity(b)) s += letter;
+    else if (b >= 0x80) s += CharacterReference(b);
+    else s.push_back(c);
+  }
+  return s;
+}
+
+std::string XmlData(std::string_view text) {
+  std::string s;
+  s.reserve(text.size());
+  for (char c : text) {
+    const std::uint8_t b = Byte(c);
+    if (const char* markup = MarkupEntity(c)) s += markup;
+    else if (b >= 0x80 && b <= 0x9F) s += CharacterReference(b);
+    else if (b < 0x20 && c != '\t' && c != '\n' && c != '\r') s.push_back(' ');
+    else s.push_back(c);
+  }
+  return s;
+}
+
+std::string XmlCommentText(std::string_view text) {
+  std::string s = XmlData(text);
+  for (std::size_t at = s.find("--"); at != std::string::npos; at = s.find("--", at + 1)) s.insert(at + 1, " ");
+  return s;
 }
 
 std::string CharTag(char c) {

@@ -90,6 +90,24 @@ std::string AnsiToOemText(std::string_view text);
 // The twelve letters Ä Å Æ É Ö Ü ä å æ é ö ü as HTML entity names; nothing
 // else is replaced (callers pass markup through it). Cut at 255.
 std::string HtmlText(std::string_view text);
+// HtmlText without the cut.
+std::string HtmlLetters(std::string_view text);
+
+// Data (a name, a cell) inside markup, so that it can never change the
+// markup around it:
+// HTML: "&", "<", ">" and '"' as entities, then the letter rule of
+// HtmlText, and every other byte above 127 as a character reference
+// ("&#248;"), so that the page reads the same whatever code page a browser
+// takes it for. Not cut.
+std::string HtmlData(std::string_view text);
+// XML (and XSL) in ISO-8859-1: "&", "<", ">" and '"' as entities, the
+// Windows-1252 characters ISO-8859-1 does not have (bytes 80-9F, such as
+// the euro sign) as character references ("&#8364;"), and the control
+// characters XML cannot hold (all below 32 but tab, LF and CR) as blanks.
+std::string XmlData(std::string_view text);
+// A text inside an XML comment: as XmlData, and no two hyphens in a row
+// (a blank goes between them), which a comment cannot hold.
+std::string XmlCommentText(std::string_view text);
 
 // One character in tagged text: CR gives "<R>" CR LF, LF nothing, "<" "<<",
 // ">" ">>", a DOS letter byte its decimal tag ("<134>"), 255 CR LF CR LF.

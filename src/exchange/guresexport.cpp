@@ -72,16 +72,6 @@ std::string ResultWord(int plats) {
 // " ( 12)" for the starters, six blanks when there were none.
 std::string StartersText(int startande) { return startande != 0 ? " (" + IntStr(startande, 3) + ")" : CharStr(' ', 6); }
 
-const char* HtmlEntity(unsigned char c) {
-  switch (c) {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case '"': return "&quot;";
-    default: return nullptr;
-  }
-}
-
 std::string Trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -144,11 +134,11 @@ std::unique_ptr<TEPick> PickResultCompetitions(WindowHandle owner) {
 }
 
 std::string HtmlHeading() {
-  std::string text = "<B>" + ResultPageText(CurAnm.tDatum.str() + " .. ");
+  std::string text = "<B>" + HtmlData(CurAnm.tDatum.str() + " .. ");
   const std::string link = OrganiserLink(CurAnm.arrurl.view());
-  if (link.empty()) text += ResultPageText(CurAnm.Arr.view());
-  else text += "<A href=\"" + ResultPageText(link) + "\" target=\"blank\">" + ResultPageText(CurAnm.Arr.view()) + "</A>";
-  return text + ResultPageText(", " + CurAnm.Tvl.str()) + "</B>";
+  if (link.empty()) text += HtmlData(CurAnm.Arr.view());
+  else text += "<A href=\"" + HtmlData(link) + "\" target=\"blank\">" + HtmlData(CurAnm.Arr.view()) + "</A>";
+  return text + HtmlData(", " + CurAnm.Tvl.str()) + "</B>";
 }
 
 // The badge levels in the order they are listed, with their names.
@@ -216,24 +206,6 @@ std::string HtmlTeamText(const laganmRec& row) {
   return line;
 }
 
-std::string ResultPageText(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (const char* entity = HtmlEntity(b)) {
-      out += entity;
-    } else if (b < 32 || b == 127) {
-      out += ' ';  // no control character reaches the page
-    } else if (b < 128) {
-      out += c;
-    } else {
-      const std::string named = HtmlText(std::string_view(&c, 1));
-      out += named.size() > 1 ? named : "&#" + std::to_string(static_cast<unsigned>(Cp1252ToUnicode(b))) + ";";
-    }
-  }
-  return out;
-}
-
 std::string OrganiserLink(std::string_view arrurl) {
   const std::string url = Trimmed(arrurl);
   if (url.empty() || url.find_first_of(" \"<>") != std::string::npos) return {};
@@ -253,7 +225,7 @@ std::int32_t VenturaResultatRader(bool write) {
 
 std::int32_t HtmlResultatRader(bool write) {
   return ResultLines(write, false, HtmlTeamText, HtmlEntryText, [](const std::string& text, bool bold) {
-    const std::string shown = ResultPageText(text);
+    const std::string shown = HtmlData(text);
     PutLine("<PRE>" + (bold ? "<B>" + shown + "</B>" : shown) + "</PRE>");
   });
 }
@@ -283,16 +255,16 @@ bool ExportResultatHtml(WindowHandle owner) {
   TLongPathName path;
   if (!pick || !ChooseExchangePath(owner, "*.htm;*.html", "htm", path)) return false;
   return WriteExchangeFile(owner, ';', path.str(), kProgressLines, [&] {
-    const std::string title = ResultPageText(W("Resultatbörs: ") + CurInfo.Klubb.str() + "  " + TodayText());
+    const std::string title = HtmlData(W("Resultatbörs: ") + CurInfo.Klubb.str() + "  " + TodayText());
     const std::string picture =
         std::string(kPictureBase) + kPictures[static_cast<std::size_t>(Random().Below(static_cast<int>(kPictures.size())))];
     for (const std::string& line : {std::string("<HTML>"), std::string("<HEAD>"), "<title> " + title + "</title>",
                                     std::string("<meta name=\"generator\" content=\"medlemsvorp\">"),
                                     "<meta name=\"description\" content=\"" +
-                                        ResultPageText(W("medlemsvorp publikation till internet för idrottstävlingar mm")) +
+                                        HtmlData(W("medlemsvorp publikation till internet för idrottstävlingar mm")) +
                                         "\">",
                                     std::string("<meta http-equiv=\"Content-Type\" content=\"text/html;charset=UTF-8\">"),
-                                    std::string("</HEAD>"), "<body background=\"" + ResultPageText(picture) + "\">",
+                                    std::string("</HEAD>"), "<body background=\"" + HtmlData(picture) + "\">",
                                     "<H1> " + title + "</H1>"})
       PutLine(line);
     bool written = true;
@@ -305,7 +277,7 @@ bool ExportResultatHtml(WindowHandle owner) {
       PutLine("<PRE></PRE>");
     });
     PutLine("<br/><hr/>");
-    PutLine("<address>" + ResultPageText(W("databehandlingen utförd av ")) + ResultPageText(kExchangeCredit) +
+    PutLine("<address>" + HtmlData(W("databehandlingen utförd av ")) + HtmlData(kExchangeCredit) +
             "</address>");
     PutLine("</BODY>");
     PutLine("</HTML>");

@@ -19,10 +19,10 @@
 //
 //   @Resultat_entr = H21<TAB>Anna Berg<TAB>1<TAB> G
 //
-// The HTML page says UTF-8 and is pure ASCII: every text from the data is
-// escaped ("&", "<", ">", '"' as entities), the Swedish letters as their
-// entity names and every other letter as a character reference, so that a
-// name can never become markup. An organiser's web address becomes a link
+// The HTML page says UTF-8 and is pure ASCII: every text from the data goes
+// through HtmlData (base/esmall.h: "&", "<", ">", '"' as entities, the
+// Swedish letters as their entity names and every other letter as a
+// character reference), so that a name can never become markup. An organiser's web address becomes a link
 // only when it is an http or https address (one without any scheme is
 // taken as http); anything else leaves the organiser's name without a link.
 //
@@ -69,8 +69,6 @@ std::string VenturaTeamText(const laganmRec& row);
 std::string HtmlEntryText(const persanmRec& slot, const MedlRec& member);
 std::string HtmlTeamText(const laganmRec& row);
 
-// A text from the data as HTML (see above). Not cut.
-std::string ResultPageText(std::string_view text);
 // The address of a link to the organiser, or empty when there is to be no
 // link.
 std::string OrganiserLink(std::string_view arrurl);

@@ -261,10 +261,12 @@ bool IxportEof() {
   return end;
 }
 
-bool IxportWriteLine(const allStrng& line) {
+bool IxportWriteLine(const allStrng& line) { return IxportWriteLongLine(line.view()); }
+
+bool IxportWriteLongLine(std::string_view line) {
   IxportState& s = St();
   if (!s.open || s.mode != 'C') return false;
-  s.writer.Write(AnsiToOemText(line.view()) + "\r\n");
+  s.writer.Write(AnsiToOemText(line) + "\r\n");
   Fail(s, s.writer.error(), true);
   ++s.lines;
   return s.io == 0;

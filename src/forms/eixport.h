@@ -14,7 +14,8 @@
 //   std::int32_t added, modified, lines;
 //   IxportClose(added, modified, lines);  // always: also after a cancelled or failed open
 //
-// Lines end in CR LF and hold at most 255 characters; a created file starts
+// Lines end in CR LF and hold at most 255 characters (IxportWriteLongLine
+// writes longer ones whole); a created file starts
 // with a comment line naming the program (the comment character, a blank
 // and the main window's caption), except for XML, CSS, XSL, HTML and PDF
 // files. The open and the close measure the time in between; the close
@@ -85,6 +86,10 @@ bool IxportReadLongLine(std::string& line, std::size_t max_length);
 bool IxportEof();
 // Writes the line (cut to 255) and CR LF; true while nothing has failed.
 bool IxportWriteLine(const allStrng& line);
+// Writes the whole line, however long, and CR LF: for the page writers
+// (HTML, XML, PDF), whose lines must never be cut. True while nothing has
+// failed.
+bool IxportWriteLongLine(std::string_view line);
 // Writes the text as it is, without a line end, and passes it on to the
 // system at once; counts as one line. True while nothing has failed.
 bool IxportWrite(std::string_view text);

@@ -578,17 +578,11 @@ void PrintJob::ClosingPictures() {
     const PrPicture& picture = CurPrEnv.Pictures[slot];
     if (!picture.Active) continue;
     const std::string path = picture.FileName.str();
-    PrintImage loaded;
-    const PrintImage* image = &loaded;
-    std::string why;
-    if (FileFound(path) && LoadPictureFile(path, loaded, why)) {
-      Status(5, path.substr(0, 128));
-    } else {
-      if (FileFound(path)) MsgTxtAnsi(1, W("Kan ej läsa bilden ") + path + ": " + why);
-      image = &BuiltInPicture(slot);
-      Status(5, BuiltInPictureName(slot));
-    }
-    PlacePicture(*image, picture.Size > 0 ? picture.Size : 1, column);
+    std::string shown, why;
+    const PrintImage image = ClosingPicture(slot, path, shown, why);
+    if (!why.empty()) MsgTxtAnsi(1, W("Kan ej läsa bilden ") + path + ": " + why);
+    Status(5, shown);
+    PlacePicture(image, PicturesPerRow(picture.Size), column);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <array>
 
 #include "base/codepage.h"
+#include "base/esmall.h"
 #include "forms/qttext.h"
 
 namespace medl {
@@ -157,5 +158,17 @@ const PrintImage& BuiltInPicture(int slot) {
 }
 
 std::string BuiltInPictureName(int slot) { return "PrBildres" + std::to_string(SlotOf(slot)); }
+
+PrintImage ClosingPicture(int slot, const std::string& path, std::string& shown, std::string& why) {
+  why.clear();
+  PrintImage loaded;
+  if (FileFound(path) && LoadPictureFile(path, loaded, why)) {
+    shown = path.substr(0, 128);
+    return loaded;
+  }
+  if (!FileFound(path)) why.clear();
+  shown = BuiltInPictureName(slot);
+  return BuiltInPicture(slot);
+}
 
 }  // namespace medl

@@ -24,4 +24,12 @@ bool LoadPictureFile(const std::string& path, PrintImage& out, std::string& why)
 const PrintImage& BuiltInPicture(int slot);
 std::string BuiltInPictureName(int slot);
 
+// The picture of a closing-picture slot: its file, or the slot's built-in
+// picture when the file is missing or cannot be read. `shown` receives what
+// was used (the path's first 128 characters, or "PrBildresN"); `why` the
+// reason a file that is there could not be read, empty otherwise.
+PrintImage ClosingPicture(int slot, const std::string& path, std::string& shown, std::string& why);
+// A slot's pictures per row: its size, at least 1.
+inline int PicturesPerRow(std::int32_t size) { return size > 0 ? size : 1; }
+
 }  // namespace medl

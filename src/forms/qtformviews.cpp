@@ -11,6 +11,7 @@
 #include "forms/eregformview.h"
 #include "forms/qtchoosers.h"
 #include "forms/qtfiledlgaction.h"
+#include "forms/qtgridform.h"
 
 namespace medl {
 
@@ -25,6 +26,7 @@ void InstallQtFormViews() {
   SetViewMaker<TEPickForm>([](TEPickForm& form) { return std::make_unique<QtPickFormDlg>(form); });
   SetViewMaker<TFileDlgActionForm>(
       [](TFileDlgActionForm& form) { return std::make_unique<QtFileDlgActionView>(form); });
+  SetViewMaker<Tgridform>(MakeQtGridView);
   SetViewMaker<TEKonfigDlg>([](TEKonfigDlg& form) { return std::make_unique<QtKonfigDlg>(form); });
   SetViewMaker<Tedatadir>([](Tedatadir& form) { return std::make_unique<QtDataFolderDialog>(form); });
   SetViewMaker<TEdateDlg>([](TEdateDlg& form) { return std::make_unique<QtDateDialog>(form); });

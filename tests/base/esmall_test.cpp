@@ -226,6 +226,37 @@ TEST(Html, EntitiesForTwelveLettersOnly) {
   EXPECT_EQ(got.substr(252), "&ou");
 }
 
+TEST(Html, DataCannotChangeTheMarkupAndIsNeverCut) {
+  struct Case {
+    const char* in;  // UTF-8 here, Windows-1252 when given
+    const char* want;
+  } cases[] = {
+      {"Åsa & Örjan", "&Aring;sa &amp; &Ouml;rjan"},
+      {"<script>\"x\"</script>", "&lt;script&gt;&quot;x&quot;&lt;/script&gt;"},
+      {"&Auml;", "&amp;Auml;"},           // an entity in the data is data
+      {"àøñ€", "&#224;&#248;&#241;&#8364;"},  // other letters whatever the page's code page
+      {"'a'", "'a'"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HtmlData(W(c.in)), c.want) << c.in;
+  EXPECT_EQ(HtmlLetters(std::string(100, '\xF6')).size(), 600u);
+  EXPECT_EQ(HtmlData(std::string(300, '<')).size(), 1200u);
+}
+
+TEST(Xml, DataIsEscapedAndHeldInIso88591) {
+  struct Case {
+    const char* in;
+    const char* want;
+  } cases[] = {
+      {"A & B <Ö>", "A &amp; B &lt;\xD6&gt;"},  // Ö is ISO-8859-1: it stays a byte
+      {"\"citat\"", "&quot;citat&quot;"},
+      {"5 €, „så”", "5 &#8364;, &#8222;s\xE5&#8221;"},
+      {"a\x01" "b\tc", "a b\tc"},  // a control character XML cannot hold
+  };
+  for (const Case& c : cases) EXPECT_EQ(XmlData(W(c.in)), c.want) << c.in;
+  EXPECT_EQ(XmlCommentText("a -- b --- c-"), "a - - b - - - c-");
+  EXPECT_EQ(XmlCommentText("<!--"), "&lt;!- -");
+}
+
 TEST(Tags, OneCharacter) {
   struct Case {
     char in;

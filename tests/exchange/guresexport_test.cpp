@@ -11,6 +11,7 @@
 #include "base/codepage.h"
 #include "base/ecountform.h"
 #include "base/emsgtxt.h"
+#include "base/esmall.h"
 #include "base/glodefs.h"
 #include "base/randomness.h"
 #include "exchange/listedpick.h"
@@ -109,10 +110,9 @@ TEST(ResultLines, TaggedParagraphsDoubleAngleBracketsTagDosLettersAndMarkTheWinn
   EXPECT_EQ(long_line.substr(long_line.size() - 3), "<D>");
 }
 
-TEST(ResultLines, PageTextsCannotBecomeMarkupAndArePlainAscii) {
-  EXPECT_EQ(ResultPageText("<b>x</b> & co"), "&lt;b&gt;x&lt;/b&gt; &amp; co");
-  EXPECT_EQ(ResultPageText(W("\"Åsa\" Øberg €")), "&quot;&Aring;sa&quot; &#216;berg &#8364;");
-  EXPECT_EQ(ResultPageText("a\r\nb"), "a  b");
+TEST(ResultLines, PageTextsCannotBecomeMarkupAndOnlyWebAddressesBecomeLinks) {
+  EXPECT_EQ(HtmlData("<b>x</b> & co"), "&lt;b&gt;x&lt;/b&gt; &amp; co");
+  EXPECT_EQ(HtmlData(W("\"Åsa\" Øberg €")), "&quot;&Aring;sa&quot; &#216;berg &#8364;");
   struct Case {
     const char* arrurl;
     const char* link;

@@ -160,6 +160,19 @@ TEST_F(IxportTest, TheHeaderLineIsLeftOutOnlyForMarkupKindsWhateverTheirCase) {
   }
 }
 
+TEST_F(IxportTest, ALongLineIsWrittenWholeAndAShortOneAsTheLineCallWritesIt) {
+  TempDir dir;
+  const std::string path = dir.File("sida.htm");
+  ASSERT_TRUE(IxportCreate(nullptr, ';', path, 0));
+  const std::string long_line(300, 'x');
+  EXPECT_TRUE(IxportWriteLongLine(long_line));
+  EXPECT_TRUE(IxportWriteLine(long_line));  // the line call cuts at 255
+  EXPECT_TRUE(IxportWriteLongLine("kort"));
+  EXPECT_TRUE(Close());
+  EXPECT_EQ(lines, 3);
+  EXPECT_EQ(ReadFile(path), long_line + "\r\n" + std::string(255, 'x') + "\r\nkort\r\n");
+}
+
 TEST_F(IxportTest, WriteAddsNoLineEndAndEveryCallCountsAsALine) {
   const std::string path = dir.File("sida.pdf");
   ASSERT_TRUE(IxportCreate(nullptr, ';', path, 0));

@@ -16,18 +16,9 @@
 namespace medl {
 namespace {
 
-std::string RunTool(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  ::pclose(pipe);
-  return out;
-}
+using test::RunTool;
 
-std::string Quote(const std::string& path) { return "'" + path + "'"; }
+std::string Quote(const std::string& path) { return test::ShellQuote(path); }
 
 // The value of a "Name:   value" line of pdfinfo.
 std::string Info(const std::string& info, const std::string& name) {

@@ -1,5 +1,8 @@
 #include "support/testsupport.h"
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,5 +36,33 @@ void WriteFile(const std::string& path, std::string_view bytes) {
 }
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+std::string RunTool(const std::string& command, int* exit_status) {
+  std::string out;
+  if (exit_status) *exit_status = -1;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  const int status = ::pclose(pipe);
+  if (exit_status && status != -1 && WIFEXITED(status)) *exit_status = WEXITSTATUS(status);
+  return out;
+}
+
+std::string ShellQuote(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') quoted += "'\\''";
+    else quoted += c;
+  }
+  return quoted + "'";
+}
+
+bool HaveTool(const std::string& name) {
+  int status = -1;
+  RunTool("command -v " + ShellQuote(name) + " >/dev/null 2>&1", &status);
+  return status == 0;
+}
 
 }  // namespace medl::test

@@ -1,5 +1,6 @@
 // Helpers shared by the tests: a temporary folder removed afterwards, whole
-// file reads and writes, and the path of the project's test data.
+// file reads and writes, running the standard tools, and the path of the
+// project's test data.
 #pragma once
 
 #include <string>
@@ -24,6 +25,15 @@ class TempDir {
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, std::string_view bytes);
 bool Exists(const std::string& path);
+
+// Runs a shell command and returns what it wrote to standard output;
+// `exit_status` (when given) receives its exit status, -1 when it could
+// not run.
+std::string RunTool(const std::string& command, int* exit_status = nullptr);
+// A word for the shell: the text between single quotes.
+std::string ShellQuote(std::string_view text);
+// Whether a program of that name is on the PATH.
+bool HaveTool(const std::string& name);
 
 #ifdef MEDL_TEST_DATA
 inline std::string TestData(std::string_view name) { return std::string(MEDL_TEST_DATA) + "/" + std::string(name); }
