@@ -12,7 +12,8 @@ packages=(
   libjpeg-dev
   libxml2-utils xsltproc
   chromium
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev libssl-dev openssl
+  python3-aiosmtpd
   libsqlite3-dev
   clang libclang-rt-14-dev
   mariadb-server

@@ -163,6 +163,11 @@ FileChooserService* g_files = nullptr;
 FileChooserService& FileChooser() { return g_files ? *g_files : g_default_files; }
 void SetFileChooser(FileChooserService* service) { g_files = service; }
 
+std::vector<std::string> FileChooserService::ChooseMany(const FileDialogRequest& request) {
+  std::optional<std::string> one = Choose(request);
+  return one ? std::vector<std::string>{*one} : std::vector<std::string>{};
+}
+
 std::optional<std::string> ScriptedFileChooser::Choose(const FileDialogRequest& request) {
   asked.push_back(request);
   if (answers.empty()) return std::nullopt;

@@ -425,6 +425,10 @@ class FileChooserService {
   // The chosen file's absolute path, or nothing on Cancel. The dialog never
   // asks before a file is replaced: its caller does.
   virtual std::optional<std::string> Choose(const FileDialogRequest& request) = 0;
+  // An open dialog in which several existing files may be chosen: their
+  // paths in the dialog's order, none on Cancel. Unless overridden, the
+  // one file Choose gives.
+  virtual std::vector<std::string> ChooseMany(const FileDialogRequest& request);
 };
 
 FileChooserService& FileChooser();

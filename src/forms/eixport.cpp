@@ -1,8 +1,5 @@
 #include "forms/eixport.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "base/codepage.h"
@@ -13,6 +10,7 @@
 #include "base/etider.h"
 #include "base/glodefs.h"
 #include "forms/efiledlg.h"
+#include "forms/safefile.h"
 #include "isam/fileops.h"
 
 namespace medl {
@@ -59,96 +57,6 @@ std::string Absolute(std::string_view path) {
   const std::string cwd = CurrentFolder();
   return cwd == "/" ? "/" + std::string(path) : cwd + "/" + std::string(path);
 }
-
-bool NameTaken(const std::string& path) {
-  struct stat st {};
-  return ::lstat(SystemPath(path).c_str(), &st) == 0;
-}
-
-// A name beside the target that nothing has: the file is written there
-// until it is complete. It is hidden, so that no chooser lists it.
-std::string TemporaryNameBeside(const std::string& target) {
-  const std::string folder = SplitPath(target).folder;
-  const std::string prefix = (folder == "/" ? std::string() : folder) + "/.ixport-" + std::to_string(::getpid());
-  for (int n = 1;; ++n) {
-    std::string name = prefix + "-" + std::to_string(n) + ".tmp";
-    if (!NameTaken(name)) return name;
-  }
-}
-
-// A file being created: written under a temporary name, buffered, and put
-// in place of the target by Commit. The first failure is kept.
-class SafeFileWriter {
- public:
-  ~SafeFileWriter() { Abandon(); }
-
-  int Open(const std::string& target) {
-    Abandon();
-    error_ = 0;
-    pos_ = 0;
-    if (DirFound(target)) return error_ = winerr::kAccessDenied;
-    target_ = target;
-    temp_ = TemporaryNameBeside(target);
-    error_ = CurrentFileOps().Create(temp_, handle_);
-    if (error_ != 0) handle_ = -1;
-    return error_;
-  }
-  bool IsOpen() const { return handle_ >= 0; }
-  int error() const { return error_; }
-
-  bool Write(std::string_view bytes) {
-    if (error_ != 0 || handle_ < 0) return false;
-    buffer_.append(bytes);
-    return buffer_.size() < kChunk || PassOn();
-  }
-  // Hands the buffered bytes to the system.
-  bool PassOn() {
-    if (error_ != 0 || handle_ < 0) return false;
-    if (buffer_.empty()) return true;
-    std::size_t done = 0;
-    const int e = CurrentFileOps().WriteAt(handle_, pos_, buffer_.data(), buffer_.size(), done);
-    pos_ += static_cast<std::int64_t>(done);
-    // A write that stops short without an error found no room.
-    if (e == 0 && done < buffer_.size()) error_ = winerr::kDiskFull;
-    else error_ = e;
-    buffer_.clear();
-    return error_ == 0;
-  }
-  // Everything to the disk, then the file takes the target's name. On a
-  // failure the temporary file goes and the target stays as it was.
-  int Commit() {
-    if (handle_ < 0) return error_;
-    FileOps& ops = CurrentFileOps();
-    PassOn();
-    if (error_ == 0) error_ = ops.Flush(handle_);
-    const int closed = ops.Close(handle_);
-    handle_ = -1;
-    if (error_ == 0) error_ = closed;
-    if (error_ == 0) error_ = ops.Replace(temp_, target_);
-    if (error_ != 0) {
-      ops.Delete(temp_);
-      return error_;
-    }
-    // The new name on the disk too; the file is in place whatever this says.
-    SyncFolder(SplitPath(target_).folder);
-    return 0;
-  }
-  void Abandon() {
-    if (handle_ < 0) return;
-    CurrentFileOps().Close(handle_);
-    CurrentFileOps().Delete(temp_);
-    handle_ = -1;
-    buffer_.clear();
-  }
-
- private:
-  std::string target_;
-  std::string temp_;
-  int handle_ = -1;
-  std::int64_t pos_ = 0;
-  std::string buffer_;
-  int error_ = 0;
-};
 
 struct IxportState {
   bool open = false;

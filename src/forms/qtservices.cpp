@@ -200,6 +200,31 @@ std::optional<std::string> QtFileChooser::Choose(const FileDialogRequest& reques
   }
 }
 
+std::vector<std::string> QtFileChooser::ChooseMany(const FileDialogRequest& request) {
+  if (g_closing) return {};
+  QWidget* owner = request.owner ? static_cast<QWidget*>(request.owner) : QApplication::activeWindow();
+  QFileDialog dialog(owner, QStr(request.title), QStr(request.folder));
+  dialog.setObjectName("filedialog");
+  dialog.setOptions(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  if (const QStringList filters = QtNameFilters(request.filter); !filters.isEmpty()) dialog.setNameFilters(filters);
+  for (;;) {
+    if (dialog.exec() != QDialog::Accepted) return {};
+    std::vector<std::string> paths;
+    bool writable = true;
+    for (const QString& file : dialog.selectedFiles()) {
+      const std::string utf8 = QFileInfo(file).absoluteFilePath().toStdString();
+      paths.push_back(Utf8ToCp1252Exact(utf8));
+      writable = writable && Cp1252ToUtf8(paths.back()) == utf8;
+    }
+    if (writable) return paths;
+    MessageBoxes().Show(W("Namnet har tecken som programmet inte kan skriva. Välj ett annat namn."), "info",
+                        mb::kOk | mb::kIconExclamation);
+    if (g_closing) return {};
+  }
+}
+
 bool QtUrlOpener::Open(const std::string& url) {
   if (!OpenableUrl(url)) return false;
   const QUrl link(QStr(url), QUrl::StrictMode);

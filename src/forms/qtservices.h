@@ -71,6 +71,7 @@ class QtScreenCursor : public ScreenCursorService {
 class QtFileChooser : public FileChooserService {
  public:
   std::optional<std::string> Choose(const FileDialogRequest& request) override;
+  std::vector<std::string> ChooseMany(const FileDialogRequest& request) override;
 };
 
 // A filter "description|patterns|..." as Qt's name filters

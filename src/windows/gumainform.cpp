@@ -9,6 +9,7 @@
 #include "model/gudefs.h"
 #include "model/gumedlfile.h"
 #include "windows/gumainhandlers.h"
+#include "windows/gupick32.h"
 
 namespace medl {
 
@@ -67,6 +68,7 @@ std::string RecordSizesLine() {
 }
 
 TMainForm::TMainForm(VorpMainView& view, ClubDataLayer& data) : TVorpMainForm(view), data_(data) {
+  InstallClubPicks();
   for (const MainCommand& c : MainCommands()) {
     const bool allowed = c.gate != Gate::kDisabled;
     states_.push_back({allowed && Built(c), false, W(c.caption), allowed});

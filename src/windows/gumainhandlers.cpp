@@ -9,7 +9,9 @@
 #include "base/esmall.h"
 #include "exchange/guexport.h"
 #include "exchange/guimport.h"
+#include "exchange/guresexport.h"
 #include "exchange/gusqlexport.h"
+#include "exchange/usendemail.h"
 #include "model/gubuffers.h"
 #include "model/gufileio.h"
 #include "model/gurecords.h"
@@ -109,6 +111,10 @@ const std::vector<NamedHandler>& Handlers() {
       {"anmlningar2Click", [](TMainForm& f) { ShowTvlLista(f.Owner(), tvlkind::kEntries); }},
       {"resultat2Click", [](TMainForm& f) { ShowTvlLista(f.Owner(), tvlkind::kResults); }},
       {"resultatbrs2Click", [](TMainForm& f) { ShowResultatBors(f.Owner()); }},
+      {"mtagningventuraClick", [](TMainForm& f) { ExportMarkenVentura(f.Owner()); }},
+      {"skickaEmailClick", [](TMainForm& f) { ShowSendEmailForm(f.Owner()); }},
+      {"resventuraClick", [](TMainForm& f) { ExportResultatVentura(f.Owner()); }},
+      {"reshtmlClick", [](TMainForm& f) { ExportResultatHtml(f.Owner()); }},
   };
   return table;
 }

@@ -9,6 +9,7 @@
 #include "base/esmall.h"
 #include "base/esort.h"
 #include "base/etider.h"
+#include "forms/clubpicks.h"
 #include "forms/fixtwalk.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
@@ -331,6 +332,15 @@ MemberPicker MedlPicker() {
   return [](WindowHandle owner, std::string_view title, const MemberPickOptions& o) -> std::unique_ptr<TEPick> {
     return TMedlPick::InitM(owner, title, o.emailonly, o.multi, o.sorter, o.sforce, o.filter, o.fforce, o.nrforce);
   };
+}
+
+void InstallClubPicks() {
+  SetMedlPickMaker([](WindowHandle owner, std::string_view name, const MedlPickOptions& o) -> std::unique_ptr<TEPick> {
+    return TMedlPick::InitM(owner, name, o.emailonly, o.multi, o.sorter, o.sforce, o.filter, o.fforce, o.nrforce);
+  });
+  SetAnmPickMaker([](WindowHandle owner, std::string_view name, const AnmPickOptions& o) -> std::unique_ptr<TEPick> {
+    return TAnmPick::InitA(owner, name, o.multi, o.datum, o.xonly, o.skod);
+  });
 }
 
 }  // namespace medl

@@ -88,5 +88,8 @@ std::string CompetitionDateText();
 
 // TMedlPick as the member pick of the printed lists.
 MemberPicker MedlPicker();
+// Makes these the pick lists that the reports and exports open
+// (forms/clubpicks.h). The main window does it when it is made.
+void InstallClubPicks();
 
 }  // namespace medl

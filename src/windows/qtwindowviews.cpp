@@ -1,7 +1,10 @@
 #include "windows/qtwindowviews.h"
 
+#include <QApplication>
+
 #include <memory>
 
+#include "exchange/sendemail.h"
 #include "windows/guanmform1view.h"
 #include "windows/gufilterformview.h"
 #include "windows/guinfoformview.h"
@@ -9,6 +12,7 @@
 #include "windows/gumedlformview.h"
 #include "windows/gusorterformview.h"
 #include "windows/gutvlformview.h"
+#include "windows/usendemailview.h"
 
 namespace medl {
 
@@ -17,9 +21,12 @@ void InstallQtWindowViews() {
   SetViewMaker<TInfoDlgForm>([](TInfoDlgForm& form) { return std::make_unique<QtInfoDlg>(form); });
   SetViewMaker<TmedlDlg>([](TmedlDlg& form) { return std::make_unique<QtMedlDlg>(form); });
   SetViewMaker<TsorterDlg>([](TsorterDlg& form) { return std::make_unique<QtSorterDlg>(form); });
-  SetViewMaker<TtvlDlg>([](TtvlDlg& form) { return std::make_unique<QtTvlDlg>(form); });
+  // What the e-mail form's background send reports runs in the event loop.
+  SetMainThreadWake([] { QMetaObject::invokeMethod(qApp, [] { RunPostedWork(); }, Qt::QueuedConnection); });
+  SetViewMaker<TFormSendEmail>([](TFormSendEmail& form) { return std::make_unique<QtSendEmailForm>(form); });
   SetViewMaker<TanmDlg1>([](TanmDlg1& form) { return std::make_unique<QtAnmDlg1>(form); });
   SetViewMaker<TlagAnmDlg1>([](TlagAnmDlg1& form) { return std::make_unique<QtLagAnmDlg1>(form); });
+  SetViewMaker<TtvlDlg>([](TtvlDlg& form) { return std::make_unique<QtTvlDlg>(form); });
 }
 
 }  // namespace medl
