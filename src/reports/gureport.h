@@ -24,12 +24,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "base/services.h"
 #include "base/ulktypes.h"
 #include "forms/egiro.h"
+#include "forms/epickform32.h"
 #include "model/gudefs.h"
 
 namespace medl {
@@ -99,6 +103,8 @@ std::string CompetitionDateText(const AnmRec& anm);
 // surcharge, or when they are 0 the fee of its class under CurAnm's fees,
 // late when the slot is, an open class charged by the member's class.
 double MemberEntryFee(const persanmRec& slot);
+// The same for a member of the class memberClass.
+double MemberEntryFee(const persanmRec& slot, std::string_view memberClass);
 
 // ---- Label and payment-slip texts -------------------------------------------------------
 
@@ -121,6 +127,50 @@ struct GiroSlipText {
 void AppendCapped(std::string& text, std::string_view more, std::size_t cap);
 
 inline constexpr const char* kCrLf = "\r\n";
+
+// Appends a line of a slip's message and CR LF, as far as the cap allows.
+void AppendSlipLine(std::string& gtxt, std::string_view line);
+
+// Puts the texts into the current slip (CurGiro) and prints it in the
+// layout of the kind; false once the job is cancelled.
+bool PrintGiroSlipText(const GiroSlipText& slip, Tgirotyp kind);
+
+// ---- Picks --------------------------------------------------------------------------------
+
+// The pick lists of the club data are windows (gupick32.h); the printed
+// lists are handed a picker that builds the list, runs its dialogs and
+// answers the pick (nullptr counts as cancelled). After GetPickData(i)
+// CurMedl, or CurAnm with CurLag, holds picked record i.
+struct MemberPickOptions {
+  bool emailonly = false;  // only members with an e-mail address
+  bool multi = true;       // several members may be picked
+  bool sorter = false;     // sorted by the club's sort order
+  bool sforce = false;     // the sort dialog first
+  bool filter = false;     // the club's stored member filter applies
+  bool fforce = false;     // the filter dialog first
+  bool nrforce = false;    // lines begin with the member number
+  friend bool operator==(const MemberPickOptions&, const MemberPickOptions&) = default;
+};
+struct CompetitionPickOptions {
+  bool multi = true;
+  bool datum = false;     // only competitions on or after today
+  bool xonly = false;     // only competitions with entries
+  std::int32_t skod = 0;  // sort code (gupick32.h)
+  friend bool operator==(const CompetitionPickOptions&, const CompetitionPickOptions&) = default;
+};
+using MemberPicker =
+    std::function<std::unique_ptr<TEPick>(WindowHandle owner, std::string_view title, const MemberPickOptions&)>;
+using CompetitionPicker =
+    std::function<std::unique_ptr<TEPick>(WindowHandle owner, std::string_view title, const CompetitionPickOptions&)>;
+
+// "Välj medlem(mar)" and "Välj tävling(ar)", the captions of the lists' picks.
+const std::string& MemberPickTitle();
+const std::string& CompetitionPickTitle();
+
+// Walks the picked records (GetPickData 0, 1, ...; a record number of 0 is
+// passed over) until the pick ends or visit answers false. The number of
+// records visited.
+int ForEachPicked(TEPick& pick, const std::function<bool(std::int32_t rec)>& visit);
 
 // ---- Lines of fields ----------------------------------------------------------------------
 

@@ -8,6 +8,8 @@
 #include "exchange/guexport.h"
 #include "exchange/guimport.h"
 #include "exchange/gusqlexport.h"
+#include "reports/gulistmedl.h"
+#include "windows/gupick32.h"
 #include "windows/gumainform.h"
 
 namespace medl {
@@ -52,6 +54,13 @@ const std::vector<NamedHandler>& Handlers() {
       {"medlemmar4Click", [](TMainForm& f) { SqlExport(f.Owner(), 'M'); }},
       {"sqlfreningen1Click", [](TMainForm& f) { SqlExport(f.Owner(), 'K'); }},
       {"datasql1Click", [](TMainForm& f) { SqlExport(f.Owner(), 'X'); }},
+      {"allauppgifter1Click", [](TMainForm& f) { PrintMedlLista(f.Owner(), MedlPicker(), 1); }},
+      {"viktigauppgifter1Click", [](TMainForm& f) { PrintMedlLista(f.Owner(), MedlPicker(), 2); }},
+      {"etiketter1Click", [](TMainForm& f) { PrintMedlEtiketter(f.Owner(), MedlPicker()); }},
+      {"giromedlemsavgifter1Click", [](TMainForm& f) { PrintMedlAvgGiro(f.Owner(), MedlPicker()); }},
+      {"etiketter2Click", [](TMainForm& f) { PrintAnmEtiketter(f.Owner(), AnmPicker()); }},
+      {"girotvling1Click", [](TMainForm& f) { PrintTvlGiro(f.Owner(), AnmPicker()); }},
+      {"giromedlem1Click", [](TMainForm& f) { PrintMedlTvlGiro(f.Owner(), MedlPicker(), AnmPicker()); }},
   };
   return table;
 }

@@ -327,4 +327,16 @@ void TAnmPick::AnmPickSort() {
   SortDone();
 }
 
+MemberPicker MedlPicker() {
+  return [](WindowHandle owner, std::string_view title, const MemberPickOptions& o) -> std::unique_ptr<TEPick> {
+    return TMedlPick::InitM(owner, title, o.emailonly, o.multi, o.sorter, o.sforce, o.filter, o.fforce, o.nrforce);
+  };
+}
+
+CompetitionPicker AnmPicker() {
+  return [](WindowHandle owner, std::string_view title, const CompetitionPickOptions& o) -> std::unique_ptr<TEPick> {
+    return TAnmPick::InitA(owner, title, o.multi, o.datum, o.xonly, o.skod);
+  };
+}
+
 }  // namespace medl

@@ -30,6 +30,7 @@
 #include <string_view>
 
 #include "forms/epickform32.h"
+#include "reports/gureport.h"
 
 namespace medl {
 
@@ -84,5 +85,9 @@ class TAnmPick : public TEPick {
 // late-entry deadline's date followed by tDatum, "2024-05-12" (plus the
 // letter tDatum may have).
 std::string CompetitionDateText();
+
+// TMedlPick and TAnmPick as the pickers of the printed lists.
+MemberPicker MedlPicker();
+CompetitionPicker AnmPicker();
 
 }  // namespace medl

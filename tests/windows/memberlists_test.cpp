@@ -1,0 +1,266 @@
+// The member lists, labels and fee slips of the "rapporter" menu chosen
+// through the main window's controller over a club in a temporary home,
+// picked in the real pick lists and printed to PDF files that qpdf and
+// poppler read back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/codepage.h"
+#include "base/esmall.h"
+#include "base/glodefs.h"
+#include "base/printers.h"
+#include "base/randomness.h"
+#include "base/userdirs.h"
+#include "exchange/guimport.h"
+#include "forms/emodal.h"
+#include "forms/epickform32.h"
+#include "forms/printsurface.h"
+#include "forms/qtapp.h"
+#include "model/clubdbfixture.h"
+#include "model/guanmfile.h"
+#include "model/gubuffers.h"
+#include "model/gumedlfile.h"
+#include "support/fakemainview.h"
+#include "support/testsupport.h"
+#include "windows/gufilterform.h"
+#include "windows/gumainform.h"
+#include "windows/gusorterform.h"
+#include "windows/modelclubdata.h"
+
+namespace medl {
+namespace {
+
+class MemberListCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProcess();
+    SetUserFolders(dir_.File("config"), dir_.File("docs"));
+    SetRandom(&random_);
+    printers_.printers = {ScriptedPrinters::Printer("Kontorsskrivare")};
+    printers_.default_index = 0;
+    SetPrinters(&printers_);
+    SetPrintSurfaces(nullptr);  // the Qt surfaces
+    SetPrintToPdfFolder(pdf_folder_);
+    services_.clock.Set({2024, 5, 16, 4, 8, 30, 5, 0});
+  }
+  void TearDown() override {
+    if (form_) form_->FormDestroy();
+    form_.reset();
+    ClearPrintToPdfSetting();
+    SetPrinters(nullptr);
+    SetRandom(nullptr);
+    SetUserFolders("", "");
+    ResetProcess();
+  }
+  static void ResetProcess() {
+    test::ResetClubDataState();
+    ResetMainFormState();
+    ResetSmallState();
+    FormScale = 100;
+  }
+
+  // Club "OK Orion" with `members` members and, in season 2, competitions
+  // that the first `entered` members entered.
+  void MakeClub(int members, int competitions = 0, int entered = 0) {
+    const std::string data = dir_.File("docs/Vorp/data");
+    std::filesystem::create_directories(data);
+    Konfig.AppDataDir[kThisAppNr].assign(data);
+    ASSERT_TRUE(InitRecords());
+    CreateRegisterFile();
+    OpenRegister();
+    ClearInfoRec();
+    CurInfo.Klubb = "OK Orion";
+    CurInfo.EgetPG = "12345-6";
+    CurInfo.EgetBG = "987-6543";
+    CurInfo.Category[1].Name = "SE";
+    CurInfo.Category[1].medlavg = 300;
+    std::int32_t club = 0;
+    ClubStore(true, club);
+    CreateMemberFile();
+    ASSERT_TRUE(MedlOpen);
+    std::vector<std::int32_t> recs;
+    for (int i = 0; i < members; ++i) {
+      ClearMedlRec();
+      CurMedl.lastname = "Namn" + IntStrZero(i + 1, 3);
+      CurMedl.firstname = i % 2 ? "Eva" : "Bo";
+      CurMedl.adress = "Gata " + std::to_string(i + 1);
+      CurMedl.postnr = "123 45";
+      CurMedl.ort = "Orsa";
+      CurMedl.persnr = "750101-1234";
+      CurMedl.avgkod = "SE";
+      CurMedl.aktiv = "H21";
+      std::int32_t n = 0;
+      MedlStore(true, n);
+      ASSERT_TRUE(IsamOK);
+      recs.push_back(n);
+    }
+    CurInfo.anmval = 2;
+    OpenCompetitionFiles(true);
+    for (int c = 0; c < competitions; ++c) {
+      ClearAnmRec();
+      CurAnm.tDatum = "24-06-" + IntStrZero(c + 1, 2);
+      CurAnm.Arr = "Mora OK";
+      CurAnm.Tvl = "Natt-OL";
+      CurAnm.avgo = 100;
+      for (int i = 0; i < entered; ++i) {
+        persanmRec& e = CurAnm.persAnm[i + 1];
+        e.prec = static_cast<std::int16_t>(recs[static_cast<std::size_t>(i)]);
+        e.lastname = "Namn" + IntStrZero(i + 1, 3);
+        e.firstname = i % 2 ? "Eva" : "Bo";
+        e.klass = "H21";
+        e.avgift = 100;
+      }
+      CountCompetitionTotals();
+      std::int32_t n = 0;
+      AnmStore(true, n);
+      ASSERT_TRUE(IsamOK);
+    }
+    CloseMemberFile();
+    CloseRegister();
+    DoneRecords();
+    ResetProcess();
+
+    view_ = std::make_unique<test::FakeMainView>();
+    data_ = std::make_unique<ModelClubData>();
+    form_ = std::make_unique<TMainForm>(*view_, *data_);
+    form_->FormCreate();
+    form_->Command("v00");
+    form_->Command("s02");
+    ASSERT_TRUE(MedlOpen);
+    ASSERT_TRUE(SeasonOpen);
+  }
+
+  // Chooses the item with every record picked and the filter and sort
+  // dialogs left as they are; the PDF files it wrote, in order.
+  std::vector<std::string> Choose(const char* item, std::size_t picks = 1) {
+    EXPECT_TRUE(form_->State(item).enabled) << item;
+    ScopedViewScript<TEPickForm> pick([](TEPickForm& d) {
+      d.allbtnClick();
+      d.okBtnClick();
+    });
+    ScopedViewScript<TsorterDlg> sort([](TsorterDlg& d) { d.BitBtn1Click(); });
+    ScopedViewScript<TFilterDlg> filter([](TFilterDlg& d) { d.BitBtn1Click(); });
+    const int before = PdfCount();
+    form_->Command(item);
+    EXPECT_EQ(pick.shown, picks) << item;
+    std::vector<std::string> files;
+    for (int i = before + 1; i <= PdfCount(); ++i) files.push_back(PdfFile(i));
+    return files;
+  }
+  int PdfCount() const {
+    if (!std::filesystem::exists(pdf_folder_)) return 0;
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator(pdf_folder_), {}));
+  }
+  std::string PdfFile(int i) const { return pdf_folder_ + "/utskrift-" + IntStrZero(i, 4) + ".pdf"; }
+  // The text of page `page` (0: every page) of a PDF that qpdf finds sound.
+  static std::string PdfText(const std::string& file, int page = 0) {
+    int status = -1;
+    const std::string check = test::RunTool("qpdf --check " + test::ShellQuote(file) + " 2>&1", &status);
+    EXPECT_EQ(status, 0) << check;
+    const std::string pages = page > 0 ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
+    return test::RunTool("pdftotext -layout" + pages + " " + test::ShellQuote(file) + " -");
+  }
+  static int Pages(const std::string& file) {
+    const std::string text = PdfText(file);
+    return static_cast<int>(std::count(text.begin(), text.end(), '\f'));
+  }
+  static int Count(const std::string& text, const std::string& words) {
+    int n = 0;
+    for (std::size_t at = text.find(words); at != std::string::npos; at = text.find(words, at + 1)) ++n;
+    return n;
+  }
+
+  QApplication& app_ = test::App();
+  test::TempDir dir_;
+  std::string pdf_folder_ = dir_.File("pdf");
+  ScopedTestServices services_;
+  ScriptedRandom random_;
+  ScriptedPrinters printers_;
+  std::unique_ptr<test::FakeMainView> view_;
+  std::unique_ptr<ModelClubData> data_;
+  std::unique_ptr<TMainForm> form_;
+};
+
+TEST_F(MemberListCommands, A200MemberListRunsToSeveralPagesWithItsFootAndContinuationHeading) {
+  MakeClub(200);
+  for (const char* item : {"allauppgifter1", "viktigauppgifter1"}) {
+    SCOPED_TRACE(item);
+    const std::vector<std::string> files = Choose(item);
+    ASSERT_EQ(files.size(), 1u);
+    const int pages = Pages(files[0]);
+    ASSERT_GE(pages, 3);
+    const std::string first = PdfText(files[0], 1);
+    EXPECT_NE(first.find("medlemsrapport"), std::string::npos);
+    EXPECT_NE(first.find("\"medlemsrapport\" forts..."), std::string::npos) << first;
+    EXPECT_NE(first.find("2024-05-16"), std::string::npos) << "the foot's date";
+    for (int p = 2; p <= pages; ++p) {
+      const std::string text = PdfText(files[0], p);
+      EXPECT_NE(text.find("forts.. \"medlemsrapport\" sida:  " + std::to_string(p)), std::string::npos) << text;
+    }
+    const std::string last = PdfText(files[0], pages);
+    EXPECT_NE(last.find("Antal utskrivna medlemmar:200"), std::string::npos) << last;
+    EXPECT_EQ(Count(last, "forts..."), 0) << "the last foot has no forts...";
+    EXPECT_EQ(Count(PdfText(files[0]), "Namn"), 200);
+  }
+}
+
+TEST_F(MemberListCommands, MemberLabelsAllPickedEndWithTheCountLabelAndNoUrval) {
+  MakeClub(5);
+  const std::vector<std::string> files = Choose("etiketter1");
+  ASSERT_EQ(files.size(), 1u);
+  const std::string text = PdfText(files[0]);
+  EXPECT_NE(text.find("Adresser. .."), std::string::npos) << text;
+  EXPECT_NE(text.find("Namn005 Bo"), std::string::npos) << text;
+  EXPECT_NE(text.find("Utskrivna etiketter:  5 [  5]"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Urval."), std::string::npos) << text;
+}
+
+TEST_F(MemberListCommands, TwoMembersFeeSlipsOverTwoCompetitionsGiveThreeSlipsTheLastForTheTotal) {
+  MakeClub(2, 2, 2);
+  const std::vector<std::string> files = Choose("giromedlem1", 2);
+  ASSERT_EQ(files.size(), 1u);
+  const std::string text = PdfText(files[0]);
+  EXPECT_EQ(Count(text, "PG:12345-6, BG:987-6543"), 3) << text;
+  const std::size_t first = text.find("Bo Namn001");
+  const std::size_t second = text.find("Eva Namn002");
+  const std::size_t total = text.find("Sammanlagt ");
+  ASSERT_NE(first, std::string::npos) << text;
+  ASSERT_NE(second, std::string::npos) << text;
+  ASSERT_NE(total, std::string::npos) << text;
+  EXPECT_LT(first, second);
+  EXPECT_LT(second, total);
+}
+
+TEST_F(MemberListCommands, EveryWiredItemPrintsFromTheMainWindow) {
+  MakeClub(3, 2, 3);
+  struct Item {
+    const char* name;
+    std::size_t picks;
+    std::vector<std::string> texts;
+  };
+  const std::vector<Item> items = {
+      {"allauppgifter1", 1, {"medlemsrapport", "Antal utskrivna medlemmar:  3"}},
+      {"viktigauppgifter1", 1, {"medlemsrapport", "Namn003"}},
+      {"etiketter1", 1, {"Adresser. ..", "Namn002 Eva", "Utskrivna etiketter:  3 [  3]"}},
+      {"giromedlemsavgifter1", 1, {"Medlavg: 300.00", "Eva Namn002"}},
+      {"etiketter2", 1, {"Anmälning", "Mora OK 24-06-01", "Mora OK 24-06-02", "Namn001 Bo"}},
+      {"girotvling1", 1, {"Anmavg:  100.00", "Bo Namn001"}},
+      {"giromedlem1", 2, {"Antal anmälningar :    2", "Sammanlagt "}},
+  };
+  for (const Item& item : items) {
+    SCOPED_TRACE(item.name);
+    const std::vector<std::string> files = Choose(item.name, item.picks);
+    ASSERT_EQ(files.size(), 1u);
+    const std::string text = PdfText(files[0]);
+    for (const std::string& words : item.texts) EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
+    EXPECT_EQ(MsgBuf.str(), "") << "nothing left to say";
+  }
+}
+
+}  // namespace
+}  // namespace medl
