@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "base/emsgtxt.h"
 #include "base/esmall.h"
 #include "base/glodefs.h"
 #include "base/printers.h"
+#include "base/prsetup.h"
 #include "base/randomness.h"
 #include "base/userdirs.h"
 #include "exchange/guimport.h"
@@ -113,6 +115,7 @@ class MemberListCommands : public ::testing::Test {
         e.lastname = "Namn" + IntStrZero(i + 1, 3);
         e.firstname = i % 2 ? "Eva" : "Bo";
         e.klass = "H21";
+        e.avgflag = fee::kOther;
         e.avgift = 100;
       }
       CountCompetitionTotals();
@@ -133,7 +136,22 @@ class MemberListCommands : public ::testing::Test {
     form_->Command("s02");
     ASSERT_TRUE(MedlOpen);
     ASSERT_TRUE(SeasonOpen);
+    // Labels of 100 x 35 mm, two across, wide enough for the count label's line.
+    CurEtikettEnv.Across = 2;
+    CurEtikettEnv.Rows = 8;
+    CurEtikettEnv.LabelWidth = CurEtikettEnv.ColumnPitch = 1000;
+    CurEtikettEnv.LabelHeight = CurEtikettEnv.RowPitch = 350;
+    CurEtikettEnv.LeftMargin = 50;
+    CurEtikettEnv.TopMargin = 50;
+    CurEtikettEnv.Copies = 1;
   }
+
+  // The set-up of the giro slips: one slip a page.
+  static void UseSlipSetup() {
+    CurEtikettEnv = DefaultEtikettEnv(kGiroSetup, CurEtikettEnv.Printer);
+    CurEtikettEnv.Copies = 1;
+  }
+  static constexpr int kGiroSetup = 10;
 
   // Chooses the item with every record picked and the filter and sort
   // dialogs left as they are; the PDF files it wrote, in order.
@@ -146,6 +164,7 @@ class MemberListCommands : public ::testing::Test {
     ScopedViewScript<TsorterDlg> sort([](TsorterDlg& d) { d.BitBtn1Click(); });
     ScopedViewScript<TFilterDlg> filter([](TFilterDlg& d) { d.BitBtn1Click(); });
     const int before = PdfCount();
+    ResetMsgState();
     form_->Command(item);
     EXPECT_EQ(pick.shown, picks) << item;
     std::vector<std::string> files;
@@ -169,9 +188,28 @@ class MemberListCommands : public ::testing::Test {
     const std::string text = PdfText(file);
     return static_cast<int>(std::count(text.begin(), text.end(), '\f'));
   }
+  // The text with each run of blanks and line ends made one blank: the
+  // spaces of a line come back from the PDF only roughly.
+  static std::string Squeezed(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+      const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\f';
+      if (!blank) out += c;
+      else if (!out.empty() && out.back() != ' ') out += ' ';
+    }
+    return out;
+  }
+  // Where the words stand in the text, however the blanks came out.
+  static std::size_t Find(const std::string& text, const std::string& words) {
+    return Squeezed(text).find(Squeezed(words));
+  }
+  static bool Holds(const std::string& text, const std::string& words) {
+    return Find(text, words) != std::string::npos;
+  }
   static int Count(const std::string& text, const std::string& words) {
+    const std::string t = Squeezed(text), w = Squeezed(words);
     int n = 0;
-    for (std::size_t at = text.find(words); at != std::string::npos; at = text.find(words, at + 1)) ++n;
+    for (std::size_t at = t.find(w); at != std::string::npos; at = t.find(w, at + 1)) ++n;
     return n;
   }
 
@@ -195,15 +233,15 @@ TEST_F(MemberListCommands, A200MemberListRunsToSeveralPagesWithItsFootAndContinu
     const int pages = Pages(files[0]);
     ASSERT_GE(pages, 3);
     const std::string first = PdfText(files[0], 1);
-    EXPECT_NE(first.find("medlemsrapport"), std::string::npos);
-    EXPECT_NE(first.find("\"medlemsrapport\" forts..."), std::string::npos) << first;
-    EXPECT_NE(first.find("2024-05-16"), std::string::npos) << "the foot's date";
+    EXPECT_TRUE(Holds(first, "medlemsrapport"));
+    EXPECT_TRUE(Holds(first, "\"medlemsrapport\" forts...")) << first;
+    EXPECT_TRUE(Holds(first, "2024-05-16")) << "the foot's date";
     for (int p = 2; p <= pages; ++p) {
       const std::string text = PdfText(files[0], p);
-      EXPECT_NE(text.find("forts.. \"medlemsrapport\" sida:  " + std::to_string(p)), std::string::npos) << text;
+      EXPECT_TRUE(Holds(text, "forts.. \"medlemsrapport\" sida: " + std::to_string(p))) << text;
     }
     const std::string last = PdfText(files[0], pages);
-    EXPECT_NE(last.find("Antal utskrivna medlemmar:200"), std::string::npos) << last;
+    EXPECT_TRUE(Holds(last, "Antal utskrivna medlemmar:200")) << last;
     EXPECT_EQ(Count(last, "forts..."), 0) << "the last foot has no forts...";
     EXPECT_EQ(Count(PdfText(files[0]), "Namn"), 200);
   }
@@ -214,26 +252,29 @@ TEST_F(MemberListCommands, MemberLabelsAllPickedEndWithTheCountLabelAndNoUrval) 
   const std::vector<std::string> files = Choose("etiketter1");
   ASSERT_EQ(files.size(), 1u);
   const std::string text = PdfText(files[0]);
-  EXPECT_NE(text.find("Adresser. .."), std::string::npos) << text;
-  EXPECT_NE(text.find("Namn005 Bo"), std::string::npos) << text;
-  EXPECT_NE(text.find("Utskrivna etiketter:  5 [  5]"), std::string::npos) << text;
-  EXPECT_EQ(text.find("Urval."), std::string::npos) << text;
+  EXPECT_TRUE(Holds(text, "Adresser. ..")) << text;
+  EXPECT_TRUE(Holds(text, "Namn005 Bo")) << text;
+  EXPECT_TRUE(Holds(text, "Utskrivna etiketter:  5 [  5]")) << text;
+  EXPECT_FALSE(Holds(text, "Urval.")) << text;
 }
 
 TEST_F(MemberListCommands, TwoMembersFeeSlipsOverTwoCompetitionsGiveThreeSlipsTheLastForTheTotal) {
   MakeClub(2, 2, 2);
+  UseSlipSetup();
   const std::vector<std::string> files = Choose("giromedlem1", 2);
   ASSERT_EQ(files.size(), 1u);
-  const std::string text = PdfText(files[0]);
-  EXPECT_EQ(Count(text, "PG:12345-6, BG:987-6543"), 3) << text;
-  const std::size_t first = text.find("Bo Namn001");
-  const std::size_t second = text.find("Eva Namn002");
-  const std::size_t total = text.find("Sammanlagt ");
-  ASSERT_NE(first, std::string::npos) << text;
-  ASSERT_NE(second, std::string::npos) << text;
-  ASSERT_NE(total, std::string::npos) << text;
-  EXPECT_LT(first, second);
-  EXPECT_LT(second, total);
+  ASSERT_EQ(Pages(files[0]), 3);
+  const std::string slips[] = {PdfText(files[0], 1), PdfText(files[0], 2), PdfText(files[0], 3)};
+  const char* const payers[] = {"Bo Namn001", "Eva Namn002", "Sammanlagt"};
+  const char* const counts[] = {"2", "2", "4"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(Holds(slips[i], payers[i])) << slips[i];
+    EXPECT_TRUE(Holds(slips[i], std::string("Antal anmälningar : ") + counts[i])) << slips[i];
+    EXPECT_TRUE(Holds(slips[i], "PG:12345-6, BG:987-6543")) << slips[i];
+    EXPECT_TRUE(Holds(slips[i], "OK Orion"));
+  }
+  EXPECT_TRUE(Holds(slips[2], "Anmälningsavgift : 400.00")) << slips[2];
 }
 
 TEST_F(MemberListCommands, EveryWiredItemPrintsFromTheMainWindow) {
@@ -252,12 +293,17 @@ TEST_F(MemberListCommands, EveryWiredItemPrintsFromTheMainWindow) {
       {"girotvling1", 1, {"Anmavg:  100.00", "Bo Namn001"}},
       {"giromedlem1", 2, {"Antal anmälningar :    2", "Sammanlagt "}},
   };
+  const EtikettEnvRec labels = CurEtikettEnv;
   for (const Item& item : items) {
     SCOPED_TRACE(item.name);
+    if (std::string(item.name).starts_with("giro"))
+      UseSlipSetup();
+    else
+      CurEtikettEnv = labels;
     const std::vector<std::string> files = Choose(item.name, item.picks);
     ASSERT_EQ(files.size(), 1u);
     const std::string text = PdfText(files[0]);
-    for (const std::string& words : item.texts) EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
+    for (const std::string& words : item.texts) EXPECT_TRUE(Holds(text, words)) << words << "\n" << text;
     EXPECT_EQ(MsgBuf.str(), "") << "nothing left to say";
   }
 }
