@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <random>
 
@@ -33,6 +34,22 @@ const char* const kCodes[] = {"SE", "JU", "FA", "HE", "ZZ"};
 void Fail(const std::string& what) {
   std::fprintf(stderr, "%s\n", what.c_str());
   std::exit(2);
+}
+
+ClubBenchArgs ParseClubBenchArgs(int argc, char** argv, const std::string& program) {
+  ClubBenchArgs args;
+  std::string dir = "medl-" + program + "-data";
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--rounds" && i + 1 < argc) args.rounds = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--dir" && i + 1 < argc) dir = argv[++i];
+    else if (arg == "--keep") args.keep = true;
+    else Fail("usage: " + program + " [--rounds R] [--dir FOLDER] [--keep]");
+  }
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  args.folder = std::filesystem::absolute(dir).string();
+  return args;
 }
 
 void GenerateClub(const std::string& folder) {

@@ -8,6 +8,15 @@
 
 namespace medl::bench {
 
+// The flags both club benchmarks take: --rounds R (5), --dir FOLDER
+// (./medl-PROGRAM-data), --keep (leave the folder afterwards).
+struct ClubBenchArgs {
+  int rounds = 5;
+  std::string folder;  // absolute, made afresh and empty
+  bool keep = false;
+};
+ClubBenchArgs ParseClubBenchArgs(int argc, char** argv, const std::string& program);
+
 // Says what failed (after the program's name) and ends the program.
 [[noreturn]] void Fail(const std::string& what);
 

@@ -73,20 +73,10 @@ double Time(int rounds, const std::function<void()>& run) {
 }
 
 int Run(int argc, char** argv) {
-  int rounds = 5;
-  std::string dir = "medl-listbench-data";
-  bool keep = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
-    else if (arg == "--dir" && i + 1 < argc) dir = argv[++i];
-    else if (arg == "--keep") keep = true;
-    else Fail("usage: listbench [--rounds R] [--dir FOLDER] [--keep]");
-  }
+  const ClubBenchArgs args = ParseClubBenchArgs(argc, argv, "listbench");
+  const int rounds = args.rounds;
+  const std::string& folder = args.folder;
   QApplication app(argc, argv);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  const std::string folder = std::filesystem::absolute(dir).string();
   ScopedTestServices services;  // no windows: the progress window is not shown
   services.clock.Set({2024, 5, 16, 4, 12, 0, 0, 0});
   ScriptedPrinters printers;
@@ -122,7 +112,7 @@ int Run(int argc, char** argv) {
   CloseRegister();
   DoneRecords();
   SetPrinters(nullptr);
-  if (!keep) std::filesystem::remove_all(dir);
+  if (!args.keep) std::filesystem::remove_all(folder);
   return 0;
 }
 

@@ -81,19 +81,9 @@ void SetSortOrder(const std::vector<int>& order) {
 }
 
 int Run(int argc, char** argv) {
-  int rounds = 5;
-  std::string dir = "medl-registerbench-data";
-  bool keep = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
-    else if (arg == "--dir" && i + 1 < argc) dir = argv[++i];
-    else if (arg == "--keep") keep = true;
-    else Fail("usage: registerbench [--rounds R] [--dir FOLDER] [--keep]");
-  }
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  const std::string folder = std::filesystem::absolute(dir).string();
+  const ClubBenchArgs args = ParseClubBenchArgs(argc, argv, "registerbench");
+  const int rounds = args.rounds;
+  const std::string& folder = args.folder;
   ScopedTestServices services;  // no windows: every dialog is cancelled at once, as without a display
   services.clock.Set({2024, 12, 31, 2, 12, 0, 0, 0});  // every competition of the season is past
   GenerateClub(folder);
@@ -136,7 +126,7 @@ int Run(int argc, char** argv) {
   CloseMemberFile();
   CloseRegister();
   DoneRecords();
-  if (!keep) std::filesystem::remove_all(dir);
+  if (!args.keep) std::filesystem::remove_all(folder);
   return 0;
 }
 
