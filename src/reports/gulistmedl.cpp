@@ -24,7 +24,6 @@
 namespace medl {
 namespace {
 
-constexpr int kNotStarted = -3;
 constexpr std::size_t kAddressKeyMax = 32;
 constexpr std::int64_t kAddressTableBytes = 2475;  // 75 texts of 32 characters and their lengths
 constexpr int kCompetitionsPerLabel = 4;
