@@ -73,22 +73,18 @@ double Time(int rounds, const std::function<void()>& run) {
 }
 
 int Run(int argc, char** argv) {
-  const ClubBenchArgs args = ParseClubBenchArgs(argc, argv, "listbench");
-  const int rounds = args.rounds;
-  const std::string& folder = args.folder;
   QApplication app(argc, argv);
   ScopedTestServices services;  // no windows: the progress window is not shown
-  services.clock.Set({2024, 5, 16, 4, 12, 0, 0, 0});
   ScriptedPrinters printers;
   printers.printers = {ScriptedPrinters::Printer(kPrinter)};
   SetPrinters(&printers);
-  GenerateClub(folder);
+  const FullClubRun run = StartFullClub("listbench", argc, argv, 5, services);
+  const int rounds = run.rounds;
   CurPrEnv.Printer = BenchSetup();
-  std::printf("%s\nclub: %d members; median of %d rounds\n\n", MachineDescription().c_str(), MedlCount(), rounds);
 
   std::printf("| member list | pages | recording surface (the list) | PDF file | PDF writer |\n");
   std::printf("|---|---:|---:|---:|---:|\n");
-  const std::string pdf = folder + "/pdf";
+  const std::string pdf = run.folder + "/pdf";
   for (int layout : {1, 2}) {
     int pages = 0;
     const double listed = Time(rounds, [&] {
@@ -108,11 +104,8 @@ int Run(int argc, char** argv) {
                 written - listed);
   }
 
-  CloseMemberFile();
-  CloseRegister();
-  DoneRecords();
+  EndFullClub(run);
   SetPrinters(nullptr);
-  if (!args.keep) std::filesystem::remove_all(folder);
   return 0;
 }
 

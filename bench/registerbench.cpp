@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -21,7 +20,6 @@
 #include "base/services.h"
 #include "forms/eregform.h"
 #include "fullclub.h"
-#include "machine.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
 #include "model/gudefaults.h"
@@ -81,14 +79,9 @@ void SetSortOrder(const std::vector<int>& order) {
 }
 
 int Run(int argc, char** argv) {
-  const ClubBenchArgs args = ParseClubBenchArgs(argc, argv, "registerbench");
-  const int rounds = args.rounds;
-  const std::string& folder = args.folder;
   ScopedTestServices services;  // no windows: every dialog is cancelled at once, as without a display
-  services.clock.Set({2024, 12, 31, 2, 12, 0, 0, 0});  // every competition of the season is past
-  GenerateClub(folder);
-  std::printf("%s\nclub: %d members, %d competitions; median of %d rounds\n\n", MachineDescription().c_str(),
-              MedlCount(), AnmCount(), rounds);
+  const FullClubRun run = StartFullClub("registerbench", argc, argv, 5, services);
+  const int rounds = run.rounds;
 
   std::vector<Row> rows;
   rows.push_back(Measure("member register: fill the list", rounds, [] {
@@ -123,10 +116,7 @@ int Run(int argc, char** argv) {
   std::printf("| work | lines | ms |\n|---|---:|---:|\n");
   for (const Row& r : rows) std::printf("| %s | %d | %.1f |\n", r.what.c_str(), r.lines, r.ms);
 
-  CloseMemberFile();
-  CloseRegister();
-  DoneRecords();
-  if (!args.keep) std::filesystem::remove_all(folder);
+  EndFullClub(run);
   return 0;
 }
 

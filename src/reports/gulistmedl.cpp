@@ -235,13 +235,8 @@ void PrintMedlLista(WindowHandle owner, const MemberPicker& pickMembers, int lay
   const auto pick = PickMembers(owner, pickMembers);
   if (!pick) return;
   const std::string title = "medlemsrapport";
-  if (!PrinterInit(title, CurPrEnv.Printer, owner)) return;
-  PrintStatus1(title);
-  PrintPushFont('B');
-  PrintEnsureRoom("", 1);
-  PrintTab(1);
-  PrintWriteLn(title);
-  PrintPopFont();
+  if (!StartListJob(title, owner)) return;
+  PrintTitleBlock({title});
   PrintEndLine();
   PrintMedlemslistaHeading(layout);
 
@@ -257,8 +252,7 @@ void PrintMedlLista(WindowHandle owner, const MemberPicker& pickMembers, int lay
   PrintEnsureRoom("", 1);
   PrintTab(1);
   PrintWriteLn("Antal utskrivna medlemmar:" + IntStr(count, 3));
-  PrintClosingPictures();
-  PrinterExit(false);
+  EndListJob();
 }
 
 // ---- Labels ------------------------------------------------------------------------------

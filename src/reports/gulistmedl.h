@@ -21,6 +21,7 @@
 
 #include "base/services.h"
 #include "forms/egiro.h"
+#include "reports/gulistframe.h"
 #include "reports/gureport.h"
 
 namespace medl {

@@ -15,6 +15,7 @@
 namespace medl {
 namespace {
 
+constexpr int kClockTime = 1;
 constexpr int kRaceTime = 4;
 constexpr int kRaceTimeWithSeconds = 9;
 constexpr int kDateKind = 19;
@@ -90,6 +91,12 @@ std::string TeamResultText(const laganmRec& row, ListMedium medium) {
   return text;
 }
 
+std::string EntryText(const persanmRec& slot) {
+  std::string text = slot.klass.str();
+  if (slot.stid > 0) text += " " + TimeStr(kClockTime, slot.stid);
+  return text + " " + CurMedl.firstname.str() + " " + CurMedl.lastname.str();
+}
+
 // ---- The member of an entry --------------------------------------------------------
 
 const std::string kUnknownFirstName = W("Okänd");
@@ -151,30 +158,6 @@ void AppendSlipLine(std::string& gtxt, std::string_view line) {
 bool PrintGiroSlipText(const GiroSlipText& slip, Tgirotyp kind) {
   GiroSetTexts(slip.gtxt, slip.gadrtxt, slip.AttBetala);
   return GiroPrintSlip(kind);
-}
-
-// ---- Picks --------------------------------------------------------------------------------
-
-const std::string& MemberPickTitle() {
-  static const std::string title = W("Välj medlem(mar)");
-  return title;
-}
-
-const std::string& CompetitionPickTitle() {
-  static const std::string title = W("Välj tävling(ar)");
-  return title;
-}
-
-int ForEachPicked(TEPick& pick, const std::function<bool(std::int32_t rec)>& visit) {
-  int visited = 0;
-  for (int i = 0;; ++i) {
-    const std::int32_t rec = pick.GetPickData(i);
-    if (rec < 0) break;
-    if (rec == 0) continue;
-    ++visited;
-    if (!visit(rec)) break;
-  }
-  return visited;
 }
 
 // ---- Lines of fields ----------------------------------------------------------------------

@@ -24,16 +24,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <string_view>
 
-#include "base/services.h"
 #include "base/ulktypes.h"
 #include "forms/egiro.h"
-#include "forms/epickform32.h"
 #include "model/gudefs.h"
 
 namespace medl {
@@ -74,6 +70,11 @@ std::string PointsText(std::int32_t winnerTime, std::int32_t ownTime);
 std::string EntryResultText(const persanmRec& slot, ListMedium medium = ListMedium::kPrinted);
 // The same for a team row (no course; "[!" without a blank before it).
 std::string TeamResultText(const laganmRec& row, ListMedium medium = ListMedium::kPrinted);
+
+// An entry as the competition lists show it: its class, its start time
+// (TimeStr kind 1) when it has one, and the names of the member in CurMedl:
+// "H21 10:30 Anna Alm".
+std::string EntryText(const persanmRec& slot);
 
 // ---- The member of an entry --------------------------------------------------------
 
@@ -134,43 +135,6 @@ void AppendSlipLine(std::string& gtxt, std::string_view line);
 // Puts the texts into the current slip (CurGiro) and prints it in the
 // layout of the kind; false once the job is cancelled.
 bool PrintGiroSlipText(const GiroSlipText& slip, Tgirotyp kind);
-
-// ---- Picks --------------------------------------------------------------------------------
-
-// The pick lists of the club data are windows (gupick32.h); the printed
-// lists are handed a picker that builds the list, runs its dialogs and
-// answers the pick (nullptr counts as cancelled). After GetPickData(i)
-// CurMedl, or CurAnm with CurLag, holds picked record i.
-struct MemberPickOptions {
-  bool emailonly = false;  // only members with an e-mail address
-  bool multi = true;       // several members may be picked
-  bool sorter = false;     // sorted by the club's sort order
-  bool sforce = false;     // the sort dialog first
-  bool filter = false;     // the club's stored member filter applies
-  bool fforce = false;     // the filter dialog first
-  bool nrforce = false;    // lines begin with the member number
-  friend bool operator==(const MemberPickOptions&, const MemberPickOptions&) = default;
-};
-struct CompetitionPickOptions {
-  bool multi = true;
-  bool datum = false;     // only competitions on or after today
-  bool xonly = false;     // only competitions with entries
-  std::int32_t skod = 0;  // sort code (gupick32.h)
-  friend bool operator==(const CompetitionPickOptions&, const CompetitionPickOptions&) = default;
-};
-using MemberPicker =
-    std::function<std::unique_ptr<TEPick>(WindowHandle owner, std::string_view title, const MemberPickOptions&)>;
-using CompetitionPicker =
-    std::function<std::unique_ptr<TEPick>(WindowHandle owner, std::string_view title, const CompetitionPickOptions&)>;
-
-// "Välj medlem(mar)" and "Välj tävling(ar)", the captions of the lists' picks.
-const std::string& MemberPickTitle();
-const std::string& CompetitionPickTitle();
-
-// Walks the picked records (GetPickData 0, 1, ...; a record number of 0 is
-// passed over) until the pick ends or visit answers false. The number of
-// records visited.
-int ForEachPicked(TEPick& pick, const std::function<bool(std::int32_t rec)>& visit);
 
 // ---- Lines of fields ----------------------------------------------------------------------
 

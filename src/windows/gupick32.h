@@ -30,7 +30,7 @@
 #include <string_view>
 
 #include "forms/epickform32.h"
-#include "reports/gureport.h"
+#include "reports/gulistframe.h"
 
 namespace medl {
 
