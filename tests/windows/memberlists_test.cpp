@@ -33,39 +33,13 @@
 #include "windows/gumainform.h"
 #include "windows/gusorterform.h"
 #include "windows/modelclubdata.h"
+#include "windows/pdfcommandtest.h"
 
 namespace medl {
 namespace {
 
-class MemberListCommands : public ::testing::Test {
+class MemberListCommands : public test::PdfCommandTest {
  protected:
-  void SetUp() override {
-    ResetProcess();
-    SetUserFolders(dir_.File("config"), dir_.File("docs"));
-    SetRandom(&random_);
-    printers_.printers = {ScriptedPrinters::Printer("Kontorsskrivare")};
-    printers_.default_index = 0;
-    SetPrinters(&printers_);
-    SetPrintSurfaces(nullptr);  // the Qt surfaces
-    SetPrintToPdfFolder(pdf_folder_);
-    services_.clock.Set({2024, 5, 16, 4, 8, 30, 5, 0});
-  }
-  void TearDown() override {
-    if (form_) form_->FormDestroy();
-    form_.reset();
-    ClearPrintToPdfSetting();
-    SetPrinters(nullptr);
-    SetRandom(nullptr);
-    SetUserFolders("", "");
-    ResetProcess();
-  }
-  static void ResetProcess() {
-    test::ResetClubDataState();
-    ResetMainFormState();
-    ResetSmallState();
-    FormScale = 100;
-  }
-
   // Club "OK Orion" with `members` members and, in season 2, competitions
   // that the first `entered` members entered.
   void MakeClub(int members, int competitions = 0, int entered = 0) {
@@ -128,11 +102,7 @@ class MemberListCommands : public ::testing::Test {
     DoneRecords();
     ResetProcess();
 
-    view_ = std::make_unique<test::FakeMainView>();
-    data_ = std::make_unique<ModelClubData>();
-    form_ = std::make_unique<TMainForm>(*view_, *data_);
-    form_->FormCreate();
-    form_->Command("v00");
+    StartMainWindow();
     form_->Command("s02");
     ASSERT_TRUE(MedlOpen);
     ASSERT_TRUE(SeasonOpen);
@@ -171,40 +141,9 @@ class MemberListCommands : public ::testing::Test {
     for (int i = before + 1; i <= PdfCount(); ++i) files.push_back(PdfFile(i));
     return files;
   }
-  int PdfCount() const {
-    if (!std::filesystem::exists(pdf_folder_)) return 0;
-    return static_cast<int>(std::distance(std::filesystem::directory_iterator(pdf_folder_), {}));
-  }
-  std::string PdfFile(int i) const { return pdf_folder_ + "/utskrift-" + IntStrZero(i, 4) + ".pdf"; }
-  // The text of page `page` (0: every page) of a PDF that qpdf finds sound.
-  static std::string PdfText(const std::string& file, int page = 0) {
-    int status = -1;
-    const std::string check = test::RunTool("qpdf --check " + test::ShellQuote(file) + " 2>&1", &status);
-    EXPECT_EQ(status, 0) << check;
-    const std::string pages = page > 0 ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
-    return test::RunTool("pdftotext -layout" + pages + " " + test::ShellQuote(file) + " -");
-  }
   static int Pages(const std::string& file) {
     const std::string text = PdfText(file);
     return static_cast<int>(std::count(text.begin(), text.end(), '\f'));
-  }
-  // The text with each run of blanks and line ends made one blank: the
-  // spaces of a line come back from the PDF only roughly.
-  static std::string Squeezed(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-      const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\f';
-      if (!blank) out += c;
-      else if (!out.empty() && out.back() != ' ') out += ' ';
-    }
-    return out;
-  }
-  // Where the words stand in the text, however the blanks came out.
-  static std::size_t Find(const std::string& text, const std::string& words) {
-    return Squeezed(text).find(Squeezed(words));
-  }
-  static bool Holds(const std::string& text, const std::string& words) {
-    return Find(text, words) != std::string::npos;
   }
   static int Count(const std::string& text, const std::string& words) {
     const std::string t = Squeezed(text), w = Squeezed(words);
@@ -212,16 +151,6 @@ class MemberListCommands : public ::testing::Test {
     for (std::size_t at = t.find(w); at != std::string::npos; at = t.find(w, at + 1)) ++n;
     return n;
   }
-
-  QApplication& app_ = test::App();
-  test::TempDir dir_;
-  std::string pdf_folder_ = dir_.File("pdf");
-  ScopedTestServices services_;
-  ScriptedRandom random_;
-  ScriptedPrinters printers_;
-  std::unique_ptr<test::FakeMainView> view_;
-  std::unique_ptr<ModelClubData> data_;
-  std::unique_ptr<TMainForm> form_;
 };
 
 TEST_F(MemberListCommands, A200MemberListRunsToSeveralPagesWithItsFootAndContinuationHeading) {
