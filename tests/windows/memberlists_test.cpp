@@ -45,20 +45,11 @@ class MemberListCommands : public test::PdfCommandTest {
   void MakeClub(int members, int competitions = 0, int entered = 0) {
     const std::string data = dir_.File("docs/Vorp/data");
     std::filesystem::create_directories(data);
-    Konfig.AppDataDir[kThisAppNr].assign(data);
-    ASSERT_TRUE(InitRecords());
-    CreateRegisterFile();
-    OpenRegister();
-    ClearInfoRec();
-    CurInfo.Klubb = "OK Orion";
+    test::MakeClubRegister(data, "OK Orion");  // written back with these when its member file closes
     CurInfo.EgetPG = "12345-6";
     CurInfo.EgetBG = "987-6543";
     CurInfo.Category[1].Name = "SE";
     CurInfo.Category[1].medlavg = 300;
-    std::int32_t club = 0;
-    ClubStore(true, club);
-    CreateMemberFile();
-    ASSERT_TRUE(MedlOpen);
     std::vector<std::int32_t> recs;
     for (int i = 0; i < members; ++i) {
       ClearMedlRec();
@@ -97,11 +88,7 @@ class MemberListCommands : public test::PdfCommandTest {
       AnmStore(true, n);
       ASSERT_TRUE(IsamOK);
     }
-    CloseMemberFile();
-    CloseRegister();
-    DoneRecords();
-    ResetProcess();
-
+    CloseClubFiles();
     StartMainWindow();
     form_->Command("s02");
     ASSERT_TRUE(MedlOpen);

@@ -90,10 +90,7 @@ class MemberReportCommands : public test::PdfCommandTest {
       AnmStore(true, n);
       ASSERT_TRUE(IsamOK);
     }
-    CloseMemberFile();
-    CloseRegister();
-    DoneRecords();
-    ResetProcess();
+    CloseClubFiles();
   }
 
   void Start() {

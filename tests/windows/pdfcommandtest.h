@@ -22,6 +22,7 @@
 #include "forms/printsurface.h"
 #include "forms/qtapp.h"
 #include "model/clubdbfixture.h"
+#include "model/gurecords.h"
 #include "support/fakemainview.h"
 #include "support/testsupport.h"
 #include "windows/gumainform.h"
@@ -58,6 +59,13 @@ class PdfCommandTest : public ::testing::Test {
     FormScale = 100;
   }
 
+  // Closes the files a test made, as at the end of a run.
+  static void CloseClubFiles() {
+    CloseMemberFile();
+    CloseRegister();
+    DoneRecords();
+    ResetProcess();
+  }
   // Makes the main window over the files of the home and chooses the first club.
   void StartMainWindow() {
     view_ = std::make_unique<FakeMainView>();
