@@ -11,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "base/esmall.h"
 #include "base/services.h"
 #include "forms/eregform.h"
+#include "benchclub.h"
 #include "machine.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
@@ -53,82 +53,6 @@ class TBenchMedlReg : public TERegFormDlg {
     MedlDelete(m, k.substr(0, 30), rec, recs);
   }
 };
-
-[[noreturn]] void Fail(const std::string& what) {
-  std::fprintf(stderr, "registerbench: %s\n", what.c_str());
-  std::exit(2);
-}
-
-const char* const kLastNames[] = {"Andersson", "Johansson", "Karlsson", "Nilsson", "Eriksson", "Larsson",
-                                  "Olsson",    "Persson",   "Svensson", "Gustafsson", "Pettersson", "Jonsson",
-                                  "Jansson",   "Hansson",   "Bengtsson", "Lindberg", "Åberg", "Öberg", "Ängström",
-                                  "Lindqvist-Johansson"};
-const char* const kFirstNames[] = {"Anna", "Eva",  "Maria", "Karin", "Sara",  "Lars", "Mikael", "Anders",
-                                   "Johan", "Per", "Åsa",   "Örjan", "Ebba",  "Nils", "Sven",   "Ingrid"};
-const char* const kClasses[] = {"H21E", "H21", "D21", "H35", "D45", "H10", "D16", "HU1", "", "DIR", "H21AL", "N10"};
-const char* const kFunctions[] = {"", "", "", "KASSOR", "ORDF", "SEKR", "TRÄNARE"};
-const char* const kCodes[] = {"SE", "JU", "FA", "HE", "ZZ"};
-
-void GenerateClub(const std::string& folder) {
-  Konfig.AppDataDir[kThisAppNr].assign(folder);
-  if (!InitRecords()) Fail("InitRecords");
-  CreateRegisterFile();
-  OpenRegister();
-  if (!RegisterOpen) Fail("no club register");
-  ClearInfoRec();
-  CurInfo.Klubb = "OK Bench";
-  for (int i = 0; i < 5; ++i) CurInfo.Category[i + 1].Name = kCodes[i];
-  std::int32_t club = 0;
-  ClubStore(true, club);
-  CreateMemberFile();
-  if (!MedlOpen) Fail("no member file");
-
-  std::mt19937 random(1599);
-  auto pick = [&random](auto& table) { return table[random() % std::size(table)]; };
-  for (int i = 1; i <= kMaxMembers; ++i) {
-    ClearMedlRec();
-    CurMedl.lastname = Utf8ToCp1252Exact(pick(kLastNames));
-    CurMedl.firstname = Utf8ToCp1252Exact(pick(kFirstNames));
-    CurMedl.adress = "Storgatan " + std::to_string(random() % 120 + 1);
-    CurMedl.postnr = std::to_string(100 + random() % 900) + " " + std::to_string(10 + random() % 90);
-    CurMedl.ort = W("Umeå");
-    CurMedl.persnr = IntStrZero(static_cast<std::int32_t>(random() % 100), 2) + "0101-1234";
-    CurMedl.Lnr = IntStrZero(i, 4);
-    CurMedl.aktiv = pick(kClasses);
-    CurMedl.funkt = Utf8ToCp1252Exact(pick(kFunctions));
-    CurMedl.avgkod = pick(kCodes);
-    CurMedl.Utdkod = std::to_string(random() % 10);
-    if (random() % 2) CurMedl.emailadr = "medlem" + std::to_string(i) + "@example.se";
-    std::int32_t n = 0;
-    MedlStore(true, n);
-    if (!IsamOK) Fail("member " + std::to_string(i));
-  }
-  CurInfo.anmval = 1;
-  OpenCompetitionFiles(true);
-  if (!SeasonOpen) Fail("no season");
-  for (int c = 0; c < kMaxCompetitions; ++c) {
-    ClearAnmRec();
-    const int month = 1 + c % 12, day = 1 + c % 28;
-    CurAnm.tDatum = "24-" + IntStrZero(month, 2) + "-" + IntStrZero(day, 2);
-    CurAnm.Arr = W("Arrangör ") + std::to_string(c);
-    CurAnm.aDatum = W("Måndag  2024-") + IntStrZero(month, 2) + "-" + IntStrZero(1 + (day + 7) % 28, 2);
-    CurAnm.iDatum = "Onsdag  2024-" + IntStrZero(month, 2) + "-" + IntStrZero(1 + (day + 3) % 28, 2);
-    CurAnm.eDatum = "Fredag  2024-" + IntStrZero(month, 2) + "-" + IntStrZero(day, 2);
-    for (int e = 1; e <= 200; ++e) {
-      persanmRec& slot = CurAnm.persAnm[e];
-      slot.prec = static_cast<std::int16_t>(1 + (c * 200 + e) % kMaxMembers);
-      slot.lastname = "Andersson";
-      slot.firstname = "Anna";
-      slot.klass = "H21";
-      slot.avgflag = 1;
-    }
-    CurAnm.Sum.ne = 200;
-    CurAnm.Sum.nord = 200;
-    std::int32_t n = 0;
-    AnmStore(true, n);
-    if (!IsamOK) Fail("competition " + std::to_string(c));
-  }
-}
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());

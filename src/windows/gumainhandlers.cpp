@@ -8,6 +8,7 @@
 #include "exchange/guexport.h"
 #include "exchange/guimport.h"
 #include "exchange/gusqlexport.h"
+#include "windows/gulistatvl.h"
 #include "windows/gumainform.h"
 
 namespace medl {
@@ -52,6 +53,11 @@ const std::vector<NamedHandler>& Handlers() {
       {"medlemmar4Click", [](TMainForm& f) { SqlExport(f.Owner(), 'M'); }},
       {"sqlfreningen1Click", [](TMainForm& f) { SqlExport(f.Owner(), 'K'); }},
       {"datasql1Click", [](TMainForm& f) { SqlExport(f.Owner(), 'X'); }},
+      {"anmlningsbrev1Click", [](TMainForm& f) { PrintAnmBrev(f.Owner()); }},
+      {"inbjudningar1Click", [](TMainForm& f) { PrintTvlLista(f.Owner(), 0); }},
+      {"anmlningar1Click", [](TMainForm& f) { PrintTvlLista(f.Owner(), 1); }},
+      {"resultat1Click", [](TMainForm& f) { PrintTvlLista(f.Owner(), 2); }},
+      {"resutenhClick", [](TMainForm& f) { PrintResultatBors(f.Owner()); }},
   };
   return table;
 }
