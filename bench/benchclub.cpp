@@ -1,7 +1,9 @@
 #include "benchclub.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <utility>
@@ -34,6 +36,27 @@ const char* const kCodes[] = {"SE", "JU", "FA", "HE", "ZZ"};
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "bench: %s\n", what.c_str());
   std::exit(2);
+}
+
+BenchOptions ParseBenchOptions(int argc, char** argv, const std::string& program, const std::string& defaultDir) {
+  BenchOptions options;
+  std::string dir = defaultDir;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--rounds" && i + 1 < argc) options.rounds = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--dir" && i + 1 < argc) dir = argv[++i];
+    else if (arg == "--keep") options.keep = true;
+    else Fail("usage: " + program + " [--rounds R] [--dir FOLDER] [--keep]");
+  }
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  options.dir = std::filesystem::absolute(dir).string();
+  return options;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 void GenerateClub(const std::string& folder) {

@@ -54,11 +54,6 @@ class TBenchMedlReg : public TERegFormDlg {
   }
 };
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 struct Row {
   std::string what;
   int lines = 0;
@@ -85,19 +80,9 @@ void SetSortOrder(const std::vector<int>& order) {
 }
 
 int Run(int argc, char** argv) {
-  int rounds = 5;
-  std::string dir = "medl-registerbench-data";
-  bool keep = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
-    else if (arg == "--dir" && i + 1 < argc) dir = argv[++i];
-    else if (arg == "--keep") keep = true;
-    else Fail("usage: registerbench [--rounds R] [--dir FOLDER] [--keep]");
-  }
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  const std::string folder = std::filesystem::absolute(dir).string();
+  const BenchOptions options = ParseBenchOptions(argc, argv, "registerbench", "medl-registerbench-data");
+  const int rounds = options.rounds;
+  const std::string& folder = options.dir;
   ScopedTestServices services;  // no windows: every dialog is cancelled at once, as without a display
   services.clock.Set({2024, 12, 31, 2, 12, 0, 0, 0});  // every competition of the season is past
   GenerateClub(folder);
@@ -140,7 +125,7 @@ int Run(int argc, char** argv) {
   CloseMemberFile();
   CloseRegister();
   DoneRecords();
-  if (!keep) std::filesystem::remove_all(dir);
+  if (!options.keep) std::filesystem::remove_all(folder);
   return 0;
 }
 

@@ -36,11 +36,6 @@
 namespace medl::bench {
 namespace {
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 double TimeMs(const std::function<void()>& run) {
   const auto start = std::chrono::steady_clock::now();
   run();
@@ -67,19 +62,11 @@ struct Work {
 };
 
 int Run(int argc, char** argv) {
-  int rounds = 5;
-  std::string dir = "medl-tvllistbench-data";
-  bool keep = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
-    else if (arg == "--dir" && i + 1 < argc) dir = argv[++i];
-    else if (arg == "--keep") keep = true;
-    else Fail("usage: tvllistbench [--rounds R] [--dir FOLDER] [--keep]");
-  }
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir + "/data");
-  const std::string folder = std::filesystem::absolute(dir).string();
+  const BenchOptions options = ParseBenchOptions(argc, argv, "tvllistbench", "medl-tvllistbench-data");
+  const int rounds = options.rounds;
+  const bool keep = options.keep;
+  const std::string& folder = options.dir;
+  std::filesystem::create_directories(folder + "/data");
   ScopedTestServices services;
   ScriptedPrinters printers;
   printers.printers = {ScriptedPrinters::Printer("Benchskrivare")};
@@ -140,7 +127,7 @@ int Run(int argc, char** argv) {
   CloseRegister();
   DoneRecords();
   SetPrinters(nullptr);
-  if (!keep) std::filesystem::remove_all(dir);
+  if (!keep) std::filesystem::remove_all(folder);
   return 0;
 }
 

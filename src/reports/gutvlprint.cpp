@@ -23,7 +23,8 @@ constexpr std::size_t kGroupMax = 18;
 constexpr std::size_t kStatusMax = 72;
 constexpr int kNameColumn = 10;
 
-// The text of the picked competition i; 0 when the walk is over.
+// Reads the picked competition i into CurAnm, passing over items that
+// answer 0 (i moves on); false past the end of the pick.
 bool NextPicked(TEPick& pick, int& i) {
   for (;; ++i) {
     const std::int32_t rec = pick.GetPickData(i);

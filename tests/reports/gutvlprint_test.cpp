@@ -55,23 +55,10 @@ class CompetitionLists : public ReportTest {
     ReportTest::SetUp();
     CurPrEnv.Printer = test::MakeSetup(test::kReportMargins);
     CurPrEnv.Footer = "fot";
-    alm_ = Member("Alm", "Bo", "0007", "H21");
-    berg_ = Member("Berg", "Anna", "0003", "D16");
+    alm_ = AddRunner("Alm", "Bo", "0007", "H21");
+    berg_ = AddRunner("Berg", "Anna", "0003", "D16");
   }
 
-  std::int32_t Member(const std::string& last, const std::string& first, const std::string& lnr,
-                      const std::string& klass) {
-    ClearMedlRec();
-    CurMedl.lastname = last;
-    CurMedl.firstname = first;
-    CurMedl.persnr = "750101-1234";
-    CurMedl.Lnr = lnr;
-    CurMedl.aktiv = klass;
-    std::int32_t n = 0;
-    MedlStore(true, n);
-    EXPECT_TRUE(IsamOK) << last;
-    return n;
-  }
   persanmRec Entry(std::int32_t member, const std::string& last, const std::string& first, const char* klass,
                    int plats = 0, int mark = 0) {
     persanmRec e;
