@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "base/emsgtxt.h"
 #include "base/glodefs.h"
+#include "base/prsetup.h"
 #include "base/printers.h"
 #include "base/services.h"
 #include "benchclub.h"
@@ -27,6 +29,7 @@
 #include "forms/printsurface.h"
 #include "forms/recordingsurface.h"
 #include "machine.h"
+#include "model/guanmfile.h"
 #include "model/gubuffers.h"
 #include "model/gurecords.h"
 #include "reports/guprinta.h"
@@ -72,7 +75,10 @@ int Run(int argc, char** argv) {
   printers.printers = {ScriptedPrinters::Printer("Benchskrivare")};
   SetPrinters(&printers);
   GenerateClub(folder + "/data");
-  CurPrEnv.Printer = DefaultPrinterSetup();
+  // Printout set-up 1 as a new configuration makes it, on the default printer.
+  PrinterSetupRec defaultPrinter;
+  if (!getdefdevmode(defaultPrinter)) Fail("no default printer");
+  CurPrEnv = DefaultPrEnv(1, defaultPrinter);
 
   // Every competition picked, as the user does with "&Alla" and OK.
   ScopedViewScript<TEPickForm> user([](TEPickForm& d) {
@@ -109,11 +115,13 @@ int Run(int argc, char** argv) {
         recorded.push_back(TimeMs([&] { w.print(*pick); }));
         pages = 0;
         for (const auto& job : surfaces.jobs) pages += static_cast<int>(job->pages.size());
+        if (pages == 0) Fail(w.what + ": nothing printed (" + Cp1252ToUtf8(MsgBuf.str()) + ")");
       }
-      const std::string out = folder + "/pdf-" + std::to_string(r);
+      const std::string out = folder + "/pdf-" + std::to_string(&w - work.data()) + "-" + std::to_string(r);
       std::filesystem::create_directories(out);
       SetPrintToPdfFolder(out);
       pdf.push_back(TimeMs([&] { w.print(*pick); }));
+      if (PrintToPdfFolder().empty() || !std::filesystem::exists(out)) Fail("no PDF folder");
       ClearPrintToPdfSetting();
       bytes = FolderBytes(out, files);
       if (!keep) std::filesystem::remove_all(out);

@@ -138,6 +138,32 @@ TEST_F(CompetitionLists, TheResultListShowsResultsUpToTodayAndOnlyTheEntriesOfLa
   EXPECT_TRUE(job.ended);
 }
 
+TEST_F(CompetitionLists, ACompetitionWithMoreEntriesThanAPageHoldsRunsOnToTheNextPages) {
+  for (const int kind : {tvlkind::kEntries, tvlkind::kResults}) {
+    SCOPED_TRACE(kind);
+    surfaces_.jobs.clear();
+    NewCompetition("Vasakavlen", "24-05-10");
+    for (int i = 1; i <= kEntrySlots; ++i) CurAnm.persAnm[i] = Entry(alm_, "Alm", "Bo", "H21", i);
+    ListedPick pick({Store()});
+    int footLine = 0;
+    services_.events.on_pump = [&] { footLine = std::max(footLine, PrintState().foot_line_y); };
+    PrintTvlListaOf(owner_, kind, pick);
+    ASSERT_EQ(surfaces_.jobs.size(), 1u);
+    const RecordedJob& job = *surfaces_.jobs[0];
+    ASSERT_GT(footLine, 0);
+    int entries = 0;
+    for (const RecordedPage& page : job.pages) {
+      for (const RecordedText& t : page.texts) {
+        if (t.text.find("Bo Alm") == std::string::npos) continue;
+        ++entries;
+        EXPECT_LE(t.bottom(), footLine) << "an entry below the foot line on page " << &page - job.pages.data() + 1;
+      }
+    }
+    EXPECT_EQ(entries, kEntrySlots);
+    EXPECT_GE(job.pages.size(), kind == tvlkind::kResults ? 4u : 2u);
+  }
+}
+
 TEST_F(CompetitionLists, InvitationsPrintTwoRulesAtEachNewDeadline) {
   auto rules = [&](const std::vector<std::string>& deadlines) {
     std::vector<std::int32_t> recs;
