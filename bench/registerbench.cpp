@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,8 +19,7 @@
 #include "base/esmall.h"
 #include "base/services.h"
 #include "forms/eregform.h"
-#include "benchclub.h"
-#include "machine.h"
+#include "fullclub.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
 #include "model/gudefaults.h"
@@ -80,14 +79,9 @@ void SetSortOrder(const std::vector<int>& order) {
 }
 
 int Run(int argc, char** argv) {
-  const BenchOptions options = ParseBenchOptions(argc, argv, "registerbench", "medl-registerbench-data");
-  const int rounds = options.rounds;
-  const std::string& folder = options.dir;
   ScopedTestServices services;  // no windows: every dialog is cancelled at once, as without a display
-  services.clock.Set({2024, 12, 31, 2, 12, 0, 0, 0});  // every competition of the season is past
-  GenerateClub(folder);
-  std::printf("%s\nclub: %d members, %d competitions; median of %d rounds\n\n", MachineDescription().c_str(),
-              MedlCount(), AnmCount(), rounds);
+  const FullClubRun run = StartFullClub("registerbench", argc, argv, 5, services);
+  const int rounds = run.rounds;
 
   std::vector<Row> rows;
   rows.push_back(Measure("member register: fill the list", rounds, [] {
@@ -122,10 +116,7 @@ int Run(int argc, char** argv) {
   std::printf("| work | lines | ms |\n|---|---:|---:|\n");
   for (const Row& r : rows) std::printf("| %s | %d | %.1f |\n", r.what.c_str(), r.lines, r.ms);
 
-  CloseMemberFile();
-  CloseRegister();
-  DoneRecords();
-  if (!options.keep) std::filesystem::remove_all(folder);
+  EndFullClub(run);
   return 0;
 }
 

@@ -23,7 +23,7 @@
 #include "base/prsetup.h"
 #include "base/printers.h"
 #include "base/services.h"
-#include "benchclub.h"
+#include "fullclub.h"
 #include "forms/emodal.h"
 #include "forms/epickform32.h"
 #include "forms/printsurface.h"
@@ -34,6 +34,7 @@
 #include "model/gurecords.h"
 #include "reports/guprinta.h"
 #include "reports/gutvlprint.h"
+#include "reports/guvisa.h"
 #include "windows/gupick32.h"
 
 namespace medl::bench {
@@ -61,23 +62,21 @@ struct Work {
   LocalDateTime today;
   bool datum, xonly;
   int skod;
-  std::function<void(TEPick&)> print;
+  std::function<void(const PickRun&)> print;
 };
 
 int Run(int argc, char** argv) {
-  const BenchOptions options = ParseBenchOptions(argc, argv, "tvllistbench", "medl-tvllistbench-data");
-  const int rounds = options.rounds;
-  const bool keep = options.keep;
-  const std::string& folder = options.dir;
-  std::filesystem::create_directories(folder + "/data");
   ScopedTestServices services;
   ScriptedPrinters printers;
   printers.printers = {ScriptedPrinters::Printer("Benchskrivare")};
   SetPrinters(&printers);
-  GenerateClub(folder + "/data");
+  const FullClubRun run = StartFullClub("tvllistbench", argc, argv, 5, services);
+  const int rounds = run.rounds;
+  const bool keep = run.keep;
+  const std::string& folder = run.folder;
   // Printout set-up 1 as a new configuration makes it, on the default printer.
   PrinterSetupRec defaultPrinter;
-  if (!getdefdevmode(defaultPrinter)) Fail("no default printer");
+  if (!getdefdevmode(defaultPrinter)) Fail(run.program, "no default printer");
   CurPrEnv = DefaultPrEnv(1, defaultPrinter);
 
   // Every competition picked, as the user does with "&Alla" and OK.
@@ -91,14 +90,13 @@ int Run(int argc, char** argv) {
   const LocalDateTime yearEnd{2024, 12, 31, 2, 12, 0, 0, 0};  // every competition is past
   const std::vector<Work> work = {
       {"entry list (anmälningar)", newYear, true, false, 1,
-       [&](TEPick& p) { PrintTvlListaOf(owner, tvlkind::kEntries, p); }},
+       [&](const PickRun& p) { PrintTvlLista(owner, tvlkind::kEntries, p); }},
       {"result list (resultat)", yearEnd, false, true, 4,
-       [&](TEPick& p) { PrintTvlListaOf(owner, tvlkind::kResults, p); }},
+       [&](const PickRun& p) { PrintTvlLista(owner, tvlkind::kResults, p); }},
       {"entry letters (anmälningsbrev, 199 jobs)", newYear, true, true, 0,
-       [&](TEPick& p) { PrintAnmBrevOf(owner, p); }},
+       [&](const PickRun& p) { PrintAnmBrev(owner, p); }},
   };
-  std::printf("%s\nclub: %d members, %d competitions of 200 entries; median of %d rounds\n\n",
-              MachineDescription().c_str(), MedlCount(), AnmCount(), rounds);
+  std::printf("median of %d rounds\n\n", rounds);
   std::printf("| list | pick | recording surface | PDF | PDF writer (difference) | pages | files | PDF bytes |\n");
   std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const Work& w : work) {
@@ -107,21 +105,25 @@ int Run(int argc, char** argv) {
     int pages = 0, files = 0;
     std::uintmax_t bytes = 0;
     for (int r = 0; r < rounds; ++r) {
-      std::unique_ptr<TAnmPick> pick;
-      pickTimes.push_back(TimeMs([&] { pick = TAnmPick::InitA(owner, W("Välj tävling(ar)"), true, w.datum, w.xonly, w.skod); }));
-      if (!pick->OkExec() || pick->Antal() != kMaxCompetitions) Fail("the pick holds " + std::to_string(pick->Antal()));
+      const PickRun pick = [&w, owner]() -> std::unique_ptr<TEPick> {
+        return TAnmPick::InitA(owner, W("Välj tävling(ar)"), true, w.datum, w.xonly, w.skod);
+      };
+      std::unique_ptr<TEPick> picked;
+      pickTimes.push_back(TimeMs([&] { picked = pick(); }));
+      if (!picked->OkExec() || picked->Antal() != kMaxCompetitions)
+        Fail(run.program, "the pick holds " + std::to_string(picked->Antal()));
       {
         ScopedRecordingSurfaces surfaces;
-        recorded.push_back(TimeMs([&] { w.print(*pick); }));
+        recorded.push_back(TimeMs([&] { w.print(pick); }));
         pages = 0;
         for (const auto& job : surfaces.jobs) pages += static_cast<int>(job->pages.size());
-        if (pages == 0) Fail(w.what + ": nothing printed (" + Cp1252ToUtf8(MsgBuf.str()) + ")");
+        if (pages == 0) Fail(run.program, w.what + ": nothing printed (" + Cp1252ToUtf8(MsgBuf.str()) + ")");
       }
       const std::string out = folder + "/pdf-" + std::to_string(&w - work.data()) + "-" + std::to_string(r);
       std::filesystem::create_directories(out);
       SetPrintToPdfFolder(out);
-      pdf.push_back(TimeMs([&] { w.print(*pick); }));
-      if (PrintToPdfFolder().empty() || !std::filesystem::exists(out)) Fail("no PDF folder");
+      pdf.push_back(TimeMs([&] { w.print(pick); }));
+      if (PrintToPdfFolder().empty() || !std::filesystem::exists(out)) Fail(run.program, "no PDF folder");
       ClearPrintToPdfSetting();
       bytes = FolderBytes(out, files);
       if (!keep) std::filesystem::remove_all(out);
@@ -131,11 +133,8 @@ int Run(int argc, char** argv) {
                 Cp1252ToUtf8(W(w.what)).c_str(), Median(pickTimes), list, total, total - list, pages, files,
                 bytes);
   }
-  CloseMemberFile();
-  CloseRegister();
-  DoneRecords();
+  EndFullClub(run);
   SetPrinters(nullptr);
-  if (!keep) std::filesystem::remove_all(folder);
   return 0;
 }
 

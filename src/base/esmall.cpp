@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -215,6 +217,74 @@ std::string IntStrZero(std::int32_t value, int width) { return IntegerText(value
 std::string RealStr2(double value, int width) { return SignedReal(Magnitude(value, 2), ' ', width, value); }
 std::string RealStr2Zero(double value, int width) { return SignedReal(Magnitude(value, 2), '0', width, value); }
 std::string RealStr0Zero(double value, int width) { return SignedReal(Magnitude(value, 0), '0', width, value); }
+
+// ---- Text to numbers ---------------------------------------------------------
+
+namespace {
+
+bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads blanks, a sign, digits and (with point) a point and digits from
+// `at` on: the span of the number without its sign, and whether any digit
+// was met.
+struct NumberSpan {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  bool negative = false;
+  bool digits = false;
+};
+NumberSpan ScanNumber(std::string_view text, bool point) {
+  NumberSpan n;
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) n.negative = text[i++] == '-';
+  n.begin = i;
+  for (; i < text.size() && IsDecimalDigit(text[i]); ++i) n.digits = true;
+  if (point && i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && IsDecimalDigit(text[i]); ++i) n.digits = true;
+  }
+  n.end = i;
+  return n;
+}
+
+// Whether only blanks follow the number.
+bool OnlyBlanksFrom(std::string_view text, std::size_t at) {
+  return text.find_first_not_of(' ', at) == std::string_view::npos;
+}
+
+}  // namespace
+
+bool ReadReal(std::string_view text, double& value) {
+  const NumberSpan n = ScanNumber(text, true);
+  value = 0;
+  if (n.digits) {
+    std::string digits(text.substr(n.begin, n.end - n.begin));
+    if (digits.front() == '.') digits.insert(digits.begin(), '0');
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (n.negative) value = -value;
+  }
+  return n.digits && OnlyBlanksFrom(text, n.end);
+}
+
+bool ReadInt(std::string_view text, std::int32_t& value) {
+  const NumberSpan n = ScanNumber(text, false);
+  value = 0;
+  std::int64_t v = 0;
+  for (std::size_t i = n.begin; i < n.end; ++i) {
+    v = v * 10 + (text[i] - '0');
+    if (v > (std::int64_t{1} << 31)) {
+      value = n.negative ? INT32_MIN : INT32_MAX;
+      return false;
+    }
+  }
+  if (n.negative) v = -v;
+  if (v < INT32_MIN || v > INT32_MAX) {
+    value = v < 0 ? INT32_MIN : INT32_MAX;
+    return false;
+  }
+  value = static_cast<std::int32_t>(v);
+  return n.digits && OnlyBlanksFrom(text, n.end);
+}
 
 // ---- Padding -----------------------------------------------------------------
 

@@ -37,6 +37,16 @@ std::string RealStr2Zero(double value, int width);
 // Rounded to a whole number (halves to even), padded with zeros.
 std::string RealStr0Zero(double value, int width);
 
+// ---- Text to numbers --------------------------------------------------------
+// A number as a user types it: blanks around it, a sign, digits and (for a
+// real) a point and more digits. `value` receives what was read up to the
+// first character that does not belong (0 when nothing was); the answer is
+// whether the whole text is such a number. An empty text reads 0 and is no
+// number. ReadInt refuses a value outside the 32-bit range (value: the
+// nearest 32-bit bound).
+bool ReadReal(std::string_view text, double& value);
+bool ReadInt(std::string_view text, std::int32_t& value);
+
 // ---- Padding and trimming ---------------------------------------------------
 
 std::string CharStr(char c, int n);  // n copies, empty when n <= 0

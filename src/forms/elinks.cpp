@@ -41,6 +41,20 @@ void LinkHover::Leave(std::int32_t& label_colour) {
   label_colour = saveColor_;
 }
 
+bool WebPageUrl(std::string_view url) {
+  const std::string lower = LowStr(url.substr(0, 8));
+  return (lower.starts_with("http://") || lower.starts_with("https://")) && OpenableUrl(url);
+}
+
+bool OpenWebPage(std::string_view url) {
+  const std::size_t first = url.find_first_not_of(' ');
+  const std::size_t last = url.find_last_not_of(' ');
+  const std::string_view page = first == std::string_view::npos ? std::string_view() : url.substr(first, last - first + 1);
+  if (WebPageUrl(page) && UrlOpener().Open(std::string(page))) return true;
+  Pip();
+  return false;
+}
+
 bool doTheClick(const std::string& link) {
   if (UrlOpener().Open(link)) return true;
   Pip();

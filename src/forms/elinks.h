@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace medl {
 
@@ -41,5 +42,13 @@ class LinkHover {
 // Opens the link through the link service; when it is refused, a beep of
 // 440 Hz for 100 ms. True when it was opened.
 bool doTheClick(const std::string& link);
+
+// Whether a typed web address may be opened: an http or https link (the
+// scheme in any letter case) that OpenableUrl takes.
+bool WebPageUrl(std::string_view url);
+// Opens a web address typed by the user (an organiser's page), without the
+// blanks around it, through the link service; anything but an http or
+// https link is never handed on. A refusal beeps. True when it was opened.
+bool OpenWebPage(std::string_view url);
 
 }  // namespace medl

@@ -4,6 +4,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
+
+#include <algorithm>
 
 #include "base/codepage.h"
 #include "forms/qtformparts.h"
@@ -65,6 +68,13 @@ void QtRegFormDlg::Refresh() {
   setWindowTitle(QStr(form_.Caption));
   list_->setSelectionMode(form_.multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
   ShowLines(list_, form_);
+  // As wide as the widest line (a competition's line is longer than a
+  // member's), never narrower than designed.
+  int widest = 0;
+  for (int i = 0; i < list_->count(); ++i)
+    widest = std::max(widest, list_->fontMetrics().horizontalAdvance(list_->item(i)->text()));
+  const int margins = 2 * list_->frameWidth() + list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + Scaled(8);
+  list_->setMinimumWidth(std::max({list_->minimumWidth(), Scaled(regform::kListWidth), widest + margins}));
   if (form_.ItemIndex() >= 0) {
     list_->setCurrentRow(form_.ItemIndex(), QItemSelectionModel::NoUpdate);
     list_->scrollToItem(list_->item(form_.ItemIndex()));

@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QPlainTextEdit>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -49,6 +50,29 @@ QHBoxLayout* OkCancelRow(QWidget* parent, const char* ok_name, const char* cance
   row->addWidget(ok_button);
   row->addWidget(cancel_button);
   return row;
+}
+
+void ForwardTyping(QLineEdit* edit, std::function<std::string()> shown, std::function<void(const std::string&)> typed,
+                   std::function<void()> refused) {
+  QObject::connect(edit, &QLineEdit::textEdited, edit, [=](const QString& text) {
+    if (Cp1252Storable(text)) {
+      typed(Cp1252Of(text));
+      return;
+    }
+    const QString before = QStr(shown());
+    const int at = edit->cursorPosition() - static_cast<int>(text.size() - before.size());
+    edit->setText(before);
+    edit->setCursorPosition(std::clamp(at, 0, static_cast<int>(before.size())));
+    refused();
+  });
+}
+
+void ShowText(QLineEdit* edit, const std::string& cp1252) {
+  const QString text = QStr(cp1252);
+  if (edit->text() == text) return;
+  const int at = edit->cursorPosition();
+  edit->setText(text);
+  edit->setCursorPosition(std::min(at, static_cast<int>(text.size())));
 }
 
 void StackOverStatusLine(QWidget* window, QBoxLayout* body, QWidget* status, int margin) {

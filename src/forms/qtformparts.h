@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <string>
 
 #include "base/codepage.h"
 #include "base/prsetup.h"
@@ -15,6 +16,7 @@
 class QBoxLayout;
 class QPlainTextEdit;
 class QHBoxLayout;
+class QLineEdit;
 class QPushButton;
 class QStatusBar;
 class QWidget;
@@ -55,6 +57,14 @@ void ShowMemoText(QPlainTextEdit* memo, const QString& text);
 // A stored font at the form scale, for the controls that show a text in the
 // font it prints in (a fixed-pitch family when the name is empty).
 QFont StoredFont(const FontRec& rec);
+// What the user types into a line edit goes to `typed` (Windows-1252) when
+// Windows-1252 holds every character; otherwise the edit takes back the
+// form's text (`shown`) and `refused` is told, so nothing is stored as "?".
+void ForwardTyping(QLineEdit* edit, std::function<std::string()> shown, std::function<void(const std::string&)> typed,
+                   std::function<void()> refused);
+// Shows the form's text in the edit when it differs, the cursor kept where
+// it was as far as the text reaches.
+void ShowText(QLineEdit* edit, const std::string& cp1252);
 
 // Shows the lines of a list form (Count, Line, Selected) in the list widget.
 template <class Form>

@@ -100,4 +100,26 @@ class QtModalDialog : public QDialog, public ViewInterface {
   }
 };
 
+// A dialog of edits over its form: each event it hands on is answered on
+// the screen at once (also while no ShowModal runs the view, as in a test of
+// the view alone), and the focus moves when the form asks for it.
+template <class ViewInterface>
+class QtFormDialog : public QtModalDialog<ViewInterface> {
+ protected:
+  template <class Event>
+  void Forward(Event event) {
+    event();
+    this->Refresh();
+  }
+  // Focuses widget when the form's count of focus requests has grown.
+  void FocusOnRequest(int requests, QWidget* widget) {
+    if (requests == focus_requests_) return;
+    focus_requests_ = requests;
+    widget->setFocus();
+  }
+
+ private:
+  int focus_requests_ = 0;
+};
+
 }  // namespace medl

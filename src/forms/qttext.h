@@ -18,6 +18,16 @@ namespace medl {
 inline QString QStr(std::string_view cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
 inline std::string Cp1252Of(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
+// Whether Cp1252Of keeps every character of a typed text: false when one
+// would come back as "?" (an edit refuses it rather than store it mangled).
+inline bool Cp1252Storable(const QString& text) {
+  for (const char32_t cp : text.toUcs4()) {
+    if (cp == U'?') continue;
+    if (Utf8ToCp1252(QString::fromUcs4(&cp, 1).toStdString()) == "?") return false;
+  }
+  return true;
+}
+
 inline QColor QColorOf(std::int32_t windows_colour) {
   return QColor(windows_colour & 0xFF, (windows_colour >> 8) & 0xFF, (windows_colour >> 16) & 0xFF);
 }

@@ -161,4 +161,14 @@ CategoryAnmRec* CategoryAnmCell(InfoRec& rec, int season, int category) {
   return &rec.CategoryAnm[season][category];
 }
 
+SeasonStatsCopy::SeasonStatsCopy() : season_(CurInfo.anmval) {
+  for (int c = 0; c <= kCategories; ++c)
+    if (const CategoryAnmRec* cell = CategoryAnmCell(CurInfo, season_, c)) cells_[static_cast<std::size_t>(c)] = *cell;
+}
+
+void SeasonStatsCopy::Restore() const {
+  for (int c = 0; c <= kCategories; ++c)
+    if (CategoryAnmRec* cell = CategoryAnmCell(CurInfo, season_, c)) *cell = cells_[static_cast<std::size_t>(c)];
+}
+
 }  // namespace medl

@@ -69,4 +69,16 @@ std::int16_t AddClamped16(std::int16_t value, int step);
 // record, or nullptr when either is out of range.
 CategoryAnmRec* CategoryAnmCell(InfoRec& rec, int season, int category);
 
+// The entry statistics of CurInfo's current season (categories 0..5), taken
+// when made, to be put back as they were (nothing without a season).
+class SeasonStatsCopy {
+ public:
+  SeasonStatsCopy();
+  void Restore() const;
+
+ private:
+  int season_;
+  std::array<CategoryAnmRec, kCategories + 1> cells_{};
+};
+
 }  // namespace medl

@@ -217,6 +217,22 @@ void MedlUpdate(std::int32_t recNr) {
   if (ok) CacheMedlRec(recNr);
 }
 
+void MedlUpdateKeyed(std::int32_t recNr) {
+  MedlRec stored;
+  if (!MayRewrite(recNr) || !ReadRecord(MedlFile, recNr, stored)) {
+    RefuseCall();
+    return;
+  }
+  MedlUpdate(recNr);
+  if (!IsamOK) return;
+  // The index holds the key as it was stored, in the stored code page.
+  const std::string oldKey = stored.SortOrdn.str();
+  const std::string newKey = AnsiToOemText(CurMedl.SortOrdn.view());
+  if (oldKey == newKey) return;
+  efiler::DeleteKey(MedlFile, 1, recNr, oldKey);  // fails only when the index lacked it
+  efiler::AddKey(MedlFile, 1, recNr, newKey);
+}
+
 void MedlDelete(FixtRtnTypes mode, std::string_view key, std::int32_t recNr, bool reallyDelete) {
   g_takenOut = {};
   if (!MedlOpen) {

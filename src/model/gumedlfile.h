@@ -49,6 +49,10 @@ void MedlSeek(FixtRtnTypes mode, std::string_view key, std::int32_t& recNr, bool
 void MedlStore(bool isNew, std::int32_t& recNr);
 // Rewrites member recNr from CurMedl; the index and the counts stay.
 void MedlUpdate(std::int32_t recNr);
+// MedlUpdate for a member whose key is still in the index: when the key
+// rebuilt from its names differs from the one it was stored under, the
+// index entry moves to the new key, so that the member is found by it.
+void MedlUpdateKeyed(std::int32_t recNr);
 // Removes a member's key (and uncounts it); with reallyDelete also the
 // member. With FindRtn the member is found by key, else by recNr.
 void MedlDelete(FixtRtnTypes mode, std::string_view key, std::int32_t recNr, bool reallyDelete);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/codepage.h"
+#include "base/esmall.h"
 #include "model/gubuffers.h"
 
 namespace medl {
@@ -32,20 +33,11 @@ const std::string& CapitalOWithDiaeresis() {
 
 bool IsOpenClass(std::string_view klass) { return Has(klass, "O") || Has(klass, CapitalOWithDiaeresis()); }
 
-// Reads a number with a point as decimal separator, as far as the text holds
-// one; leading blanks and a sign are allowed, an empty text reads as 0.
+// The number at the start of the text, as far as it reads (0 for none).
 double ReadNumber(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
   double v = 0;
-  for (; i < s.size() && IsDigit(s[i]); ++i) v = v * 10 + (s[i] - '0');
-  if (i < s.size() && s[i] == '.') {
-    double scale = 0.1;
-    for (++i; i < s.size() && IsDigit(s[i]); ++i, scale /= 10) v += (s[i] - '0') * scale;
-  }
-  return negative ? -v : v;
+  ReadReal(s, v);
+  return v;
 }
 
 // The late-entry rule of the competition applied to an ordinary fee.

@@ -72,11 +72,7 @@ class EntryCells {
   int lines_ = 0;
 };
 
-std::string EntryCell(const persanmRec& slot) {
-  std::string text = slot.klass.str();
-  if (slot.stid > 0) text += " " + TimeStr(kClockTime, slot.stid);
-  return Cell(text + " " + CurMedl.firstname.str() + " " + CurMedl.lastname.str());
-}
+std::string EntryCell(const persanmRec& slot) { return Cell(EntryText(slot)); }
 
 // ---- Settlements ----------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/codepage.h"
+#include "base/emsgtxt.h"
 #include "base/esmall.h"
 #include "base/etider.h"
 #include "forms/ewrite32.h"
@@ -11,10 +12,12 @@
 #include "model/gudefaults.h"
 #include "model/gumedlfile.h"
 #include "model/gumisc.h"
+#include "model/gurecords.h"
 
 namespace medl {
 namespace {
 
+constexpr int kClockTime = 1;
 constexpr int kRaceTime = 4;
 constexpr int kRaceTimeWithSeconds = 9;
 constexpr int kDateKind = 19;
@@ -90,6 +93,12 @@ std::string TeamResultText(const laganmRec& row, ListMedium medium) {
   return text;
 }
 
+std::string EntryText(const persanmRec& slot) {
+  std::string text = slot.klass.str();
+  if (slot.stid > 0) text += " " + TimeStr(kClockTime, slot.stid);
+  return text + " " + CurMedl.firstname.str() + " " + CurMedl.lastname.str();
+}
+
 // ---- The member of an entry --------------------------------------------------------
 
 const std::string kUnknownFirstName = W("Okänd");
@@ -105,6 +114,14 @@ bool LookupEntryMember(const persanmRec& slot) {
   if (FindEntryMember(slot)) return true;
   SetUnknownMember();
   return false;
+}
+
+// ---- The season ---------------------------------------------------------------------------
+
+bool NoCompetitionsToList() {
+  if (AnmCount() > 0) return false;
+  MsgTxtAnsi(1, W("Inga tävlingsinbjudningar inmatade!"));
+  return true;
 }
 
 // ---- Dates and fees -------------------------------------------------------------------

@@ -71,6 +71,11 @@ std::string EntryResultText(const persanmRec& slot, ListMedium medium = ListMedi
 // The same for a team row (no course; "[!" without a blank before it).
 std::string TeamResultText(const laganmRec& row, ListMedium medium = ListMedium::kPrinted);
 
+// An entry as the competition lists show it: its class, its start time
+// (TimeStr kind 1) when it has one, and the names of the member in CurMedl:
+// "H21 10:30 Anna Alm".
+std::string EntryText(const persanmRec& slot);
+
 // ---- The member of an entry --------------------------------------------------------
 
 // The names printed for an entry whose member is no longer in the file.
@@ -83,6 +88,12 @@ void SetUnknownMember();
 // member file); when no member has the entry's names, CurMedl is the
 // unknown member and the result is false.
 bool LookupEntryMember(const persanmRec& slot);
+
+// ---- The season ---------------------------------------------------------------------------
+
+// True, with "Inga tävlingsinbjudningar inmatade!" in the status line, when
+// the season's competition file holds no competition (or no season is open).
+bool NoCompetitionsToList();
 
 // ---- Dates and fees -------------------------------------------------------------------
 

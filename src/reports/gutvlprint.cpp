@@ -1,6 +1,7 @@
 #include "reports/gutvlprint.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "base/codepage.h"
@@ -10,8 +11,7 @@
 #include "forms/ewrite32.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
-#include "model/gufileio.h"
-#include "model/gurecords.h"
+#include "reports/gulistframe.h"
 #include "reports/guprinta.h"
 #include "reports/guprintm.h"
 #include "reports/gureport.h"
@@ -36,14 +36,9 @@ bool NextPicked(TEPick& pick, int& i) {
 // Cancelled by the job's button or by a progress window's.
 bool Cancelled() { return PrintAborted() || CounterAborted(); }
 
-// The job title in the first status line, then the title line in the big
-// font and an empty line.
-void TitleLine(std::string_view jobTitle, std::string_view title) {
-  PrintStatus1(jobTitle);
-  PrintPushFont('B');
-  PrintEnsureRoom("", 1);
-  PrintWriteLn(title);
-  PrintPopFont();
+// The title line in the big font, then an empty line.
+void TitleLine(const std::string& title) {
+  PrintTitleBlock({title});
   PrintEnsureRoom("", 1);
   PrintEndLine();
 }
@@ -51,11 +46,6 @@ void TitleLine(std::string_view jobTitle, std::string_view title) {
 void ShowCompetition(int n, int total) {
   PrintProgress(n, total);
   PrintStatus2(CurAnm.tDatum.str() + " " + CurAnm.Arr.str());
-}
-
-void EndJob() {
-  PrintClosingPictures();
-  PrinterExit(false);
 }
 
 // Text at the right edge of the print column.
@@ -76,12 +66,9 @@ std::string BadgeSuffix(int mark) {
 // ---- The entry letter ----------------------------------------------------------------
 
 void LetterHead() {
-  PrintPushFont('B');
-  PrintEnsureRoom(CurAnm.Arr, 3);
-  PrintWriteLn(W("Anmälan: \"") + CurInfo.Klubb.str() + "\"");
-  PrintWriteLn("\"" + CurAnm.Arr.str() + "\" " + CurAnm.Dag.str() + " " + CurAnm.tDatum.str());
-  PrintWriteLn("\"" + CurAnm.Tvl.str() + "\" ");
-  PrintPopFont();
+  PrintTitleBlock({W("Anmälan: \"") + CurInfo.Klubb.str() + "\"",
+                   "\"" + CurAnm.Arr.str() + "\" " + CurAnm.Dag.str() + " " + CurAnm.tDatum.str(),
+                   "\"" + CurAnm.Tvl.str() + "\" "});
   PrintEnsureRoom("", 1);
   PrintEndLine();
 }
@@ -142,21 +129,25 @@ class AtLeastOneColumn {
   std::int32_t saved_;
 };
 
-}  // namespace
-
-bool NoCompetitionsToList() {
-  if (AnmCount() > 0) return false;
-  MessageWithText(1, "Inga t\x84vlingsinbjudningar inmatade!");  // DOS code page, shown converted
-  return true;
+// The confirmed pick, or nullptr when it was cancelled or is empty.
+std::unique_ptr<TEPick> Picked(const PickRun& pick) {
+  std::unique_ptr<TEPick> picked = pick ? pick() : nullptr;
+  if (!picked || !picked->OkExec()) return nullptr;
+  return picked;
 }
 
-void PrintTvlListaOf(WindowHandle owner, int kind, TEPick& pick) {
+}  // namespace
+
+void PrintTvlLista(WindowHandle owner, int kind, const PickRun& run) {
   static const char* const kTitles[] = {"tävlingsinbjudningar", "tävlingsinbjudningar och anmälningar",
                                         "tävlingsresultat"};
-  if (kind < tvlkind::kInvitations || kind > tvlkind::kResults) return;
+  if (kind < tvlkind::kInvitations || kind > tvlkind::kResults || NoCompetitionsToList()) return;
+  const std::unique_ptr<TEPick> picked = Picked(run);
+  if (!picked) return;
+  TEPick& pick = *picked;
   const std::string jobTitle = W("tävlingar");
-  if (!PrinterInit(jobTitle, CurPrEnv.Printer, owner)) return;
-  TitleLine(jobTitle, W(kTitles[kind]));
+  if (!StartListJob(jobTitle, owner)) return;
+  TitleLine(W(kTitles[kind]));
   PrintTavlingHeading();
   const std::string today = TodayText();
   Strng18 lastGroup("xyz");
@@ -170,15 +161,18 @@ void PrintTvlListaOf(WindowHandle owner, int kind, TEPick& pick) {
     PrintTvlListaRad(blockKind, lastGroup, group);
     if (Cancelled()) break;
   }
-  EndJob();
+  EndListJob();
 }
 
-void PrintAnmBrevOf(WindowHandle owner, TEPick& pick) {
+void PrintAnmBrev(WindowHandle owner, const PickRun& run) {
+  if (NoCompetitionsToList()) return;
+  const std::unique_ptr<TEPick> picked = Picked(run);
+  if (!picked) return;
+  TEPick& pick = *picked;
   const std::string jobTitle = W("anmälan");
   int n = 0;
   for (int i = 0; NextPicked(pick, i); ++i) {
-    if (!PrinterInit(jobTitle, CurPrEnv.Printer, owner)) continue;  // each letter's job fails in turn
-    PrintStatus1(jobTitle);
+    if (!StartListJob(jobTitle, owner)) continue;  // each letter's job fails in turn
     ShowCompetition(++n, pick.Antal());
     LetterHead();
     if (CurAnm.laganm > 0)
@@ -187,7 +181,7 @@ void PrintAnmBrevOf(WindowHandle owner, TEPick& pick) {
       IndividualLetter();
     // The next job arms its cancel afresh: read this one's before it ends.
     const bool cancelled = Cancelled();
-    EndJob();
+    EndListJob();
     if (cancelled) break;
   }
 }
@@ -215,11 +209,14 @@ int PrintResultatBorsRad(bool print) {
   return lines;
 }
 
-void PrintResultatBorsOf(WindowHandle owner, TEPick& pick) {
+void PrintResultatBors(WindowHandle owner, const PickRun& run) {
+  const std::unique_ptr<TEPick> picked = Picked(run);
+  if (!picked) return;
+  TEPick& pick = *picked;
   AtLeastOneColumn columns;
   const std::string jobTitle = W("resultatbörs");
-  if (!PrinterInit(jobTitle, CurPrEnv.Printer, owner)) return;
-  TitleLine(jobTitle, jobTitle + " " + TodayText());
+  if (!StartListJob(jobTitle, owner)) return;
+  TitleLine(jobTitle + " " + TodayText());
   PrintRule();
   int n = 0;
   for (int i = 0; NextPicked(pick, i); ++i) {
@@ -240,7 +237,7 @@ void PrintResultatBorsOf(WindowHandle owner, TEPick& pick) {
     }
     if (Cancelled()) break;
   }
-  EndJob();
+  EndListJob();
 }
 
 }  // namespace medl

@@ -43,6 +43,14 @@ class ClubDataLayer {
   // Deletes club n with its files after asking the user; only while no
   // member file is open.
   virtual void ClubDelete(std::int32_t n) = 0;
+  // Adds CurInfo as a new club (n receives its number; a deleted club's
+  // slot is used first) or rewrites club n from it; InfoState[1] := n.
+  // False when nothing was stored: MsgBuf says why (a ninth club, the
+  // engine's error).
+  virtual bool ClubStore(bool isNew, std::int32_t& n) = 0;
+  // Creates an empty member file for club InfoState[1] and opens it (and
+  // its season's files); MedlOpen tells whether it did, MsgBuf why not.
+  virtual void CreateMemberFile() = 0;
 
   // Opens the files of season CurInfo.anmval of the current club; with
   // create, missing ones are made. A season that does not open leaves

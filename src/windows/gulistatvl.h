@@ -1,6 +1,6 @@
-// The printed competition commands of the "rapporter" menu: each checks the
-// season, picks competitions of the open season ("Välj tävling(ar)") and
-// prints them (gutvlprint of reports). A cancelled or empty pick prints
+// The printed competition commands of the "rapporter" menu: the lists of
+// reports/gutvlprint.h over the competition pick list of the open season,
+// with the options each list asks for. A cancelled or empty pick prints
 // nothing; any text for the status line is left in MsgBuf.
 #pragma once
 

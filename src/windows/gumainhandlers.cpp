@@ -3,13 +3,26 @@
 #include <utility>
 #include <vector>
 
+#include "base/codepage.h"
 #include "base/eerror32.h"
-#include "model/gufileio.h"
+#include "base/emsgtxt.h"
+#include "base/esmall.h"
 #include "exchange/guexport.h"
 #include "exchange/guimport.h"
 #include "exchange/gusqlexport.h"
 #include "windows/gulistatvl.h"
+#include "model/gubuffers.h"
+#include "model/gufileio.h"
+#include "model/gurecords.h"
+#include "reports/gulistanm.h"
+#include "reports/gulistklass.h"
+#include "reports/guprinta.h"
+#include "windows/guinfoform.h"
 #include "windows/gumainform.h"
+#include "windows/gumedlreg.h"
+#include "windows/gupick32.h"
+#include "windows/gutvlreg.h"
+#include "windows/guvisningar.h"
 
 namespace medl {
 
@@ -21,6 +34,25 @@ struct NamedHandler {
 };
 
 constexpr int kTextDestroysFiles = 504;  // "Befintliga datafiler kommer att förstöras. OK?"
+
+// The club dialog for a new club (refused for a ninth) or the open one.
+void InputInfo(TMainForm& form, bool add) {
+  ClubDataLayer& data = form.Data();
+  if (!data.RegisterOpen()) {
+    InfoState[state::kRecNr] = 0;
+    return;
+  }
+  if (add && data.RegisterUsed() >= kMaxClubs) {
+    MsgBuf.assign(W("Max antal föreningar uppnått!"));
+    Pip();
+    return;
+  }
+  ShowInfoDlg(form.Owner(), add, data);
+}
+
+// "&ny", "&ändra".
+void newClick(TMainForm& form) { InputInfo(form, true); }
+void changeClick(TMainForm& form) { InputInfo(form, false); }
 
 // "radera alla medlemmar": the member file emptied (after its question).
 void raderaallamedlClick(TMainForm& form) { form.Data().CreateMedlFiles(form.Owner()); }
@@ -39,9 +71,14 @@ void skapanya1Click(TMainForm& form) {
   data.CreateNewFiles(form.Owner());
 }
 
+// register > "medlemmar", tool button "medl".
+void mnuMedlRegClick(TMainForm& form) { ShowMedlRegister(form.Owner(), form.Caption()); }
+
 // One row a handler, in the order of the menus.
 const std::vector<NamedHandler>& Handlers() {
   static const std::vector<NamedHandler> table = {
+      {"newClick", newClick},
+      {"changeClick", changeClick},
       {"raderaallamedlClick", raderaallamedlClick},
       {"kopiera1Click", kopiera1Click},
       {"indexbygg1Click", indexbygg1Click},
@@ -58,6 +95,26 @@ const std::vector<NamedHandler>& Handlers() {
       {"anmlningar1Click", [](TMainForm& f) { PrintTvlLista(f.Owner(), 1); }},
       {"resultat1Click", [](TMainForm& f) { PrintTvlLista(f.Owner(), 2); }},
       {"resutenhClick", [](TMainForm& f) { PrintResultatBors(f.Owner()); }},
+      {"mnuMedlRegClick", mnuMedlRegClick},
+      // "tävlingar", tool button "tvl": the competition register of the season.
+      {"mnuTavlingarClick", [](TMainForm& f) { ShowTvlRegister(f.Owner(), f.Caption()); }},
+      {"klasskontroll1Click", [](TMainForm& f) { PrintKlassKontroll(f.Owner(), MedlPicker()); }},
+      {"anmlningsblankett1Click", [](TMainForm& f) { PrintAnmBlankett(f.Owner(), MedlPicker()); }},
+      {"skapaanmlningsblankett1Click", [](TMainForm& f) { RenumberLnr(f.Owner(), MedlPicker()); }},
+      {"fanmrapportClick", [](TMainForm& f) { PrintMedlAnmRapport(f.Owner(), MedlPicker(), anmrapport::kFull); }},
+      {"antalanmlningar1Click",
+       [](TMainForm& f) { PrintMedlAnmRapport(f.Owner(), MedlPicker(), anmrapport::kCount); }},
+      {"mtagningutenhClick", [](TMainForm& f) { PrintMarken(f.Owner(), MedlPicker()); }},
+      {"statistikanmlningar1Click",
+       [](TMainForm& f) { PrintMedlAnmRapport(f.Owner(), MedlPicker(), anmrapport::kStatistics); }},
+      {"medlemslista2Click", [](TMainForm& f) { ShowMedlLista(f.Owner()); }},
+      {"klasskontroll2Click", [](TMainForm& f) { ShowKlassKontroll(f.Owner()); }},
+      {"fullanmlningsrapport1Click", [](TMainForm& f) { ShowMedlAnmRapport(f.Owner()); }},
+      {"mrkestagning2Click", [](TMainForm& f) { ShowMarken(f.Owner()); }},
+      {"inbjudningar2Click", [](TMainForm& f) { ShowTvlLista(f.Owner(), tvlkind::kInvitations); }},
+      {"anmlningar2Click", [](TMainForm& f) { ShowTvlLista(f.Owner(), tvlkind::kEntries); }},
+      {"resultat2Click", [](TMainForm& f) { ShowTvlLista(f.Owner(), tvlkind::kResults); }},
+      {"resultatbrs2Click", [](TMainForm& f) { ShowResultatBors(f.Owner()); }},
   };
   return table;
 }

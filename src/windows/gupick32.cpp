@@ -327,4 +327,10 @@ void TAnmPick::AnmPickSort() {
   SortDone();
 }
 
+MemberPicker MedlPicker() {
+  return [](WindowHandle owner, std::string_view title, const MemberPickOptions& o) -> std::unique_ptr<TEPick> {
+    return TMedlPick::InitM(owner, title, o.emailonly, o.multi, o.sorter, o.sforce, o.filter, o.fforce, o.nrforce);
+  };
+}
+
 }  // namespace medl

@@ -30,6 +30,7 @@
 #include <string_view>
 
 #include "forms/epickform32.h"
+#include "reports/gulistframe.h"
 
 namespace medl {
 
@@ -84,5 +85,8 @@ class TAnmPick : public TEPick {
 // late-entry deadline's date followed by tDatum, "2024-05-12" (plus the
 // letter tDatum may have).
 std::string CompetitionDateText();
+
+// TMedlPick as the member pick of the printed lists.
+MemberPicker MedlPicker();
 
 }  // namespace medl

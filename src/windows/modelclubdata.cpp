@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/codepage.h"
+#include "base/eerror32.h"
 #include "base/emsgtxt.h"
 #include "model/gufilecare.h"
 #include "model/gumedlfile.h"
@@ -37,6 +38,28 @@ void ModelClubData::ReadClub(std::int32_t n) {
 void ModelClubData::OpenMemberFile() { medl::OpenMemberFile(); }
 void ModelClubData::CloseMemberFile() { medl::CloseMemberFile(); }
 void ModelClubData::ClubDelete(std::int32_t n) { medl::ClubDelete(n, true); }
+
+namespace {
+
+// A failure that left no text of its own says the engine's error.
+void ReportUnlessSaid(const MyMsgStrng& before) {
+  if (MsgBuf == before) MsgTxtAnsi(1, ErrorText(IsamError));
+}
+
+}  // namespace
+
+bool ModelClubData::ClubStore(bool isNew, std::int32_t& n) {
+  const MyMsgStrng before = MsgBuf;
+  medl::ClubStore(isNew, n);
+  if (!IsamOK) ReportUnlessSaid(before);
+  return IsamOK;
+}
+
+void ModelClubData::CreateMemberFile() {
+  const MyMsgStrng before = MsgBuf;
+  medl::CreateMemberFile();
+  if (!medl::MedlOpen) ReportUnlessSaid(before);
+}
 void ModelClubData::OpenCompetitionFiles(bool create) { medl::OpenCompetitionFiles(create); }
 void ModelClubData::CloseCompetitionFiles() { medl::CloseCompetitionFiles(); }
 

@@ -25,6 +25,8 @@ class ModelClubData : public ClubDataLayer {
   void OpenMemberFile() override;
   void CloseMemberFile() override;
   void ClubDelete(std::int32_t n) override;
+  bool ClubStore(bool isNew, std::int32_t& n) override;
+  void CreateMemberFile() override;
   void OpenCompetitionFiles(bool create) override;
   void CloseCompetitionFiles() override;
   ClubMenu ClubListMenus() override;

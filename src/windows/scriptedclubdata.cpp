@@ -133,6 +133,43 @@ void ScriptedClubData::ClubDelete(std::int32_t n) {
   InfoState[state::kChanged] = 1;
 }
 
+bool ScriptedClubData::ClubStore(bool isNew, std::int32_t& n) {
+  calls.push_back(isNew ? "ClubStore new" : "ClubStore " + std::to_string(n));
+  if (!register_open_) return false;
+  if (isNew) {
+    CountRegister();
+    if (register_used_ >= kMaxClubs) {
+      MsgTxtAnsi(1, W("Max antal föreningar uppnått!"));
+      return false;
+    }
+    n = 0;
+    for (std::size_t i = 0; i < files_.clubs.size() && n == 0; ++i)
+      if (!files_.clubs[i].used) n = static_cast<std::int32_t>(i) + 1;
+    if (n == 0) {
+      files_.clubs.emplace_back();
+      n = static_cast<std::int32_t>(files_.clubs.size());
+    }
+    *Club(n) = ScriptedClub{};
+  } else if (ScriptedClub* club = Club(n); !club || !club->used) {
+    return false;
+  }
+  InfoState[state::kRecNr] = n;
+  WriteBack(n);
+  CountRegister();
+  SavedInfo = CurInfo;
+  return true;
+}
+
+void ScriptedClubData::CreateMemberFile() {
+  calls.push_back("CreateMemberFile");
+  ScriptedClub* club = Club(InfoState[state::kRecNr]);
+  if (!register_open_ || !club || !club->used) return;
+  if (medl_open_) CloseMemberFile();
+  club->members = 0;
+  club->seasons.clear();
+  OpenMemberFile();
+}
+
 void ScriptedClubData::OpenCompetitionFiles(bool create) {
   calls.push_back(create ? "OpenCompetitionFiles(create)" : "OpenCompetitionFiles");
   const int season = CurInfo.anmval;

@@ -2,7 +2,8 @@
 // program that has no record files: clubs with a name, a member count and
 // the seasons whose files exist, each with its number of competitions. It
 // keeps the shared globals (InfoState, CurInfo, Konfig.ClubNr) and the
-// status texts as the record-file layer does, and logs every call. Of file
+// status texts as the record-file layer does, and logs every call (ClubStore
+// as "ClubStore new" or with its n). Of file
 // care it makes a new register and empties a member file (after the same
 // question); backup and rebuild are only logged.
 //
@@ -47,6 +48,8 @@ class ScriptedClubData : public ClubDataLayer {
   void OpenMemberFile() override;
   void CloseMemberFile() override;
   void ClubDelete(std::int32_t n) override;
+  bool ClubStore(bool isNew, std::int32_t& n) override;
+  void CreateMemberFile() override;
   void OpenCompetitionFiles(bool create) override;
   void CloseCompetitionFiles() override;
   ClubMenu ClubListMenus() override;

@@ -89,6 +89,37 @@ TEST(Numbers, AnAmountThatShowsAsZeroHasNoMinusSign) {
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }
 
+TEST(TextToNumbers, AWholeNumberReadsAndAPartOneKeepsWhatWasRead) {
+  struct Case {
+    const char* text;
+    bool number;
+    double value;
+  } reals[] = {
+      {"12.60", true, 12.6}, {" 150 ", true, 150}, {"-3.5", true, -3.5}, {"+7", true, 7}, {".5", true, 0.5},
+      {"5.", true, 5},       {"12,50", false, 12}, {"3x", false, 3},     {"", false, 0},  {"  ", false, 0},
+      {"-", false, 0},       {"1e3", false, 1},    {"1 2", false, 1},
+  };
+  for (const Case& c : reals) {
+    double v = -1;
+    EXPECT_EQ(ReadReal(c.text, v), c.number) << c.text;
+    EXPECT_EQ(v, c.value) << c.text;
+  }
+  struct IntCase {
+    const char* text;
+    bool number;
+    std::int32_t value;
+  } ints[] = {
+      {"70000", true, 70000},        {"-11", true, -11},          {"12.5", false, 12},
+      {"2147483647", true, INT_MAX}, {"2147483648", false, INT_MAX}, {"-99999999999", false, INT_MIN},
+      {"", false, 0},
+  };
+  for (const IntCase& c : ints) {
+    std::int32_t v = -1;
+    EXPECT_EQ(ReadInt(c.text, v), c.number) << c.text;
+    EXPECT_EQ(v, c.value) << c.text;
+  }
+}
+
 TEST(Padding, PadTrimAndRepeat) {
   struct Case {
     std::string got;

@@ -39,13 +39,7 @@ namespace {
 
 using test::App;
 
-// Types text into a widget key by key, as a user does.
-void Type(QWidget* widget, const QString& text) {
-  for (const QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-    QApplication::sendEvent(widget, &press);
-  }
-}
+using test::TypeKeys;
 
 void Click(QWidget* widget) {
   const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
@@ -120,7 +114,7 @@ TEST_F(QtKonfigDlgTest, TheKonfigButtonOpensTheDialogAndWhatIsTypedReachesTheFil
     auto* footer = Child<QLineEdit>(dlg, "fottext");
     EXPECT_EQ(footer->maxLength(), 64);
     footer->selectAll();
-    Type(footer, QString::fromUtf8("Fottext från fönstret"));
+    TypeKeys(footer, QString::fromUtf8("Fottext från fönstret"));
     Child<QTabWidget>(dlg, "PrBilder")->setCurrentIndex(2);
     Click(Child<QLabel>(dlg, "PrBild2"));  // the picture dialog is cancelled
 

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -35,6 +37,20 @@ inline void WhenModalShows(std::function<void(QWidget*)> act) {
     }
   });
   timer->start();
+}
+
+// Types text into a widget key by key, as a user does.
+inline void TypeKeys(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &press);
+  }
+}
+
+// The widget loses the focus to the next one, as when the user tabs on.
+inline void TabOutOf(QWidget* widget) {
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(widget, &out);
 }
 
 // The widget the Tab key goes to after w.

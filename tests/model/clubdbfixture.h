@@ -124,6 +124,23 @@ inline void ResetClubDataState() {
   ResetGloDefs();
 }
 
+// Starts the engine over the data folder and makes a club register there
+// holding one club of that name, with its member file open, as the club
+// dialog makes them.
+inline void MakeClubRegister(const std::string& folder, const std::string& club) {
+  Konfig.AppDataDir[kThisAppNr].assign(folder);
+  ASSERT_TRUE(InitRecords());
+  CreateRegisterFile();
+  OpenRegister();
+  ASSERT_TRUE(RegisterOpen);
+  ClearInfoRec();
+  CurInfo.Klubb = club;
+  std::int32_t n = 0;
+  ClubStore(true, n);
+  CreateMemberFile();
+  ASSERT_TRUE(MedlOpen);
+}
+
 class ClubDbTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -178,11 +195,13 @@ class ClubDbTest : public ::testing::Test {
   }
 
   std::int32_t AddMember(const std::string& last, const std::string& first, const std::string& lnr = "9999",
-                         const std::string& avgkod = "ZZ", const std::string& adress = "") {
+                         const std::string& avgkod = "ZZ", const std::string& adress = "",
+                         const std::string& aktiv = "") {
     ClearMedlRec();
     CurMedl.lastname = last;
     CurMedl.firstname = first;
     CurMedl.adress = adress;
+    CurMedl.aktiv = aktiv;
     CurMedl.persnr = "750101-1234";
     CurMedl.Lnr = lnr;
     CurMedl.avgkod = avgkod;

@@ -9,6 +9,8 @@
 #include "base/codepage.h"
 #include "clubdbfixture.h"
 #include "isam/faultfileops.h"
+#include "model/gubuffers.h"
+#include "model/gufileio.h"
 
 namespace medl::test {
 namespace {
@@ -152,6 +154,37 @@ TEST_F(MemberFile, StoreSeekAndDeleteKeepTheIndexAndTheFeeCategories) {
   EXPECT_EQ(first, berg);
   EXPECT_NE(second, first);
   EXPECT_EQ(KeyWalk(), (std::vector<std::string>{"Alm", "Ceder", "Dahl", "Ek"}));
+}
+
+// A member written elsewhere under a key its names no longer give (here in
+// upper case): a keyed rewrite moves its index entry to the rebuilt key, and
+// leaves the index alone when the key stays.
+TEST_F(MemberFile, AKeyedRewriteMovesTheIndexEntryOnlyWhenTheKeyChanges) {
+  const std::int32_t alm = AddMember("Alm", "Bo", "0002", "SE");
+  const std::int32_t berg = AddMember("Berg", "Anna", "0001", "SE");
+  const std::string stale = "ALM               BO        75";
+  const std::string almKey = "Alm               Bo        75";
+  MedlDelete(RcRtn, "", alm, false);
+  CategoryAddMember();
+  CurMedl.SortOrdn = stale;
+  ASSERT_TRUE(WriteRecord(MedlFile, alm, CurMedl));
+  efiler::AddKey(MedlFile, 1, alm, stale);
+  ASSERT_TRUE(MedlKeyExists(stale));
+
+  for (std::int32_t n : {berg, alm}) {
+    bool found = false;
+    bool eof = false;
+    std::int32_t nr = n;
+    MedlSeek(RcRtn, "", nr, found, eof);
+    ASSERT_TRUE(found);
+    CurMedl.Lnr = "0007";
+    MedlUpdateKeyed(n);
+    EXPECT_TRUE(IsamOK) << n;
+  }
+  EXPECT_TRUE(MedlKeyExists(almKey));
+  EXPECT_FALSE(MedlKeyExists(stale));
+  EXPECT_EQ(KeyWalk(), (std::vector<std::string>{"Alm", "Berg"}));
+  EXPECT_EQ(CurInfo.Category[1].Count, 2);  // counts stay as they were
 }
 
 TEST_F(MemberFile, TheSixteenHundredthMemberIsRefused) {

@@ -52,6 +52,21 @@ class EntryLines : public ReportTest {
     CurAnm.logi[2] = 50;
   }
 
+  std::int32_t AddRunner(const std::string& last, const std::string& first, const std::string& lnr,
+                         const std::string& klass, std::int32_t chip) {
+    ClearMedlRec();
+    CurMedl.lastname = last;
+    CurMedl.firstname = first;
+    CurMedl.persnr = "750101-1234";
+    CurMedl.Lnr = lnr;
+    CurMedl.aktiv = klass;
+    CurMedl.bricknummersi = chip;
+    std::int32_t n = 0;
+    MedlStore(true, n);
+    EXPECT_TRUE(IsamOK) << last;
+    return n;
+  }
+
   static persanmRec Entry(const std::string& last, const std::string& first, std::int32_t prec, const char* klass,
                           std::uint8_t feeClass, bool late = false, bool extra1 = false, bool extra2 = false) {
     persanmRec e;

@@ -1,6 +1,7 @@
 #include "reports/gutvlprint.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "model/gudefaults.h"
 #include "model/gumedlfile.h"
 #include "reports/guprinta.h"
+#include "reports/gureport.h"
+#include "listtest.h"
 #include "reporttest.h"
 
 namespace medl {
@@ -20,6 +23,8 @@ namespace {
 
 using test::PrintedLines;
 using test::ReportTest;
+using test::AddRunner;
+using test::JobLines;
 using test::Texts;
 
 // A confirmed pick of the given competitions, in that order.
@@ -35,18 +40,15 @@ class ListedPick : public TEPick {
   }
 };
 
+// The pick run of a confirmed pick of those competitions.
+PickRun Listed(const std::vector<std::int32_t>& recs) {
+  return [recs]() -> std::unique_ptr<TEPick> { return std::make_unique<ListedPick>(recs); };
+}
+
 bool Printed(const std::vector<std::string>& lines, const std::string& utf8) {
   const std::string part = W(utf8);
   return std::any_of(lines.begin(), lines.end(),
                      [&](const std::string& l) { return l.find(part) != std::string::npos; });
-}
-
-// Every line of every page of a job.
-std::vector<std::string> JobLines(const RecordedJob& job) {
-  std::vector<std::string> all;
-  for (const RecordedPage& page : job.pages)
-    for (const std::string& l : Texts(PrintedLines(page))) all.push_back(l);
-  return all;
 }
 
 class CompetitionLists : public ReportTest {
@@ -55,8 +57,8 @@ class CompetitionLists : public ReportTest {
     ReportTest::SetUp();
     CurPrEnv.Printer = test::MakeSetup(test::kReportMargins);
     CurPrEnv.Footer = "fot";
-    alm_ = AddRunner("Alm", "Bo", "0007", "H21");
-    berg_ = AddRunner("Berg", "Anna", "0003", "D16");
+    alm_ = AddRunner("Alm", "Bo", "H21", "750101-1234", "0007");
+    berg_ = AddRunner("Berg", "Anna", "D16", "750101-1234", "0003");
   }
 
   persanmRec Entry(std::int32_t member, const std::string& last, const std::string& first, const char* klass,
@@ -120,14 +122,14 @@ TEST_F(CompetitionLists, TheResultListShowsResultsUpToTodayAndOnlyTheEntriesOfLa
   NewCompetition("Tomma loppet", "24-05-12");
   const std::int32_t empty = Store();
 
-  ListedPick pick({held, today, empty});
-  PrintTvlListaOf(owner_, tvlkind::kResults, pick);
+  const PickRun pick = Listed({held, today, empty});
+  PrintTvlLista(owner_, tvlkind::kResults, pick);
   ASSERT_EQ(surfaces_.jobs.size(), 1u);
   const RecordedJob& job = *surfaces_.jobs[0];
   EXPECT_EQ(job.request.title, W("medlvorp:tävlingar"));
   const std::vector<std::string> lines = JobLines(job);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], W("tävlingsresultat"));
+  EXPECT_EQ(lines[0], W(" tävlingsresultat"));
   EXPECT_TRUE(Printed(lines, "Vasakavlen"));
   EXPECT_TRUE(Printed(lines, "H21 Bo Alm"));
   EXPECT_TRUE(Printed(lines, "  1 [ 12]"));
@@ -144,10 +146,10 @@ TEST_F(CompetitionLists, ACompetitionWithMoreEntriesThanAPageHoldsRunsOnToTheNex
     surfaces_.jobs.clear();
     NewCompetition("Vasakavlen", "24-05-10");
     for (int i = 1; i <= kEntrySlots; ++i) CurAnm.persAnm[i] = Entry(alm_, "Alm", "Bo", "H21", i);
-    ListedPick pick({Store()});
+    const PickRun pick = Listed({Store()});
     int footLine = 0;
     services_.events.on_pump = [&] { footLine = std::max(footLine, PrintState().foot_line_y); };
-    PrintTvlListaOf(owner_, kind, pick);
+    PrintTvlLista(owner_, kind, pick);
     ASSERT_EQ(surfaces_.jobs.size(), 1u);
     const RecordedJob& job = *surfaces_.jobs[0];
     ASSERT_GT(footLine, 0);
@@ -171,10 +173,10 @@ TEST_F(CompetitionLists, InvitationsPrintTwoRulesAtEachNewDeadline) {
       NewCompetition("Lopp " + d, "24-06-20", d);
       recs.push_back(Store());
     }
-    ListedPick pick(recs);
-    PrintTvlListaOf(owner_, tvlkind::kInvitations, pick);
+    const PickRun pick = Listed(recs);
+    PrintTvlLista(owner_, tvlkind::kInvitations, pick);
     const RecordedJob& job = *surfaces_.jobs.back();
-    EXPECT_EQ(JobLines(job).at(0), W("tävlingsinbjudningar"));
+    EXPECT_EQ(JobLines(job).at(0), W(" tävlingsinbjudningar"));
     EXPECT_TRUE(Printed(JobLines(job), "Lopp " + deadlines.back()));
     return test::LinesOfPen(job.pages.at(0), 2);
   };
@@ -194,8 +196,8 @@ TEST_F(CompetitionLists, EachLetterIsAJobOfItsOwnAndTheOtherClassNoteDoesNotCarr
   NewCompetition("Tomma loppet", "24-05-27");
   const std::int32_t empty = Store();
 
-  ListedPick pick({first, second, empty});
-  PrintAnmBrevOf(owner_, pick);
+  const PickRun pick = Listed({first, second, empty});
+  PrintAnmBrev(owner_, pick);
   ASSERT_EQ(surfaces_.jobs.size(), 3u);
   for (const auto& job : surfaces_.jobs) {
     EXPECT_EQ(job->request.title, W("medlvorp:anmälan"));
@@ -203,7 +205,7 @@ TEST_F(CompetitionLists, EachLetterIsAJobOfItsOwnAndTheOtherClassNoteDoesNotCarr
   }
   const std::vector<std::string> one = JobLines(*surfaces_.jobs[0]);
   ASSERT_GE(one.size(), 3u);
-  EXPECT_EQ(one[0], W("Anmälan: \"OK Orion\""));
+  EXPECT_EQ(one[0], W(" Anmälan: \"OK Orion\""));
   EXPECT_EQ(one[1], W(" \"Mora OK\" Lördag 24-05-25"));
   EXPECT_EQ(one[2], " \"Vasakavlen\" ");
   EXPECT_TRUE(Printed(one, "Bo Alm"));
@@ -227,8 +229,8 @@ TEST_F(CompetitionLists, ATeamLetterListsItsTeamRows) {
   CurLag.L[4] = laganmRec{0, "Reserv", 0, 0, 0, 0, 0, {}};
   LagTotals();
   const std::int32_t rec = Store();
-  ListedPick pick({rec});
-  PrintAnmBrevOf(owner_, pick);
+  const PickRun pick = Listed({rec});
+  PrintAnmBrev(owner_, pick);
   ASSERT_EQ(surfaces_.jobs.size(), 1u);
   const std::vector<std::string> lines = JobLines(*surfaces_.jobs[0]);
   EXPECT_TRUE(Printed(lines, "Damlaget"));
@@ -251,8 +253,7 @@ TEST_F(CompetitionLists, ACancelInOneLetterStopsAllTheLettersThatFollow) {
       clicked = true;
     }
   };
-  ListedPick pick(recs);
-  PrintAnmBrevOf(owner_, pick);
+  PrintAnmBrev(owner_, Listed(recs));
   ASSERT_TRUE(clicked);
   ASSERT_EQ(surfaces_.jobs.size(), 1u) << "no letter after the cancelled one";
   EXPECT_TRUE(surfaces_.jobs[0]->aborted);
@@ -277,15 +278,15 @@ TEST_F(CompetitionLists, TheResultExchangeListsThePlacedWithTheirBadgesAtTheRigh
   const std::int32_t none = Store();
   CurPrEnv.Printer.Kolumner = 0;
 
-  ListedPick pick({individual, team, none});
-  PrintResultatBorsOf(owner_, pick);
+  const PickRun pick = Listed({individual, team, none});
+  PrintResultatBors(owner_, pick);
   EXPECT_EQ(CurPrEnv.Printer.Kolumner, 0) << "the set-up's columns come back";
   ASSERT_EQ(surfaces_.jobs.size(), 1u);
   const RecordedJob& job = *surfaces_.jobs[0];
   EXPECT_EQ(job.request.title, W("medlvorp:resultatbörs"));
   const std::vector<std::string> lines = JobLines(job);
   ASSERT_GE(lines.size(), 6u);
-  EXPECT_EQ(lines[0], W("resultatbörs 2024-05-16"));
+  EXPECT_EQ(lines[0], W(" resultatbörs 2024-05-16"));
   EXPECT_EQ(lines[1].substr(0, 9), " Mora OK ");
   EXPECT_TRUE(Printed(lines, "H21      Bo Alm"));
   EXPECT_TRUE(Printed(lines, "Damlaget"));
@@ -315,13 +316,13 @@ TEST_F(CompetitionLists, TheResultExchangeListsThePlacedWithTheirBadgesAtTheRigh
 TEST_F(CompetitionLists, AResultExchangeWithoutPlacedMembersPrintsTitleEmptyLineAndRule) {
   NewCompetition("Ingen placerad", "24-05-12");
   CurAnm.persAnm[1] = Entry(alm_, "Alm", "Bo", "H21", -3);
-  ListedPick pick({Store()});
-  PrintResultatBorsOf(owner_, pick);
+  const PickRun pick = Listed({Store()});
+  PrintResultatBors(owner_, pick);
   ASSERT_EQ(surfaces_.jobs.size(), 1u);
   const RecordedPage& page = surfaces_.jobs[0]->pages.at(0);
   const std::vector<test::PrintedLine> lines = PrintedLines(page);
   ASSERT_GE(lines.size(), 1u);
-  EXPECT_EQ(lines[0].text, W("resultatbörs 2024-05-16"));
+  EXPECT_EQ(lines[0].text, W(" resultatbörs 2024-05-16"));
   // Only the foot follows, below the rule.
   ASSERT_GE(page.lines.size(), 1u);
   for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_GT(lines[i].y, page.lines.front().y1) << lines[i].text;

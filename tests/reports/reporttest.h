@@ -15,8 +15,6 @@
 #include "base/codepage.h"
 #include "forms/printtest.h"
 #include "model/clubdbfixture.h"
-#include "model/gubuffers.h"
-#include "model/gumedlfile.h"
 
 namespace medl::test {
 
@@ -102,22 +100,6 @@ class ReportTest : public ClubDbTest {
     SetPrinters(nullptr);
     AppName.clear();
     ClubDbTest::TearDown();
-  }
-
-  // A member as the member dialog stores it; its record number.
-  std::int32_t AddRunner(const std::string& last, const std::string& first, const std::string& lnr,
-                         const std::string& klass, std::int32_t chip = 0) {
-    ClearMedlRec();
-    CurMedl.lastname = last;
-    CurMedl.firstname = first;
-    CurMedl.persnr = "750101-1234";
-    CurMedl.Lnr = lnr;
-    CurMedl.aktiv = klass;
-    CurMedl.bricknummersi = chip;
-    std::int32_t n = 0;
-    MedlStore(true, n);
-    EXPECT_TRUE(IsamOK) << last;
-    return n;
   }
 
   void StartJob(const std::string& title = "lista") {

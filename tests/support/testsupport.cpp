@@ -1,6 +1,9 @@
 #include "support/testsupport.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +66,16 @@ bool HaveTool(const std::string& name) {
   int status = -1;
   RunTool("command -v " + ShellQuote(name) + " >/dev/null 2>&1", &status);
   return status == 0;
+}
+
+KeptWorkingDirectory::KeptWorkingDirectory() {
+  char* cwd = getcwd(nullptr, 0);
+  path_ = cwd ? cwd : ".";
+  std::free(cwd);
+}
+
+KeptWorkingDirectory::~KeptWorkingDirectory() {
+  if (chdir(path_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << path_;
 }
 
 }  // namespace medl::test

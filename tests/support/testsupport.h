@@ -1,6 +1,6 @@
 // Helpers shared by the tests: a temporary folder removed afterwards, whole
-// file reads and writes, running the standard tools, and the path of the
-// project's test data.
+// file reads and writes, running the standard tools, the working folder kept
+// for a test, and the path of the project's test data.
 #pragma once
 
 #include <string>
@@ -34,6 +34,18 @@ std::string RunTool(const std::string& command, int* exit_status = nullptr);
 std::string ShellQuote(std::string_view text);
 // Whether a program of that name is on the PATH.
 bool HaveTool(const std::string& name);
+
+// Puts the working folder back as it was when the object was made.
+class KeptWorkingDirectory {
+ public:
+  KeptWorkingDirectory();
+  ~KeptWorkingDirectory();
+  KeptWorkingDirectory(const KeptWorkingDirectory&) = delete;
+  KeptWorkingDirectory& operator=(const KeptWorkingDirectory&) = delete;
+
+ private:
+  std::string path_;
+};
 
 #ifdef MEDL_TEST_DATA
 inline std::string TestData(std::string_view name) { return std::string(MEDL_TEST_DATA) + "/" + std::string(name); }

@@ -29,6 +29,7 @@
 #include "isam/filer.h"
 #include "model/gubuffers.h"
 #include "support/fakemainview.h"
+#include "windows/guinfoform.h"
 #include "support/testsupport.h"
 #include "windows/scriptedclubdata.h"
 
@@ -290,8 +291,6 @@ TEST_F(MainWindowLogicTest, DeletingAnotherClubKeepsTheOpenOne) {
 TEST_F(MainWindowLogicTest, CommandsThatAreDisabledOrNotBuiltDoNothing) {
   Register({Club("Alfa OK", 5, 1)});
   Start();
-  EXPECT_TRUE(Allowed("new"));
-  EXPECT_EQ(CallsOf([&] { form_->Command("new"); }), Calls{});
   EXPECT_EQ(CallsOf([&] { form_->Command("v05"); }), Calls{});  // "vakant"
   EXPECT_EQ(CallsOf([&] { form_->Command("r00"); }), Calls{});  // no club open: "&radera" is off
   EXPECT_EQ(view_->closes, 0);
@@ -425,6 +424,74 @@ TEST_F(MainWindowLogicTest, TheXregisterItemsOpenTheirRegistersOverTheMainWindow
   EXPECT_FALSE(GiroFileOpen());
   EXPECT_FALSE(LabelFileOpen());
   isam::ResetEngineForTests();
+}
+
+TEST_F(MainWindowLogicTest, NyClosesTheOpenClubAndOkAddsTheNewOneToTheClubMenu) {
+  Register({Club("Alfa OK", 5, 1)});
+  Start();
+  form_->Command("v00");
+  ScopedViewScript<TInfoDlgForm> user([](TInfoDlgForm& d) {
+    EXPECT_TRUE(d.adding);
+    d.SetText(TInfoDlgForm::edklubb, "Beta SK");
+    d.okButtonClick();
+  });
+  const Calls calls = CallsOf([&] { form_->Command("new"); });
+  EXPECT_EQ(user.shown, 1u);
+  EXPECT_EQ(calls, (Calls{"CloseMemberFile", "CloseCompetitionFiles", "ClubStore new", "CreateMemberFile",
+                          "OpenMemberFile", "OpenCompetitionFiles", "ClubListMenus"}));
+  EXPECT_EQ(form_->State("v01").caption, "Beta SK");
+  EXPECT_TRUE(form_->State("v01").checked);
+  EXPECT_FALSE(form_->State("v00").checked);
+  EXPECT_EQ(Status(), W("Klubb: Beta SK Säsong: <ej vald/använt> <inga medlemmar inmatade>"));
+  EXPECT_EQ(files_.clubs[0].name, "Alfa OK");
+}
+
+TEST_F(MainWindowLogicTest, CancelInTheNewClubDialogBringsBackTheClubOpenBefore) {
+  Register({Club("Alfa OK", 5, 1), Club("Beta SK", 2, 1)});
+  Start();
+  form_->Command("v01");
+  ScopedViewScript<TInfoDlgForm> user([](TInfoDlgForm& d) {
+    d.SetText(TInfoDlgForm::edklubb, "Gamma IK");
+    d.cancelButtonClick();
+  });
+  form_->Command("new");
+  EXPECT_EQ(user.shown, 1u);
+  EXPECT_EQ(Status(), W("Klubb: Beta SK Säsong: <ej vald/använt>"));
+  EXPECT_TRUE(form_->State("v01").checked);
+  EXPECT_EQ(files_.clubs.size(), 2u);
+}
+
+TEST_F(MainWindowLogicTest, ANinthClubIsRefusedBeforeTheDialogOpens) {
+  std::vector<ScriptedClub> clubs;
+  for (int i = 1; i <= 8; ++i) clubs.push_back(Club("Klubb " + std::to_string(i), 1, 1));
+  Register(clubs);
+  Start();
+  form_->Command("v02");
+  ScopedViewScript<TInfoDlgForm> user([](TInfoDlgForm& d) { d.okButtonClick(); });
+  services_.beep.beeps.clear();
+  EXPECT_EQ(CallsOf([&] { form_->Command("new"); }), Calls{"ClubListMenus"});
+  EXPECT_EQ(user.shown, 0u);
+  EXPECT_EQ(form_->History()[0], W("Max antal föreningar uppnått!"));
+  ASSERT_EQ(services_.beep.beeps.size(), 1u);
+  EXPECT_EQ(services_.beep.beeps[0].frequency_hz, 440);
+  EXPECT_EQ(Status(), W("Klubb: Klubb 3 Säsong: <ej vald/använt>"));
+}
+
+TEST_F(MainWindowLogicTest, AndraChangesTheOpenClubInItsDialog) {
+  Register({Club("Alfa OK", 5, 1)});
+  Start();
+  EXPECT_FALSE(Allowed("change"));  // no club open
+  form_->Command("v00");
+  ASSERT_TRUE(Enabled("change"));
+  ScopedViewScript<TInfoDlgForm> user([](TInfoDlgForm& d) {
+    EXPECT_FALSE(d.adding);
+    EXPECT_EQ(d.Text(TInfoDlgForm::edklubb), "Alfa OK");
+    d.SetText(TInfoDlgForm::edklubb, "Alfa OK Ungdom");
+    d.okButtonClick();
+  });
+  EXPECT_EQ(CallsOf([&] { form_->Command("change"); }), (Calls{"ClubStore 1", "ClubListMenus"}));
+  EXPECT_EQ(form_->State("v00").caption, "Alfa OK Ungdom");
+  EXPECT_EQ(Status(), W("Klubb: Alfa OK Ungdom Säsong: <ej vald/använt>"));
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -22,8 +25,10 @@
 #include "base/userdirs.h"
 #include "forms/about32.h"
 #include "forms/aboutx32.h"
+#include "forms/eadressform.h"
 #include "forms/edirform.h"
 #include "forms/emainform.h"
+#include "forms/eregform.h"
 #include "forms/qtformviews.h"
 #include "forms/qtapp.h"
 #include "isam/btlock.h"
@@ -32,7 +37,10 @@
 #include "model/gudefaults.h"
 #include "model/gumedlfile.h"
 #include "support/testsupport.h"
+#include "windows/guinfoform.h"
 #include "windows/gumainformview.h"
+#include "windows/gumedlform.h"
+#include "windows/qtwindowviews.h"
 
 namespace medl {
 namespace {
@@ -66,20 +74,22 @@ class RecordFilesWindowTest : public ::testing::Test {
     ResetSmallState();
     FormScale = 100;
   }
-  // A club register with one club of one member, made as the club dialog
-  // and the member register make them.
-  void MakeClub(const std::string& name) {
+  // An empty club register in the data folder.
+  void MakeRegister() {
     Konfig.AppDataDir[kThisAppNr].assign(data_path_);
     ASSERT_TRUE(InitRecords());
     CreateRegisterFile();
     OpenRegister();
     ASSERT_TRUE(RegisterOpen);
-    ClearInfoRec();
-    CurInfo.Klubb = name;
-    std::int32_t n = 0;
-    ClubStore(true, n);
-    CreateMemberFile();
-    ASSERT_TRUE(MedlOpen);
+    CloseRegister();
+    DoneRecords();
+    ResetProcess();
+  }
+  // A club register with one club of one member, made as the club dialog
+  // and the member register make them.
+  void MakeClub(const std::string& name) {
+    test::MakeClubRegister(data_path_, name);
+    if (::testing::Test::HasFatalFailure()) return;
     ClearMedlRec();
     CurMedl.lastname = "Berg";
     CurMedl.firstname = "Anna";
@@ -369,6 +379,124 @@ TEST_F(RecordFilesWindowTest, AClubRecordThatCannotBeWrittenBackIsToldAndKept) {
   ASSERT_TRUE(found);
   EXPECT_EQ(CurInfo.Category[1].medlavg, 275);
   DoneRecords();
+}
+
+// The Qt views of the club and member windows, installed for one test.
+class WindowViews {
+ public:
+  WindowViews() {
+    InstallQtFormViews();
+    InstallQtWindowViews();
+  }
+  ~WindowViews() {
+    SetViewMaker<TInfoDlgForm>({});
+    SetViewMaker<TmedlDlg>({});
+    SetViewMaker<TERegFormDlg>({});
+    SetViewMaker<TadressDlg>({});
+  }
+};
+
+// Types into the named edit of a window and leaves it.
+void TypeInto(QWidget* window, const char* edit_name, const QString& text) {
+  auto* edit = window->findChild<QLineEdit*>(edit_name);
+  ASSERT_NE(edit, nullptr) << edit_name;
+  test::TypeKeys(edit, text);
+  test::TabOutOf(edit);
+}
+
+QPushButton* Button(QWidget* window, const char* name) {
+  auto* button = window->findChild<QPushButton*>(name);
+  EXPECT_NE(button, nullptr) << name;
+  return button;
+}
+
+// A new user's club and its first member, with the real menus, dialogs and
+// register over real files.
+TEST_F(RecordFilesWindowTest, ANewClubAndItsFirstMemberThroughTheMenusDialogsAndRegister) {
+  MakeRegister();
+  WindowViews views;
+  ModelClubData data;
+  MainWindow window(data);
+  window.show();
+  ASSERT_TRUE(window.Action("new")->isEnabled());
+  EXPECT_FALSE(window.Action("change")->isEnabled());
+  std::string caption;
+  test::WhenModalShows([&](QWidget* modal) {
+    caption = modal->windowTitle().toStdString();
+    TypeInto(modal, "edklubb", U("Järfälla OK"));
+    Button(modal, "okButton")->click();
+  });
+  window.Action("new")->trigger();
+  EXPECT_EQ(caption, "klubb/förening");
+  EXPECT_EQ(window.Action("v00")->text(), U("Järfälla OK"));
+  EXPECT_TRUE(window.Action("v00")->isChecked());
+  EXPECT_TRUE(std::filesystem::exists(data_path_ + "/Medl01.DAT"));
+  EXPECT_EQ(window.DataStatus(), U("Klubb: Järfälla OK Säsong: <ej vald/använt> <inga medlemmar inmatade>"));
+  EXPECT_TRUE(window.Action("change")->isEnabled());
+
+  const std::string member_file = data_path_ + "/Medl01.DAT";
+  auto enter_member = [](QWidget* dlg) {
+    TypeInto(dlg, "edLastname", "BERG-SVENSSON");
+    TypeInto(dlg, "edFirstname", "anna");
+    TypeInto(dlg, "edAktiv", "D21");
+    TypeInto(dlg, "edRankingPoints", "12.5");
+    Button(dlg, "BitBtn1")->click();
+  };
+  std::string line, refusal, after_refusal;
+  test::WhenModalShows([&](QWidget* reg) {
+    test::WhenModalShows(enter_member);
+    Button(reg, "newbtn")->click();
+    auto* list = reg->findChild<QListWidget*>("ERegListBox");
+    if (list->count() == 1) line = list->item(0)->text().toStdString();
+    // The same name, address and birth year again.
+    const std::string before = test::ReadFile(member_file);
+    test::WhenModalShows([&](QWidget* dlg) {
+      TypeInto(dlg, "edLastname", "Berg-Svensson");
+      TypeInto(dlg, "edFirstname", "Anna");
+      Button(dlg, "BitBtn1")->click();
+      refusal = dlg->findChild<QLabel*>("StatusBar1")->text().toStdString();
+      Button(dlg, "BitBtn2")->click();
+    });
+    Button(reg, "newbtn")->click();
+    after_refusal = test::ReadFile(member_file) == before ? "unchanged" : "changed";
+    EXPECT_EQ(list->count(), 1);
+    Button(reg, "closebtn")->click();
+  });
+  auto* medl = window.findChild<QToolBar*>("ToolBar1")->widgetForAction(window.Action("tbmedl"));
+  ASSERT_TRUE(medl && medl->isEnabled());
+  static_cast<QToolButton*>(medl)->click();
+
+  EXPECT_EQ(line, "Berg-Svensson....... Anna........ D21     ");
+  EXPECT_EQ(refusal, "Sorteringen finns redan registrerad. \"Berg-Svensson     Anna        \" Måste vara unik.");
+  EXPECT_EQ(after_refusal, "unchanged");
+  const std::string bytes = test::ReadFile(member_file);
+  ASSERT_EQ(bytes.size(), 2248u);
+  EXPECT_EQ(bytes.substr(1124 + 44, 14), "\x0D" "Berg-Svensson");
+  EXPECT_EQ(MedlRec::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()) + 1124).rankingpoints, 1250);
+  EXPECT_EQ(window.DataStatus(), U("Klubb: Järfälla OK Säsong: <ej vald/använt>"));
+  window.close();
+}
+
+TEST_F(RecordFilesWindowTest, CancelInANewClubDialogBringsBackTheClubThatWasOpen) {
+  MakeClub(W("Järfälla OK"));
+  WindowViews views;
+  ModelClubData data;
+  MainWindow window(data);
+  window.show();
+  window.Action("v00")->trigger();
+  ASSERT_TRUE(MedlOpen);
+  test::WhenModalShows([&](QWidget* modal) {
+    TypeInto(modal, "edklubb", "Beta SK");
+    Button(modal, "cancelButton")->click();
+  });
+  window.Action("new")->trigger();
+  EXPECT_TRUE(MedlOpen);
+  EXPECT_EQ(MedlCount(), 1);
+  EXPECT_EQ(window.DataStatus(), U("Klubb: Järfälla OK Säsong: <ej vald/använt>"));
+  EXPECT_TRUE(window.Action("v00")->isChecked());
+  EXPECT_EQ(window.Action("v01")->text(), "vakant");
+  EXPECT_FALSE(std::filesystem::exists(data_path_ + "/Medl02.DAT"));
+  window.close();
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#include "reports/gulistframe.h"
+
+#include "base/codepage.h"
+#include "base/glodefs.h"
+#include "forms/ewrite32.h"
+#include "model/gubuffers.h"
+
+namespace medl {
+
+namespace {
+constexpr int kOnlyWithClass = 1;  // xfilter entry: members with a competition class
+}  // namespace
+
+const std::string& MemberPickTitle() {
+  static const std::string title = W("Välj medlem(mar)");
+  return title;
+}
+
+ParkedMemberFilter::ParkedMemberFilter(int mode, bool onlyWithClass) {
+  SaveFilter(mode);
+  if (onlyWithClass) CurInfo.xfilter[kOnlyWithClass] = true;
+}
+
+ParkedMemberFilter::~ParkedMemberFilter() { RestoreFilter(); }
+
+bool StartListJob(std::string_view title, WindowHandle owner) {
+  if (!PrinterInit(title, CurPrEnv.Printer, owner)) return false;
+  PrintStatus1(title);
+  return true;
+}
+
+void PrintTitleBlock(std::initializer_list<std::string> lines) {
+  PrintPushFont('B');
+  PrintEnsureRoom("", static_cast<double>(lines.size()));
+  for (const std::string& line : lines) {
+    PrintTab(1);
+    PrintWriteLn(line);
+  }
+  PrintPopFont();
+}
+
+void EndListJob() {
+  PrintClosingPictures();
+  PrinterExit(false);
+}
+
+}  // namespace medl

@@ -1,0 +1,583 @@
+#include "reports/guvisa.h"
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "base/codepage.h"
+#include "base/ecountform.h"
+#include "base/emsgtxt.h"
+#include "base/esmall.h"
+#include "base/etider.h"
+#include "base/glodefs.h"
+#include "forms/egridform.h"
+#include "model/guanmfile.h"
+#include "model/gubuffers.h"
+#include "model/gumisc.h"
+#include "model/gurecords.h"
+#include "reports/guprinta.h"
+#include "reports/gureport.h"
+
+namespace medl {
+namespace {
+
+constexpr int kRaceTimeWithSeconds = 9;
+constexpr int kNotStarted = -3;
+constexpr int kEntriesPerRow = 6;   // entries of a competition in one row of the entries list
+constexpr int kNamesPerRow = 6;     // members under a badge in one row
+constexpr int kResultIndent = 4;    // the empty cells in front of a further result exchange line
+constexpr int kProgressLines = 5;
+
+// ---- Shared pieces ------------------------------------------------------------------
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string MemberName() { return CurMedl.firstname.str() + " " + CurMedl.lastname.str(); }
+
+// Opens the list's window: "<program>: <title>: <club> <date>".
+void OpenList(WindowHandle owner, std::string_view title) {
+  GridOpen(owner, AppName + ": " + std::string(title) + ": " + CurInfo.Klubb.str() + " " + TodayText());
+}
+
+// Puts the texts into the row, then ends it.
+void PutRow(std::initializer_list<std::string> cells) {
+  for (const std::string& cell : cells) GridPut(cell);
+  GridLine("");
+}
+
+// The pick, when it was confirmed with something picked; else nullptr.
+std::unique_ptr<TEPick> Picked(const PickRun& pick) {
+  std::unique_ptr<TEPick> picked = pick ? pick() : nullptr;
+  if (!picked || !picked->OkExec()) return nullptr;
+  return picked;
+}
+
+// Calls visit(rec) with every picked record read into its buffer.
+template <class Visit>
+void ForEachPicked(TEPick& pick, Visit&& visit) {
+  for (int i = 0;; ++i) {
+    const std::int32_t rec = pick.GetPickData(i);
+    if (rec < 0) return;
+    if (rec == 0) continue;
+    if (!visit(rec)) return;
+  }
+}
+
+// The club's member filter parked for a command, and only members with a
+// competition class let through meanwhile.
+class ActiveMembersOnly {
+ public:
+  ActiveMembersOnly() {
+    SaveFilter(0);
+    CurInfo.xfilter[1] = true;
+  }
+  ~ActiveMembersOnly() { RestoreFilter(); }
+  ActiveMembersOnly(const ActiveMembersOnly&) = delete;
+  ActiveMembersOnly& operator=(const ActiveMembersOnly&) = delete;
+};
+
+// Calls visit(running number) with every competition of the season in key
+// order read into CurAnm (and CurLag), until it answers false.
+template <class Visit>
+void WalkCompetitions(Visit&& visit) {
+  std::string key;
+  std::int32_t rec = 0;
+  bool found = false;
+  bool eof = false;
+  AnmSeek(ClearRtn, key, rec, found, eof);
+  if (!IsamOK) return;
+  for (int n = 1;;) {
+    AnmSeek(NextRtn, key, rec, found, eof);
+    if (eof) return;
+    if (found && !visit(n++)) return;
+  }
+}
+
+bool TeamCompetition() { return CurLag.L[0].antal > 0; }
+
+// "Tävling: " style progress: the running number and the season's count.
+std::string OfCount(int n, int total, int width) {
+  return IntStr(n, width) + " [" + IntStr(total, width) + "]";
+}
+
+// ---- Member list ------------------------------------------------------------------
+
+std::string ChipText(std::int32_t number) { return number != 0 ? IntStr(number, 6) : " "; }
+
+void MedlListaRad() {
+  const MedlRec& m = CurMedl;
+  GridPut(m.Lnr.str());
+  GridPut(m.lastname.str());
+  GridPut(m.firstname.str());
+  GridPut(m.adress.str());
+  GridPut(m.postnr.str());
+  GridPut(m.ort.str());
+  GridPut(m.tfn.str());
+  GridPut(m.emailadr.str());
+  GridPut(m.persnr.str());
+  GridPut(m.Utdkod.str());
+  GridPut(m.avgkod.str());
+  GridPut(m.funkt.str());
+  GridPut(ChipText(m.bricknummersi));
+  GridPut(ChipText(m.bricknummerem));
+  GridPut(m.aktiv.str());
+  GridPut(m.ranking != 0 ? "(" + IntStr(m.ranking, 5) + ")" : " ");
+  GridPut(m.rankingpoints != 0 ? IntStrZero(m.rankingpoints, 5) : " ");
+  GridLine("");
+}
+
+// ---- Entries of a member ---------------------------------------------------------------
+
+// What one entry row adds to its member's sums.
+struct EntryFigures {
+  double extras = 0;
+  bool late = false;
+  bool notStarted = false;
+};
+
+// One entry of the member in CurMedl in the competition in CurAnm.
+EntryFigures ShowMedlAnmRad(const persanmRec& slot, double fee) {
+  GridPut(CurAnm.tDatum.str());
+  GridPut(CurAnm.Tvl.str());
+  GridPut(CurAnm.Arr.str());
+  GridPut(slot.klass.str());
+  if (IsStatusCode(slot.plats)) {
+    GridPut(StatusWord(slot.plats, ListMedium::kScreen));
+    for (int i = 0; i < 4; ++i) GridPut("");  // time, course, minutes per km, points
+  } else {
+    GridPut(IntStr(slot.plats, 0) + " [" + IntStr(slot.startande, 0) + "] ");
+    GridPut(TimeStr(kRaceTimeWithSeconds, slot.ltid) + " " + MarkCode(slot.mark).str() + " [" +
+            TimeStr(kRaceTimeWithSeconds, slot.segrtid) + "](" +
+            TimeStr(kRaceTimeWithSeconds, slot.ltid - slot.segrtid) + ")");
+    GridPut(slot.bansize != 0 ? CourseText(slot.bansize) : "");
+    GridPut(slot.bansize != 0 && slot.ltid > 0 ? MinutesPerKmText(slot.ltid, slot.bansize) : "");
+    GridPut(slot.ltid > 0 ? PointsText(slot.segrtid, slot.ltid) : "");
+  }
+  EntryFigures figures;
+  figures.late = slot.eavgflag != 0;
+  figures.notStarted = slot.plats == kNotStarted;
+  GridPut(RealStr2(fee, 7));
+  GridPut(figures.late ? "X " : "  ");
+  for (int i = 1; i <= 3; ++i) {
+    if (slot.logi[i]) {
+      GridPut(RealStr2(CurAnm.logi[i], 6));
+      figures.extras += CurAnm.logi[i];
+    } else {
+      GridPut("");
+    }
+  }
+  GridLine("");
+  return figures;
+}
+
+// The season's entries by member: the season is read once, and each
+// member's entries are then listed from what was kept, in the order of the
+// competition file and of the slots.
+class SeasonEntries {
+ public:
+  struct Entry {
+    std::size_t competition;  // index into the kept competitions
+    int slot;
+  };
+
+  // False when the walk was cancelled.
+  bool Collect() {
+    const int total = AnmCount();
+    kept_.reserve(static_cast<std::size_t>(total));
+    bool cancelled = false;
+    WalkCompetitions([&](int n) {
+      CounterText(3, W("Tävling: ") + OfCount(n, total, 3) + " " + Quoted(CurAnm.Arr.str()));
+      bool any = false;
+      for (int s = 1; s <= kEntrySlots; ++s) {
+        const std::int16_t prec = CurAnm.persAnm[s].prec;
+        if (prec < 1) continue;
+        byMember_[prec].push_back({kept_.size(), s});
+        any = true;
+      }
+      if (any) kept_.push_back(CurAnm);
+      cancelled = CounterAborted();
+      return !cancelled;
+    });
+    return !cancelled;
+  }
+
+  const std::vector<Entry>& Of(std::int32_t member) const {
+    static const std::vector<Entry> none;
+    const auto it = byMember_.find(member);
+    return it == byMember_.end() ? none : it->second;
+  }
+
+  // Reads the competition of an entry into CurAnm, when it is not there.
+  const persanmRec& Read(const Entry& entry) {
+    if (entry.competition != current_) {
+      CurAnm = kept_[entry.competition];
+      current_ = entry.competition;
+    }
+    return CurAnm.persAnm[entry.slot];
+  }
+
+ private:
+  std::vector<AnmRec> kept_;
+  std::unordered_map<std::int32_t, std::vector<Entry>> byMember_;
+  std::size_t current_ = static_cast<std::size_t>(-1);
+};
+
+struct MemberSums {
+  int entries = 0;
+  double fees = 0;
+  double extras = 0;
+  int notStarted = 0;
+  double notStartedFees = 0;
+  double notStartedExtras = 0;
+};
+
+// The lines under a member's entries: the counts and sums, the name, and a
+// heading row that separates the members.
+void ShowMemberSums(const MemberSums& s) {
+  GridLine("");
+  PutRow({"", "", W("tävlingsanm:"), IntStr(s.entries, 3), RealStr2(s.fees, 7), RealStr2(s.extras, 7)});
+  PutRow({"", "", "\"ej start\":", IntStr(s.notStarted, 3), RealStr2(s.notStartedFees, 7),
+          RealStr2(s.notStartedExtras, 7)});
+  PutRow({"", CurMedl.firstname.str(), CurMedl.lastname.str(), CurMedl.aktiv.str()});
+  GridMarkHead();
+  GridLine("");
+}
+
+// ---- Badges ------------------------------------------------------------------------------
+
+const std::array<const char*, 10> kBadgeNames = {
+    "",       "Brons",          "Silver",          "Guld",           "ungdomens Järn",
+    "ungdomens Brons", "ungdomens Silver", "ungdomens Guld", "ungdomens Elit", "ungdomens Mästar"};
+
+// The highest badge index each member reached in any competition of the
+// season, by member record number. Every value an entry's record number
+// (16 bits) can take has its place, so an entry that names a number beyond
+// the member file changes nothing it should not; a mark beyond the badge
+// codes is no badge.
+class BestBadges {
+ public:
+  void Collect() {
+    const int total = AnmCount();
+    WalkCompetitions([&](int n) {
+      CounterText(3, W("Tävling ") + OfCount(n, total, 3));
+      for (int s = 1; s <= kEntrySlots; ++s) {
+        CounterText(4, W("Anmäld ") + OfCount(s, kEntrySlots, 4));
+        const persanmRec& slot = CurAnm.persAnm[s];
+        if (slot.prec < 1 || slot.mark >= MarkCodes.size()) continue;
+        std::uint8_t& best = best_[static_cast<std::size_t>(slot.prec)];
+        if (slot.mark > best) best = slot.mark;
+      }
+      return true;
+    });
+  }
+  int Of(std::int32_t member) const {
+    if (member < 0 || static_cast<std::size_t>(member) >= best_.size()) return 0;
+    return best_[static_cast<std::size_t>(member)];
+  }
+
+ private:
+  std::vector<std::uint8_t> best_ = std::vector<std::uint8_t>(32768);
+};
+
+// ---- Competitions -------------------------------------------------------------------------
+
+// Places the entries of CurAnm in rows from the second column, `perRow` to
+// a row, and counts the rows; only counts unless it fills.
+class EntryRows {
+ public:
+  EntryRows(int perRow, bool fill) : perRow_(perRow), fill_(fill) {
+    if (fill_) GridPut("");
+  }
+
+  // One entry, and for a result list its result, which fills the row.
+  void Add(const std::string& cell, const std::string* result) {
+    if (inRow_ == perRow_) {
+      if (fill_) {
+        GridLine("");
+        GridPut("");
+      }
+      ++lines_;
+      inRow_ = 0;
+    }
+    if (fill_) GridPut(cell);
+    ++inRow_;
+    if (result) {
+      if (fill_) GridPut(*result);
+      inRow_ = perRow_;
+    }
+  }
+
+  // The rows taken.
+  int Finish() {
+    if (fill_) GridLine("");
+    if (inRow_ > 0) ++lines_;
+    return lines_;
+  }
+
+ private:
+  int perRow_;
+  bool fill_;
+  int inRow_ = 0;
+  int lines_ = 0;
+};
+
+// The entries (team rows of a team competition) of CurAnm: counts them
+// into n when n is 0, else fills them.
+void ShowTvlAnmLista(int rowKind, int& n) {
+  const bool fill = n != 0;
+  const bool results = rowKind == tvlkind::kResults;
+  EntryRows rows(results ? 1 : kEntriesPerRow, fill);
+  std::string result;
+  if (TeamCompetition()) {
+    for (int r = 1; r <= kTeamRows; ++r) {
+      const laganmRec& row = CurLag.L[r];
+      if (row.antal <= 0) continue;
+      if (fill && results) result = TeamResultText(row, ListMedium::kScreen);
+      rows.Add(row.namn.str(), results ? &result : nullptr);
+    }
+  } else {
+    for (int i = 1; i <= kEntrySlots; ++i) {
+      const persanmRec& slot = CurAnm.persAnm[i];
+      if (slot.prec < 1) continue;
+      std::string cell;
+      if (fill) {
+        LookupEntryMember(slot);
+        cell = EntryText(slot);
+        if (results) result = EntryResultText(slot, ListMedium::kScreen);
+      }
+      rows.Add(cell, results ? &result : nullptr);
+    }
+  }
+  n = rows.Finish();
+}
+
+void ShowTvlListaRad(int rowKind) {
+  const bool withEntries = rowKind == tvlkind::kEntries || rowKind == tvlkind::kResults;
+  int n = 0;
+  if (withEntries) ShowTvlAnmLista(rowKind, n);
+  if (rowKind == tvlkind::kResults && n == 0) return;
+  const AnmRec& a = CurAnm;
+  GridPut(a.tDatum.str());
+  GridPut(a.Tvl.str());
+  GridPut(a.Arr.str());
+  if (rowKind != tvlkind::kResults) {
+    GridPut(a.Dag.str() + " " + a.tDatum.str());
+    GridPut(a.iDatum.str());
+    GridPut(a.aDatum.str());
+    GridPut(a.eDatum.str());
+    if (a.vakthund) GridPut("X");
+  }
+  GridLine("");
+  if (withEntries) ShowTvlAnmLista(rowKind, n);
+}
+
+std::string TvlListaTitle(int kind) {
+  switch (kind) {
+    case tvlkind::kEntries: return W("aktuella tävlingsinbjudningar och anmälningar");
+    case tvlkind::kResults: return W("tävlingsresultat");
+    default: return W("aktuella tävlingsinbjudningar");
+  }
+}
+
+std::string BadgeOfPlace(std::uint8_t mark) {
+  switch (mark) {
+    case 1: return " B  ";
+    case 2: return " S  ";
+    case 3: return " G  ";
+    default: return "    ";
+  }
+}
+
+// The placed entries (team rows) of CurAnm: counts them, and with show
+// also fills them, one to a row, each further row indented under
+// "resultat" while fewer than limit are shown.
+int ShowResultatBorsRad(bool show, int limit) {
+  int count = 0;
+  auto line = [&](std::initializer_list<std::string> cells) {
+    ++count;
+    if (!show) return;
+    PutRow(cells);
+    if (count < limit)
+      for (int i = 0; i < kResultIndent; ++i) GridPut("");
+  };
+  if (TeamCompetition()) {
+    for (int r = 1; r <= kTeamRows; ++r) {
+      const laganmRec& row = CurLag.L[r];
+      if (row.antal > 0 && row.plats > 0) line({row.namn.str(), "", IntStr(row.plats, 0)});
+    }
+  } else {
+    for (int i = 1; i <= kEntrySlots; ++i) {
+      const persanmRec& slot = CurAnm.persAnm[i];
+      if (slot.prec < 1 || slot.plats < 1) continue;
+      LookupEntryMember(slot);
+      line({slot.klass.str(), MemberName(), IntStr(slot.plats, 3) + BadgeOfPlace(slot.mark)});
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
+void ShowMedlLista(WindowHandle owner, const PickRun& pick) {
+  const std::unique_ptr<TEPick> picked = Picked(pick);
+  if (!picked) return;
+  OpenList(owner, "medlemsrapport");
+  for (const char* h : {"Lnr", "Efternamn", "Förnamn", "Adress", "Postnr", "Adrort", "Telefon", "Email", "Persnr",
+                        "Ut", "Av", "Funkt", "BrickSI", "BrickEM", "Klass", "Ranking", "Poäng"})
+    GridPut(W(h));
+  GridLine("");
+  ForEachPicked(*picked, [](std::int32_t) {
+    MedlListaRad();
+    return true;
+  });
+  GridShow();
+}
+
+void ShowKlassKontroll(WindowHandle owner, const PickRun& pick) {
+  if (MedlCount() == 0) MsgTxtAnsi(1, "Inga aktiva medlemmar inmatade!");
+  const ActiveMembersOnly active;
+  const std::unique_ptr<TEPick> picked = Picked(pick);
+  if (!picked) return;
+  const std::int32_t year = ThisYear();
+  OpenList(owner, "klasskontroll");
+  PutRow({"nr", "namn", "klass", "personnummer", "kommentar"});
+  int rows = 0;
+  ForEachPicked(*picked, [&](std::int32_t) {
+    ClassAgeMessage comment;
+    CheckMemberClass(year, CurMedl.persnr.view(), CurMedl.aktiv, comment);
+    if (comment.empty()) return true;
+    PutRow({CurMedl.Lnr.str(), MemberName(), CurMedl.aktiv.str(), CurMedl.persnr.str(), Quoted(comment.view())});
+    ++rows;
+    return true;
+  });
+  GridStatus("Antal: " + IntStr(rows, 3) + " [" + IntStr(picked->Antal(), 3) + "]");
+  GridShow();
+}
+
+void ShowMedlAnmRapport(WindowHandle owner, const PickRun& pick) {
+  if (AnmCount() == 0 || MedlCount() == 0) {
+    MsgTxtAnsi(1, W("Inga tävlingsinbjudningar/medlemmar inmatade!"));
+    return;
+  }
+  const ActiveMembersOnly active;
+  const std::unique_ptr<TEPick> picked = Picked(pick);
+  if (!picked) return;
+  OpenList(owner, W("anmälningar"));
+  OpenCounterCancel(owner, kProgressLines, "Medlemmars anmälningar");
+  for (const char* h : {"datum", "tävling", "arrangör", "klass", "plac [av]", "tid märke [segr](efter)",
+                        "banlängd", "kmtid", "poäng", "avgift", "eftanm", "logi1", "logi2", "logi3"})
+    GridPut(W(h));
+  GridLine("");
+  SeasonEntries season;
+  if (season.Collect()) {
+    const int total = picked->Antal();
+    int position = 0;
+    ForEachPicked(*picked, [&](std::int32_t member) {
+      CounterText(2, OfCount(++position, total, 3) + " " + Quoted(MemberName()));
+      MemberSums sums;
+      for (const SeasonEntries::Entry& entry : season.Of(member)) {
+        const persanmRec& slot = season.Read(entry);
+        const double fee = MemberEntryFee(slot);
+        const EntryFigures f = ShowMedlAnmRad(slot, fee);
+        ++sums.entries;
+        sums.fees += fee;
+        sums.extras += f.extras;
+        if (f.notStarted) {
+          ++sums.notStarted;
+          sums.notStartedFees += fee;
+          sums.notStartedExtras += f.extras;
+        }
+        if (CounterAborted()) return false;
+      }
+      ShowMemberSums(sums);
+      return !CounterAborted();
+    });
+  }
+  CloseCounter();
+  GridShow();
+}
+
+void ShowMarken(WindowHandle owner, const PickRun& pick) {
+  const ActiveMembersOnly active;
+  const std::unique_ptr<TEPick> picked = Picked(pick);
+  if (!picked) return;
+  OpenCounterNoCancel(owner, kProgressLines, W("erövrade märken"));
+  CounterText(2, "letar tävlingar");
+  BestBadges best;
+  best.Collect();
+  CloseCounter();
+
+  struct Member {
+    int badge;
+    std::string name;
+  };
+  std::vector<Member> members;
+  ForEachPicked(*picked, [&](std::int32_t rec) {
+    members.push_back({best.Of(rec), MemberName()});
+    return true;
+  });
+  OpenList(owner, W("erövrade märken"));
+  PutRow({W("märke"), "namn...."});
+  for (int b = 1; b < static_cast<int>(kBadgeNames.size()); ++b) {
+    GridPut(W(kBadgeNames[static_cast<std::size_t>(b)]));
+    int onRow = 0;
+    for (const Member& m : members) {
+      if (m.badge != b) continue;
+      if (onRow == kNamesPerRow) {
+        GridLine("");
+        GridPut("");
+        onRow = 0;
+      }
+      GridPut(m.name);
+      ++onRow;
+    }
+    GridLine("");
+  }
+  GridShow();
+}
+
+void ShowTvlLista(WindowHandle owner, int kind, const PickRun& pick) {
+  if (NoCompetitionsToList()) return;
+  const std::unique_ptr<TEPick> picked = Picked(pick);
+  if (!picked) return;
+  OpenList(owner, TvlListaTitle(kind));
+  GridPut("");
+  GridPut(W("Tävling"));
+  GridPut(W("Arrangör"));
+  if (kind != tvlkind::kResults)
+    for (const char* h : {"Tävl.datum", "Anm. datum lokalt", "Anm. till arr.", "EfterAnm. till arr."}) GridPut(W(h));
+  GridLine("");
+  const std::string today = TodayText();
+  ForEachPicked(*picked, [&](std::int32_t) {
+    int rowKind = kind;
+    if (kind == tvlkind::kResults)
+      rowKind = today >= CompetitionDateText(CurAnm) ? tvlkind::kResults : tvlkind::kEntries;
+    ShowTvlListaRad(rowKind);
+    return true;
+  });
+  GridShow();
+}
+
+void ShowResultatBors(WindowHandle owner, const PickRun& pick) {
+  const std::unique_ptr<TEPick> picked = Picked(pick);
+  if (!picked) return;
+  OpenList(owner, W("resultatbörs"));
+  PutRow({"", W("tävling"), W("arrangör"), "", "resultat"});
+  ForEachPicked(*picked, [](std::int32_t) {
+    const int count = ShowResultatBorsRad(false, 0);
+    if (count > 0) {
+      for (const std::string& cell : {CurAnm.tDatum.str(), CurAnm.Tvl.str(), CurAnm.Arr.str(), std::string()})
+        GridPut(cell);
+      ShowResultatBorsRad(true, count);
+    }
+    GridLine("");
+    return true;
+  });
+  GridShow();
+}
+
+}  // namespace medl

@@ -1,0 +1,132 @@
+// The member dialog "medlemsregister": one member, the current buffer
+// CurMedl, edited in place; Cancel (and any other end but OK: Escape, the
+// window's frame) puts back the copy taken when the dialog was made. The
+// member register (gumedlreg) runs it around its store.
+//
+//   TmedlDlg dlg(owner, adding);        // tmpMedl := CurMedl, the edits filled
+//   if (dlg.Run() == mr::kOk) ...       // CurMedl holds the edited member
+//
+// Leaving a name, the address or the personal number rebuilds the sort key
+// (MedlKey: the names and the address in proper case in CurMedl, the edits
+// keep what was typed) and shows it. OK refuses a key another member has:
+// it asks the member layer (MedlKeyExists), which finds only other members
+// because the register takes the edited member's own key out of the index
+// while the dialog is open. Then the other edits are stored with their
+// number checks; a bad number keeps the dialog open with its text in the
+// status bar and the focus on its edit.
+//
+// Texts are Windows-1252; an edit holds at most its field's width in
+// Windows-1252 characters. Main thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/services.h"
+#include "forms/emodal.h"
+#include "model/gudefs.h"
+
+namespace medl {
+
+class MedlDlgView : public ModalView {};
+
+class TmedlDlg : public TModalForm<TmedlDlg, MedlDlgView> {
+ public:
+  // The edits, in tab order.
+  enum Field {
+    edSoftnr,
+    edSortordn,
+    edFirstname,
+    edLastname,
+    edPersonnr,
+    edAdress,
+    edPostnummer,
+    edAdrOrt,
+    edTfn,
+    edMail,
+    edFunkt,
+    edKod,
+    edAvgkod,
+    edAktiv,
+    edSportIdNr,
+    edEmitnr,
+    edRanking,
+    edRankingPoints,
+    kFields
+  };
+  struct FieldInfo {
+    const char* name;   // the component's name
+    const char* label;  // UTF-8
+    int max_length;     // Windows-1252 characters: the field's width
+    bool history;       // has the history popup
+    bool upper;         // the edit forces upper case
+    const char* hint;   // UTF-8
+  };
+  static const FieldInfo& Info(Field f);
+  static constexpr const char* kCaption = "medlemsregister";
+  static constexpr const char* kFormHint =
+      "högerklicka med musen i aktuellt fält för att kopiera in fält från föregående inmatningsformulär";
+
+  // Init: adding := Aadd, tmpMedl := CurMedl, the edits filled from CurMedl.
+  TmedlDlg(WindowHandle owner, bool Aadd);
+
+  // Shows the dialog; any end but OK restores CurMedl from tmpMedl.
+  int Run();
+
+  // ---- Events ----
+  // The user changed an edit: its text is cut to the field's width, and the
+  // edits that force upper case are upper-cased by the program's table.
+  void SetText(Field f, std::string_view text);
+  // The user left an edit (edFirstnameExit .. edAdressExit rebuild the key).
+  void FieldExit(Field f);
+  // The view refused what was typed: a character Windows-1252 cannot hold.
+  void TextRefused(Field f);
+  void BitBtn1Click();  // OK
+  void BitBtn2Click();  // Cancel: CurMedl := tmpMedl
+  // The history popup of an edit (PopupMenu1Popup): its current text (tag
+  // 0), then the field of history copies 1..5 that are not empty (the fee
+  // code edit: the names of the club's fee categories 1..5). Empty for the
+  // edits without a popup.
+  struct HistoryItem {
+    std::string caption;
+    int tag = 0;
+  };
+  std::vector<HistoryItem> PopupMenu1Popup(Field f) const;
+  // PopupMenuItemsClick: the item's caption replaces the edit's text.
+  void PopupMenuItemsClick(Field f, std::string_view caption);
+
+  // ---- What the view shows ----
+  const std::string& Text(Field f) const { return text_[f]; }
+  const std::string& StatusText() const { return status_; }
+  // The edit to focus, and a count that grows with every request.
+  Field FocusField() const { return focus_; }
+  int FocusRequests() const { return focus_requests_; }
+  WindowHandle Owner() const { return owner_; }
+
+  const bool adding;
+  const MedlRec tmpMedl;
+
+ private:
+  void FillFields();
+  // Names, address and personal number into CurMedl, the key rebuilt.
+  void UpdateSortKey();
+  // The other edits into CurMedl; false after a bad number (its text and
+  // focus are those of the last failing edit).
+  bool StoreFields();
+  void Refuse(Field f, std::string_view text);
+  void Focus(Field f);
+
+  WindowHandle owner_;
+  std::array<std::string, kFields> text_;
+  std::string status_;
+  Field focus_ = edSoftnr;
+  int focus_requests_ = 0;
+};
+
+// The dialog's texts: the duplicate key and the bad numbers.
+std::string DuplicateKeyText(std::string_view key);
+
+}  // namespace medl

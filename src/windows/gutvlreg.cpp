@@ -1,0 +1,76 @@
+#include "windows/gutvlreg.h"
+
+#include "base/codepage.h"
+#include "base/emsgtxt.h"
+#include "base/esmall.h"
+#include "model/guanmfile.h"
+#include "model/gubuffers.h"
+#include "model/gudefaults.h"
+#include "model/gurecords.h"
+#include "windows/gutvlform.h"
+
+namespace medl {
+
+namespace {
+
+constexpr std::size_t kKeyChars = 30;
+constexpr std::size_t kLinePart = 20;
+constexpr int kQuestion = 101;
+
+std::string Dotted(std::string_view text) {
+  return PadStr(text.substr(0, kLinePart), '.', static_cast<int>(kLinePart));
+}
+
+}  // namespace
+
+std::string CompetitionLine() {
+  return CurAnm.tDatum.str() + " " + (AnmHasEntries() ? "X " : "  ") + Dotted(CurAnm.Tvl.view()) + " " +
+         Dotted(CurAnm.Arr.view());
+}
+
+TguTvlRegForm::TguTvlRegForm(WindowHandle owner, std::string owner_caption)
+    : TERegFormDlg(owner, std::move(owner_caption)) {
+  Caption = W("tävlingsregister");
+}
+
+allStrng TguTvlRegForm::FormRegStr() { return CompetitionLine(); }
+
+bool TguTvlRegForm::CheckBeforeAdding() {
+  ClearAnmRec();
+  return AnmCount() >= kMaxCompetitions;
+}
+
+bool TguTvlRegForm::CheckBeforeDeleting() {
+  if (!AnmHasEntries()) return true;
+  MsgBuf.assign(W("Tävlingen har anmälda medlemmar. Raderas"));
+  return MsgNr(kQuestion);
+}
+
+void TguTvlRegForm::DoTheDialog(bool add, int ix, std::int32_t rec) {
+  // The dialog takes its copies of the buffer once the key is out.
+  RunEditDialog(add, ix, rec, [&] {
+    TtvlDlg dlg(Handle(), add);
+    return dlg.Run();
+  });
+}
+
+void TguTvlRegForm::FixtSelect(FixtRtnTypes FixtRtn, std::string_view sStri, std::int32_t& Rc, bool& Exst,
+                               bool& FileEnd) {
+  AnmSeek(FixtRtn, sStri.substr(0, kKeyChars), Rc, Exst, FileEnd);
+}
+
+void TguTvlRegForm::PutRecSelect(std::int32_t dRec) { AnmUpdate(dRec); }
+
+void TguTvlRegForm::AddRecSelect(bool recs, std::int32_t& dRec) { AnmStore(recs, dRec); }
+
+void TguTvlRegForm::DelRecSelect(FixtRtnTypes delRtn, std::string_view sStri, std::int32_t dRec, bool recs) {
+  AnmDelete(delRtn, sStri.substr(0, kKeyChars), dRec, recs);
+}
+
+void ShowTvlRegister(WindowHandle owner, std::string_view owner_caption) {
+  if (!SeasonOpen) return;
+  auto reg = TERegFormDlg::Create<TguTvlRegForm>(owner, std::string(owner_caption));
+  reg->ShowModal();
+}
+
+}  // namespace medl

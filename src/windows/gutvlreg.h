@@ -1,0 +1,45 @@
+// The competition register "tävlingsregister": the competitions of the open
+// season on the register base (eregform.h), edited in the competition
+// dialog (gutvlform.h) and stored by the competition file layer. A
+// competition with entries is deleted only after a question.
+//
+//   ShowTvlRegister(owner);   // nothing unless a season is open
+//
+// Texts are Windows-1252.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "forms/eregform.h"
+
+namespace medl {
+
+class TguTvlRegForm : public TERegFormDlg {
+ public:
+  TguTvlRegForm(WindowHandle owner, std::string owner_caption);
+
+ protected:
+  allStrng FormRegStr() override;
+  // Clears the buffer for a new competition; full at 199 competitions.
+  bool CheckBeforeAdding() override;
+  bool CheckBeforeDeleting() override;
+  void DoTheDialog(bool add, int ix, std::int32_t rec) override;
+  void FixtSelect(FixtRtnTypes FixtRtn, std::string_view sStri, std::int32_t& Rc, bool& Exst,
+                  bool& FileEnd) override;
+  void PutRecSelect(std::int32_t dRec) override;
+  void AddRecSelect(bool recs, std::int32_t& dRec) override;
+  void DelRecSelect(FixtRtnTypes delRtn, std::string_view sStri, std::int32_t dRec, bool recs) override;
+};
+
+// The register's line of CurAnm: tDatum and a blank, "X " when the
+// competition has entries (else two blanks), then the name and the
+// organiser, each cut and padded with full stops to 20, a blank between.
+std::string CompetitionLine();
+
+// The register over the owner (the main window), shown modally while the
+// season's files are open.
+void ShowTvlRegister(WindowHandle owner, std::string_view owner_caption = "");
+
+}  // namespace medl

@@ -1,0 +1,194 @@
+#include "windows/guanmgridview.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "base/codepage.h"
+#include "forms/qtapp.h"
+#include "windows/competitiontest.h"
+#include "windows/qtuser.h"
+#include "windows/guanmform1view.h"
+#include "windows/gulagform1view.h"
+
+namespace medl {
+namespace {
+
+using test::Child;
+using test::EditCell;
+using test::Key;
+using test::Type;
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Shows the form modally in its Qt window and plays the user there; a window
+// the user left open is cancelled.
+template <class View, class Form>
+void ShowAndPlay(Form& form, std::function<void(View&)> user) {
+  SetViewMaker<Form>([](Form& f) { return std::make_unique<View>(f); });
+  test::WhenModalShows([user](QWidget* modal) {
+    auto* view = dynamic_cast<View*>(modal);
+    ASSERT_NE(view, nullptr);
+    user(*view);
+    if (view->isVisible()) static_cast<QDialog*>(view)->reject();
+  });
+  form.ShowModal();
+  SetViewMaker<Form>({});
+}
+
+class GridWindowTest : public test::CompetitionTest {
+ protected:
+  void SetUp() override {
+    test::App();
+    CompetitionTest::SetUp();
+    FormScale = static_cast<std::int16_t>(test::ShotScale());
+    ClearAnmRec();
+    CurAnm.mtabell = 11;
+    CurAnm.arrurl = "https://linne.example";
+    Enter(1, Runner("Berg", "Anna", "H21", "0001"), "Berg", "Anna", "H21");
+    Enter(2, Runner("Åström", "Bo", "H21", "0002"), "Åström", "Bo", "H21");
+    Enter(3, Runner("Lind", "Per", "D16", "0003"), "Lind", "Per", "D16");
+    CurAnm.persAnm[3].ltid = 2520;
+  }
+  void TearDown() override {
+    FormScale = 100;
+    CompetitionTest::TearDown();
+  }
+};
+
+TEST_F(GridWindowTest, TheEntryGridShowsTheEntriesInColumnsOfTheirKinds) {
+  TanmDlg1 form;
+  QtAnmDlg1 view(form);
+  view.Refresh();
+  EXPECT_EQ(view.windowTitle(), U("tävlingsanmälningsregister"));
+  EXPECT_TRUE(view.toolTip().startsWith(U("F2 redigara, <enter> växlar redigering")));
+  QTableView* table = Child<QTableView>(view, "StringGrid1");
+  ASSERT_EQ(table->model()->columnCount(), 17);
+  ASSERT_EQ(table->model()->rowCount(), 200);
+  EXPECT_EQ(table->model()->headerData(0, Qt::Horizontal).toString(), "+");
+  EXPECT_EQ(table->model()->headerData(14, Qt::Horizontal).toString(), U("mä"));
+  EXPECT_EQ(table->model()->headerData(199, Qt::Vertical).toString(), "200");
+  EXPECT_EQ(table->model()->index(1, 1).data().toString(), U("Åström"));
+  EXPECT_EQ(table->model()->index(2, 12).data().toString(), "042");
+  // Widths of their characters: the last name's 18 against the class's 8.
+  EXPECT_GT(table->columnWidth(1), 2 * table->columnWidth(3));
+  EXPECT_EQ(table->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0));
+  EXPECT_EQ(table->model()->index(0, 1).data(Qt::BackgroundRole).value<QColor>(),
+            QApplication::palette().color(QPalette::ToolTipBase));
+  EXPECT_FALSE(table->model()->flags(table->model()->index(0, 1)) & Qt::ItemIsEditable);
+  EXPECT_TRUE(table->model()->flags(table->model()->index(0, 3)) & Qt::ItemIsEditable);
+  EXPECT_EQ(table->model()->index(1, 5).data(Qt::ToolTipRole).toString(), U("Åström Bo"));
+  EXPECT_TRUE(Child<QPushButton>(view, "BitBtn3")->isVisibleTo(&view));
+  EXPECT_EQ(Child<QPushButton>(view, "btnMedlPick")->text(), U("hämta medlemmar"));
+  EXPECT_FALSE(Child<QPushButton>(view, "BitBtn1")->isDefault());  // Enter stays with the grid
+  EXPECT_FALSE(Child<QPushButton>(view, "BitBtn1")->autoDefault());
+  test::Screenshot(view, "anmgrid-" + std::to_string(test::ShotScale()));
+}
+
+TEST_F(GridWindowTest, TheEditorTakesItsMaskAndEnterStoresTheTime) {
+  TanmDlg1 form;
+  ShowAndPlay<QtAnmDlg1>(form, [&form](QtAnmDlg1& view) {
+    QTableView* table = Child<QTableView>(view, "StringGrid1");
+    QLineEdit* editor = EditCell(table, 1, form.ColumnOf(anmcol::kSegrtid));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->inputMask().startsWith("000:00"));
+    EXPECT_EQ(Child<QLabel>(view, "Panel4")->text(), "segrartid (mmm:ss)");
+    EXPECT_EQ(Child<QLabel>(view, "Panel1")->text(), "  3");
+    editor->selectAll();
+    Type(editor, "05000");
+    Key(editor, Qt::Key_Return);
+    EXPECT_TRUE(test::WaitFor([] { return CurAnm.persAnm[2].segrtid == 3000; }));
+    EXPECT_EQ(CurAnm.persAnm[1].segrtid, 3000);
+    EXPECT_EQ(CurAnm.persAnm[3].segrtid, 0);  // another class
+    EXPECT_EQ(form.ModalResult(), mr::kNone);  // Enter did not close the grid
+
+    QLineEdit* own = EditCell(table, 1, form.ColumnOf(anmcol::kLtid));
+    ASSERT_NE(own, nullptr);
+    own->selectAll();
+    Type(own, "06000");
+    Key(own, Qt::Key_Return);
+    EXPECT_TRUE(test::WaitFor([] { return CurAnm.persAnm[1].mark == 3; }));
+    EXPECT_EQ(table->model()->index(0, form.ColumnOf(anmcol::kMark) - 1).data().toString(), " G");
+
+    // Space over the badge cycles it.
+    test::WaitFor([table] { return table->viewport()->findChild<QLineEdit*>() == nullptr; });
+    table->setCurrentIndex(table->model()->index(0, form.ColumnOf(anmcol::kMark) - 1));
+    EXPECT_EQ(form.CurrentCol(), form.ColumnOf(anmcol::kMark));
+    EXPECT_EQ(form.CurrentRow(), 1);
+    Key(table, Qt::Key_Space);
+    EXPECT_EQ(CurAnm.persAnm[1].mark, 4);
+    Child<QPushButton>(view, "BitBtn1")->click();
+  });
+  EXPECT_EQ(form.ModalResult(), mr::kOk);
+  EXPECT_EQ(CurAnm.persAnm[1].ltid, 3600);
+}
+
+TEST_F(GridWindowTest, DraggingAHeadingMovesTheColumnAndItsOrderByte) {
+  TanmDlg1 form;
+  QtAnmDlg1 view(form);
+  view.Refresh();
+  QTableView* table = Child<QTableView>(view, "StringGrid1");
+  QHeaderView* header = table->horizontalHeader();
+  header->moveSection(12, 1);  // "ltid" to the second place
+  EXPECT_EQ(CurInfo.anmFormData1[2], anmcol::kLtid);
+  EXPECT_EQ(header->visualIndex(12), 12);  // the view shows columns in their places
+  EXPECT_EQ(table->model()->headerData(1, Qt::Horizontal).toString(), "ltid");
+  EXPECT_EQ(table->model()->index(2, 1).data().toString(), "042");
+  Child<QPushButton>(view, "BitBtn2")->click();
+  EXPECT_EQ(CurInfo.anmFormData1[2], anmcol::kEfternamn);
+  EXPECT_EQ(form.ModalResult(), mr::kCancel);
+}
+
+TEST_F(GridWindowTest, OkOnABadNumberPutsTheEditorOnItsCell) {
+  TanmDlg1 form;
+  ShowAndPlay<QtAnmDlg1>(form, [&form](QtAnmDlg1& view) {
+    QTableView* table = Child<QTableView>(view, "StringGrid1");
+    form.EditorOpened(form.ColumnOf(anmcol::kAvg), 3);
+    form.EditorClosed(form.ColumnOf(anmcol::kAvg), 3, "12,5");
+    Child<QPushButton>(view, "BitBtn1")->click();
+    EXPECT_EQ(Child<QLabel>(view, "Panel4")->text(), "fel i inmatningen, tider (MMM:SS,MM:SS)");
+    EXPECT_TRUE(test::WaitFor([&] { return table->viewport()->findChild<QLineEdit*>() != nullptr; }));
+    EXPECT_EQ(table->currentIndex().row(), 2);
+    EXPECT_EQ(table->currentIndex().column(), form.ColumnOf(anmcol::kAvg) - 1);
+    EXPECT_TRUE(view.isVisible());
+  });
+  EXPECT_EQ(form.ModalResult(), mr::kCancel);
+}
+
+TEST_F(GridWindowTest, TheTeamGridOpensOnTheNameOfTheFirstFreeRow) {
+  ClearLagRec();
+  CurLag.L[1] = laganmRec{1, "Lag A", 300};
+  TlagAnmDlg1 form;
+  QtLagAnmDlg1 view(form);
+  view.show();
+  view.Refresh();
+  EXPECT_EQ(view.windowTitle(), U("lagtävlingsanmälningsregister"));
+  QTableView* table = Child<QTableView>(view, "StringGrid1");
+  ASSERT_EQ(table->model()->columnCount(), 7);
+  ASSERT_EQ(table->model()->rowCount(), 20);
+  EXPECT_EQ(table->model()->headerData(1, Qt::Horizontal).toString(), "lag/klass/namn");
+  QLineEdit* editor = nullptr;
+  ASSERT_TRUE(test::WaitFor([&] { return (editor = table->viewport()->findChild<QLineEdit*>()) != nullptr; }));
+  EXPECT_EQ(table->currentIndex().row(), 1);
+  EXPECT_EQ(table->currentIndex().column(), 1);
+  Type(editor, "Lag B");
+  Key(editor, Qt::Key_Return);
+  EXPECT_TRUE(test::WaitFor([] { return CurLag.L[2].antal == 1; }));
+  EXPECT_EQ(table->model()->index(1, 0).data().toString(), "+");
+  test::Screenshot(view, "laggrid-" + std::to_string(test::ShotScale()));
+  Child<QPushButton>(view, "BitBtn1")->click();
+  EXPECT_EQ(form.ModalResult(), mr::kOk);
+  EXPECT_EQ(CurLag.L[2].namn, "Lag B");
+}
+
+}  // namespace
+}  // namespace medl

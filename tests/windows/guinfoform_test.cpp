@@ -1,0 +1,333 @@
+#include "windows/guinfoform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/codepage.h"
+#include "base/eerror32.h"
+#include "base/emsgtxt.h"
+#include "base/esmall.h"
+#include "forms/eadressform.h"
+#include "isam/faultfileops.h"
+#include "model/gubuffers.h"
+#include "windows/modelclubdata.h"
+#include "oneclubtest.h"
+
+namespace medl {
+namespace {
+
+using D = TInfoDlgForm;
+
+// The club dialog over a register whose club "Alfa OK" is open.
+class ClubDialogTest : public test::OneClubTest {
+ protected:
+  // Club n as the register holds it.
+  InfoRec StoredClub(int n) const {
+    const std::string bytes = test::ReadFile(Path("MedlVorp.DAT"));
+    return InfoRec::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()) + n * InfoRec::kSize);
+  }
+  bool Show(bool add, std::function<void(D&)> user) {
+    ScopedViewScript<D> script(std::move(user));
+    return ShowInfoDlg(nullptr, add, data_);
+  }
+
+  ModelClubData data_;
+};
+
+TEST_F(ClubDialogTest, OkInANewClubDialogStoresTheClubAndCreatesItsMemberFile) {
+  const bool ok = Show(true, [](D& d) {
+    EXPECT_TRUE(d.adding);
+    EXPECT_EQ(d.Text(D::edklubb), "");
+    EXPECT_EQ(d.Text(D::edElitavg), "120.00");
+    EXPECT_EQ(d.Text(D::edUngdavg), "35.00");
+    EXPECT_EQ(d.Text(D::edOtheravg), "80.00");
+    EXPECT_EQ(d.Text(D::edStartlisteavg), "10.00");
+    EXPECT_EQ(d.Text(D::edResultatavg), "20.00");
+    EXPECT_EQ(d.Text(static_cast<D::Edit>(D::edCat1 + 4)), "ZZ");
+    EXPECT_EQ(d.Text(D::edCatAvg1), "0.00");
+    EXPECT_TRUE(d.rbUsePG);
+    EXPECT_FALSE(d.rbUseBG);
+    EXPECT_EQ(d.comboMtabell, 0);
+    d.SetText(D::edklubb, W("Öst IF"));
+    d.SetText(D::edPostgiro, "12345-6");
+    d.SetText(D::edCat1, "SE");
+    d.SetText(static_cast<D::Edit>(D::edCatAvg1), "250");
+    d.cbMedllicensClick(true);
+    d.okButtonClick();
+  });
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(InfoState[state::kRecNr], 2);
+  EXPECT_TRUE(MedlOpen);
+  EXPECT_EQ(Konfig.ClubNr, 2);
+  EXPECT_EQ(Size("Medl02.DAT"), MedlRec::kSize);  // only its header slot
+  const InfoRec stored = StoredClub(2);
+  EXPECT_EQ(stored.Klubb, W("Öst IF"));
+  EXPECT_EQ(stored.Lnr, "02");
+  EXPECT_EQ(stored.EgetPG, "12345-6");
+  EXPECT_EQ(stored.Category[1].Name, "SE");
+  EXPECT_EQ(stored.Category[1].medlavg, 250.0);
+  EXPECT_TRUE(stored.licens);
+  EXPECT_EQ(stored.datafileversion, 899);
+  EXPECT_EQ(StoredClub(1).Klubb, "Alfa OK");
+  EXPECT_EQ(RegisterUsed, 2);
+}
+
+TEST_F(ClubDialogTest, CancelInANewClubDialogBringsBackTheOpenClubWithWhatItHeld) {
+  // A change of the open club that only the write-back on leaving it saves.
+  CurInfo.persfilter = "<60";
+  for (const bool by_cancel : {true, false}) {
+    SCOPED_TRACE(by_cancel ? "Cancel" : "Escape");
+    const bool ok = Show(true, [&](D& d) {
+      EXPECT_EQ(InfoState[state::kRecNr], 0);
+      EXPECT_FALSE(MedlOpen);
+      d.SetText(D::edklubb, "Beta SK");
+      if (by_cancel) d.cancelButtonClick();
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(MedlOpen);
+    EXPECT_EQ(InfoState[state::kRecNr], 1);
+    EXPECT_EQ(CurInfo.Klubb, "Alfa OK");
+    EXPECT_EQ(CurInfo.persfilter, "<60");  // written back as club 1 before the defaults
+    EXPECT_EQ(StoredClub(1).persfilter, "<60");
+    EXPECT_EQ(RegisterUsed, 1);
+    EXPECT_FALSE(Has("Medl02.DAT"));
+  }
+}
+
+TEST_F(ClubDialogTest, OkInAChangeDialogRewritesTheOpenClub) {
+  CurInfo.mtabell = 13;
+  CurInfo.postgiromode = Tgirotyp::postgiro;  // neither choice: the kind stays
+  ASSERT_TRUE(Show(false, [](D& d) {
+    EXPECT_FALSE(d.adding);
+    EXPECT_EQ(d.Text(D::edklubb), "Alfa OK");
+    EXPECT_FALSE(d.rbUsePG);
+    EXPECT_FALSE(d.rbUseBG);
+    EXPECT_EQ(d.comboMtabell, 3);
+    EXPECT_EQ(d.vv[3], (std::pair<int, std::int16_t>{3, 13}));
+    d.SetText(D::edklubb, "Alfa OK Skogsluffarna");
+    d.okButtonClick();
+  }));
+  EXPECT_EQ(CurInfo.postgiromode, Tgirotyp::postgiro);
+  EXPECT_EQ(StoredClub(1).Klubb, "Alfa OK Skogsluffarna");
+  EXPECT_EQ(RegisterUsed, 1);
+
+  ASSERT_TRUE(Show(false, [](D& d) {
+    d.rbUsePGClick();
+    d.rbUseBGClick();
+    EXPECT_FALSE(d.rbUsePG);
+    d.comboMtabellChange(6);
+    d.okButtonClick();
+  }));
+  EXPECT_EQ(CurInfo.postgiromode, Tgirotyp::bankgiro);
+  EXPECT_EQ(StoredClub(1).mtabell, 22);
+  // A code the table does not hold selects nothing and stays.
+  CurInfo.mtabell = 99;
+  ASSERT_TRUE(Show(false, [](D& d) {
+    EXPECT_EQ(d.comboMtabell, -1);
+    d.okButtonClick();
+  }));
+  EXPECT_EQ(CurInfo.mtabell, 99);
+}
+
+TEST_F(ClubDialogTest, AFeeEditTakesACommaAsAPointAndTurnsWhatIsNoNumberIntoZero) {
+  struct Case {
+    const char* typed;
+    const char* shown;
+    bool refused;
+    double stored;
+  } cases[] = {
+      {"12,5", "12,5", false, 12.5}, {"1a", "10", true, 10},    {"", "0", true, 0},
+      {"-", "-0", true, 0},          {".", ".0", true, 0},       {"7.", "7.", false, 7},
+      {"1,2,3", "1.203", true, 1.203}, {"abc", "000", true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_TRUE(Show(false, [&](D& d) {
+      services_.beep.beeps.clear();
+      d.SetText(D::edElitavg, c.typed);
+      EXPECT_EQ(d.Text(D::edElitavg), c.shown);
+      if (c.refused) {
+        EXPECT_EQ(d.StatusText(), W("fel vid inmatning, endast numerer och punkt tillåtna"));
+        EXPECT_EQ(d.FocusEdit(), D::edElitavg);
+        ASSERT_EQ(services_.beep.beeps.size(), 1u);
+        EXPECT_EQ(services_.beep.beeps[0].frequency_hz, 440);
+        EXPECT_EQ(services_.beep.beeps[0].duration_ms, 200);
+      } else {
+        EXPECT_TRUE(services_.beep.beeps.empty());
+      }
+      d.okButtonClick();
+    }));
+    EXPECT_DOUBLE_EQ(CurInfo.avge, c.stored);
+    EXPECT_DOUBLE_EQ(StoredClub(1).avge, c.stored);
+  }
+}
+
+TEST_F(ClubDialogTest, ACategoryFeeChangesItsSumAsItIsTypedAndCancelPutsItBack) {
+  CurInfo.Category[2].Name = "JU";
+  CurInfo.Category[2].Count = 10;
+  CurInfo.Category[2].medlavg = 100;
+  CurInfo.Category[2].sumavg = 1000;
+  CurInfo.Category[0].sumavg = 1300;
+  ASSERT_FALSE(Show(false, [](D& d) {
+    d.SetText(static_cast<D::Edit>(D::edCatAvg1 + 1), "25");
+    EXPECT_DOUBLE_EQ(CurInfo.Category[2].sumavg, 250);
+    EXPECT_DOUBLE_EQ(CurInfo.Category[0].sumavg, 550);
+    d.SetText(static_cast<D::Edit>(D::edCatAvg1 + 1), "25,5");
+    EXPECT_DOUBLE_EQ(CurInfo.Category[2].sumavg, 255);
+    EXPECT_DOUBLE_EQ(CurInfo.Category[0].sumavg, 555);
+    d.cancelButtonClick();
+  }));
+  EXPECT_DOUBLE_EQ(CurInfo.Category[2].sumavg, 1000);
+  EXPECT_DOUBLE_EQ(CurInfo.Category[2].medlavg, 100);
+  ASSERT_TRUE(Show(false, [](D& d) {
+    d.SetText(static_cast<D::Edit>(D::edCatAvg1 + 1), "25,5");
+    d.okButtonClick();
+  }));
+  EXPECT_DOUBLE_EQ(StoredClub(1).Category[2].medlavg, 25.5);
+  EXPECT_DOUBLE_EQ(StoredClub(1).Category[2].sumavg, 255);
+}
+
+TEST_F(ClubDialogTest, EditsHoldWhatTheRecordStores) {
+  ASSERT_TRUE(Show(false, [](D& d) {
+    d.SetText(D::edklubb, std::string(35, 'k'));
+    d.SetText(D::edBankgiro, "1234-56789012345");
+    d.SetText(D::edCat1, "ABC");
+    d.SetText(D::edKlubbadress, "typed");  // read-only
+    EXPECT_EQ(d.Text(D::edklubb), std::string(30, 'k'));
+    EXPECT_EQ(d.Text(D::edBankgiro), "1234-567890123");
+    EXPECT_EQ(d.Text(D::edCat1), "AB");
+    EXPECT_EQ(d.Text(D::edKlubbadress), "");
+    d.okButtonClick();
+  }));
+  EXPECT_EQ(CurInfo.Klubb, std::string(30, 'k'));
+  EXPECT_EQ(CurInfo.EgetBG, "1234-567890123");
+  EXPECT_EQ(CurInfo.Category[1].Name, "AB");
+}
+
+TEST_F(ClubDialogTest, AnAddressButtonEditsTheWholeBlockAndItsEditShowsTheFirstLine) {
+  ScopedViewScript<TadressDlg> address([](TadressDlg& a) {
+    a.MemoChanged(W("Karl Kassör\r\nByvägen 2\r\n123 45 Byn"));
+    a.OkClick();
+  });
+  ASSERT_TRUE(Show(false, [](D& d) {
+    d.AddressClick(D::kassorBtn);
+    EXPECT_EQ(d.Text(D::edklubbkassor), W("Karl Kassör"));
+    EXPECT_EQ(d.Text(D::edKlubbadress), "");
+    d.okButtonClick();
+  }));
+  EXPECT_EQ(address.shown, 1u);
+  EXPECT_EQ(StoredClub(1).adressK[2], W("Byvägen 2"));
+  EXPECT_EQ(StoredClub(1).adressK[3], "123 45 Byn");
+}
+
+TEST_F(ClubDialogTest, ANinthClubIsRefusedInTheDialogWhichStaysOpen) {
+  for (int i = 2; i <= 8; ++i) AddClub("Klubb " + std::to_string(i));
+  ASSERT_EQ(RegisterUsed, 8);
+  std::string status;
+  EXPECT_FALSE(Show(true, [&](D& d) {
+    d.SetText(D::edklubb, "Nionde IF");
+    d.okButtonClick();
+    status = d.StatusText();
+    EXPECT_EQ(d.ModalResult(), mr::kNone);
+    d.cancelButtonClick();
+  }));
+  EXPECT_EQ(status, W("Max antal föreningar uppnått!"));
+  EXPECT_EQ(RegisterUsed, 8);
+  EXPECT_FALSE(Has("Medl09.DAT"));
+  EXPECT_EQ(InfoState[state::kRecNr], 8);  // the club open before is back
+  EXPECT_TRUE(MedlOpen);
+}
+
+TEST_F(ClubDialogTest, AFailedStoreKeepsTheDialogOpenWithTheEnginesErrorAndMakesNoMemberFile) {
+  FaultFileOps faults(&files_);
+  SetFileOps(&faults);
+  std::vector<std::string> texts;
+  ASSERT_TRUE(Show(true, [&](D& d) {
+    d.SetText(D::edklubb, "Beta SK");
+    faults.Arm(FaultFileOps::kWrite, 1, FaultFileOps::Action::kFail);
+    d.okButtonClick();
+    EXPECT_EQ(d.ModalResult(), mr::kNone);
+    texts.push_back(d.StatusText());
+    EXPECT_FALSE(Has("Medl02.DAT"));
+    // The member file cannot be made: the club is stored, the dialog stays.
+    faults.Arm(FaultFileOps::kCreate, 1, FaultFileOps::Action::kFail);
+    d.okButtonClick();
+    EXPECT_EQ(d.ModalResult(), mr::kNone);
+    texts.push_back(d.StatusText());
+    EXPECT_EQ(RegisterUsed, 2);
+    // Once it can be made, OK stores the same club again, not a third.
+    faults.Disarm();
+    d.okButtonClick();
+  }));
+  SetFileOps(&files_);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_FALSE(texts[0].empty());
+  EXPECT_EQ(texts[0].rfind("Btree: ", 0), 0u) << texts[0];
+  EXPECT_FALSE(texts[1].empty());
+  EXPECT_EQ(RegisterUsed, 2);
+  EXPECT_EQ(InfoState[state::kRecNr], 2);
+  EXPECT_TRUE(Has("Medl02.DAT"));
+  EXPECT_EQ(StoredClub(2).Klubb, "Beta SK");
+}
+
+TEST_F(ClubDialogTest, WithoutTheRegisterTheDialogDoesNotOpen) {
+  CloseMemberFile();
+  CloseRegister();
+  InfoState[state::kRecNr] = 1;
+  ScopedViewScript<D> user([](D& d) { d.okButtonClick(); });
+  EXPECT_FALSE(ShowInfoDlg(nullptr, true, data_));
+  EXPECT_EQ(user.shown, 0u);
+  EXPECT_EQ(InfoState[state::kRecNr], 0);
+}
+
+TEST_F(ClubDialogTest, TheGiroButtonLeavesTheMessageLinesWhileTheSlipEditorIsMissing) {
+  CurInfo.girotext[1] = "Medlemsavgift 2025";
+  ASSERT_TRUE(Show(false, [](D& d) {
+    d.GiroButtonClick();
+    d.okButtonClick();
+  }));
+  EXPECT_EQ(StoredClub(1).girotext[1], "Medlemsavgift 2025");
+}
+
+TEST(ClubGiroText, TheMessageLinesGoToTheSlipJoinedAndComeBackCutAtEachLineBreak) {
+  TGiroText lines;
+  lines[1] = "Medlemsavgift";
+  lines[3] = "Tack!";
+  EXPECT_EQ(GiroMessageText(lines), "Medlemsavgift\r\n\r\nTack!");
+  EXPECT_EQ(GiroMessageText(TGiroText{}), "");
+  TAdress treasurer;
+  treasurer[1] = "Karl";
+  treasurer[2] = "Byn";
+  treasurer[5] = "Sverige";  // only four lines go to the slip
+  EXPECT_EQ(GiroAddressText(treasurer), "Karl\r\nByn");
+
+  std::string twelve;
+  for (int i = 1; i <= 12; ++i) twelve += "rad " + std::to_string(i) + "\r\n";
+  const TGiroText back = GiroMessageLines(twelve);
+  EXPECT_EQ(back[1], "rad 1");
+  EXPECT_EQ(back[9], "rad 9");
+  const TGiroText cut = GiroMessageLines(std::string(40, 'x') + "\r\nsista utan radbrytning");
+  EXPECT_EQ(cut[1], std::string(30, 'x'));
+  EXPECT_EQ(cut[2], "sista utan radbrytning");
+  EXPECT_EQ(cut[3], "");
+  EXPECT_EQ(GiroMessageLines("a\r\n\r\nb\r\n\r\n")[3], "b");
+  // The slip holds at most 1,185 characters: the 1,186th is not taken.
+  const std::string full = std::string(1184, 'y') + "\r\nz";  // 1,187 characters
+  EXPECT_EQ(GiroMessageLines(full)[1], std::string(30, 'y'));
+  EXPECT_EQ(GiroMessageLines(std::string(1183, 'y') + "\r\nz")[2], "");   // the line break is cut
+  EXPECT_EQ(GiroMessageLines(std::string(1182, 'y') + "\r\nz")[2], "z");  // 1,185: whole
+}
+
+TEST(ClubGiroText, TheBadgeTableHoldsItsEightItemsInOrder) {
+  const auto& items = BadgeTableItems();
+  const std::int16_t codes[] = {0, 11, 12, 13, 14, 21, 22, 23};
+  for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i].code, codes[i]);
+  EXPECT_STREQ(items[0].text, "Ingen märkesredovisning");
+  EXPECT_STREQ(items[7].text, "2.3 Skol-, korp-, lokala militärt.");
+}
+
+}  // namespace
+}  // namespace medl

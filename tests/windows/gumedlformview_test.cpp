@@ -1,0 +1,133 @@
+#include "windows/gumedlformview.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/codepage.h"
+#include "forms/eregformview.h"
+#include "forms/qtapp.h"
+#include "model/gubuffers.h"
+#include "windows/gumedlreg.h"
+#include "oneclubtest.h"
+
+namespace medl {
+namespace {
+
+using F = TmedlDlg;
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The member dialog's window over the member file of a club "Alfa OK", at
+// the form scale of a screenshot run.
+class MemberWindowTest : public test::OneClubTest {
+ protected:
+  void SetUp() override {
+    test::App();
+    OneClubTest::SetUp();
+    FormScale = static_cast<std::int16_t>(test::ShotScale());
+    ClearMedlRec();
+  }
+  void TearDown() override {
+    FormScale = 100;
+    OneClubTest::TearDown();
+  }
+};
+
+TEST_F(MemberWindowTest, TheDialogShowsItsLabelledEditsInTabOrderAndRebuildsTheKeyWhenANameIsLeft) {
+  TmedlDlg form(nullptr, true);
+  QtMedlDlg view(form);
+  view.Refresh();
+  EXPECT_EQ(view.windowTitle(), "medlemsregister");
+  EXPECT_EQ(view.toolTip(),
+            U("högerklicka med musen i aktuellt fält för att kopiera in fält från föregående inmatningsformulär"));
+  QLineEdit* last = view.Edit(F::edLastname);
+  EXPECT_EQ(last->maxLength(), 30);
+  EXPECT_EQ(view.Edit(F::edFirstname)->maxLength(), 14);
+  EXPECT_EQ(view.Edit(F::edMail)->toolTip(), U("mobiltelefon och/eller emailadress för medlemmen"));
+  EXPECT_EQ(view.Edit(F::edSoftnr)->text(), "9999");
+  EXPECT_TRUE(view.Edit(F::edSortordn)->isReadOnly());
+  EXPECT_TRUE(view.findChild<QPushButton*>("BitBtn1")->isDefault());
+  // The number and the key are passed by the Tab key; the rest follow the table.
+  EXPECT_EQ(view.Edit(F::edSoftnr)->focusPolicy(), Qt::ClickFocus);
+  EXPECT_EQ(view.Edit(F::edSortordn)->focusPolicy(), Qt::ClickFocus);
+  for (int f = F::edFirstname; f < F::edRankingPoints; ++f)
+    EXPECT_EQ(test::NextTabStop(view.Edit(static_cast<F::Field>(f))), view.Edit(static_cast<F::Field>(f + 1)))
+        << F::Info(static_cast<F::Field>(f)).name;
+  EXPECT_EQ(test::NextTabStop(view.Edit(F::edRankingPoints)), view.findChild<QPushButton*>("BitBtn1"));
+
+  test::TypeKeys(last, "BERG-SVENSSON");
+  test::TabOutOf(last);
+  EXPECT_EQ(last->text(), "BERG-SVENSSON");
+  EXPECT_TRUE(view.Edit(F::edSortordn)->text().startsWith("Berg-Svensson     "));
+  test::TypeKeys(view.Edit(F::edFirstname), "anna");
+  test::TabOutOf(view.Edit(F::edFirstname));
+  EXPECT_EQ(CurMedl.firstname, "Anna");
+  test::TypeKeys(view.Edit(F::edAktiv), "d21");
+  EXPECT_EQ(view.Edit(F::edAktiv)->text(), "D21");
+  test::TypeKeys(view.Edit(F::edRankingPoints), "12.5");
+  test::Screenshot(view, "medlem-" + std::to_string(test::ShotScale()));
+  view.findChild<QPushButton*>("BitBtn1")->click();
+  EXPECT_EQ(form.ModalResult(), mr::kOk);
+  EXPECT_EQ(CurMedl.rankingpoints, 1250);
+  EXPECT_EQ(CurMedl.aktiv, "D21");
+}
+
+TEST_F(MemberWindowTest, ACharacterWindows1252CannotHoldIsRefusedAsItIsTyped) {
+  TmedlDlg form(nullptr, true);
+  QtMedlDlg view(form);
+  view.Refresh();
+  QLineEdit* first = view.Edit(F::edFirstname);
+  test::TypeKeys(first, U("Zoë"));
+  test::TypeKeys(first, U("ł"));
+  EXPECT_EQ(first->text(), U("Zoë"));
+  EXPECT_EQ(form.Text(F::edFirstname), W("Zoë"));
+  EXPECT_EQ(view.findChild<QLabel*>("StatusBar1")->text(), "fel vid inmatning, tecknet kan ej lagras");
+  test::TypeKeys(first, U("’"));  // taken as the apostrophe the program writes for it
+  EXPECT_EQ(form.Text(F::edFirstname), W("Zoë'"));
+}
+
+TEST_F(MemberWindowTest, AChoiceInTheHistoryPopupReplacesTheEditsText) {
+  CurInfo.Category[1].Name = "SE";
+  TmedlDlg form(nullptr, true);
+  QtMedlDlg view(form);
+  view.Refresh();
+  QStringList offered;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* a : menu->actions()) offered << a->text();
+    menu->setActiveAction(menu->actions().at(1));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(menu, &enter);
+  });
+  view.ShowHistoryPopup(F::edAvgkod, QPoint(2, 2));
+  EXPECT_EQ(offered, (QStringList{"ZZ", "SE", "ZZ"}));
+  EXPECT_EQ(view.Edit(F::edAvgkod)->text(), "SE");
+  EXPECT_EQ(view.Edit(F::edAvgkod)->contextMenuPolicy(), Qt::CustomContextMenu);
+  EXPECT_EQ(view.Edit(F::edPersonnr)->contextMenuPolicy(), Qt::DefaultContextMenu);
+}
+
+TEST_F(MemberWindowTest, TheRegisterListsItsMembersInTheFixedPitchFont) {
+  AddMember("Berg-Svensson", "Anna");
+  AddMember("Holm", "Per");
+  auto reg = TERegFormDlg::Create<TguMedlRegForm>(nullptr, "medlvorp");
+  QtRegFormDlg view(*reg);
+  view.Refresh();
+  EXPECT_EQ(view.windowTitle(), "medlemsregister");
+  auto* list = view.findChild<QListWidget*>("ERegListBox");
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->item(0)->text(), "Berg-Svensson....... Anna........         ");
+  test::Screenshot(view, "medlemsregister-" + std::to_string(test::ShotScale()));
+}
+
+}  // namespace
+}  // namespace medl

@@ -1,0 +1,339 @@
+#include "windows/gumedlreg.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/codepage.h"
+#include "base/coding.h"
+#include "base/esmall.h"
+#include "model/gubuffers.h"
+#include "support/testsupport.h"
+#include "windows/gumedlform.h"
+#include "oneclubtest.h"
+
+namespace medl {
+namespace {
+
+using F = TmedlDlg;
+
+// What a user does in one edit: types, then leaves it.
+void Type(TmedlDlg& d, F::Field f, const std::string& text) {
+  d.SetText(f, text);
+  d.FieldExit(f);
+}
+
+// The member register over the member file of a fresh club "Alfa OK".
+class MemberRegisterTest : public test::OneClubTest {
+ protected:
+  std::unique_ptr<TguMedlRegForm> Open() { return TERegFormDlg::Create<TguMedlRegForm>(nullptr, "medlvorp"); }
+  std::string MemberFile() const { return test::ReadFile(Path("Medl01.DAT")); }
+  std::string MemberFiles() const { return MemberFile() + test::ReadFile(Path("Medl01.IX")); }
+  // Member rec as stored.
+  MedlRec Stored(std::int32_t rec) const {
+    const std::string bytes = MemberFile();
+    return MedlRec::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()) + rec * MedlRec::kSize);
+  }
+  // Adds a member through "&Ny" with a dialog that types these names.
+  void AddThroughTheDialog(TguMedlRegForm& reg, const std::string& last, const std::string& first,
+                           const std::string& adress = "", const std::string& persnr = "") {
+    ScopedViewScript<TmedlDlg> user([&](TmedlDlg& d) {
+      Type(d, F::edLastname, last);
+      Type(d, F::edFirstname, first);
+      Type(d, F::edAdress, adress);
+      Type(d, F::edPersonnr, persnr);
+      d.BitBtn1Click();
+    });
+    reg.ERegFrameDlgnewbtnClick();
+    ASSERT_EQ(user.shown, 1u);
+  }
+  // A register of the members Berg Anna and Holm Per, Berg alone selected.
+  std::unique_ptr<TguMedlRegForm> BergSelected() {
+    auto reg = Open();
+    AddThroughTheDialog(*reg, "Berg", "Anna");
+    AddThroughTheDialog(*reg, "Holm", "Per");
+    reg->SetSelected(1, false);  // the line added last is selected
+    reg->SetSelected(0, true);
+    return reg;
+  }
+};
+
+TEST_F(MemberRegisterTest, ANewMemberIsStoredInProperCaseWithItsKeyListLineAndRankingPoints) {
+  auto reg = Open();
+  EXPECT_EQ(reg->Caption, "medlemsregister");
+  std::string shown_last, shown_key;
+  ScopedViewScript<TmedlDlg> user([&](TmedlDlg& d) {
+    EXPECT_TRUE(d.adding);
+    EXPECT_EQ(d.Text(F::edSoftnr), "9999");
+    EXPECT_EQ(d.Text(F::edAvgkod), "ZZ");
+    Type(d, F::edLastname, "BERG-SVENSSON");
+    shown_last = d.Text(F::edLastname);
+    shown_key = d.Text(F::edSortordn);
+    Type(d, F::edFirstname, "anna");
+    d.SetText(F::edAktiv, "d21");
+    d.SetText(F::edRankingPoints, "12.5");
+    d.SetText(F::edSoftnr, "12");
+    d.BitBtn1Click();
+  });
+  reg->ERegFrameDlgnewbtnClick();
+  ASSERT_EQ(reg->Count(), 1);
+  EXPECT_EQ(reg->Line(0), "Berg-Svensson....... Anna........ D21     ");
+  // The edit keeps what was typed; the key shows the proper case at once.
+  EXPECT_EQ(shown_last, "BERG-SVENSSON");
+  EXPECT_EQ(shown_key, PadSpaces("Berg-Svensson", 30));
+
+  ASSERT_EQ(MemberFile().size(), 2248u);  // the header slot and one member
+  const std::string bytes = MemberFile();
+  constexpr std::size_t kRec = MedlRec::kSize;
+  EXPECT_EQ(bytes.substr(kRec + 44, 14), "\x0D" "Berg-Svensson");  // lastname
+  EXPECT_EQ(bytes.substr(kRec + 75, 5), "\x04" "Anna");  // firstname
+  EXPECT_EQ(bytes.substr(kRec + 13, 31), "\x1E" + PadSpaces("Berg-Svensson", 18) + "Anna " + std::string(7, ' '));
+  EXPECT_EQ(coding::GetI32(reinterpret_cast<const std::uint8_t*>(bytes.data()) + kRec + 1005), 1250);
+  const MedlRec m = Stored(1);
+  EXPECT_EQ(m.Lnr, "0012");
+  EXPECT_EQ(m.aktiv, "D21");
+  EXPECT_EQ(m.iLnr, 1);
+  EXPECT_EQ(CurInfo.Category[5].Count, 1);  // "ZZ"
+
+  // Shown again: the points with two decimals, the empty numbers empty.
+  reg->SetItemIndex(0);
+  ScopedViewScript<TmedlDlg> again([&](TmedlDlg& d) {
+    EXPECT_FALSE(d.adding);
+    EXPECT_EQ(d.Text(F::edRankingPoints), "12.50");
+    EXPECT_EQ(d.Text(F::edSportIdNr), "");
+    EXPECT_EQ(d.Text(F::edLastname), "Berg-Svensson");
+    d.BitBtn2Click();
+  });
+  reg->ERegFrameDlgchangebtnClick();
+  EXPECT_EQ(again.shown, 1u);
+}
+
+TEST_F(MemberRegisterTest, TheSameNameAddressAndBirthYearAgainIsRefusedAndTheFileDoesNotChange) {
+  auto reg = Open();
+  AddThroughTheDialog(*reg, "Berg-Svensson", "Anna", "Storgatan 1", "750101-1234");
+  const std::string before = MemberFiles();
+  services_.beep.beeps.clear();
+  std::string status;
+  int focus = -1;
+  ScopedViewScript<TmedlDlg> user([&](TmedlDlg& d) {
+    Type(d, F::edLastname, "BERG-SVENSSON");
+    Type(d, F::edFirstname, "ANNA");
+    Type(d, F::edAdress, "storgatan 9");
+    Type(d, F::edPersonnr, "751231-0000");
+    d.SetText(F::edAktiv, "H21");
+    d.BitBtn1Click();
+    status = d.StatusText();
+    focus = d.FocusField();
+    EXPECT_EQ(d.ModalResult(), mr::kNone);  // still open
+    d.BitBtn2Click();
+  });
+  reg->ERegFrameDlgnewbtnClick();
+  EXPECT_EQ(status, W("Sorteringen finns redan registrerad. \"Berg-Svensson     Anna Storg75\" Måste vara unik."));
+  EXPECT_EQ(focus, F::edFirstname);
+  ASSERT_EQ(services_.beep.beeps.size(), 1u);
+  EXPECT_EQ(services_.beep.beeps[0].frequency_hz, 440);
+  EXPECT_EQ(MemberFiles(), before);
+  EXPECT_EQ(reg->Count(), 1);
+  EXPECT_EQ(MedlState[state::kRecNr], 0);
+
+  // Another birth year is another key.
+  AddThroughTheDialog(*reg, "Berg-Svensson", "Anna", "Storgatan 1", "850101-1234");
+  EXPECT_EQ(reg->Count(), 2);
+}
+
+TEST_F(MemberRegisterTest, ChangingAMemberWithoutTouchingItsKeyIsAcceptedAndReplacesItsLine) {
+  auto reg = BergSelected();
+  ScopedViewScript<TmedlDlg> user([&](TmedlDlg& d) {
+    d.SetText(F::edAktiv, "d35");
+    d.BitBtn1Click();
+    EXPECT_EQ(d.StatusText(), "");
+  });
+  reg->ERegFrameDlgchangebtnClick();
+  ASSERT_EQ(reg->Count(), 2);
+  EXPECT_EQ(reg->Line(0), "Berg................ Anna........ D35     ");
+  EXPECT_EQ(Stored(1).aktiv, "D35");
+  EXPECT_TRUE(MedlKeyExists(PadSpaces("Berg", 18) + "Anna " + std::string(7, ' ')));
+  EXPECT_EQ(CurInfo.Category[5].Count, 2);  // taken out and counted again: once
+}
+
+TEST_F(MemberRegisterTest, LeavingTheDialogWithoutOkOrCancelPutsTheMemberBackAsItWas) {
+  auto reg = Open();
+  AddThroughTheDialog(*reg, "Berg", "Anna");
+  const MedlRec before = Stored(1);
+  reg->SetItemIndex(0);
+  // Escape or the window's frame: the dialog ends without BitBtn2Click,
+  // after a failed OK stored half of the fields.
+  ScopedViewScript<TmedlDlg> user([&](TmedlDlg& d) {
+    Type(d, F::edLastname, "Holm");
+    d.SetText(F::edAktiv, "H21");
+    d.SetText(F::edRanking, "x");
+    d.BitBtn1Click();
+    EXPECT_EQ(d.StatusText(), W("fel på rankingnumret"));
+  });
+  reg->ERegFrameDlgchangebtnClick();
+  EXPECT_EQ(Stored(1), before);
+  EXPECT_EQ(reg->Line(0), "Berg................ Anna........ " + std::string(8, ' '));
+  EXPECT_TRUE(MedlKeyExists(before.SortOrdn.view()));
+  EXPECT_FALSE(MedlKeyExists(PadSpaces("Holm", 30)));
+}
+
+TEST_F(MemberRegisterTest, BadNumbersKeepTheDialogOpenWithTheLastFailingFieldsTextAndFocus) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<F::Field, const char*>> typed;
+    const char* status;  // UTF-8; "" when OK closes
+    F::Field focus;
+  } cases[] = {
+      {"a member number that is no number stops the store", {{F::edSoftnr, "1x"}, {F::edRanking, "y"}},
+       "fel på softnumret", F::edSoftnr},
+      {"a bad chip number", {{F::edSportIdNr, "12a"}}, "fel på bricknumret", F::edSportIdNr},
+      {"the second bad chip number has the same text", {{F::edEmitnr, "-"}}, "fel på bricknumret", F::edEmitnr},
+      {"two bad numbers: the second's text and focus", {{F::edSportIdNr, "a"}, {F::edRanking, "b"}},
+       "fel på rankingnumret", F::edRanking},
+      {"ranking points with a comma", {{F::edRankingPoints, "12,5"}}, "fel på rankingpoängen", F::edRankingPoints},
+      {"ranking points beyond 32 bits", {{F::edRankingPoints, "99999999"}}, "fel på rankingpoängen",
+       F::edRankingPoints},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearMedlRec();
+    TmedlDlg d(nullptr, true);
+    d.SetText(F::edLastname, "Berg");
+    for (const auto& [field, text] : c.typed) {
+      // The edits limit what is typed; SetText cuts as they do.
+      d.SetText(field, text);
+    }
+    services_.beep.beeps.clear();
+    d.BitBtn1Click();
+    EXPECT_EQ(d.ModalResult(), mr::kNone);
+    EXPECT_EQ(d.StatusText(), W(c.status));
+    EXPECT_EQ(d.FocusField(), c.focus);
+    EXPECT_FALSE(services_.beep.beeps.empty());
+  }
+}
+
+TEST_F(MemberRegisterTest, NumbersAreStoredAsTheirFieldsHoldThem) {
+  ClearMedlRec();
+  CurMedl.ranking = 77;
+  CurMedl.rankingpoints = 4321;
+  TmedlDlg d(nullptr, false);
+  EXPECT_EQ(d.Text(F::edRanking), "77");
+  EXPECT_EQ(d.Text(F::edRankingPoints), "43.21");
+  d.SetText(F::edRankingPoints, "");  // empty: the stored points stay
+  d.SetText(F::edRanking, "");
+  d.SetText(F::edSportIdNr, "123456");
+  d.SetText(F::edEmitnr, "-5");
+  d.SetText(F::edSoftnr, "7");
+  d.SetText(F::edAdrOrt, W("SÖDRA SANDBY"));
+  d.SetText(F::edFunkt, W("kassör"));
+  d.SetText(F::edKod, "ab");
+  d.BitBtn1Click();
+  EXPECT_EQ(d.ModalResult(), mr::kOk);
+  EXPECT_EQ(CurMedl.rankingpoints, 4321);
+  EXPECT_EQ(CurMedl.ranking, 77);
+  EXPECT_EQ(CurMedl.bricknummersi, 123456);
+  EXPECT_EQ(CurMedl.bricknummerem, -5);
+  EXPECT_EQ(CurMedl.Lnr, "0007");
+  EXPECT_EQ(CurMedl.ort, W("Södra Sandby"));
+  EXPECT_EQ(CurMedl.funkt, W("KASSÖR"));  // the edit forces upper case by the program's table
+  EXPECT_EQ(CurMedl.Utdkod, "ab");        // as typed
+
+  ClearMedlRec();
+  TmedlDlg empty(nullptr, true);
+  EXPECT_EQ(empty.Text(F::edRankingPoints), "");  // 0 shows an empty edit
+  empty.SetText(F::edSoftnr, "");
+  empty.BitBtn1Click();
+  EXPECT_EQ(CurMedl.Lnr, "9999");  // an empty member number keeps the new record's
+}
+
+TEST_F(MemberRegisterTest, EditsHoldTheirFieldsWidthAndTheCodeEditsForceUpperCase) {
+  ClearMedlRec();
+  TmedlDlg d(nullptr, true);
+  d.SetText(F::edFirstname, "Anna-Karin Maria");  // 16 characters into 14
+  EXPECT_EQ(d.Text(F::edFirstname), "Anna-Karin Mar");
+  d.SetText(F::edAktiv, W("h21éå"));
+  EXPECT_EQ(d.Text(F::edAktiv), W("H21ÉÅ"));
+  d.SetText(F::edAvgkod, "se");
+  EXPECT_EQ(d.Text(F::edAvgkod), "SE");
+  d.SetText(F::edKod, "ab");
+  EXPECT_EQ(d.Text(F::edKod), "ab");
+  d.SetText(F::edSortordn, "typed");  // read-only
+  EXPECT_EQ(d.Text(F::edSortordn), "");
+  EXPECT_EQ(F::Info(F::edMail).max_length, 40);
+  EXPECT_EQ(F::Info(F::edPostnummer).max_length, 7);
+}
+
+TEST_F(MemberRegisterTest, ThePopupOffersTheEditsTextThenTheHistoryAndForTheFeeCodeTheCategories) {
+  auto reg = Open();
+  AddThroughTheDialog(*reg, "Berg", "Anna");
+  AddThroughTheDialog(*reg, "Holm", "");
+  AddThroughTheDialog(*reg, "Ek", "Per");
+  CurInfo.Category[1].Name = "SE";
+  CurInfo.Category[3].Name = "FA";
+  ClearMedlRec();
+  TmedlDlg d(nullptr, true);
+  d.SetText(F::edFirstname, "Ol");
+  std::vector<std::string> captions;
+  std::vector<int> tags;
+  for (const auto& item : d.PopupMenu1Popup(F::edFirstname)) {
+    captions.push_back(item.caption);
+    tags.push_back(item.tag);
+  }
+  EXPECT_EQ(captions[0], "Ol");
+  EXPECT_EQ(tags[0], 0);
+  // The names of the members read and stored last; an empty name is left out.
+  EXPECT_NE(std::find(captions.begin(), captions.end(), "Anna"), captions.end());
+  EXPECT_NE(std::find(captions.begin(), captions.end(), "Per"), captions.end());
+  for (std::size_t i = 1; i < captions.size(); ++i) EXPECT_FALSE(captions[i].empty());
+
+  std::vector<std::pair<std::string, int>> codes;
+  for (const auto& item : d.PopupMenu1Popup(F::edAvgkod)) codes.emplace_back(item.caption, item.tag);
+  EXPECT_EQ(codes, (std::vector<std::pair<std::string, int>>{{"ZZ", 0}, {"SE", 1}, {"FA", 3}, {"ZZ", 5}}));
+  EXPECT_TRUE(d.PopupMenu1Popup(F::edPersonnr).empty());
+  EXPECT_TRUE(d.PopupMenu1Popup(F::edRankingPoints).empty());
+  d.PopupMenuItemsClick(F::edAvgkod, "FA");
+  EXPECT_EQ(d.Text(F::edAvgkod), "FA");
+}
+
+TEST_F(MemberRegisterTest, NyIsRefusedAt1599MembersAndOpensTheDialogAt1598) {
+  for (int i = 0; i < 1598; ++i) AddMember("Medlem" + std::to_string(i), "Test");
+  auto reg = Open();
+  ASSERT_EQ(reg->Count(), 1598);
+  AddThroughTheDialog(*reg, "Sist", "Anna");
+  EXPECT_EQ(reg->Count(), 1599);
+  ScopedViewScript<TmedlDlg> user([](TmedlDlg& d) { d.BitBtn1Click(); });
+  reg->ERegFrameDlgnewbtnClick();
+  EXPECT_EQ(user.shown, 0u);
+  EXPECT_EQ(reg->StatusText(), W("maxantalet uppnått kan ej addera registerpost!"));
+}
+
+TEST_F(MemberRegisterTest, DeletingAMemberRemovesItsLineKeyAndCount) {
+  auto reg = BergSelected();
+  reg->ERegFrameDlgdeletebtnClick();
+  ASSERT_EQ(reg->Count(), 1);
+  EXPECT_EQ(reg->Line(0), "Holm................ Per......... " + std::string(8, ' '));
+  EXPECT_EQ(MedlCount(), 1);
+  EXPECT_EQ(CurInfo.Category[5].Count, 1);
+  const std::string key = PadSpaces("Berg", 18) + "Anna " + std::string(7, ' ');
+  EXPECT_EQ(reg->StatusText(), "Medlemmen \"" + key + "\", raderad...");
+}
+
+TEST_F(MemberRegisterTest, ShowMedlRegisterOpensOnlyOverAnOpenMemberFile) {
+  int shown = 0;
+  ScopedViewScript<TERegFormDlg> user([&](TERegFormDlg& r) {
+    ++shown;
+    EXPECT_EQ(r.Caption, "medlemsregister");
+    r.closebtnClick();
+  });
+  ShowMedlRegister(nullptr, "medlvorp");
+  EXPECT_EQ(shown, 1);
+  CloseMemberFile();
+  ShowMedlRegister(nullptr, "medlvorp");
+  EXPECT_EQ(shown, 1);
+}
+
+}  // namespace
+}  // namespace medl

@@ -1,0 +1,469 @@
+#include "windows/gutvlform.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "base/esmall.h"
+#include "forms/edatepick.h"
+#include "forms/eadressform.h"
+#include "windows/guanmform1.h"
+#include "windows/gulagform1.h"
+#include "windows/competitiontest.h"
+
+namespace medl {
+namespace {
+
+using E = TtvlDlg::Edit;
+
+class CompetitionDialogTest : public test::CompetitionTest {
+ protected:
+  // A new competition in the buffer, as the register's "Ny" makes it.
+  static void NewCompetition() { ClearAnmRec(); }
+  // The dialog confirmed with the date typed; its result.
+  static int AddOn(const std::string& date) {
+    NewCompetition();
+    TtvlDlg dlg(nullptr, true);
+    dlg.SetText(TtvlDlg::edTvl, "Natt-OL");
+    dlg.SetText(TtvlDlg::edTvlDatum, date);
+    dlg.BitBtn1Click();
+    return dlg.ModalResult();
+  }
+  std::int32_t Store() {
+    std::int32_t n = 0;
+    AnmStore(true, n);
+    EXPECT_TRUE(IsamOK);
+    return n;
+  }
+};
+
+TEST_F(CompetitionDialogTest, ASecondCompetitionOnADayIsOfferedTheNextLetter) {
+  ASSERT_EQ(AddOn("2024-05-12"), mr::kOk);
+  EXPECT_EQ(CurAnm.tDatum, "24-05-12");
+  Store();
+
+  NewCompetition();
+  TtvlDlg second(nullptr, true);
+  second.SetText(TtvlDlg::edTvlDatum, "2024-05-12");
+  second.BitBtn1Click();
+  EXPECT_EQ(second.ModalResult(), mr::kNone);
+  EXPECT_EQ(second.status,
+            W("Tävlingsdatumet finns redan registrerad. \"24-05-12\" Måste vara unik, lägg till littera."));
+  EXPECT_EQ(second.text[TtvlDlg::edTvlDatum], "2024-05-12A");
+  EXPECT_EQ(second.focus, TtvlDlg::edTvlDatum);
+  EXPECT_EQ(services_.beep.beeps.size(), 1u);
+  second.BitBtn1Click();
+  ASSERT_EQ(second.ModalResult(), mr::kOk);
+  EXPECT_EQ(CurAnm.tDatum, "24-05-12A");
+  Store();
+
+  NewCompetition();
+  TtvlDlg third(nullptr, true);
+  third.SetText(TtvlDlg::edTvlDatum, "2024-05-12a");  // the letter as typed
+  third.BitBtn1Click();
+  EXPECT_EQ(third.text[TtvlDlg::edTvlDatum], "2024-05-12B");
+  third.BitBtn1Click();
+  EXPECT_EQ(CurAnm.tDatum, "24-05-12B");
+}
+
+TEST_F(CompetitionDialogTest, TheLetterIsStoredInUpperCaseAndNoneIsOfferedAfterZ) {
+  ASSERT_EQ(AddOn("2024-06-01c"), mr::kOk);
+  EXPECT_EQ(CurAnm.tDatum, "24-06-01C");  // as the lookup saw it
+  Store();
+  EXPECT_TRUE(AnmKeyExists("24-06-01C"));
+  ASSERT_EQ(AddOn("2024-06-01z"), mr::kOk);
+  Store();
+  NewCompetition();
+  TtvlDlg dlg(nullptr, true);
+  dlg.SetText(TtvlDlg::edTvlDatum, "2024-06-01Z");
+  dlg.BitBtn1Click();
+  EXPECT_EQ(dlg.ModalResult(), mr::kNone);
+  EXPECT_EQ(dlg.text[TtvlDlg::edTvlDatum], "2024-06-01Z");
+  EXPECT_EQ(dlg.status,
+            W("Tävlingsdatumet finns redan registrerad. \"24-06-01Z\" Måste vara unik, ingen littera efter Z."));
+}
+
+TEST_F(CompetitionDialogTest, TheLookupSeesTheKeyThatIsStored) {
+  ASSERT_EQ(AddOn("2024-07-01A"), mr::kOk);
+  Store();
+  // Two letters: the key keeps the first, which is taken.
+  NewCompetition();
+  TtvlDlg dlg(nullptr, true);
+  dlg.SetText(TtvlDlg::edTvlDatum, "2024-07-01AB");
+  dlg.BitBtn1Click();
+  EXPECT_EQ(dlg.ModalResult(), mr::kNone);
+  EXPECT_EQ(dlg.text[TtvlDlg::edTvlDatum], "2024-07-01B");
+}
+
+TEST_F(CompetitionDialogTest, TheCenturyComesFromTheStoredYear) {
+  struct Case {
+    const char* stored;
+    const char* shown;
+  } cases[] = {{"85-06-01", "1985-06-01  "}, {"99-12-31", "1999-12-31  "}, {"05-01-02", "2005-01-02  "},
+               {"79-03-03", "2079-03-03  "}, {"24-05-12A", "2024-05-12A "}};
+  for (const Case& c : cases) {
+    ClearAnmRec();
+    CurAnm.tDatum = c.stored;
+    TtvlDlg dlg(nullptr, false);
+    EXPECT_EQ(dlg.text[TtvlDlg::edTvlDatum], c.shown) << c.stored;
+    dlg.BitBtn1Click();
+    EXPECT_EQ(CurAnm.tDatum, c.stored);  // and back as it was
+  }
+}
+
+TEST_F(CompetitionDialogTest, PickingTheDateFillsTheDeadlinesNotSetYet) {
+  NewCompetition();
+  CurAnm.iDatum = W("Onsdag 2024-05-08");
+  TtvlDlg dlg(nullptr, true);
+  EXPECT_EQ(dlg.text[TtvlDlg::edlDag], "Onsdag");
+  EXPECT_EQ(dlg.text[TtvlDlg::edlDatum], "2024-05-08");
+  ScopedViewScript<TEdateDlg> user([](TEdateDlg& d) {
+    d.DayChosen({2024, 5, 12});
+    d.OkClick();
+  });
+  dlg.PickDateClick(TtvlDlg::kTvlDate);
+  EXPECT_EQ(dlg.text[TtvlDlg::edTvlDatum], "2024-05-12");
+  EXPECT_EQ(dlg.text[TtvlDlg::edTvlDag], W("Söndag "));
+  EXPECT_EQ(dlg.text[TtvlDlg::edaDatum], "2024-05-12");  // was day 00
+  EXPECT_EQ(dlg.text[TtvlDlg::edaDag], W("Söndag "));
+  EXPECT_EQ(dlg.text[TtvlDlg::edeDatum], "2024-05-12");
+  EXPECT_EQ(dlg.text[TtvlDlg::edlDatum], "2024-05-08");  // already set: kept
+  dlg.BitBtn1Click();
+  ASSERT_EQ(dlg.ModalResult(), mr::kOk);
+  EXPECT_EQ(CurAnm.tDatum, "24-05-12");
+  EXPECT_EQ(CurAnm.Dag, W("Söndag "));
+  EXPECT_EQ(CurAnm.aDatum, W("Söndag 2024-05-12"));
+  EXPECT_EQ(CurAnm.iDatum, W("Onsdag 2024-05-08"));
+}
+
+TEST_F(CompetitionDialogTest, FeesShowTheirDecimalsUnlessWholeAndABadFeeStopsOk) {
+  NewCompetition();
+  CurAnm.avge = 12.6;
+  CurAnm.avgu = 35;
+  CurAnm.avgo = 0;
+  CurAnm.logi[2] = 150.5;
+  TtvlDlg dlg(nullptr, true);
+  EXPECT_EQ(dlg.text[TtvlDlg::edElit], "12.60");
+  EXPECT_EQ(dlg.text[TtvlDlg::edungd], "35");
+  EXPECT_EQ(dlg.text[TtvlDlg::edother], "");
+  EXPECT_EQ(dlg.text[TtvlDlg::edxavg2], "150.50");
+  EXPECT_EQ(dlg.text[TtvlDlg::edefaktor], "*1.5");
+  dlg.EditEnter(TtvlDlg::edElit);  // entering the edit reads it back unchanged
+  dlg.EditExit(TtvlDlg::edElit);
+  EXPECT_EQ(CurAnm.avge, 12.6);
+  EXPECT_EQ(CurAnm.logi[2], 150.5);
+
+  dlg.SetText(TtvlDlg::edTvlDatum, "2024-08-01");
+  dlg.SetText(TtvlDlg::edungd, "3,5");
+  dlg.SetText(TtvlDlg::edother, "90");
+  dlg.BitBtn1Click();
+  EXPECT_EQ(dlg.ModalResult(), mr::kNone);
+  EXPECT_EQ(dlg.status, W("fel på avgiften, endast numeriskt värde"));
+  EXPECT_EQ(dlg.focus, TtvlDlg::edungd);
+  EXPECT_EQ(CurAnm.avgu, 3);     // what was read is kept
+  EXPECT_EQ(CurAnm.avgo, 90);    // the others are still stored
+  dlg.SetText(TtvlDlg::edungd, "3.50");
+  dlg.BitBtn1Click();
+  EXPECT_EQ(dlg.ModalResult(), mr::kOk);
+  EXPECT_EQ(CurAnm.avgu, 3.5);
+}
+
+TEST_F(CompetitionDialogTest, EveryFieldIsStoredFromItsControl) {
+  NewCompetition();
+  TtvlDlg dlg(nullptr, true);
+  const std::pair<E, const char*> typed[] = {
+      {TtvlDlg::edTvl, "DM, natt"},       {TtvlDlg::edArr, "OK Linné"},   {TtvlDlg::edTvlDatum, "2024-09-14"},
+      {TtvlDlg::edaDatum, "2024-09-01"},  {TtvlDlg::edPostgiro, "12 34 56-7"}, {TtvlDlg::edBankgiro, "123-4567"},
+      {TtvlDlg::edefaktor, "50"},         {TtvlDlg::edstartl, "15"},      {TtvlDlg::edresultat, "25.5"},
+      {TtvlDlg::edArrurl, "https://linne.example/dm"},
+  };
+  for (const auto& [e, t] : typed) dlg.SetText(e, W(t));
+  dlg.SetText(TtvlDlg::edaDag, "Fredag");  // read-only: filled by the picker only
+  dlg.cbLicens = true;
+  dlg.cbVakthund = true;
+  dlg.rgGiro = 1;
+  dlg.SetBadgeTable(2);
+  dlg.BitBtn1Click();
+  ASSERT_EQ(dlg.ModalResult(), mr::kOk);
+  EXPECT_EQ(CurAnm.Tvl, "DM, natt");
+  EXPECT_EQ(CurAnm.Arr, W("OK Linné"));
+  EXPECT_EQ(CurAnm.aDatum, W("Måndag 2024-09-01"));  // the weekday of the new competition's default
+  EXPECT_EQ(CurAnm.pgiro, "12 34 56-7");
+  EXPECT_EQ(CurAnm.bgiro, "123-4567");
+  EXPECT_EQ(CurAnm.postgiromode, Tgirotyp::bankgiro);
+  EXPECT_EQ(CurAnm.mtabell, 12);
+  EXPECT_TRUE(CurAnm.licens);
+  EXPECT_TRUE(CurAnm.vakthund);
+  EXPECT_EQ(CurAnm.efaktor, "50");
+  EXPECT_EQ(CurAnm.startlista, 15);
+  EXPECT_EQ(CurAnm.resultatlista, 25.5);
+  EXPECT_EQ(CurAnm.arrurl, "https://linne.example/dm");
+}
+
+TEST_F(CompetitionDialogTest, ABadgeTableThatIsNoItemIsKept) {
+  NewCompetition();
+  CurAnm.mtabell = 15;
+  TtvlDlg dlg(nullptr, true);
+  EXPECT_EQ(dlg.comtabell, -1);
+  dlg.SetText(TtvlDlg::edTvlDatum, "2024-10-01");
+  dlg.BitBtn1Click();
+  EXPECT_EQ(CurAnm.mtabell, 15);
+}
+
+// ---- The fee bracket ----------------------------------------------------------------
+
+class FeeBracketTest : public CompetitionDialogTest {
+ protected:
+  void SetUp() override {
+    CompetitionDialogTest::SetUp();
+    NewCompetition();
+    CurAnm.tDatum = "24-05-12";
+    CurAnm.avgo = 80;
+    Enter(1, Runner("Berg", "Anna", "H35", "0001"), "Berg", "Anna", "H35");
+    Enter(2, Runner("Ek", "Bo", "H40", "0002"), "Ek", "Bo", "H40");
+    for (int i = 1; i <= 2; ++i) CurAnm.persAnm[i].avgflag = fee::kOther;
+    rec_ = StoreCompetition();
+    ASSERT_EQ(CurAnm.Sum.o, 160);
+    AnmDelete(RcRtn, "", rec_, false);  // its key out, as the register's change takes it
+  }
+  std::int32_t rec_ = 0;
+};
+
+TEST_F(FeeBracketTest, OkByEnterInAFeeEditCountsTheEntriesAtTheNewFee) {
+  TtvlDlg dlg(nullptr, false);
+  dlg.EditEnter(TtvlDlg::edother);
+  EXPECT_TRUE(dlg.FeesOut());
+  EXPECT_EQ(CurAnm.Sum.o, 0);
+  EXPECT_EQ(SeasonStats()[0].AnmCount, 0);
+  dlg.SetText(TtvlDlg::edother, "95");
+  dlg.BitBtn1Click();  // the edit was never left
+  ASSERT_EQ(dlg.ModalResult(), mr::kOk);
+  EXPECT_FALSE(dlg.FeesOut());
+  EXPECT_EQ(CurAnm.Sum.o, 190);
+  EXPECT_EQ(CurAnm.Sum.no, 2);
+  EXPECT_EQ(SeasonStats()[0].AnmCount, 2);
+  EXPECT_EQ(SeasonStats()[0].sumAnmavg, 190);
+  dlg.EditExit(TtvlDlg::edother);  // the focus leaving as the window closes
+  EXPECT_EQ(CurAnm.Sum.o, 190);
+}
+
+TEST_F(FeeBracketTest, TheEntryButtonsCountTheEntriesInBeforeTheGridOpens) {
+  TtvlDlg dlg(nullptr, false);
+  dlg.EditEnter(TtvlDlg::edxavg1);
+  dlg.SetText(TtvlDlg::edother, "100");
+  SumRec in_grid;
+  ScopedViewScript<TanmDlg1> grid([&](TanmDlg1& g) {
+    in_grid = CurAnm.Sum;  // the grid's own bracket
+    g.BitBtn1Click();
+  });
+  dlg.btnIanmClick1();
+  EXPECT_EQ(in_grid.no, 0);
+  EXPECT_EQ(CurAnm.Sum.no, 2);
+  EXPECT_EQ(CurAnm.Sum.o, 200);
+  EXPECT_EQ(SeasonStats()[0].AnmCount, 2);
+}
+
+TEST_F(FeeBracketTest, LeavingAndEnteringFeeEditsKeepsTheTotalsRight) {
+  TtvlDlg dlg(nullptr, false);
+  dlg.EditEnter(TtvlDlg::edother);
+  dlg.SetText(TtvlDlg::edother, "70");
+  dlg.EditExit(TtvlDlg::edother);
+  EXPECT_EQ(CurAnm.Sum.o, 140);
+  dlg.EditEnter(TtvlDlg::edElit);
+  dlg.EditExit(TtvlDlg::edElit);
+  dlg.EditEnter(TtvlDlg::edefaktor);  // no bracket for the late rule
+  EXPECT_FALSE(dlg.FeesOut());
+  EXPECT_EQ(CurAnm.Sum.o, 140);
+  EXPECT_EQ(SeasonStats()[0].sumAnmavg, 140);
+}
+
+TEST_F(FeeBracketTest, CancelAfterTheGridLeavesTheStoredCompetitionAndTheStatisticsAsTheyWere) {
+  const auto stats = SeasonStats();
+  const AnmRec before = CurAnm;
+  TtvlDlg dlg(nullptr, false);
+  dlg.EditEnter(TtvlDlg::edother);
+  dlg.SetText(TtvlDlg::edother, "99");
+  ScopedViewScript<TanmDlg1> grid([](TanmDlg1& g) {
+    g.EditorOpened(g.ColumnOf(anmcol::kPlus), 1);
+    g.EditorClosed(g.ColumnOf(anmcol::kPlus), 1, "-");
+    g.BitBtn1Click();
+  });
+  dlg.btnIanmClick1();
+  EXPECT_EQ(CurAnm.persAnm[2].prec, 0);  // one entry fewer, sorted
+  EXPECT_EQ(SeasonStats()[0].AnmCount, 1);
+  dlg.BitBtn2Click();
+  EXPECT_EQ(CurAnm, before);
+  EXPECT_EQ(SeasonStats(), stats);
+}
+
+// ---- Entry buttons ------------------------------------------------------------------
+
+TEST_F(CompetitionDialogTest, IndividualEntriesKeepTheTeamGridShutAndTeamsTheEntryGrid) {
+  NewCompetition();
+  for (int i = 1; i <= 5; ++i) {
+    Enter(i, Runner("Berg", "Nr" + std::to_string(i), "H21", "000" + std::to_string(i)), "Berg",
+          "Nr" + std::to_string(i), "H21");
+    CurAnm.persAnm[i].avgflag = fee::kOther;
+  }
+  AnmRecount(nullptr, 1);
+  {
+    TtvlDlg dlg(nullptr, true);
+    EXPECT_TRUE(dlg.btnIanmEnabled);
+    EXPECT_TRUE(dlg.comtabellEnabled);
+    EXPECT_FALSE(dlg.btnLanmEnabled);
+    EXPECT_TRUE(dlg.imgAnmExistsVisible);
+    ScopedViewScript<TlagAnmDlg1> team([](TlagAnmDlg1&) { ADD_FAILURE() << "the team grid opened"; });
+    dlg.btnLanmClick();
+    EXPECT_EQ(dlg.status, W("Individuella anmälningar. Radera dessa först"));
+    EXPECT_EQ(services_.beep.beeps.size(), 1u);
+    EXPECT_EQ(team.shown, 0u);
+  }
+  NewCompetition();
+  CurLag.L[1] = laganmRec{1, "Lag A", 300};
+  LagTotals();
+  TtvlDlg dlg(nullptr, true);
+  EXPECT_FALSE(dlg.btnIanmEnabled);
+  EXPECT_FALSE(dlg.comtabellEnabled);
+  EXPECT_TRUE(dlg.btnLanmEnabled);
+  EXPECT_TRUE(dlg.imgAnmExistsVisible);
+  ScopedViewScript<TanmDlg1> grid([](TanmDlg1&) { ADD_FAILURE() << "the entry grid opened"; });
+  dlg.btnIanmClick1();
+  EXPECT_EQ(grid.shown, 0u);
+}
+
+TEST_F(CompetitionDialogTest, TwoTeamsGiveTheCompetitionAnOrdinarySumOf550) {
+  NewCompetition();
+  TtvlDlg dlg(nullptr, true);
+  EXPECT_FALSE(dlg.imgAnmExistsVisible);
+  ScopedViewScript<TlagAnmDlg1> team([](TlagAnmDlg1& g) {
+    const int name = g.ColumnOf(lagcol::kNamn);
+    const int fee = g.ColumnOf(lagcol::kAvg);
+    for (auto [row, text, cost] : {std::tuple{1, "Lag A", "300"}, std::tuple{2, "Lag B", "250"}}) {
+      g.EditorOpened(name, row);
+      g.EditorClosed(name, row, text);
+      g.EditorOpened(fee, row);
+      g.EditorClosed(fee, row, cost);
+    }
+    g.BitBtn1Click();
+  });
+  dlg.btnLanmClick();
+  EXPECT_EQ(CurLag.L[0].antal, 2);
+  EXPECT_EQ(CurLag.L[0].avgift, 550.0);
+  EXPECT_EQ(CurAnm.Sum.ord, 550);
+  EXPECT_EQ(CurAnm.Sum.nord, 2);
+  EXPECT_EQ(CurAnm.Sum.all, 550);
+  EXPECT_FALSE(dlg.btnIanmEnabled);
+  EXPECT_TRUE(dlg.imgAnmExistsVisible);
+  dlg.SetText(TtvlDlg::edTvlDatum, "2024-11-11");
+  dlg.BitBtn1Click();
+  std::int32_t n = 0;
+  AnmStore(true, n);
+  ASSERT_TRUE(IsamOK);
+  bool found = false;
+  bool eof = false;
+  ClearAnmRec();
+  AnmSeek(RcRtn, "", n, found, eof);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(CurLag.L[0].antal, 2);  // the team record went with it
+  EXPECT_EQ(CurAnm.Sum.ord, 550);
+}
+
+// ---- Address, web page, history ------------------------------------------------------
+
+TEST_F(CompetitionDialogTest, TheAddressDialogEditsTheOrganisersAddress) {
+  NewCompetition();
+  TtvlDlg dlg(nullptr, true);
+  ScopedViewScript<TadressDlg> user([](TadressDlg& d) {
+    d.MemoChanged("OK Linné\r\nBox 1\r\n901 10 Umeå");
+    d.OkClick();
+  });
+  dlg.btnAdressClick();
+  EXPECT_EQ(CurAnm.adress[2], "Box 1");
+  EXPECT_EQ(dlg.text[TtvlDlg::edAdress], "OK Linné");
+}
+
+TEST_F(CompetitionDialogTest, OnlyHttpAndHttpsPagesAreOpenedThroughTheLinkService) {
+  NewCompetition();
+  TtvlDlg dlg(nullptr, true);
+  struct Case {
+    const char* url;
+    bool opened;
+  } cases[] = {
+      {"https://linne.example/dm", true}, {" HTTP://linne.example ", true}, {"www.linne.example", false},
+      {"file:///etc/passwd", false},     {"javascript:alert(1)", false},  {"mailto:a@b.example", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    services_.urls.opened.clear();
+    services_.beep.beeps.clear();
+    dlg.SetText(TtvlDlg::edArrurl, c.url);
+    dlg.BitBtn3Click();
+    EXPECT_EQ(CurAnm.arrurl, c.url);
+    EXPECT_EQ(services_.urls.opened.size(), c.opened ? 1u : 0u);
+    EXPECT_EQ(services_.beep.beeps.size(), c.opened ? 0u : 1u);
+  }
+  services_.urls.answer = false;  // the desktop refuses it
+  services_.beep.beeps.clear();
+  dlg.SetText(TtvlDlg::edArrurl, "https://linne.example");
+  dlg.BitBtn3Click();
+  EXPECT_EQ(services_.beep.beeps.size(), 1u);
+}
+
+TEST_F(CompetitionDialogTest, TheHistoryPopupOffersRecentCompetitionsAndADeadlineBringsItsDay) {
+  NewCompetition();
+  CurAnm.Tvl = "Vinter-OL";
+  CurAnm.tDatum = "23-02-04";
+  CurAnm.Dag = W("Lördag");
+  CurAnm.eDatum = "Torsdag 2023-02-02";
+  CacheAnmRec(-1);
+  NewCompetition();
+  TtvlDlg dlg(nullptr, true);
+  const std::vector<std::string> names = dlg.HistoryItems(TtvlDlg::edTvl);
+  ASSERT_EQ(names, (std::vector<std::string>{"", "Vinter-OL"}));
+  EXPECT_TRUE(dlg.HistoryItems(TtvlDlg::edaDag).empty());  // a read-only edit offers nothing
+  EXPECT_EQ(dlg.HistoryItems(TtvlDlg::edefaktor), std::vector<std::string>{"*1.5"});
+
+  // Which item a caption is (the buffers of other competitions may be there too).
+  const auto item = [&dlg](E e, const std::string& caption) {
+    const std::vector<std::string> items = dlg.HistoryItems(e);
+    for (std::size_t i = 1; i < items.size(); ++i)
+      if (items[i] == caption) return static_cast<int>(i);
+    ADD_FAILURE() << caption;
+    return 0;
+  };
+  dlg.HistoryChosen(TtvlDlg::edeDatum, item(TtvlDlg::edeDatum, "Torsdag 2023-02-02"));
+  EXPECT_EQ(dlg.text[TtvlDlg::edeDag], "Torsdag");
+  EXPECT_EQ(dlg.text[TtvlDlg::edeDatum], "2023-02-02");
+  dlg.HistoryChosen(TtvlDlg::edTvlDatum, item(TtvlDlg::edTvlDatum, "2023-02-04"));
+  EXPECT_EQ(dlg.text[TtvlDlg::edTvlDatum], "2023-02-04");
+  EXPECT_EQ(dlg.text[TtvlDlg::edTvlDag], W("Lördag"));
+  dlg.HistoryChosen(TtvlDlg::edTvl, 1);
+  dlg.BitBtn1Click();
+  EXPECT_EQ(CurAnm.Tvl, "Vinter-OL");
+  EXPECT_EQ(CurAnm.eDatum, "Torsdag 2023-02-02");
+  EXPECT_EQ(CurAnm.tDatum, "23-02-04");
+}
+
+TEST_F(CompetitionDialogTest, CancelAndClosingTheWindowWriteTheCopiesBack) {
+  NewCompetition();
+  CurAnm.tDatum = "24-05-12";
+  const AnmRec before = CurAnm;
+  for (bool by_cancel : {true, false}) {
+    ScopedViewScript<TtvlDlg> user([by_cancel](TtvlDlg& d) {
+      d.SetText(TtvlDlg::edTvl, "Annat");
+      d.SetText(TtvlDlg::edElit, "999");
+      d.EditEnter(TtvlDlg::edElit);
+      d.EditExit(TtvlDlg::edElit);
+      if (by_cancel) d.BitBtn2Click();
+    });
+    TtvlDlg dlg(nullptr, false);
+    EXPECT_EQ(dlg.Run(), mr::kCancel);
+    EXPECT_EQ(CurAnm, before);
+  }
+}
+
+}  // namespace
+}  // namespace medl

@@ -1,0 +1,21 @@
+// The fixture of the tests of the club and member windows over real record
+// files: a club register whose one club "Alfa OK" is open, made as the club
+// dialog makes it, with scripted services.
+#pragma once
+
+#include "forms/emainform.h"
+#include "model/clubdbfixture.h"
+
+namespace medl::test {
+
+class OneClubTest : public ClubDbTest {
+ protected:
+  void SetUp() override {
+    ClubDbTest::SetUp();
+    ResetMainFormState();
+    NewRegister();
+    AddClub("Alfa OK");
+  }
+};
+
+}  // namespace medl::test

@@ -1,0 +1,72 @@
+// Playing a user at the Qt windows of the tests: typing into a widget key by
+// key, pressing a key, finding a named child, acting on a named modal window
+// once it is the active one (for windows that open windows), and opening the
+// editor of a grid's cell.
+#pragma once
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "forms/qtapp.h"
+
+namespace medl::test {
+
+inline void Type(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &press);
+  }
+}
+
+inline void Key(QWidget* widget, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QApplication::sendEvent(widget, &release);
+}
+
+template <class T>
+T* Child(const QWidget& window, const char* name) {
+  T* child = window.findChild<T*>(name);
+  EXPECT_NE(child, nullptr) << name;
+  return child;
+}
+
+// Runs act on the modal window of that object name once it is the active
+// one, from inside its own loop.
+inline void WhenShows(const char* name, std::function<void(QWidget*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, name = std::string(name), act] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal->objectName().toStdString() != name) return;
+    timer->stop();
+    timer->deleteLater();
+    act(modal);
+  });
+  timer->start();
+}
+
+// Opens the editor on a cell of the table (row and column counted from 1,
+// as the grids count them) once no other editor is open; the editor, or
+// nullptr when none opened.
+inline QLineEdit* EditCell(QTableView* table, int row, int col) {
+  WaitFor([table] { return table->viewport()->findChild<QLineEdit*>() == nullptr; });
+  const QModelIndex cell = table->model()->index(row - 1, col - 1);
+  table->setCurrentIndex(cell);
+  table->edit(cell);
+  QLineEdit* editor = nullptr;
+  WaitFor([&] { return (editor = table->viewport()->findChild<QLineEdit*>()) != nullptr; });
+  return editor;
+}
+
+}  // namespace medl::test
