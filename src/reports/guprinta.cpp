@@ -29,15 +29,21 @@ std::string Cell(std::string_view text) { return PadSpaces(text, kCellWidth).sub
 
 // Places the cells of one competition's entries, kResultWidth more for
 // their results in a result list, and counts the lines they take.
+// With roomPerLine each new line makes its own room (the entries of a block
+// taller than a column, which go on in the next column).
 class EntryCells {
  public:
-  EntryCells(int kind, bool print)
-      : print_(print), results_(kind == tvlkind::kResults), chars_(PrintCharsPerColumn()) {}
+  EntryCells(int kind, bool print, bool roomPerLine = false)
+      : print_(print),
+        roomPerLine_(roomPerLine),
+        results_(kind == tvlkind::kResults),
+        chars_(PrintCharsPerColumn()) {}
 
   void Add(const std::string& cell, const std::string& result) {
     const int room = kCellWidth + (results_ ? static_cast<int>(kResultWidth) : 0);
     if (col_ + room > chars_) {
       if (print_) PrintEndLine();
+      if (print_ && roomPerLine_) PrintEnsureRoom("", 1);
       col_ = kFirstCellColumn;
       ++lines_;
     }
@@ -61,6 +67,7 @@ class EntryCells {
 
  private:
   bool print_;
+  bool roomPerLine_;
   bool results_;
   int chars_;
   int col_ = kFirstCellColumn;
@@ -191,17 +198,21 @@ std::string MemberResultText(const persanmRec& entry) {
   return text;
 }
 
-}  // namespace
+// Whether a block of that many lines of the current font fits in a column
+// that holds only a continuation heading (taken as two lines).
+bool FitsInAnEmptyColumn(int lines) {
+  const PrintEngineState s = PrintState();
+  return (lines + 2.0) * s.line_height + 3.0 * s.small_line_height < s.geometry.net_height - 1;
+}
 
-// ---- Competition lists ---------------------------------------------------------------
-
-void PrintTvlAnmLista(int kind, int& n) {
+// PrintTvlAnmLista, making room line by line when roomPerLine.
+void PrintEntryCells(int kind, int& n, bool roomPerLine) {
   const bool print = n != 0;
   if (print) {
     PrintEndLine();
     PrintWrite(W("Anmälda:"));
   }
-  EntryCells cells(kind, print);
+  EntryCells cells(kind, print, roomPerLine);
   if (CurLag.L[0].antal > 0) {
     for (int r = 1; r <= kTeamRows; ++r) {
       const laganmRec& row = CurLag.L[r];
@@ -223,6 +234,12 @@ void PrintTvlAnmLista(int kind, int& n) {
   n = cells.Finish();
 }
 
+}  // namespace
+
+// ---- Competition lists ---------------------------------------------------------------
+
+void PrintTvlAnmLista(int kind, int& n) { PrintEntryCells(kind, n, false); }
+
 void PrintTvlListaRad(int kind, Strng18& lastGroup, std::string_view group) {
   const bool withEntries = kind == tvlkind::kEntries || kind == tvlkind::kResults;
   PrintPushFont('N');
@@ -237,7 +254,10 @@ void PrintTvlListaRad(int kind, Strng18& lastGroup, std::string_view group) {
     PrintRule();
     lastGroup = group;
   }
-  PrintEnsureRoom("", n + 3);
+  // A block taller than a column keeps its head and first lines together
+  // and lets the entries run on into the next columns.
+  const bool tall = !FitsInAnEmptyColumn(n + 3);
+  PrintEnsureRoom("", tall ? 3 + 2 : n + 3);
 
   PrintAt(1, CurAnm.Tvl);
   PrintAt(32, CurAnm.Dag.str() + " " + CurAnm.tDatum.str());
@@ -266,7 +286,7 @@ void PrintTvlListaRad(int kind, Strng18& lastGroup, std::string_view group) {
   }
   PrintEndLine();
 
-  if (withEntries && n > 0) PrintTvlAnmLista(kind, n);
+  if (withEntries && n > 0) PrintEntryCells(kind, n, tall);
   PrintRule();
   PrintPopFont();
 }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/codepage.h"
+#include "base/emsgtxt.h"
 #include "base/esmall.h"
 #include "base/etider.h"
 #include "forms/ewrite32.h"
@@ -11,6 +12,7 @@
 #include "model/gudefaults.h"
 #include "model/gumedlfile.h"
 #include "model/gumisc.h"
+#include "model/gurecords.h"
 
 namespace medl {
 namespace {
@@ -112,6 +114,14 @@ bool LookupEntryMember(const persanmRec& slot) {
   if (FindEntryMember(slot)) return true;
   SetUnknownMember();
   return false;
+}
+
+// ---- The season ---------------------------------------------------------------------------
+
+bool NoCompetitionsToList() {
+  if (AnmCount() > 0) return false;
+  MsgTxtAnsi(1, W("Inga tävlingsinbjudningar inmatade!"));
+  return true;
 }
 
 // ---- Dates and fees -------------------------------------------------------------------

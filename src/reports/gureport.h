@@ -89,6 +89,12 @@ void SetUnknownMember();
 // unknown member and the result is false.
 bool LookupEntryMember(const persanmRec& slot);
 
+// ---- The season ---------------------------------------------------------------------------
+
+// True, with "Inga tävlingsinbjudningar inmatade!" in the status line, when
+// the season's competition file holds no competition (or no season is open).
+bool NoCompetitionsToList();
+
 // ---- Dates and fees -------------------------------------------------------------------
 
 // Today's date "YYYY-MM-DD" and year, from the clock.

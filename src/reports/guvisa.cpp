@@ -541,10 +541,7 @@ void ShowMarken(WindowHandle owner, const PickRun& pick) {
 }
 
 void ShowTvlLista(WindowHandle owner, int kind, const PickRun& pick) {
-  if (AnmCount() == 0) {
-    MsgTxtAnsi(1, W("Inga tävlingsinbjudningar inmatade!"));
-    return;
-  }
+  if (NoCompetitionsToList()) return;
   const std::unique_ptr<TEPick> picked = Picked(pick);
   if (!picked) return;
   OpenList(owner, TvlListaTitle(kind));

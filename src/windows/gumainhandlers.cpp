@@ -20,6 +20,7 @@
 #include "reports/gulistmedl.h"
 #include "reports/guprinta.h"
 #include "windows/guinfoform.h"
+#include "windows/gulistatvl.h"
 #include "windows/gumainform.h"
 #include "windows/gumedlreg.h"
 #include "windows/gupick32.h"
@@ -92,6 +93,11 @@ const std::vector<NamedHandler>& Handlers() {
       {"medlemmar4Click", [](TMainForm& f) { SqlExport(f.Owner(), 'M'); }},
       {"sqlfreningen1Click", [](TMainForm& f) { SqlExport(f.Owner(), 'K'); }},
       {"datasql1Click", [](TMainForm& f) { SqlExport(f.Owner(), 'X'); }},
+      {"anmlningsbrev1Click", [](TMainForm& f) { PrintAnmBrev(f.Owner()); }},
+      {"inbjudningar1Click", [](TMainForm& f) { PrintTvlLista(f.Owner(), 0); }},
+      {"anmlningar1Click", [](TMainForm& f) { PrintTvlLista(f.Owner(), 1); }},
+      {"resultat1Click", [](TMainForm& f) { PrintTvlLista(f.Owner(), 2); }},
+      {"resutenhClick", [](TMainForm& f) { PrintResultatBors(f.Owner()); }},
       {"mnuMedlRegClick", mnuMedlRegClick},
       // "tävlingar", tool button "tvl": the competition register of the season.
       {"mnuTavlingarClick", [](TMainForm& f) { ShowTvlRegister(f.Owner(), f.Caption()); }},

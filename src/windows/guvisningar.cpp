@@ -24,13 +24,13 @@ PickRun Members(WindowHandle owner, MemberPick o) {
   };
 }
 
-PickRun Competitions(WindowHandle owner, bool datum, bool xonly, std::int32_t skod) {
+}  // namespace
+
+PickRun CompetitionPick(WindowHandle owner, bool datum, bool xonly, std::int32_t skod) {
   return [owner, datum, xonly, skod]() -> std::unique_ptr<TEPick> {
     return TAnmPick::InitA(owner, W("Välj tävling(ar)"), true, datum, xonly, skod);
   };
 }
-
-}  // namespace
 
 void ShowMedlLista(WindowHandle owner) {
   ShowMedlLista(owner, Members(owner, {.sorter = true, .sforce = true, .filter = true, .fforce = true}));
@@ -50,9 +50,9 @@ void ShowMarken(WindowHandle owner) {
 
 void ShowTvlLista(WindowHandle owner, int kind) {
   const bool results = kind == tvlkind::kResults;
-  ShowTvlLista(owner, kind, Competitions(owner, !results, results, results ? 4 : 1));
+  ShowTvlLista(owner, kind, CompetitionPick(owner, !results, results, results ? 4 : 1));
 }
 
-void ShowResultatBors(WindowHandle owner) { ShowResultatBors(owner, Competitions(owner, false, true, 5)); }
+void ShowResultatBors(WindowHandle owner) { ShowResultatBors(owner, CompetitionPick(owner, false, true, 5)); }
 
 }  // namespace medl

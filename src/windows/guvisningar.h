@@ -8,9 +8,16 @@
 // tävling(ar)"; both let the user pick several.
 #pragma once
 
+#include <cstdint>
+
 #include "base/services.h"
+#include "reports/guvisa.h"
 
 namespace medl {
+
+// The competition pick list of the open season (TAnmPick::InitA, several
+// may be picked) with those options, as the competition lists run it.
+PickRun CompetitionPick(WindowHandle owner, bool datum, bool xonly, std::int32_t skod);
 
 // "medlemslista": the filter and sort dialogs first, then the pick.
 void ShowMedlLista(WindowHandle owner);

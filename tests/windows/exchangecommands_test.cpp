@@ -31,8 +31,8 @@
 #include "forms/elst.h"
 #include "forms/recordingsurface.h"
 #include "model/clubdbfixture.h"
-#include "support/fakemainview.h"
 #include "support/mariadbserver.h"
+#include "clubhometest.h"
 #include "windows/gumainform.h"
 #include "windows/modelclubdata.h"
 
@@ -52,82 +52,12 @@ std::vector<std::string> WithoutTimeLines(const std::string& path) {
   return lines;
 }
 
-class ExchangeCommandsTest : public ::testing::Test {
+class ExchangeCommandsTest : public test::ClubHomeTest {
  protected:
   void SetUp() override {
-    char* cwd = getcwd(nullptr, 0);
-    old_cwd_ = cwd ? cwd : ".";
-    std::free(cwd);
-    ResetProcess();
-    SetRandom(&random_);
-    printers_.printers = {ScriptedPrinters::Printer("Testskrivare")};
-    SetPrinters(&printers_);
-    services_.clock.Set({2024, 5, 16, 4, 8, 30, 5, 0});
+    ClubHomeTest::SetUp();
     out_ = root_.File("ut");
     std::filesystem::create_directories(out_);
-  }
-  void TearDown() override {
-    Stop();
-    SetPrinters(nullptr);
-    SetRandom(nullptr);
-    SetUserFolders("", "");
-    ResetProcess();
-    if (chdir(old_cwd_.c_str()) != 0) ADD_FAILURE();
-  }
-  static void ResetProcess() {
-    test::ResetClubDataState();
-    ResetMainFormState();
-    ResetSmallState();
-    ResetLst();
-    ResetIxport();
-    ResetImportRun();
-    FormScale = 100;
-  }
-
-  // A home of its own whose data folder holds a club register; with a
-  // club name, one club filled by FillClub.
-  void NewHome(const std::string& home, const std::string& club = "",
-               const std::vector<MemberSpec>& members = {}) {
-    Stop();
-    SetUserFolders(root_.File(home + "/config"), root_.File(home + "/docs"));
-    const std::string data = root_.File(home + "/docs/Vorp/data");
-    std::filesystem::create_directories(data);
-    Konfig.AppDataDir[kThisAppNr].assign(data);
-    ASSERT_TRUE(InitRecords());
-    CreateRegisterFile();
-    OpenRegister();
-    ASSERT_TRUE(RegisterOpen);
-    if (!club.empty()) {
-      ClearInfoRec();
-      CurInfo.Klubb = club;
-      std::int32_t n = 0;
-      ClubStore(true, n);
-      CreateMemberFile();
-      ASSERT_TRUE(MedlOpen);
-      test::FillClub(members);
-      CloseMemberFile();
-    }
-    CloseRegister();
-    DoneRecords();
-    ResetProcess();
-    Start();
-    if (!club.empty()) {
-      form_->Command("v00");
-      form_->Command("s02");
-      ASSERT_EQ(CurInfo.anmval, 2);
-    }
-  }
-  void Start() {
-    view_ = std::make_unique<test::FakeMainView>();
-    data_ = std::make_unique<ModelClubData>();
-    form_ = std::make_unique<TMainForm>(*view_, *data_);
-    form_->FormCreate();
-  }
-  void Stop() {
-    if (!form_) return;
-    form_->FormDestroy();
-    form_.reset();
-    ResetProcess();
   }
 
   // Chooses an export item with its file answered; the file's path.
@@ -169,16 +99,7 @@ class ExchangeCommandsTest : public ::testing::Test {
     return false;
   }
 
-  test::TempDir root_;
   std::string out_;
-  std::string old_cwd_;
-  ScopedTestServices services_;
-  ScriptedRandom random_;
-  ScriptedPrinters printers_;
-  ScopedRecordingSurfaces surfaces_;
-  std::unique_ptr<test::FakeMainView> view_;
-  std::unique_ptr<ModelClubData> data_;
-  std::unique_ptr<TMainForm> form_;
 };
 
 TEST_F(ExchangeCommandsTest, AClubExportedImportedIntoAnEmptyRegisterAndExportedAgainGivesTheSameFiles) {

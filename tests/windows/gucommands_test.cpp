@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "forms/emainform.h"
 #include "windows/gumainhandlers.h"
 
 namespace medl {
@@ -26,6 +27,13 @@ TEST(MainCommandTable, EveryCommandRowNamesAHandlerThatExists) {
     EXPECT_NE(FindMainHandler(c.handler), nullptr) << c.name << ": " << c.handler;
   }
   EXPECT_EQ(FindMainHandler("noSuchClick"), nullptr);
+}
+
+// Every menu item and tool button of the main window and of its base has its
+// command: none is left disabled for later.
+TEST(MainCommandTable, NoCommandIsLeftForLater) {
+  for (const MainCommand& c : MainCommands()) EXPECT_NE(c.action, MainAction::kLater) << c.name;
+  for (const BaseCommand& c : BaseCommands()) EXPECT_NE(c.action, BaseAction::kLater) << c.name;
 }
 
 }  // namespace

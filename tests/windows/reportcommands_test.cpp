@@ -1,0 +1,141 @@
+// The printed competition commands of the "rapporter" menu, chosen through
+// the main window's controller over a filled club: every item prints
+// through the PDF printer, and qpdf and pdftotext read the files back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/codepage.h"
+#include "forms/epickform32.h"
+#include "forms/printsurface.h"
+#include "forms/qtapp.h"
+#include "model/gubuffers.h"
+#include "support/testsupport.h"
+#include "clubhometest.h"
+
+namespace medl {
+namespace {
+
+using test::RunTool;
+using test::ShellQuote;
+
+class ReportCommandsTest : public test::ClubHomeTest {
+ protected:
+  void SetUp() override {
+    test::App();
+    ClubHomeTest::SetUp();
+    NewHome("alfa", W("Järfälla OK"));
+    // A competition held before today, with a result.
+    ClearAnmRec();
+    CurAnm.tDatum = "24-05-05";
+    CurAnm.Tvl = "Majsprinten";
+    CurAnm.Arr = "Sprint OK";
+    CurAnm.Dag = W("Söndag");
+    CurAnm.eDatum = "Onsdag  2024-05-01";
+    persanmRec e = test::Entry(1, "D21", 3, 0, 100, 0);
+    e.plats = 1;
+    e.mark = 3;
+    e.startande = 9;
+    e.ltid = 1500;
+    e.segrtid = 1500;
+    CurAnm.persAnm[1] = e;
+    test::StoreCompetition();
+    form_->UpdateMenus();
+    pdf_ = root_.File("pdf");
+    SetPrintSurfaces(nullptr);  // the Qt surfaces
+    SetPrintToPdfFolder(pdf_);
+  }
+  void TearDown() override {
+    ClearPrintToPdfSetting();
+    ClubHomeTest::TearDown();
+  }
+
+  // Chooses the item with every competition of its pick list picked; the
+  // PDF files it wrote, each found sound by qpdf, as pdftotext reads them.
+  std::vector<std::string> Print(const char* item) {
+    std::vector<std::string> texts;
+    EXPECT_TRUE(form_->State(item).enabled) << item;
+    const std::size_t before = Files().size();
+    ScopedViewScript<TEPickForm> user([](TEPickForm& d) {
+      EXPECT_EQ(d.xname, W("Välj tävling(ar)"));
+      d.allbtnClick();
+      d.okBtnClick();
+    });
+    form_->Command(item);
+    EXPECT_EQ(user.shown, 1u) << item;
+    const std::vector<std::string> files = Files();
+    for (std::size_t i = before; i < files.size(); ++i) {
+      int status = -1;
+      const std::string check = RunTool("qpdf --check " + ShellQuote(files[i]) + " 2>&1", &status);
+      EXPECT_EQ(status, 0) << files[i] << "\n" << check;
+      texts.push_back(RunTool("pdftotext -layout " + ShellQuote(files[i]) + " -"));
+    }
+    return texts;
+  }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> files;
+    if (!std::filesystem::exists(pdf_)) return files;
+    for (const auto& entry : std::filesystem::directory_iterator(pdf_)) files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+  static void ExpectHas(const std::string& text, const std::vector<std::string>& parts) {
+    for (const std::string& part : parts) EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+  }
+
+  std::string pdf_;
+};
+
+TEST_F(ReportCommandsTest, TheInvitationEntryAndResultListsPrintFromTheMenu) {
+  const std::vector<std::string> invitations = Print("inbjudningar1");
+  ASSERT_EQ(invitations.size(), 1u);
+  ExpectHas(invitations[0], {"tävlingsinbjudningar", "Natt-OL", "Stafett", "OK Ravinen", "IFK Lidingö"});
+  EXPECT_EQ(invitations[0].find("Majsprinten"), std::string::npos) << "held before today";
+
+  const std::vector<std::string> entries = Print("anmlningar1");
+  ASSERT_EQ(entries.size(), 1u);
+  ExpectHas(entries[0], {"tävlingsinbjudningar och anmälningar", "Anmälda:", "Anna Åberg", "Damlaget"});
+
+  const std::vector<std::string> results = Print("resultat1");
+  ASSERT_EQ(results.size(), 1u);
+  ExpectHas(results[0], {"tävlingsresultat", "Majsprinten", "D21", "Anna Åberg", "1 [ 9]"});
+}
+
+TEST_F(ReportCommandsTest, TheEntryLettersPrintOneFileEachFromTheMenuAndTheBrevButton) {
+  for (const char* item : {"anmlningsbrev1", "tbanmbrev"}) {
+    SCOPED_TRACE(item);
+    const std::vector<std::string> letters = Print(item);
+    ASSERT_EQ(letters.size(), 2u);
+    ExpectHas(letters[0], {"Anmälan: \"Järfälla OK\"", "\"OK Ravinen\" Lördag 24-05-18", "\"Natt-OL\"",
+                           "Åberg Anna", "SLUT", "Redovisning: \"Järfälla OK\"", "Att betala"});
+    ExpectHas(letters[1], {"\"IFK Lidingö\" Lördag 24-06-01", "Damlaget", "Herrlaget", "Att betala"});
+  }
+}
+
+TEST_F(ReportCommandsTest, TheResultExchangePrintsThePlacedFromTheMenu) {
+  const std::vector<std::string> exchange = Print("resutenh");
+  ASSERT_EQ(exchange.size(), 1u);
+  ExpectHas(exchange[0], {"resultatbörs 2024-05-16", "Sprint OK", "24-05-05", "OK Ravinen", "IFK Lidingö"});
+  // The place and its badge, in the small font, as pdftotext spaces them.
+  std::string packed = exchange[0];
+  std::erase(packed, ' ');
+  ExpectHas(packed, {"D21AnnaÅberg1G", "D21AnnaÅberg3S", "Damlaget2"});
+  EXPECT_EQ(exchange[0].find("Herrlaget"), std::string::npos) << "not placed";
+}
+
+TEST_F(ReportCommandsTest, ACancelledPickPrintsNothing) {
+  ScopedViewScript<TEPickForm> user([](TEPickForm& d) {
+    d.allbtnClick();
+    d.cancelBtnClick();
+  });
+  for (const char* item : {"inbjudningar1", "anmlningar1", "resultat1", "anmlningsbrev1", "resutenh"})
+    form_->Command(item);
+  EXPECT_EQ(user.shown, 5u);
+  EXPECT_TRUE(Files().empty());
+}
+
+}  // namespace
+}  // namespace medl
