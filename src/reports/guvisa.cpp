@@ -108,11 +108,11 @@ struct EntryFigures {
   bool notStarted = false;
 };
 
-// One entry of the member in CurMedl in the competition in CurAnm.
-EntryFigures ShowMedlAnmRad(const persanmRec& slot, double fee) {
-  GridPut(CurAnm.tDatum.str());
-  GridPut(CurAnm.Tvl.str());
-  GridPut(CurAnm.Arr.str());
+// One entry of the member in CurMedl in the competition.
+EntryFigures ShowMedlAnmRad(const AnmRec& competition, const persanmRec& slot, double fee) {
+  GridPut(competition.tDatum.str());
+  GridPut(competition.Tvl.str());
+  GridPut(competition.Arr.str());
   GridPut(slot.klass.str());
   if (IsStatusCode(slot.plats)) {
     GridPut(StatusWord(slot.plats, ListMedium::kScreen));
@@ -133,8 +133,8 @@ EntryFigures ShowMedlAnmRad(const persanmRec& slot, double fee) {
   GridPut(figures.late ? "X " : "  ");
   for (int i = 1; i <= 3; ++i) {
     if (slot.logi[i]) {
-      GridPut(RealStr2(CurAnm.logi[i], 6));
-      figures.extras += CurAnm.logi[i];
+      GridPut(RealStr2(competition.logi[i], 6));
+      figures.extras += competition.logi[i];
     } else {
       GridPut("");
     }
@@ -360,19 +360,22 @@ void ShowMedlAnmRapport(WindowHandle owner, const PickRun& pick) {
   });
   const int total = picked->Antal();
   int position = 0;
-  std::size_t inCurAnm = static_cast<std::size_t>(-1);  // the kept competition copied into CurAnm
+  std::size_t inCurAnm = static_cast<std::size_t>(-1);  // the kept competition in CurAnm
   ForEachPicked(*picked, [&](std::int32_t member) {
     if (CounterAborted()) return false;
     CounterText(2, OfCount(++position, total, 3) + " " + Quoted(MemberName()));
     MemberSums sums;
     for (const SeasonEntries::Place& place : season.Of(member)) {
-      if (place.kept != inCurAnm) {
-        CurAnm = season.Competition(place);
+      const AnmRec& competition = season.Competition(place);
+      const persanmRec& slot = competition.persAnm[place.slot];
+      // The class fee reads the competition's fees from CurAnm: the kept
+      // record (46 KB) is copied there only for an entry without its own fee.
+      if (slot.avgift + slot.eavgift == 0 && place.kept != inCurAnm) {
+        CurAnm = competition;
         inCurAnm = place.kept;
       }
-      const persanmRec& slot = CurAnm.persAnm[place.slot];
       const double fee = MemberEntryFee(slot);
-      const EntryFigures f = ShowMedlAnmRad(slot, fee);
+      const EntryFigures f = ShowMedlAnmRad(competition, slot, fee);
       ++sums.entries;
       sums.fees += fee;
       sums.extras += f.extras;
