@@ -1,11 +1,9 @@
 #include "reports/guvisa.h"
 
-#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "base/codepage.h"
@@ -19,6 +17,7 @@
 #include "model/gubuffers.h"
 #include "model/gumisc.h"
 #include "model/gurecords.h"
+#include "reports/gulistanm.h"
 #include "reports/guprinta.h"
 #include "reports/gureport.h"
 
@@ -67,36 +66,6 @@ void ForEachPicked(TEPick& pick, Visit&& visit) {
   }
 }
 
-// The club's member filter parked for a command, and only members with a
-// competition class let through meanwhile.
-class ActiveMembersOnly {
- public:
-  ActiveMembersOnly() {
-    SaveFilter(0);
-    CurInfo.xfilter[1] = true;
-  }
-  ~ActiveMembersOnly() { RestoreFilter(); }
-  ActiveMembersOnly(const ActiveMembersOnly&) = delete;
-  ActiveMembersOnly& operator=(const ActiveMembersOnly&) = delete;
-};
-
-// Calls visit(running number) with every competition of the season in key
-// order read into CurAnm (and CurLag), until it answers false.
-template <class Visit>
-void WalkCompetitions(Visit&& visit) {
-  std::string key;
-  std::int32_t rec = 0;
-  bool found = false;
-  bool eof = false;
-  AnmSeek(ClearRtn, key, rec, found, eof);
-  if (!IsamOK) return;
-  for (int n = 1;;) {
-    AnmSeek(NextRtn, key, rec, found, eof);
-    if (eof) return;
-    if (found && !visit(n++)) return;
-  }
-}
-
 bool TeamCompetition() { return CurLag.L[0].antal > 0; }
 
 // "Tävling: " style progress: the running number and the season's count.
@@ -139,11 +108,11 @@ struct EntryFigures {
   bool notStarted = false;
 };
 
-// One entry of the member in CurMedl in the competition in CurAnm.
-EntryFigures ShowMedlAnmRad(const persanmRec& slot, double fee) {
-  GridPut(CurAnm.tDatum.str());
-  GridPut(CurAnm.Tvl.str());
-  GridPut(CurAnm.Arr.str());
+// One entry of the member in CurMedl in the competition.
+EntryFigures ShowMedlAnmRad(const AnmRec& competition, const persanmRec& slot, double fee) {
+  GridPut(competition.tDatum.str());
+  GridPut(competition.Tvl.str());
+  GridPut(competition.Arr.str());
   GridPut(slot.klass.str());
   if (IsStatusCode(slot.plats)) {
     GridPut(StatusWord(slot.plats, ListMedium::kScreen));
@@ -164,8 +133,8 @@ EntryFigures ShowMedlAnmRad(const persanmRec& slot, double fee) {
   GridPut(figures.late ? "X " : "  ");
   for (int i = 1; i <= 3; ++i) {
     if (slot.logi[i]) {
-      GridPut(RealStr2(CurAnm.logi[i], 6));
-      figures.extras += CurAnm.logi[i];
+      GridPut(RealStr2(competition.logi[i], 6));
+      figures.extras += competition.logi[i];
     } else {
       GridPut("");
     }
@@ -173,58 +142,6 @@ EntryFigures ShowMedlAnmRad(const persanmRec& slot, double fee) {
   GridLine("");
   return figures;
 }
-
-// The season's entries by member: the season is read once, and each
-// member's entries are then listed from what was kept, in the order of the
-// competition file and of the slots.
-class SeasonEntries {
- public:
-  struct Entry {
-    std::size_t competition;  // index into the kept competitions
-    int slot;
-  };
-
-  // False when the walk was cancelled.
-  bool Collect() {
-    const int total = AnmCount();
-    kept_.reserve(static_cast<std::size_t>(total));
-    bool cancelled = false;
-    WalkCompetitions([&](int n) {
-      CounterText(3, W("Tävling: ") + OfCount(n, total, 3) + " " + Quoted(CurAnm.Arr.str()));
-      bool any = false;
-      for (int s = 1; s <= kEntrySlots; ++s) {
-        const std::int16_t prec = CurAnm.persAnm[s].prec;
-        if (prec < 1) continue;
-        byMember_[prec].push_back({kept_.size(), s});
-        any = true;
-      }
-      if (any) kept_.push_back(CurAnm);
-      cancelled = CounterAborted();
-      return !cancelled;
-    });
-    return !cancelled;
-  }
-
-  const std::vector<Entry>& Of(std::int32_t member) const {
-    static const std::vector<Entry> none;
-    const auto it = byMember_.find(member);
-    return it == byMember_.end() ? none : it->second;
-  }
-
-  // Reads the competition of an entry into CurAnm, when it is not there.
-  const persanmRec& Read(const Entry& entry) {
-    if (entry.competition != current_) {
-      CurAnm = kept_[entry.competition];
-      current_ = entry.competition;
-    }
-    return CurAnm.persAnm[entry.slot];
-  }
-
- private:
-  std::vector<AnmRec> kept_;
-  std::unordered_map<std::int32_t, std::vector<Entry>> byMember_;
-  std::size_t current_ = static_cast<std::size_t>(-1);
-};
 
 struct MemberSums {
   int entries = 0;
@@ -246,42 +163,6 @@ void ShowMemberSums(const MemberSums& s) {
   GridMarkHead();
   GridLine("");
 }
-
-// ---- Badges ------------------------------------------------------------------------------
-
-const std::array<const char*, 10> kBadgeNames = {
-    "",       "Brons",          "Silver",          "Guld",           "ungdomens Järn",
-    "ungdomens Brons", "ungdomens Silver", "ungdomens Guld", "ungdomens Elit", "ungdomens Mästar"};
-
-// The highest badge index each member reached in any competition of the
-// season, by member record number. Every value an entry's record number
-// (16 bits) can take has its place, so an entry that names a number beyond
-// the member file changes nothing it should not; a mark beyond the badge
-// codes is no badge.
-class BestBadges {
- public:
-  void Collect() {
-    const int total = AnmCount();
-    WalkCompetitions([&](int n) {
-      CounterText(3, W("Tävling ") + OfCount(n, total, 3));
-      for (int s = 1; s <= kEntrySlots; ++s) {
-        CounterText(4, W("Anmäld ") + OfCount(s, kEntrySlots, 4));
-        const persanmRec& slot = CurAnm.persAnm[s];
-        if (slot.prec < 1 || slot.mark >= MarkCodes.size()) continue;
-        std::uint8_t& best = best_[static_cast<std::size_t>(slot.prec)];
-        if (slot.mark > best) best = slot.mark;
-      }
-      return true;
-    });
-  }
-  int Of(std::int32_t member) const {
-    if (member < 0 || static_cast<std::size_t>(member) >= best_.size()) return 0;
-    return best_[static_cast<std::size_t>(member)];
-  }
-
- private:
-  std::vector<std::uint8_t> best_ = std::vector<std::uint8_t>(32768);
-};
 
 // ---- Competitions -------------------------------------------------------------------------
 
@@ -439,7 +320,7 @@ void ShowMedlLista(WindowHandle owner, const PickRun& pick) {
 
 void ShowKlassKontroll(WindowHandle owner, const PickRun& pick) {
   if (MedlCount() == 0) MsgTxtAnsi(1, "Inga aktiva medlemmar inmatade!");
-  const ActiveMembersOnly active;
+  const ParkedMemberFilter parked(0, true);
   const std::unique_ptr<TEPick> picked = Picked(pick);
   if (!picked) return;
   const std::int32_t year = ThisYear();
@@ -463,52 +344,67 @@ void ShowMedlAnmRapport(WindowHandle owner, const PickRun& pick) {
     MsgTxtAnsi(1, W("Inga tävlingsinbjudningar/medlemmar inmatade!"));
     return;
   }
-  const ActiveMembersOnly active;
+  const ParkedMemberFilter parked(0, true);
   const std::unique_ptr<TEPick> picked = Picked(pick);
   if (!picked) return;
   OpenList(owner, W("anmälningar"));
-  OpenCounterCancel(owner, kProgressLines, "Medlemmars anmälningar");
+  OpenCounterCancel(owner, kProgressLines, W("Medlemmars anmälningar"));
   for (const char* h : {"datum", "tävling", "arrangör", "klass", "plac [av]", "tid märke [segr](efter)",
                         "banlängd", "kmtid", "poäng", "avgift", "eftanm", "logi1", "logi2", "logi3"})
     GridPut(W(h));
   GridLine("");
   SeasonEntries season;
-  if (season.Collect()) {
-    const int total = picked->Antal();
-    int position = 0;
-    ForEachPicked(*picked, [&](std::int32_t member) {
-      CounterText(2, OfCount(++position, total, 3) + " " + Quoted(MemberName()));
-      MemberSums sums;
-      for (const SeasonEntries::Entry& entry : season.Of(member)) {
-        const persanmRec& slot = season.Read(entry);
-        const double fee = MemberEntryFee(slot);
-        const EntryFigures f = ShowMedlAnmRad(slot, fee);
-        ++sums.entries;
-        sums.fees += fee;
-        sums.extras += f.extras;
-        if (f.notStarted) {
-          ++sums.notStarted;
-          sums.notStartedFees += fee;
-          sums.notStartedExtras += f.extras;
-        }
-        if (CounterAborted()) return false;
+  const int competitions = AnmCount();
+  season.Collect([&](int n) {
+    CounterText(3, W("Tävling: ") + OfCount(n, competitions, 3) + " " + Quoted(CurAnm.Arr.str()));
+  });
+  const int total = picked->Antal();
+  int position = 0;
+  std::size_t inCurAnm = static_cast<std::size_t>(-1);  // the kept competition in CurAnm
+  ForEachPicked(*picked, [&](std::int32_t member) {
+    if (CounterAborted()) return false;
+    CounterText(2, OfCount(++position, total, 3) + " " + Quoted(MemberName()));
+    MemberSums sums;
+    for (const SeasonEntries::Place& place : season.Of(member)) {
+      const AnmRec& competition = season.Competition(place);
+      const persanmRec& slot = competition.persAnm[place.slot];
+      // The class fee reads the competition's fees from CurAnm: the kept
+      // record (46 KB) is copied there only for an entry without its own fee.
+      if (slot.avgift + slot.eavgift == 0 && place.kept != inCurAnm) {
+        CurAnm = competition;
+        inCurAnm = place.kept;
       }
-      ShowMemberSums(sums);
-      return !CounterAborted();
-    });
-  }
+      const double fee = MemberEntryFee(slot);
+      const EntryFigures f = ShowMedlAnmRad(competition, slot, fee);
+      ++sums.entries;
+      sums.fees += fee;
+      sums.extras += f.extras;
+      if (f.notStarted) {
+        ++sums.notStarted;
+        sums.notStartedFees += fee;
+        sums.notStartedExtras += f.extras;
+      }
+      if (CounterAborted()) return false;
+    }
+    ShowMemberSums(sums);
+    return !CounterAborted();
+  });
   CloseCounter();
   GridShow();
 }
 
 void ShowMarken(WindowHandle owner, const PickRun& pick) {
-  const ActiveMembersOnly active;
+  const ParkedMemberFilter parked(0, true);
   const std::unique_ptr<TEPick> picked = Picked(pick);
   if (!picked) return;
   OpenCounterNoCancel(owner, kProgressLines, W("erövrade märken"));
-  CounterText(2, "letar tävlingar");
+  CounterText(2, W("letar tävlingar"));
   BestBadges best;
-  best.Collect();
+  const int competitions = AnmCount();
+  best.Collect([&](int n, int slot) {
+    if (slot == 1) CounterText(3, W("Tävling ") + OfCount(n, competitions, 3));
+    CounterText(4, W("Anmäld ") + OfCount(slot, kEntrySlots, 4));
+  });
   CloseCounter();
 
   struct Member {
@@ -522,8 +418,8 @@ void ShowMarken(WindowHandle owner, const PickRun& pick) {
   });
   OpenList(owner, W("erövrade märken"));
   PutRow({W("märke"), "namn...."});
-  for (int b = 1; b < static_cast<int>(kBadgeNames.size()); ++b) {
-    GridPut(W(kBadgeNames[static_cast<std::size_t>(b)]));
+  for (int b = 1; b <= kBadges; ++b) {
+    GridPut(BadgeName(b));
     int onRow = 0;
     for (const Member& m : members) {
       if (m.badge != b) continue;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -341,6 +342,38 @@ TEST_F(MemberEntriesTest, ACancelledReportKeepsTheRowsMadeSoFarAndShowsThem) {
   EXPECT_EQ(rows[9][3], "D21");
   EXPECT_EQ(CounterLevel(), 0);
   EXPECT_EQ(ParkedFilters(), 0);
+}
+
+// Keeps the title and the texts of every progress window opened.
+class RecordedCounters : public HeadlessCountViews {
+ public:
+  std::unique_ptr<CountView> Create(TCountForm& form) override {
+    titles.push_back(form.name.str());
+    class View : public CountView {
+     public:
+      explicit View(std::vector<std::string>& texts) : texts_(texts) {}
+      void SetLineText(int, const std::string& text) override { texts_.push_back(text); }
+      void Repaint() override {}
+
+     private:
+      std::vector<std::string>& texts_;
+    };
+    return std::make_unique<View>(texts);
+  }
+  std::vector<std::string> titles;
+  std::vector<std::string> texts;
+};
+
+TEST_F(MemberEntriesTest, TheProgressWindowsAreTitledInTheProgramsCodePage) {
+  RecordedCounters counters;
+  SetCounterViews(&counters);
+  int owner = 0;  // a window is made only for an owner
+  ShowMedlAnmRapport(&owner, Pick({alm}));
+  ShowMarken(&owner, Pick({alm}));
+  EXPECT_EQ(counters.titles, (std::vector<std::string>{W("Medlemmars anmälningar"), W("erövrade märken")}));
+  EXPECT_NE(std::find(counters.texts.begin(), counters.texts.end(), W("letar tävlingar")), counters.texts.end());
+  EXPECT_NE(std::find(counters.texts.begin(), counters.texts.end(), W("Tävling:   2 [  2] \"IFK Umeå\"")),
+            counters.texts.end());
 }
 
 TEST_F(ScreenListTest, TheEntriesReportOfAnEmptyFileSaysSoAndPicksNothing) {
