@@ -7,6 +7,8 @@
 #include "base/esmall.h"
 #include "base/numtext.h"
 #include "forms/eadressform.h"
+#include "forms/egiro.h"
+#include "forms/egiroform.h"
 #include "model/gubuffers.h"
 #include "model/gudefaults.h"
 
@@ -17,7 +19,6 @@ namespace {
 using D = TInfoDlgForm;
 
 constexpr std::string_view kCrLf = "\r\n";
-constexpr std::size_t kGiroMessageMax = 1185;  // the slip's message text, without its terminating zero
 constexpr int kFeeBeepMs = 200;
 constexpr const char* kCategoryHint = "Avigftskoder i medlemsregistret";
 
@@ -85,13 +86,6 @@ std::string JoinLines(const Lines& lines, int count) {
   return text;
 }
 
-// The club's slip in the giro slip editor of its kind; true when it ended
-// with OK, message then holding the edited message text.
-bool EditClubGiroSlip(WindowHandle /*owner*/, Tgirotyp /*kind*/, const std::string& /*TillG*/,
-                      const std::string& /*Mottagare*/, std::string& /*message*/, const std::string& /*address*/) {
-  return false;  // the giro slip editor is not built yet
-}
-
 }  // namespace
 
 FeeInput ReadFeeText(std::string_view typed) {
@@ -129,7 +123,7 @@ std::string GiroMessageText(const TGiroText& lines) { return JoinLines(lines, TG
 std::string GiroAddressText(const TAdress& treasurer) { return JoinLines(treasurer, 4); }
 
 TGiroText GiroMessageLines(std::string_view text) {
-  text = text.substr(0, kGiroMessageMax);
+  text = text.substr(0, TGiroRec::kTextMax);
   while (text.ends_with(kCrLf)) text.remove_suffix(kCrLf.size());
   TGiroText lines;
   for (int i = TGiroText::kLow; i <= TGiroText::kHigh && !text.empty(); ++i) {
@@ -220,13 +214,16 @@ void TInfoDlgForm::AddressClick(Address a) {
 }
 
 void TInfoDlgForm::GiroButtonClick() {
+  ClearGiroRec();
+  TGiroRec slip = CurGiro;
   const Tgirotyp kind = rbUseBG ? Tgirotyp::bankgiro : Tgirotyp::plusgiro;
-  std::string account;
-  if (rbUsePG) account = text_[edPostgiro];
-  else if (rbUseBG) account = text_[edBankgiro];
-  std::string message = GiroMessageText(CurInfo.girotext);
-  if (EditClubGiroSlip(Handle(), kind, account, text_[edklubb], message, GiroAddressText(CurInfo.adressK)))
-    CurInfo.girotext = GiroMessageLines(message);
+  if (rbUsePG) slip.TillG = text_[edPostgiro];
+  else if (rbUseBG) slip.TillG = text_[edBankgiro];
+  slip.Mottagare = text_[edklubb];
+  slip.gtxt = GiroMessageText(CurInfo.girotext);
+  slip.gadrtxt = GiroAddressText(CurInfo.adressK);
+  // Only the message comes back: the address stays the treasurer's.
+  if (EditGiroSlip(Handle(), kind, false, slip) == mr::kOk) CurInfo.girotext = GiroMessageLines(slip.gtxt.str());
   Refresh();
 }
 

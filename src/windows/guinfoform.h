@@ -2,9 +2,10 @@
 // new or the open club (name, giro numbers and kind, the five member-fee
 // categories, the default fees, the licence flag, the default badge table,
 // the four address blocks and the message lines of the club's own giro
-// slip). OK stores the club and opens its member file, or for a new club
-// creates it; any other end puts the record back as it was and, when no
-// member file is open, brings back the club that was open before.
+// slip, which "giro" edits in the giro slip editor). OK stores the club and
+// opens its member file, or for a new club creates it; any other end puts
+// the record back as it was and, when no member file is open, brings back
+// the club that was open before.
 //
 //   ShowInfoDlg(owner, /*add=*/true, data);   // a new club: the open one is
 //                                             // closed first, then defaults

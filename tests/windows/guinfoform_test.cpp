@@ -11,6 +11,8 @@
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
 #include "forms/eadressform.h"
+#include "forms/egiro.h"
+#include "forms/egiroform.h"
 #include "isam/faultfileops.h"
 #include "model/gubuffers.h"
 #include "windows/modelclubdata.h"
@@ -283,13 +285,67 @@ TEST_F(ClubDialogTest, WithoutTheRegisterTheDialogDoesNotOpen) {
   EXPECT_EQ(InfoState[state::kRecNr], 0);
 }
 
-TEST_F(ClubDialogTest, TheGiroButtonLeavesTheMessageLinesWhileTheSlipEditorIsMissing) {
-  CurInfo.girotext[1] = "Medlemsavgift 2025";
+TEST_F(ClubDialogTest, TheGiroButtonEditsTheClubsSlipAndOkKeepsTheFirstNineMessageLines) {
+  CurInfo.girotext[1] = "Medlemsavgift";
+  CurInfo.girotext[3] = "Tack!";
+  CurInfo.adressK[1] = "Karl";
+  CurInfo.adressK[2] = "Byn";
+  CurInfo.adressK[5] = "Sverige";
+  CurGiro.Lnr = "X";  // what the last slip left: the club's slip starts clear
+  std::string twelve;
+  for (int i = 1; i <= 12; ++i) twelve += "rad " + std::to_string(i) + "\r\n";
+  ScopedViewScript<TGiroDlg> slip([&](TGiroDlg& g) {
+    EXPECT_EQ(g.Kind(), Tgirotyp::bankgiro);
+    EXPECT_EQ(g.EditText(GiroEdit::kTillG), "12345674");
+    EXPECT_EQ(g.EditText(GiroEdit::kMottagare), "Alfa OK");
+    EXPECT_EQ(g.EditText(GiroEdit::kLnr), "");
+    EXPECT_EQ(g.EditText(GiroEdit::kText), "Medlemsavgift\r\n\r\nTack!");
+    EXPECT_EQ(g.EditText(GiroEdit::kAddress), "Karl\r\nByn");
+    g.EditChanged(GiroEdit::kText, twelve);
+    g.EditChanged(GiroEdit::kAddress, "Annan adress");
+    g.BitBtn1Click();
+  });
   ASSERT_TRUE(Show(false, [](D& d) {
+    d.SetText(D::edklubb, "Alfa OK");
+    d.SetText(D::edPostgiro, "4711");
+    d.SetText(D::edBankgiro, "12345674");
+    d.rbUseBGClick();
     d.GiroButtonClick();
     d.okButtonClick();
   }));
-  EXPECT_EQ(StoredClub(1).girotext[1], "Medlemsavgift 2025");
+  EXPECT_EQ(slip.shown, 1u);
+  const InfoRec stored = StoredClub(1);
+  for (int i = 1; i <= 9; ++i) EXPECT_EQ(stored.girotext[i], "rad " + std::to_string(i)) << i;
+  EXPECT_EQ(stored.adressK[1], "Karl");  // the slip's address is not taken back
+}
+
+TEST_F(ClubDialogTest, TheGiroButtonOpensAPlusgiroSlipOtherwiseAndCancelChangesNothing) {
+  CurInfo.girotext[1] = "Medlemsavgift 2025";
+  CurInfo.girotext[2] = "Tack!";
+  struct Case {
+    bool usePG;
+    const char* tillG;  // what the slip shows as the payee's number
+  };
+  for (const Case& c : {Case{true, "4711"}, Case{false, ""}}) {
+    CurInfo.postgiromode = Tgirotyp::postgiro;  // neither radio starts checked
+    ScopedViewScript<TGiroDlg> slip([&](TGiroDlg& g) {
+      EXPECT_EQ(g.Kind(), Tgirotyp::plusgiro);
+      EXPECT_EQ(g.EditText(GiroEdit::kTillG), c.tillG);
+      g.EditChanged(GiroEdit::kText, "ny text");
+      g.BitBtn2Click();
+    });
+    ASSERT_TRUE(Show(false, [&](D& d) {
+      d.SetText(D::edPostgiro, "4711");
+      d.SetText(D::edBankgiro, "12345674");
+      if (c.usePG) d.rbUsePGClick();
+      d.GiroButtonClick();
+      d.okButtonClick();
+    }));
+    EXPECT_EQ(slip.shown, 1u) << c.usePG;
+    const InfoRec stored = StoredClub(1);
+    EXPECT_EQ(stored.girotext[1], "Medlemsavgift 2025") << c.usePG;
+    EXPECT_EQ(stored.girotext[2], "Tack!") << c.usePG;
+  }
 }
 
 TEST(ClubGiroText, TheMessageLinesGoToTheSlipJoinedAndComeBackCutAtEachLineBreak) {
