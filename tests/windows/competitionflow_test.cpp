@@ -22,6 +22,7 @@
 #include "forms/eregform.h"
 #include "forms/qtapp.h"
 #include "forms/qtformviews.h"
+#include "windows/competitionviews.h"
 #include "windows/guanmform1.h"
 #include "windows/gulagform1.h"
 #include "windows/gumainformview.h"
@@ -57,13 +58,7 @@ class CompetitionFlowTest : public test::MainWindowClubTest {
     InstallQtWindowViews();
   }
   void TearDown() override {
-    SetViewMaker<TERegFormDlg>({});
-    SetViewMaker<TEPickForm>({});
-    SetViewMaker<TEdateDlg>({});
-    SetViewMaker<TadressDlg>({});
-    SetViewMaker<TtvlDlg>({});
-    SetViewMaker<TanmDlg1>({});
-    SetViewMaker<TlagAnmDlg1>({});
+    test::ForgetCompetitionViews();
     MainWindowClubTest::TearDown();
   }
 

@@ -7,7 +7,6 @@
 // same club and season with everything there.
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,17 +22,10 @@
 
 #include "base/codepage.h"
 #include "base/esmall.h"
-#include "base/printers.h"
 #include "base/randomness.h"
 #include "base/userdirs.h"
-#include "forms/about32.h"
-#include "forms/eadressform.h"
-#include "forms/edatepick.h"
 #include "forms/edirform.h"
 #include "forms/emainform.h"
-#include "forms/epickform32.h"
-#include "forms/eregform.h"
-#include "forms/printsurface.h"
 #include "forms/qtapp.h"
 #include "forms/qtformviews.h"
 #include "model/clubdbfixture.h"
@@ -41,13 +33,12 @@
 #include "model/gudefaults.h"
 #include "model/gumedlfile.h"
 #include "support/testsupport.h"
-#include "windows/guanmform1.h"
+#include "windows/competitionviews.h"
 #include "windows/guinfoform.h"
-#include "windows/gulagform1.h"
 #include "windows/gumainformview.h"
 #include "windows/gumedlform.h"
-#include "windows/gutvlform.h"
 #include "windows/modelclubdata.h"
+#include "windows/pdfprinting.h"
 #include "windows/qtuser.h"
 #include "windows/qtwindowviews.h"
 
@@ -67,27 +58,16 @@ class FirstSessionTest : public ::testing::Test {
     ResetProcess();
     SetUserFolders(dir_.path() + "/config", dir_.path() + "/docs");
     SetRandom(&random_);
-    printers_.printers = {ScriptedPrinters::Printer("Kontorsskrivare")};
-    printers_.default_index = 0;
-    SetPrinters(&printers_);
-    SetPrintSurfaces(nullptr);  // the Qt surfaces
-    SetPrintToPdfFolder(pdf_folder_);
+    test::UsePdfPrinting(printers_, pdf_folder_);
     InstallQtFormViews();
     InstallQtWindowViews();
   }
   void TearDown() override {
     SetViewMaker<Tedatadir>({});
     SetViewMaker<TInfoDlgForm>({});
-    SetViewMaker<TERegFormDlg>({});
     SetViewMaker<TmedlDlg>({});
-    SetViewMaker<TEPickForm>({});
-    SetViewMaker<TEdateDlg>({});
-    SetViewMaker<TadressDlg>({});
-    SetViewMaker<TtvlDlg>({});
-    SetViewMaker<TanmDlg1>({});
-    SetViewMaker<TlagAnmDlg1>({});
-    ClearPrintToPdfSetting();
-    SetPrinters(nullptr);
+    test::ForgetCompetitionViews();
+    test::StopPdfPrinting();
     SetRandom(nullptr);
     SetUserFolders("", "");
     ResetProcess();
@@ -193,9 +173,7 @@ TEST_F(FirstSessionTest, ANewClubItsMemberAndCompetitionAreThereAfterARestart) {
 
     const std::string pdf = pdf_folder_ + "/utskrift-0001.pdf";
     ASSERT_TRUE(std::filesystem::exists(pdf));
-    const std::string check = test::RunTool("qpdf --check '" + pdf + "' 2>&1");
-    EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos) << check;
-    const std::string text = test::RunTool("pdftotext -layout '" + pdf + "' -");
+    const std::string text = test::PdfText(pdf);
     EXPECT_NE(text.find("medlemsregister"), std::string::npos) << text;
     EXPECT_NE(text.find("Öberg"), std::string::npos) << text;
     EXPECT_NE(text.find("Åsa"), std::string::npos) << text;

@@ -28,6 +28,7 @@
 #include "windows/gumainform.h"
 #include "windows/gusorterform.h"
 #include "windows/modelclubdata.h"
+#include "windows/pdfprinting.h"
 
 namespace medl {
 namespace {
@@ -46,11 +47,7 @@ class MemberReportCommands : public ::testing::Test {
     ResetProcess();
     SetUserFolders(dir_.path() + "/config", dir_.path() + "/docs");
     SetRandom(&random_);
-    printers_.printers = {ScriptedPrinters::Printer("Kontorsskrivare")};
-    printers_.default_index = 0;
-    SetPrinters(&printers_);
-    SetPrintSurfaces(nullptr);  // the Qt surfaces
-    SetPrintToPdfFolder(pdf_folder_);
+    test::UsePdfPrinting(printers_, pdf_folder_);
     data_path_ = dir_.path() + "/docs/Vorp/data";
     std::filesystem::create_directories(data_path_);
     services_.clock.Set({2024, 5, 16, 4, 8, 30, 5, 0});
@@ -58,8 +55,7 @@ class MemberReportCommands : public ::testing::Test {
   void TearDown() override {
     if (form_) form_->FormDestroy();
     form_.reset();
-    ClearPrintToPdfSetting();
-    SetPrinters(nullptr);
+    test::StopPdfPrinting();
     SetRandom(nullptr);
     SetUserFolders("", "");
     ResetProcess();
@@ -148,12 +144,7 @@ class MemberReportCommands : public ::testing::Test {
     return static_cast<int>(std::distance(std::filesystem::directory_iterator(pdf_folder_), {}));
   }
   std::string PdfFile(int i) const { return pdf_folder_ + "/utskrift-" + IntStrZero(i, 4) + ".pdf"; }
-  // The text of a PDF file that qpdf finds sound.
-  static std::string PdfText(const std::string& file) {
-    const std::string check = test::RunTool("qpdf --check '" + file + "' 2>&1");
-    EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos) << check;
-    return test::RunTool("pdftotext -layout '" + file + "' -");
-  }
+  static std::string PdfText(const std::string& file) { return test::PdfText(file); }
   // Whether the text holds the words, however the blanks between them came out.
   static bool Holds(const std::string& text, const std::string& words) {
     auto squeezed = [](const std::string& s) {
