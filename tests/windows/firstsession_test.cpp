@@ -145,8 +145,8 @@ TEST_F(FirstSessionTest, ANewClubItsMemberAndCompetitionAreThereAfterARestart) {
 
     // Season 1: its files are made.
     window.Action("s01")->trigger();
-    EXPECT_EQ(window.DataStatus(), U("Klubb: Sjövalla FK Säsong:  1"));
-    ASSERT_TRUE(window.Action("mnuTavlingar")->isEnabled());
+    EXPECT_EQ(window.DataStatus(), U("Klubb: Sjövalla FK Säsong:  1 <inga medlemmar inmatade>"));
+    EXPECT_FALSE(window.Action("mnuTavlingar")->isEnabled());  // a competition needs members
     test::Screenshot(window, "mainwindow-club-" + std::to_string(test::ShotScale()));
 
     // A member, entered in the member register and printed from it.
@@ -170,6 +170,8 @@ TEST_F(FirstSessionTest, ANewClubItsMemberAndCompetitionAreThereAfterARestart) {
     window.Action("mnuMedlReg")->trigger();
     ASSERT_TRUE(member_done);
     EXPECT_EQ(MedlCount(), 1);
+    EXPECT_EQ(window.DataStatus(), U("Klubb: Sjövalla FK Säsong:  1"));
+    ASSERT_TRUE(window.Action("mnuTavlingar")->isEnabled());
 
     const std::string pdf = pdf_folder_ + "/utskrift-0001.pdf";
     ASSERT_TRUE(std::filesystem::exists(pdf));
@@ -231,6 +233,7 @@ TEST_F(FirstSessionTest, ANewClubItsMemberAndCompetitionAreThereAfterARestart) {
     EXPECT_EQ(window.PanelValue("datadirstatusbar"), QString::fromStdString(folder));
     EXPECT_EQ(window.DataStatus(), U("Klubb: Sjövalla FK Säsong:  1"));
     EXPECT_TRUE(window.Action("s01")->isChecked());
+    test::Screenshot(window, "mainwindow-restarted-" + std::to_string(test::ShotScale()));
     const QStringList members = RegisterLines(window, "mnuMedlReg");
     ASSERT_EQ(members.size(), 1);
     EXPECT_TRUE(members[0].contains(U("Öberg"))) << members[0].toStdString();
