@@ -188,15 +188,7 @@ TEST_F(FirstSessionTest, ANewClubItsMemberAndCompetitionAreThereAfterARestart) {
         Child<QLineEdit>(*dlg, "edTvlDatum")->selectAll();
         Type(Child<QLineEdit>(*dlg, "edTvlDatum"), "2024-04-20");
         WhenShows("anmDlg1", [&](QWidget* grid) {
-          WhenShows("EPickForm", [](QWidget* pick) {
-            Child<QPushButton>(*pick, "allbtn")->click();
-            Child<QPushButton>(*pick, "okBtn")->click();
-          });
-          Child<QPushButton>(*grid, "btnMedlPick")->click();
-          auto* table = Child<QTableView>(*grid, "StringGrid1");
-          // The editor waits on the class of the new entry.
-          EXPECT_TRUE(test::WaitFor([table] { return table->viewport()->findChild<QLineEdit*>() != nullptr; }));
-          if (QLineEdit* editor = table->viewport()->findChild<QLineEdit*>()) Key(editor, Qt::Key_Return);
+          QTableView* table = test::PickAllMembersInto(*grid);
           EXPECT_EQ(table->model()->index(0, 1).data().toString(), U("Öberg"));
           Child<QPushButton>(*grid, "BitBtn1")->click();
           entry_done = true;
