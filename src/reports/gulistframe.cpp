@@ -16,6 +16,23 @@ const std::string& MemberPickTitle() {
   return title;
 }
 
+const std::string& CompetitionPickTitle() {
+  static const std::string title = W("Välj tävling(ar)");
+  return title;
+}
+
+int ForEachPicked(TEPick& pick, const std::function<bool(std::int32_t rec)>& visit) {
+  int visited = 0;
+  for (int i = 0;; ++i) {
+    const std::int32_t rec = pick.GetPickData(i);
+    if (rec < 0) break;
+    if (rec == 0) continue;
+    ++visited;
+    if (!visit(rec)) break;
+  }
+  return visited;
+}
+
 ParkedMemberFilter::ParkedMemberFilter(int mode, bool onlyWithClass) {
   SaveFilter(mode);
   if (onlyWithClass) CurInfo.xfilter[kOnlyWithClass] = true;

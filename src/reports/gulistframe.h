@@ -13,10 +13,11 @@
 //   }                                                // the filter comes back here
 //
 // Reports do not reach the pick lists themselves (they are windows): the
-// caller hands in a MemberPicker, the pick list of gupick32 in the program
-// (MedlPicker) or a test's own.
+// caller hands in a MemberPicker or a CompetitionPicker, the pick lists of
+// gupick32 in the program (MedlPicker, AnmPicker) or a test's own.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -47,6 +48,28 @@ using MemberPicker =
 
 // "Välj medlem(mar)", the caption of every member pick of the lists.
 const std::string& MemberPickTitle();
+
+// The options of a competition pick list, as TAnmPick::InitA takes them.
+struct CompetitionPickOptions {
+  bool multi = true;
+  bool datum = false;     // only competitions on or after today
+  bool xonly = false;     // only competitions with entries
+  std::int32_t skod = 0;  // sort code (gupick32.h)
+  friend bool operator==(const CompetitionPickOptions&, const CompetitionPickOptions&) = default;
+};
+
+// The same for competitions: CurAnm with CurLag holds picked competition i
+// after GetPickData(i).
+using CompetitionPicker =
+    std::function<std::unique_ptr<TEPick>(WindowHandle owner, std::string_view title, const CompetitionPickOptions&)>;
+
+// "Välj tävling(ar)", the caption of the competition picks of the lists.
+const std::string& CompetitionPickTitle();
+
+// Walks the picked records (GetPickData 0, 1, ...; a record number of 0 is
+// passed over) until the pick ends or visit answers false. The number of
+// records visited.
+int ForEachPicked(TEPick& pick, const std::function<bool(std::int32_t rec)>& visit);
 
 // Parks the club's member filter for the life of the object (SaveFilter
 // with the mode: 0 keeps the sort order, 1 clears it too) and, with

@@ -1,5 +1,6 @@
 #include "reports/guprinta.h"
 
+#include <initializer_list>
 #include <string>
 
 #include "base/codepage.h"
@@ -9,6 +10,7 @@
 #include "model/gubuffers.h"
 #include "model/gumisc.h"
 #include "reports/gureport.h"
+#include "reports/guprinti.h"
 
 namespace medl {
 namespace {
@@ -432,6 +434,104 @@ void PrintMedlAnmRader(int mode, const persanmRec& entry, double fee, double& lo
   PrintAt(10, second + MemberResultText(entry));
   PrintEndLine();
   PrintPopFont();
+}
+
+// ---- Entry labels and slips ---------------------------------------------------------
+
+namespace {
+
+constexpr int kSumCell = 17;
+constexpr std::size_t kSumLineMax = 78;
+
+// Lines of a slip message, each ending in CR LF, capped as the slip holds.
+class SlipLines {
+ public:
+  explicit SlipLines(std::string& text) : text_(text) {}
+  void operator()(std::string_view line) { AppendSlipLine(text_, line); }
+
+ private:
+  std::string& text_;
+};
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+void ClubGiroLines(SlipLines& line, std::string_view first) {
+  line(first);
+  line("PG:" + CurInfo.EgetPG.str() + ", BG:" + CurInfo.EgetBG.str());
+}
+
+std::string SumCell(std::string_view text, char fill = ' ') { return PadStr(text, fill, kSumCell); }
+
+std::string SumRow(std::initializer_list<std::string> cells) {
+  std::string row;
+  for (const std::string& cell : cells) row += (row.empty() ? "" : " ") + cell;
+  return row.substr(0, kSumLineMax);
+}
+
+}  // namespace
+
+void FormAnmAdress(LabelText& text) {
+  constexpr std::size_t kLabelMax = LabelText::kCapacity;
+  std::string t;
+  AppendCapped(t, CurAnm.Arr, kLabelMax);
+  for (int k = 1; k <= 3; ++k) {
+    AppendCapped(t, "\r", kLabelMax);
+    AppendCapped(t, CurAnm.adress[k], kLabelMax);
+  }
+  text = t;
+}
+
+GiroSlipText AnmGiroText(const persanmRec& entry, double fee) {
+  GiroSlipText slip;
+  SlipLines line(slip.gtxt);
+  ClubGiroLines(line, Quoted(CurAnm.Arr) + "/ " + CurAnm.Tvl.str() + " " + CurAnm.tDatum.str());
+  line("");
+  line("Klass : " + Quoted(entry.klass));
+  line("Anmavg: " + RealStr2(fee, 7));
+  for (int i = 1; i <= 3; ++i)
+    line(entry.logi[i] ? "Extra" + std::to_string(i) + " :" + RealStr2(CurAnm.logi[i], 7) : std::string());
+  line("Extra4 :");
+  line(entry.eavgflag != 0 ? W("Efteranmäld") : std::string());
+  slip.gadrtxt = FormMedlGiroAdress();
+  return slip;
+}
+
+bool FormAnmGiro(const persanmRec& entry, double fee) {
+  return PrintGiroSlipText(AnmGiroText(entry, fee), CurInfo.postgiromode);
+}
+
+GiroSlipText MedlAnmSummaText(const EntrySums& sums) {
+  GiroSlipText slip;
+  SlipLines line(slip.gtxt);
+  ClubGiroLines(line, Quoted(CurInfo.Klubb));
+  const std::string notStarted = Quoted("ej start");
+  const Tgirotyp kind = CurInfo.postgiromode;
+  if (kind == Tgirotyp::plusgiro || kind == Tgirotyp::postgiro || kind == Tgirotyp::postgiro1) {
+    const auto group = [&line](const std::string& caption, const EntryGroup& g) {
+      line("");
+      line(caption + IntStr(g.count, 4));
+      line(W("Anmälningsavgift  : ") + RealStr2(g.fees, 7));
+      line("Logi mm           : " + RealStr2(g.extras, 7));
+    };
+    group(W("Antal anmälningar : "), sums.all);
+    group("Antal " + notStarted + "  : ", sums.notStarted);
+    group("Antal efteranm... : ", sums.late);
+  } else if (kind == Tgirotyp::bankgiro || kind == Tgirotyp::bankgiro1) {
+    line(SumRow({SumCell(""), SumCell("antal", '.'), SumCell("avgift", '.'), SumCell("logi", '.')}));
+    const auto row = [&line](const std::string& caption, const EntryGroup& g) {
+      line(SumRow({SumCell(caption), SumCell(IntStr(g.count, 4)), SumCell(RealStr2(g.fees, 7)),
+                   SumCell(RealStr2(g.extras, 7))}));
+    };
+    row(W("anmälningar"), sums.all);
+    row(notStarted, sums.notStarted);
+    row(W("efteranmäln."), sums.late);
+  }
+  slip.gadrtxt = FormMedlGiroAdress();
+  return slip;
+}
+
+bool FormMedlAnmSumma(const EntrySums& sums) {
+  return PrintGiroSlipText(MedlAnmSummaText(sums), CurInfo.postgiromode);
 }
 
 }  // namespace medl

@@ -27,6 +27,7 @@
 
 #include "base/ulktypes.h"
 #include "model/gudefs.h"
+#include "reports/gureport.h"
 
 namespace medl {
 
@@ -70,5 +71,49 @@ void PrintAnmBrevRedovisning(int extra1, int extra2, int extra3, bool otherClass
 // late whether the entry is late and notStarted whether it did not start.
 void PrintMedlAnmRader(int mode, const persanmRec& entry, double fee, double& logiSum, bool& late,
                        bool& notStarted);
+
+// ---- Entry labels and slips ---------------------------------------------------------
+
+// The organiser's label: Arr and address lines 1 to 3 of CurAnm, separated
+// by CR (line 4 is left out).
+void FormAnmAdress(LabelText& text);
+
+// The texts of the slip for one entry of the member in CurMedl to CurAnm:
+// the competition, the club's giro numbers, the class, the fee, the extras
+// booked with their prices, "Extra4 :" and the late mark, one line each
+// ending in CR LF; the payer is the member, the amount left empty.
+GiroSlipText AnmGiroText(const persanmRec& entry, double fee);
+// Prints it on the running slip job in the club's slip kind; false once
+// the job is cancelled.
+bool FormAnmGiro(const persanmRec& entry, double fee);
+
+// What one member (or the club, on the total slip) owes for the entries of
+// the picked competitions: all entries, those not started, the late ones.
+struct EntryGroup {
+  int count = 0;
+  double fees = 0;
+  double extras = 0;
+  EntryGroup& operator+=(const EntryGroup& o) {
+    count += o.count;
+    fees += o.fees;
+    extras += o.extras;
+    return *this;
+  }
+};
+struct EntrySums {
+  EntryGroup all, notStarted, late;
+  EntrySums& operator+=(const EntrySums& o) {
+    all += o.all;
+    notStarted += o.notStarted;
+    late += o.late;
+    return *this;
+  }
+};
+// The slip texts of those sums for the member in CurMedl: the club and its
+// giro numbers, then the figures in the layout of the club's slip kind
+// (plus- and postgiro one figure a line, bankgiro a table).
+GiroSlipText MedlAnmSummaText(const EntrySums& sums);
+// Prints it on the running slip job in the club's slip kind.
+bool FormMedlAnmSumma(const EntrySums& sums);
 
 }  // namespace medl

@@ -30,7 +30,7 @@ class SlipMessage {
   // A line padded to 80 characters, then CR LF.
   void Line(std::string_view line) { AppendCapped(text_, PadSpaces(line, kSlipLineWidth) + kCrLf, kGiroTextMax); }
   // A line as it stands, then CR LF.
-  void Plain(std::string_view line) { AppendCapped(text_, std::string(line) + kCrLf, kGiroTextMax); }
+  void Plain(std::string_view line) { AppendSlipLine(text_, line); }
   // Writes at most 39 characters over characters 41 to 79 of text line n.
   void RightHalf(int n, std::string_view part) {
     const std::size_t at = (n - 1) * kSlipLineStride + kRightHalfAt;
@@ -102,6 +102,8 @@ GiroSlipText FormMedlGiro(int kind) {
   slip.gadrtxt = FormMedlGiroAdress();
   return slip;
 }
+
+bool MedlGiro(Tgirotyp kind) { return PrintGiroSlipText(FormMedlGiro(static_cast<int>(kind)), kind); }
 
 void PrintMedlRapport(int layout) {
   const MedlRec& m = CurMedl;

@@ -37,6 +37,16 @@ std::string FormMedlGiroAdress();
 // fee is 0.
 GiroSlipText FormMedlGiro(int kind);
 
+// One member-fee slip of the current member printed on the running slip
+// job: FormMedlGiro and GiroPrintSlip in the same kind (0, 1, 2, 3, 4).
+// False once the job is cancelled.
+bool MedlGiro(Tgirotyp kind);
+inline bool MedlGiro0() { return MedlGiro(Tgirotyp::plusgiro); }
+inline bool MedlGiro1() { return MedlGiro(Tgirotyp::postgiro); }
+inline bool MedlGiro2() { return MedlGiro(Tgirotyp::postgiro1); }
+inline bool MedlGiro3() { return MedlGiro(Tgirotyp::bankgiro); }
+inline bool MedlGiro4() { return MedlGiro(Tgirotyp::bankgiro1); }
+
 // The member block of the member list: layout 1 all data in the small
 // font, any other the important data; two lines and a rule.
 void PrintMedlRapport(int layout);

@@ -135,11 +135,13 @@ std::string CompetitionDateText(const AnmRec& anm) {
   return (date.str().substr(0, 2) + anm.tDatum.str()).substr(0, kDateTextMax);
 }
 
-double MemberEntryFee(const persanmRec& slot) {
+double MemberEntryFee(const persanmRec& slot) { return MemberEntryFee(slot, CurMedl.aktiv); }
+
+double MemberEntryFee(const persanmRec& slot, std::string_view memberClass) {
   const double own = slot.avgift + slot.eavgift;
   if (own != 0) return own;
   std::uint8_t feeKind = 0;
-  return EntryFee(slot.eavgflag == fee::kLate ? 'E' : ' ', slot.klass, CurMedl.aktiv, feeKind);
+  return EntryFee(slot.eavgflag == fee::kLate ? 'E' : ' ', slot.klass, Strng8(memberClass), feeKind);
 }
 
 // ---- Label and payment-slip texts -------------------------------------------------------
@@ -147,6 +149,15 @@ double MemberEntryFee(const persanmRec& slot) {
 void AppendCapped(std::string& text, std::string_view more, std::size_t cap) {
   if (text.size() >= cap) return;
   text.append(more.substr(0, cap - text.size()));
+}
+
+void AppendSlipLine(std::string& gtxt, std::string_view line) {
+  AppendCapped(gtxt, std::string(line) + kCrLf, kGiroTextMax);
+}
+
+bool PrintGiroSlipText(const GiroSlipText& slip, Tgirotyp kind) {
+  GiroSetTexts(slip.gtxt, slip.gadrtxt, slip.AttBetala);
+  return GiroPrintSlip(kind);
 }
 
 // ---- Lines of fields ----------------------------------------------------------------------

@@ -104,6 +104,8 @@ std::string CompetitionDateText(const AnmRec& anm);
 // surcharge, or when they are 0 the fee of its class under CurAnm's fees,
 // late when the slot is, an open class charged by the member's class.
 double MemberEntryFee(const persanmRec& slot);
+// The same for a member of the class memberClass.
+double MemberEntryFee(const persanmRec& slot, std::string_view memberClass);
 
 // ---- Label and payment-slip texts -------------------------------------------------------
 
@@ -126,6 +128,13 @@ struct GiroSlipText {
 void AppendCapped(std::string& text, std::string_view more, std::size_t cap);
 
 inline constexpr const char* kCrLf = "\r\n";
+
+// Appends a line of a slip's message and CR LF, as far as the cap allows.
+void AppendSlipLine(std::string& gtxt, std::string_view line);
+
+// Puts the texts into the current slip (CurGiro) and prints it in the
+// layout of the kind; false once the job is cancelled.
+bool PrintGiroSlipText(const GiroSlipText& slip, Tgirotyp kind);
 
 // ---- Lines of fields ----------------------------------------------------------------------
 

@@ -17,6 +17,7 @@
 #include "model/gurecords.h"
 #include "reports/gulistanm.h"
 #include "reports/gulistklass.h"
+#include "reports/gulistmedl.h"
 #include "reports/guprinta.h"
 #include "windows/guinfoform.h"
 #include "windows/gumainform.h"
@@ -115,6 +116,13 @@ const std::vector<NamedHandler>& Handlers() {
       {"skickaEmailClick", [](TMainForm& f) { ShowSendEmailForm(f.Owner()); }},
       {"resventuraClick", [](TMainForm& f) { ExportResultatVentura(f.Owner()); }},
       {"reshtmlClick", [](TMainForm& f) { ExportResultatHtml(f.Owner()); }},
+      {"allauppgifter1Click", [](TMainForm& f) { PrintMedlLista(f.Owner(), MedlPicker(), 1); }},
+      {"viktigauppgifter1Click", [](TMainForm& f) { PrintMedlLista(f.Owner(), MedlPicker(), 2); }},
+      {"etiketter1Click", [](TMainForm& f) { PrintMedlEtiketter(f.Owner(), MedlPicker()); }},
+      {"giromedlemsavgifter1Click", [](TMainForm& f) { PrintMedlAvgGiro(f.Owner(), MedlPicker()); }},
+      {"etiketter2Click", [](TMainForm& f) { PrintAnmEtiketter(f.Owner(), AnmPicker()); }},
+      {"girotvling1Click", [](TMainForm& f) { PrintTvlGiro(f.Owner(), AnmPicker()); }},
+      {"giromedlem1Click", [](TMainForm& f) { PrintMedlTvlGiro(f.Owner(), MedlPicker(), AnmPicker()); }},
   };
   return table;
 }

@@ -343,4 +343,10 @@ void InstallClubPicks() {
   });
 }
 
+CompetitionPicker AnmPicker() {
+  return [](WindowHandle owner, std::string_view title, const CompetitionPickOptions& o) -> std::unique_ptr<TEPick> {
+    return TAnmPick::InitA(owner, title, o.multi, o.datum, o.xonly, o.skod);
+  };
+}
+
 }  // namespace medl

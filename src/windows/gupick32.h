@@ -86,8 +86,9 @@ class TAnmPick : public TEPick {
 // letter tDatum may have).
 std::string CompetitionDateText();
 
-// TMedlPick as the member pick of the printed lists.
+// TMedlPick and TAnmPick as the pickers of the printed lists.
 MemberPicker MedlPicker();
+CompetitionPicker AnmPicker();
 // Makes these the pick lists that the reports and exports open
 // (forms/clubpicks.h). The main window does it when it is made.
 void InstallClubPicks();

@@ -321,7 +321,7 @@ TEST_F(ResultExportTest, AnOrganiserWhoseAddressIsNoWebAddressStandsWithoutALink
 
 TEST_F(ResultExportTest, ChromiumShowsTheWinnerInBoldAndAMarkupNameAsText) {
   const std::string chromium = test::FindProgram("chromium");
-  if (chromium.empty()) GTEST_SKIP() << "chromium is not installed (scripts/setup.sh)";
+  MEDL_NEED_TOOL(!chromium.empty(), "chromium is not installed (scripts/setup.sh)");
   Season();
   test::CompetitionsPicked({night_, plain_, relay_}, asked_);
   const std::string page = dir_.File("bors.htm");

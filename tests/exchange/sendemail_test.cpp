@@ -297,7 +297,7 @@ TEST_F(SendTest, ABackgroundSendReportsOnTheMainThreadInOrderAndSendsACopy) {
 class LoopbackSendTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!test::SmtpTestToolsInstalled()) GTEST_SKIP() << "python3-aiosmtpd and openssl are needed (scripts/setup.sh)";
+    MEDL_NEED_TOOL(test::SmtpTestToolsInstalled(), "python3-aiosmtpd and openssl are needed (scripts/setup.sh)");
     ASSERT_TRUE(ca_.ok());
     mail_.SetRetryPause(std::chrono::milliseconds(50));
     mail_.Clear();

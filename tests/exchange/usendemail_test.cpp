@@ -318,7 +318,7 @@ class MailListTest : public SendEmailFormTest {
 };
 
 TEST_F(MailListTest, ThreePicksOneWithRecordZeroGoAsOneMessageToTheTwoMembersInBcc) {
-  if (!test::SmtpTestToolsInstalled()) GTEST_SKIP() << "python3-aiosmtpd and openssl are needed (scripts/setup.sh)";
+  MEDL_NEED_TOOL(test::SmtpTestToolsInstalled(), "python3-aiosmtpd and openssl are needed (scripts/setup.sh)");
   SetSmtpTransport(nullptr);  // the real connection
   test::TempDir certs;
   test::TestCa ca(certs, "club");

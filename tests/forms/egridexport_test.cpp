@@ -86,7 +86,7 @@ TEST_F(GridExportTest, MemberDataIsEscapedAndTheLetterRuleAppliedWithoutACut) {
 }
 
 TEST_F(GridExportTest, ChromiumShowsTheRowsOfTheClubsPage) {
-  if (!test::HaveTool("chromium")) GTEST_SKIP() << "chromium is not installed";
+  MEDL_NEED_TOOL(test::HaveTool("chromium"), "chromium is not installed (scripts/setup.sh)");
   MemberList();
   const std::string path = Choose("medlemmar.htm");
   GridFilling()->HtmClick();

@@ -436,3 +436,99 @@ TEST_F(EntryLines, MemberEntryLinesPrintInMode1AndMeasureInEveryMode) {
 
 }  // namespace
 }  // namespace medl
+
+namespace medl {
+namespace {
+
+class EntrySlipTexts : public test::ReportTest {
+ protected:
+  void SetUp() override {
+    ReportTest::SetUp();
+    CurInfo.EgetPG = "12345-6";
+    CurInfo.EgetBG = "987-6543";
+    ClearAnmRec();
+    CurAnm.Arr = "Mora OK";
+    CurAnm.Tvl = "Vasakavlen";
+    CurAnm.tDatum = "24-05-25";
+    CurAnm.adress[1] = W("Skogsvägen 1");
+    CurAnm.adress[2] = "";
+    CurAnm.adress[3] = "792 00 Mora";
+    CurAnm.adress[4] = "Sverige";
+    CurAnm.logi[1] = 200;
+    CurAnm.logi[2] = 50;
+    CurAnm.logi[3] = 35.5;
+    ClearMedlRec();
+    CurMedl.firstname = "Bo";
+    CurMedl.lastname = "Alm";
+    CurMedl.adress = "Storgatan 5";
+    CurMedl.postnr = "123 45";
+    CurMedl.ort = "Orsa";
+  }
+};
+
+TEST_F(EntrySlipTexts, AnOrganisersLabelHasFourLinesWithoutAddressLine4) {
+  LabelText text;
+  FormAnmAdress(text);
+  EXPECT_EQ(text, W("Mora OK\rSkogsvägen 1\r\r792 00 Mora"));
+  CurAnm.Arr = std::string(30, 'A');
+  for (int k = 1; k <= 3; ++k) CurAnm.adress[k] = std::string(22, 'x');
+  FormAnmAdress(text);
+  EXPECT_EQ(text.size(), 30u + 3 * 23);
+}
+
+TEST_F(EntrySlipTexts, AnEntrySlipListsTheExtrasBookedAndTheLateMark) {
+  persanmRec entry;
+  entry.klass = "H21";
+  entry.logi[1] = true;
+  entry.logi[3] = true;
+  entry.eavgflag = fee::kLate;
+  const GiroSlipText slip = AnmGiroText(entry, 120);
+  EXPECT_EQ(slip.gtxt, W("\"Mora OK\"/ Vasakavlen 24-05-25\r\n"
+                         "PG:12345-6, BG:987-6543\r\n"
+                         "\r\n"
+                         "Klass : \"H21\"\r\n"
+                         "Anmavg:  120.00\r\n"
+                         "Extra1 : 200.00\r\n"
+                         "\r\n"
+                         "Extra3 :  35.50\r\n"
+                         "Extra4 :\r\n"
+                         "Efteranmäld\r\n"));
+  EXPECT_EQ(slip.gadrtxt, "Bo Alm\r\nStorgatan 5\r\n123 45 Orsa\r\n");
+  EXPECT_EQ(slip.AttBetala, "");
+  entry.eavgflag = fee::kOrdinary;
+  EXPECT_TRUE(AnmGiroText(entry, 120).gtxt.ends_with("Extra4 :\r\n\r\n"));
+}
+
+TEST_F(EntrySlipTexts, TheSumSlipListsFiguresForPlusAndPostgiroAndATableForBankgiro) {
+  const EntrySums sums{{3, 350, 200}, {1, 100, 0}, {1, 150, 50}};
+  CurInfo.Klubb = "OK Orion";
+  CurInfo.postgiromode = Tgirotyp::postgiro;
+  EXPECT_EQ(MedlAnmSummaText(sums).gtxt, W("\"OK Orion\"\r\n"
+                                           "PG:12345-6, BG:987-6543\r\n"
+                                           "\r\n"
+                                           "Antal anmälningar :    3\r\n"
+                                           "Anmälningsavgift  :  350.00\r\n"
+                                           "Logi mm           :  200.00\r\n"
+                                           "\r\n"
+                                           "Antal \"ej start\"  :    1\r\n"
+                                           "Anmälningsavgift  :  100.00\r\n"
+                                           "Logi mm           :    0.00\r\n"
+                                           "\r\n"
+                                           "Antal efteranm... :    1\r\n"
+                                           "Anmälningsavgift  :  150.00\r\n"
+                                           "Logi mm           :   50.00\r\n"));
+  for (Tgirotyp kind : {Tgirotyp::bankgiro, Tgirotyp::bankgiro1}) {
+    CurInfo.postgiromode = kind;
+    const std::string cells = std::string(17, ' ') + " antal............ avgift........... logi.............\r\n";
+    EXPECT_EQ(MedlAnmSummaText(sums).gtxt,
+              W("\"OK Orion\"\r\nPG:12345-6, BG:987-6543\r\n") + cells +
+                  W("anmälningar          3               350.00            200.00          \r\n"
+                    "\"ej start\"           1               100.00              0.00          \r\n"
+                    "efteranmäln.         1               150.00             50.00          \r\n"));
+  }
+  CurInfo.postgiromode = static_cast<Tgirotyp>(9);
+  EXPECT_EQ(MedlAnmSummaText(sums).gtxt, "\"OK Orion\"\r\nPG:12345-6, BG:987-6543\r\n");
+}
+
+}  // namespace
+}  // namespace medl

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace medl::test {
 
@@ -66,6 +67,11 @@ bool HaveTool(const std::string& name) {
   int status = -1;
   RunTool("command -v " + ShellQuote(name) + " >/dev/null 2>&1", &status);
   return status == 0;
+}
+
+bool ToolsRequired() {
+  const char* required = std::getenv("MEDL_REQUIRE_TOOLS");
+  return required && std::string_view(required) == "1";
 }
 
 KeptWorkingDirectory::KeptWorkingDirectory() {

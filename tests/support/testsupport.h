@@ -34,6 +34,19 @@ std::string RunTool(const std::string& command, int* exit_status = nullptr);
 std::string ShellQuote(std::string_view text);
 // Whether a program of that name is on the PATH.
 bool HaveTool(const std::string& name);
+// Whether this run must have every tool the tests use (MEDL_REQUIRE_TOOLS=1,
+// as scripts/test.sh sets it): then a missing tool fails its tests instead
+// of skipping them, so that a run without them never passes as complete.
+bool ToolsRequired();
+// Leaves the test when what it needs is not installed: skipped, or failed
+// when ToolsRequired().
+#define MEDL_NEED_TOOL(installed, why)                          \
+  do {                                                          \
+    if (!(installed)) {                                         \
+      if (::medl::test::ToolsRequired()) FAIL() << (why);        \
+      GTEST_SKIP() << (why);                                    \
+    }                                                           \
+  } while (0)
 
 // Puts the working folder back as it was when the object was made.
 class KeptWorkingDirectory {

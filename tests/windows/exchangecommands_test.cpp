@@ -314,7 +314,7 @@ TEST_F(ExchangeCommandsTest, HostileTextsComeBackThroughTheExchangeFileAsItCanHo
 }
 
 TEST_F(ExchangeCommandsTest, TheSqlScriptsLoadIntoAStrictServerAndTheValuesComeBackByteForByte) {
-  if (!test::MariaDbServer::Installed()) GTEST_SKIP() << "no MariaDB server installed";
+  MEDL_NEED_TOOL(test::MariaDbServer::Installed(), "no MariaDB server installed (scripts/setup.sh)");
   NewHome("alfa", W("Järfälla OK"), HostileMembers());
   CurInfo.Klubb = "Klubb'); DROP TABLE m; --\\";
   CurInfo.adress[3] = W("Ö, \\\"x\" ");

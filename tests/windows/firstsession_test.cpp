@@ -38,7 +38,7 @@
 #include "windows/gumainformview.h"
 #include "windows/gumedlform.h"
 #include "windows/modelclubdata.h"
-#include "windows/pdfprinting.h"
+#include "windows/pdfcommandtest.h"
 #include "windows/qtuser.h"
 #include "windows/qtwindowviews.h"
 
@@ -52,13 +52,10 @@ using test::WhenShows;
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-class FirstSessionTest : public ::testing::Test {
+class FirstSessionTest : public test::PdfCommandTest {
  protected:
   void SetUp() override {
-    ResetProcess();
-    SetUserFolders(dir_.path() + "/config", dir_.path() + "/docs");
-    SetRandom(&random_);
-    test::UsePdfPrinting(printers_, pdf_folder_);
+    PdfCommandTest::SetUp();
     InstallQtFormViews();
     InstallQtWindowViews();
   }
@@ -67,17 +64,7 @@ class FirstSessionTest : public ::testing::Test {
     SetViewMaker<TInfoDlgForm>({});
     SetViewMaker<TmedlDlg>({});
     test::ForgetCompetitionViews();
-    test::StopPdfPrinting();
-    SetRandom(nullptr);
-    SetUserFolders("", "");
-    ResetProcess();
-  }
-  // What a program that ends leaves behind: only its files.
-  static void ResetProcess() {
-    test::ResetClubDataState();
-    ResetMainFormState();
-    ResetSmallState();
-    FormScale = 100;
+    PdfCommandTest::TearDown();
   }
 
   // The lines of the register window that the menu item opens, read as the
@@ -93,13 +80,7 @@ class FirstSessionTest : public ::testing::Test {
     return lines;
   }
 
-  QApplication& app_ = test::App();
   test::KeptWorkingDirectory cwd_;
-  test::TempDir dir_;
-  std::string pdf_folder_ = dir_.path() + "/pdf";
-  ScopedTestServices services_;
-  ScriptedRandom random_;
-  ScriptedPrinters printers_;
 };
 
 TEST_F(FirstSessionTest, ANewClubItsMemberAndCompetitionAreThereAfterARestart) {
@@ -175,7 +156,7 @@ TEST_F(FirstSessionTest, ANewClubItsMemberAndCompetitionAreThereAfterARestart) {
 
     const std::string pdf = pdf_folder_ + "/utskrift-0001.pdf";
     ASSERT_TRUE(std::filesystem::exists(pdf));
-    const std::string text = test::PdfText(pdf);
+    const std::string text = PdfText(pdf);
     EXPECT_NE(text.find("medlemsregister"), std::string::npos) << text;
     EXPECT_NE(text.find("Öberg"), std::string::npos) << text;
     EXPECT_NE(text.find("Åsa"), std::string::npos) << text;

@@ -28,7 +28,7 @@
 #include "windows/gumainform.h"
 #include "windows/gusorterform.h"
 #include "windows/modelclubdata.h"
-#include "windows/pdfprinting.h"
+#include "windows/pdfcommandtest.h"
 
 namespace medl {
 namespace {
@@ -41,30 +41,12 @@ struct Runner {
   const char* persnr = "750101-1234";
 };
 
-class MemberReportCommands : public ::testing::Test {
+class MemberReportCommands : public test::PdfCommandTest {
  protected:
   void SetUp() override {
-    ResetProcess();
-    SetUserFolders(dir_.path() + "/config", dir_.path() + "/docs");
-    SetRandom(&random_);
-    test::UsePdfPrinting(printers_, pdf_folder_);
+    PdfCommandTest::SetUp();
     data_path_ = dir_.path() + "/docs/Vorp/data";
     std::filesystem::create_directories(data_path_);
-    services_.clock.Set({2024, 5, 16, 4, 8, 30, 5, 0});
-  }
-  void TearDown() override {
-    if (form_) form_->FormDestroy();
-    form_.reset();
-    test::StopPdfPrinting();
-    SetRandom(nullptr);
-    SetUserFolders("", "");
-    ResetProcess();
-  }
-  static void ResetProcess() {
-    test::ResetClubDataState();
-    ResetMainFormState();
-    ResetSmallState();
-    FormScale = 100;
   }
 
   // A club with these members and, in season 1, competitions whose entries
@@ -108,18 +90,11 @@ class MemberReportCommands : public ::testing::Test {
       AnmStore(true, n);
       ASSERT_TRUE(IsamOK);
     }
-    CloseMemberFile();
-    CloseRegister();
-    DoneRecords();
-    ResetProcess();
+    CloseClubFiles();
   }
 
   void Start() {
-    view_ = std::make_unique<test::FakeMainView>();
-    data_ = std::make_unique<ModelClubData>();
-    form_ = std::make_unique<TMainForm>(*view_, *data_);
-    form_->FormCreate();
-    form_->Command("v00");
+    StartMainWindow();
     ASSERT_TRUE(MedlOpen);
   }
 
@@ -139,26 +114,6 @@ class MemberReportCommands : public ::testing::Test {
     for (int i = before + 1; i <= PdfCount(); ++i) files.push_back(PdfFile(i));
     return files;
   }
-  int PdfCount() const {
-    if (!std::filesystem::exists(pdf_folder_)) return 0;
-    return static_cast<int>(std::distance(std::filesystem::directory_iterator(pdf_folder_), {}));
-  }
-  std::string PdfFile(int i) const { return pdf_folder_ + "/utskrift-" + IntStrZero(i, 4) + ".pdf"; }
-  static std::string PdfText(const std::string& file) { return test::PdfText(file); }
-  // Whether the text holds the words, however the blanks between them came out.
-  static bool Holds(const std::string& text, const std::string& words) {
-    auto squeezed = [](const std::string& s) {
-      std::string out;
-      for (char c : s) {
-        const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\f';
-        if (!blank) out += c;
-        else if (!out.empty() && out.back() != ' ') out += ' ';
-      }
-      return out;
-    };
-    return squeezed(text).find(squeezed(words)) != std::string::npos;
-  }
-
   MedlRec Read(std::int32_t n) {
     bool found = false;
     bool eof = false;
@@ -167,18 +122,9 @@ class MemberReportCommands : public ::testing::Test {
     return CurMedl;
   }
 
-  QApplication& app_ = test::App();
   test::KeptWorkingDirectory cwd_;
-  test::TempDir dir_;
   std::string data_path_;
-  std::string pdf_folder_ = dir_.path() + "/pdf";
-  ScopedTestServices services_;
-  ScriptedRandom random_;
-  ScriptedPrinters printers_;
   std::vector<std::int32_t> members_;
-  std::unique_ptr<test::FakeMainView> view_;
-  std::unique_ptr<ModelClubData> data_;
-  std::unique_ptr<TMainForm> form_;
 };
 
 TEST_F(MemberReportCommands, EveryMemberReportPrintsToPdfFromTheMainWindow) {

@@ -1,0 +1,115 @@
+// The printed member list of a full club (1,599 members), both layouts,
+// every member picked: once onto the recording surface (the list itself:
+// the walk, the text layout and the print engine, no output), once to a
+// PDF file through the Qt surface; the difference is what the PDF writer
+// takes. Prints the median time of each. Run by hand; see README.md.
+//
+//   listbench [--rounds R] [--dir FOLDER] [--keep]
+#include <QApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/glodefs.h"
+#include "base/printers.h"
+#include "base/prsetup.h"
+#include "base/services.h"
+#include "forms/ewrite32.h"
+#include "forms/printsurface.h"
+#include "forms/recordingsurface.h"
+#include "fullclub.h"
+#include "machine.h"
+#include "model/gumedlfile.h"
+#include "model/gurecords.h"
+#include "reports/gulistmedl.h"
+#include "windows/gupick32.h"
+
+namespace medl::bench {
+namespace {
+
+constexpr const char* kPrinter = "Benchskrivare";
+
+// A4 portrait on the bench printer, 25 mm left, 10 mm top and bottom, the
+// fonts of the printout set-ups.
+PrinterSetupRec BenchSetup() {
+  PrinterSetupRec s;
+  s.Valid = 1;
+  s.Device = kPrinter;
+  s.DevMode = MakeDevMode(kPrinter, devmode::kPortrait, devmode::kPaperA4);
+  s.PageSetup = MakePageSetup();
+  s.SetPageMargins({2500, 1000, 1000, 1000});
+  auto font = [](FontRec& f, int size) {
+    f.Name = "Arial";
+    f.Size = size;
+    f.Height = size;
+  };
+  font(s.LargeFont, 14);
+  font(s.MediumFont, 11);
+  font(s.SmallFont, 8);
+  return s;
+}
+
+// The member pick with every member picked and no dialog.
+MemberPicker EveryMember() {
+  return [](WindowHandle, std::string_view title, const MemberPickOptions& o) -> std::unique_ptr<TEPick> {
+    auto pick = TMedlPick::InitM(nullptr, title, false, true, o.sorter, false, false, false, false);
+    pick->OkExecute = true;  // the dialog cannot show here: as if "&Alla" and OK
+    return pick;
+  };
+}
+
+double Time(int rounds, const std::function<void()>& run) {
+  std::vector<double> times;
+  for (int r = 0; r < rounds; ++r) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  return Median(times);
+}
+
+int Run(int argc, char** argv) {
+  QApplication app(argc, argv);
+  ScopedTestServices services;  // no windows: the progress window is not shown
+  ScriptedPrinters printers;
+  printers.printers = {ScriptedPrinters::Printer(kPrinter)};
+  SetPrinters(&printers);
+  const FullClubRun run = StartFullClub("listbench", argc, argv, 5, services);
+  const int rounds = run.rounds;
+  CurPrEnv.Printer = BenchSetup();
+
+  std::printf("| member list | pages | recording surface (the list) | PDF file | PDF writer |\n");
+  std::printf("|---|---:|---:|---:|---:|\n");
+  const std::string pdf = run.folder + "/pdf";
+  for (int layout : {1, 2}) {
+    int pages = 0;
+    const double listed = Time(rounds, [&] {
+      ScopedRecordingSurfaces surfaces;
+      PrintMedlLista(nullptr, EveryMember(), layout);
+      pages = static_cast<int>(surfaces.jobs.back()->pages.size());
+    });
+    SetPrintSurfaces(nullptr);
+    SetPrintToPdfFolder(pdf);
+    const double written = Time(rounds, [&] { PrintMedlLista(nullptr, EveryMember(), layout); });
+    ClearPrintToPdfSetting();
+    std::uintmax_t bytes = 0;
+    for (const auto& f : std::filesystem::directory_iterator(pdf)) bytes = std::filesystem::file_size(f.path());
+    std::filesystem::remove_all(pdf);
+    std::printf("| %s (%.1f MB) | %d | %.1f ms | %.1f ms | %.1f ms |\n",
+                layout == 1 ? "\"alla uppgifter\"" : "\"viktiga uppgifter\"", bytes / 1e6, pages, listed, written,
+                written - listed);
+  }
+
+  EndFullClub(run);
+  SetPrinters(nullptr);
+  return 0;
+}
+
+}  // namespace
+}  // namespace medl::bench
+
+int main(int argc, char** argv) { return medl::bench::Run(argc, argv); }

@@ -1,0 +1,228 @@
+// The member lists, labels and fee slips of the "rapporter" menu chosen
+// through the main window's controller over a club in a temporary home,
+// picked in the real pick lists and printed to PDF files that qpdf and
+// poppler read back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/codepage.h"
+#include "base/emsgtxt.h"
+#include "base/esmall.h"
+#include "base/glodefs.h"
+#include "base/printers.h"
+#include "base/prsetup.h"
+#include "base/randomness.h"
+#include "base/userdirs.h"
+#include "exchange/guimport.h"
+#include "forms/emodal.h"
+#include "forms/epickform32.h"
+#include "forms/printsurface.h"
+#include "forms/qtapp.h"
+#include "model/clubdbfixture.h"
+#include "model/guanmfile.h"
+#include "model/gubuffers.h"
+#include "model/gumedlfile.h"
+#include "support/fakemainview.h"
+#include "support/testsupport.h"
+#include "windows/gufilterform.h"
+#include "windows/gumainform.h"
+#include "windows/gusorterform.h"
+#include "windows/modelclubdata.h"
+#include "windows/pdfcommandtest.h"
+
+namespace medl {
+namespace {
+
+class MemberListCommands : public test::PdfCommandTest {
+ protected:
+  // Club "OK Orion" with `members` members and, in season 2, competitions
+  // that the first `entered` members entered.
+  void MakeClub(int members, int competitions = 0, int entered = 0) {
+    const std::string data = dir_.File("docs/Vorp/data");
+    std::filesystem::create_directories(data);
+    test::MakeClubRegister(data, "OK Orion");  // written back with these when its member file closes
+    CurInfo.EgetPG = "12345-6";
+    CurInfo.EgetBG = "987-6543";
+    CurInfo.Category[1].Name = "SE";
+    CurInfo.Category[1].medlavg = 300;
+    std::vector<std::int32_t> recs;
+    for (int i = 0; i < members; ++i) {
+      ClearMedlRec();
+      CurMedl.lastname = "Namn" + IntStrZero(i + 1, 3);
+      CurMedl.firstname = i % 2 ? "Eva" : "Bo";
+      CurMedl.adress = "Gata " + std::to_string(i + 1);
+      CurMedl.postnr = "123 45";
+      CurMedl.ort = "Orsa";
+      CurMedl.persnr = "750101-1234";
+      CurMedl.avgkod = "SE";
+      CurMedl.aktiv = "H21";
+      std::int32_t n = 0;
+      MedlStore(true, n);
+      ASSERT_TRUE(IsamOK);
+      recs.push_back(n);
+    }
+    CurInfo.anmval = 2;
+    OpenCompetitionFiles(true);
+    for (int c = 0; c < competitions; ++c) {
+      ClearAnmRec();
+      CurAnm.tDatum = "24-06-" + IntStrZero(c + 1, 2);
+      CurAnm.Arr = "Mora OK";
+      CurAnm.Tvl = "Natt-OL";
+      CurAnm.avgo = 100;
+      for (int i = 0; i < entered; ++i) {
+        persanmRec& e = CurAnm.persAnm[i + 1];
+        e.prec = static_cast<std::int16_t>(recs[static_cast<std::size_t>(i)]);
+        e.lastname = "Namn" + IntStrZero(i + 1, 3);
+        e.firstname = i % 2 ? "Eva" : "Bo";
+        e.klass = "H21";
+        e.avgflag = fee::kOther;
+        e.avgift = 100;
+      }
+      CountCompetitionTotals();
+      std::int32_t n = 0;
+      AnmStore(true, n);
+      ASSERT_TRUE(IsamOK);
+    }
+    CloseClubFiles();
+    StartMainWindow();
+    form_->Command("s02");
+    ASSERT_TRUE(MedlOpen);
+    ASSERT_TRUE(SeasonOpen);
+    // Labels of 100 x 35 mm, two across, wide enough for the count label's line.
+    CurEtikettEnv.Across = 2;
+    CurEtikettEnv.Rows = 8;
+    CurEtikettEnv.LabelWidth = CurEtikettEnv.ColumnPitch = 1000;
+    CurEtikettEnv.LabelHeight = CurEtikettEnv.RowPitch = 350;
+    CurEtikettEnv.LeftMargin = 50;
+    CurEtikettEnv.TopMargin = 50;
+    CurEtikettEnv.Copies = 1;
+  }
+
+  // The set-up of the giro slips: one slip a page.
+  static void UseSlipSetup() {
+    CurEtikettEnv = DefaultEtikettEnv(kGiroSetup, CurEtikettEnv.Printer);
+    CurEtikettEnv.Copies = 1;
+  }
+  static constexpr int kGiroSetup = 10;
+
+  // Chooses the item with every record picked and the filter and sort
+  // dialogs left as they are; the PDF files it wrote, in order.
+  std::vector<std::string> Choose(const char* item, std::size_t picks = 1) {
+    EXPECT_TRUE(form_->State(item).enabled) << item;
+    ScopedViewScript<TEPickForm> pick([](TEPickForm& d) {
+      d.allbtnClick();
+      d.okBtnClick();
+    });
+    ScopedViewScript<TsorterDlg> sort([](TsorterDlg& d) { d.BitBtn1Click(); });
+    ScopedViewScript<TFilterDlg> filter([](TFilterDlg& d) { d.BitBtn1Click(); });
+    const int before = PdfCount();
+    ResetMsgState();
+    form_->Command(item);
+    EXPECT_EQ(pick.shown, picks) << item;
+    std::vector<std::string> files;
+    for (int i = before + 1; i <= PdfCount(); ++i) files.push_back(PdfFile(i));
+    return files;
+  }
+  static int Pages(const std::string& file) {
+    const std::string text = PdfText(file);
+    return static_cast<int>(std::count(text.begin(), text.end(), '\f'));
+  }
+  static int Count(const std::string& text, const std::string& words) {
+    const std::string t = Squeezed(text), w = Squeezed(words);
+    int n = 0;
+    for (std::size_t at = t.find(w); at != std::string::npos; at = t.find(w, at + 1)) ++n;
+    return n;
+  }
+};
+
+TEST_F(MemberListCommands, A200MemberListRunsToSeveralPagesWithItsFootAndContinuationHeading) {
+  MakeClub(200);
+  for (const char* item : {"allauppgifter1", "viktigauppgifter1"}) {
+    SCOPED_TRACE(item);
+    const std::vector<std::string> files = Choose(item);
+    ASSERT_EQ(files.size(), 1u);
+    const int pages = Pages(files[0]);
+    ASSERT_GE(pages, 3);
+    const std::string first = PdfText(files[0], 1);
+    EXPECT_TRUE(Holds(first, "medlemsrapport"));
+    EXPECT_TRUE(Holds(first, "\"medlemsrapport\" forts...")) << first;
+    EXPECT_TRUE(Holds(first, "2024-05-16")) << "the foot's date";
+    for (int p = 2; p <= pages; ++p) {
+      const std::string text = PdfText(files[0], p);
+      EXPECT_TRUE(Holds(text, "forts.. \"medlemsrapport\" sida: " + std::to_string(p))) << text;
+    }
+    const std::string last = PdfText(files[0], pages);
+    EXPECT_TRUE(Holds(last, "Antal utskrivna medlemmar:200")) << last;
+    EXPECT_EQ(Count(last, "forts..."), 0) << "the last foot has no forts...";
+    EXPECT_EQ(Count(PdfText(files[0]), "Namn"), 200);
+  }
+}
+
+TEST_F(MemberListCommands, MemberLabelsAllPickedEndWithTheCountLabelAndNoUrval) {
+  MakeClub(5);
+  const std::vector<std::string> files = Choose("etiketter1");
+  ASSERT_EQ(files.size(), 1u);
+  const std::string text = PdfText(files[0]);
+  EXPECT_TRUE(Holds(text, "Adresser. ..")) << text;
+  EXPECT_TRUE(Holds(text, "Namn005 Bo")) << text;
+  EXPECT_TRUE(Holds(text, "Utskrivna etiketter:  5 [  5]")) << text;
+  EXPECT_FALSE(Holds(text, "Urval.")) << text;
+}
+
+TEST_F(MemberListCommands, TwoMembersFeeSlipsOverTwoCompetitionsGiveThreeSlipsTheLastForTheTotal) {
+  MakeClub(2, 2, 2);
+  UseSlipSetup();
+  const std::vector<std::string> files = Choose("giromedlem1", 2);
+  ASSERT_EQ(files.size(), 1u);
+  ASSERT_EQ(Pages(files[0]), 3);
+  const std::string slips[] = {PdfText(files[0], 1), PdfText(files[0], 2), PdfText(files[0], 3)};
+  const char* const payers[] = {"Bo Namn001", "Eva Namn002", "Sammanlagt"};
+  const char* const counts[] = {"2", "2", "4"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(Holds(slips[i], payers[i])) << slips[i];
+    EXPECT_TRUE(Holds(slips[i], std::string("Antal anmälningar : ") + counts[i])) << slips[i];
+    EXPECT_TRUE(Holds(slips[i], "PG:12345-6, BG:987-6543")) << slips[i];
+    EXPECT_TRUE(Holds(slips[i], "OK Orion"));
+  }
+  EXPECT_TRUE(Holds(slips[2], "Anmälningsavgift : 400.00")) << slips[2];
+}
+
+TEST_F(MemberListCommands, EveryWiredItemPrintsFromTheMainWindow) {
+  MakeClub(3, 2, 3);
+  struct Item {
+    const char* name;
+    std::size_t picks;
+    std::vector<std::string> texts;
+  };
+  const std::vector<Item> items = {
+      {"allauppgifter1", 1, {"medlemsrapport", "Antal utskrivna medlemmar:  3"}},
+      {"viktigauppgifter1", 1, {"medlemsrapport", "Namn003"}},
+      {"etiketter1", 1, {"Adresser. ..", "Namn002 Eva", "Utskrivna etiketter:  3 [  3]"}},
+      {"giromedlemsavgifter1", 1, {"Medlavg: 300.00", "Eva Namn002"}},
+      {"etiketter2", 1, {"Anmälning", "Mora OK 24-06-01", "Mora OK 24-06-02", "Namn001 Bo"}},
+      {"girotvling1", 1, {"Anmavg:  100.00", "Bo Namn001"}},
+      {"giromedlem1", 2, {"Antal anmälningar :    2", "Sammanlagt "}},
+  };
+  const EtikettEnvRec labels = CurEtikettEnv;
+  for (const Item& item : items) {
+    SCOPED_TRACE(item.name);
+    if (std::string(item.name).starts_with("giro"))
+      UseSlipSetup();
+    else
+      CurEtikettEnv = labels;
+    const std::vector<std::string> files = Choose(item.name, item.picks);
+    ASSERT_EQ(files.size(), 1u);
+    const std::string text = PdfText(files[0]);
+    for (const std::string& words : item.texts) EXPECT_TRUE(Holds(text, words)) << words << "\n" << text;
+    EXPECT_EQ(MsgBuf.str(), "") << "nothing left to say";
+  }
+}
+
+}  // namespace
+}  // namespace medl

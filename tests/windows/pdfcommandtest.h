@@ -1,0 +1,117 @@
+// The fixture of the tests that choose printed lists through the main
+// window's controller: a temporary home, scripted services, randomness and
+// printers, every print job written by the Qt surfaces to numbered PDF
+// files in a folder of the test's own, a fixed date (Thursday 2024-05-16),
+// and the PDF files read back by qpdf and poppler.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "base/esmall.h"
+#include "base/glodefs.h"
+#include "base/printers.h"
+#include "base/randomness.h"
+#include "base/services.h"
+#include "base/userdirs.h"
+#include "forms/emainform.h"
+#include "forms/printsurface.h"
+#include "forms/qtapp.h"
+#include "model/clubdbfixture.h"
+#include "model/gurecords.h"
+#include "support/fakemainview.h"
+#include "support/testsupport.h"
+#include "windows/gumainform.h"
+#include "windows/modelclubdata.h"
+
+namespace medl::test {
+
+class PdfCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetProcess();
+    SetUserFolders(dir_.path() + "/config", dir_.path() + "/docs");
+    SetRandom(&random_);
+    printers_.printers = {ScriptedPrinters::Printer("Kontorsskrivare")};
+    printers_.default_index = 0;
+    SetPrinters(&printers_);
+    SetPrintSurfaces(nullptr);  // the Qt surfaces
+    SetPrintToPdfFolder(pdf_folder_);
+    services_.clock.Set({2024, 5, 16, 4, 8, 30, 5, 0});
+  }
+  void TearDown() override {
+    if (form_) form_->FormDestroy();
+    form_.reset();
+    ClearPrintToPdfSetting();
+    SetPrinters(nullptr);
+    SetRandom(nullptr);
+    SetUserFolders("", "");
+    ResetProcess();
+  }
+  static void ResetProcess() {
+    ResetClubDataState();
+    ResetMainFormState();
+    ResetSmallState();
+    FormScale = 100;
+  }
+
+  // Closes the files a test made, as at the end of a run.
+  static void CloseClubFiles() {
+    CloseMemberFile();
+    CloseRegister();
+    DoneRecords();
+    ResetProcess();
+  }
+  // Makes the main window over the files of the home and chooses the first club.
+  void StartMainWindow() {
+    view_ = std::make_unique<FakeMainView>();
+    data_ = std::make_unique<ModelClubData>();
+    form_ = std::make_unique<TMainForm>(*view_, *data_);
+    form_->FormCreate();
+    form_->Command("v00");
+  }
+
+  int PdfCount() const {
+    if (!std::filesystem::exists(pdf_folder_)) return 0;
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator(pdf_folder_), {}));
+  }
+  std::string PdfFile(int i) const { return pdf_folder_ + "/utskrift-" + IntStrZero(i, 4) + ".pdf"; }
+  // The text of page `page` (0: every page) of a PDF file that qpdf finds sound.
+  static std::string PdfText(const std::string& file, int page = 0) {
+    const std::string check = RunTool("qpdf --check " + ShellQuote(file) + " 2>&1");
+    EXPECT_NE(check.find("No syntax or stream encoding errors found"), std::string::npos) << check;
+    const std::string pages = page > 0 ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : "";
+    return RunTool("pdftotext -layout" + pages + " " + ShellQuote(file) + " -");
+  }
+  // The text with each run of blanks and line ends made one blank: the
+  // spaces of a line come back from the PDF only roughly.
+  static std::string Squeezed(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+      const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\f';
+      if (!blank) out += c;
+      else if (!out.empty() && out.back() != ' ') out += ' ';
+    }
+    return out;
+  }
+  // Whether the text holds the words, however the blanks between them came out.
+  static bool Holds(const std::string& text, const std::string& words) {
+    return Squeezed(text).find(Squeezed(words)) != std::string::npos;
+  }
+
+  QApplication& app_ = App();
+  TempDir dir_;
+  std::string pdf_folder_ = dir_.path() + "/pdf";
+  ScopedTestServices services_;
+  ScriptedRandom random_;
+  ScriptedPrinters printers_;
+  std::unique_ptr<FakeMainView> view_;
+  std::unique_ptr<ModelClubData> data_;
+  std::unique_ptr<TMainForm> form_;
+};
+
+}  // namespace medl::test
