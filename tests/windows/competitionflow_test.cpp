@@ -22,6 +22,7 @@
 #include "forms/eregform.h"
 #include "forms/qtapp.h"
 #include "forms/qtformviews.h"
+#include "windows/competitionviews.h"
 #include "windows/guanmform1.h"
 #include "windows/gulagform1.h"
 #include "windows/gumainformview.h"
@@ -57,13 +58,7 @@ class CompetitionFlowTest : public test::MainWindowClubTest {
     InstallQtWindowViews();
   }
   void TearDown() override {
-    SetViewMaker<TERegFormDlg>({});
-    SetViewMaker<TEPickForm>({});
-    SetViewMaker<TEdateDlg>({});
-    SetViewMaker<TadressDlg>({});
-    SetViewMaker<TtvlDlg>({});
-    SetViewMaker<TanmDlg1>({});
-    SetViewMaker<TlagAnmDlg1>({});
+    test::ForgetCompetitionViews();
     MainWindowClubTest::TearDown();
   }
 
@@ -90,15 +85,7 @@ TEST_F(CompetitionFlowTest, ACompetitionWithEntriesAndResultsIsEnteredFromTheMen
       tabell->setCurrentIndex(1);
       emit tabell->activated(1);  // "1.1 VM,NOM,SM,SSM,NM,landskamper"
       WhenShows("anmDlg1", [&](QWidget* grid) {
-        WhenShows("EPickForm", [](QWidget* pick) {
-          Child<QPushButton>(*pick, "allbtn")->click();
-          Child<QPushButton>(*pick, "okBtn")->click();
-        });
-        Child<QPushButton>(*grid, "btnMedlPick")->click();
-        auto* table = Child<QTableView>(*grid, "StringGrid1");
-        // The editor waits on the class of the first new entry.
-        EXPECT_TRUE(test::WaitFor([table] { return table->viewport()->findChild<QLineEdit*>() != nullptr; }));
-        if (QLineEdit* editor = table->viewport()->findChild<QLineEdit*>()) Key(editor, Qt::Key_Return);
+        QTableView* table = test::PickAllMembersInto(*grid);
         EXPECT_EQ(table->model()->index(2, 1).data().toString(), "Lind");
         TypeInCell(table, 1, 13, "06000");  // Berg: own time 60:00
         TypeInCell(table, 2, 13, "07001");  // Ek: 70:01
