@@ -26,9 +26,6 @@ namespace medl::test {
 class ProgramStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char* cwd = getcwd(nullptr, 0);
-    old_cwd_ = cwd ? cwd : ".";
-    std::free(cwd);
     ResetGloDefs();
     ResetMsgState();
     ResetMainFormState();
@@ -43,7 +40,6 @@ class ProgramStateTest : public ::testing::Test {
     SetUserFolders("", "");
     ResetSmallState();
     FormScale = 100;
-    if (chdir(old_cwd_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << old_cwd_;
   }
   // The configuration file the program writes.
   std::string KonfigFile() const { return dir_.path() + "/config/Vorp/Vorp.P64"; }
@@ -54,7 +50,7 @@ class ProgramStateTest : public ::testing::Test {
   ScriptedRandom random_;
 
  private:
-  std::string old_cwd_;
+  ::medl::test::KeptWorkingDirectory kept_cwd_;  // the working folder put back
 };
 
 }  // namespace medl::test

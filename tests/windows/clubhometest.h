@@ -28,6 +28,7 @@
 #include "forms/elst.h"
 #include "forms/recordingsurface.h"
 #include "model/clubdbfixture.h"
+#include "support/testsupport.h"
 #include "support/fakemainview.h"
 #include "windows/gumainform.h"
 #include "windows/modelclubdata.h"
@@ -37,9 +38,6 @@ namespace medl::test {
 class ClubHomeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char* cwd = getcwd(nullptr, 0);
-    old_cwd_ = cwd ? cwd : ".";
-    std::free(cwd);
     ResetProcess();
     SetRandom(&random_);
     printers_.printers = {ScriptedPrinters::Printer("Testskrivare")};
@@ -52,7 +50,6 @@ class ClubHomeTest : public ::testing::Test {
     SetRandom(nullptr);
     SetUserFolders("", "");
     ResetProcess();
-    if (chdir(old_cwd_.c_str()) != 0) ADD_FAILURE();
   }
   static void ResetProcess() {
     ResetClubDataState();
@@ -110,7 +107,7 @@ class ClubHomeTest : public ::testing::Test {
   }
 
   TempDir root_;
-  std::string old_cwd_;
+  ::medl::test::KeptWorkingDirectory kept_cwd_;  // the working folder put back
   ScopedTestServices services_;
   ScriptedRandom random_;
   ScriptedPrinters printers_;

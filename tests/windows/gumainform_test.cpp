@@ -41,9 +41,6 @@ using Calls = std::vector<std::string>;
 class MainWindowLogicTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char* cwd = getcwd(nullptr, 0);
-    old_cwd_ = cwd ? cwd : ".";
-    std::free(cwd);
     ResetProcess();
     SetUserFolders(dir_.path() + "/config", dir_.path() + "/docs");
     SetRandom(&random_);
@@ -54,7 +51,6 @@ class MainWindowLogicTest : public ::testing::Test {
     SetRandom(nullptr);
     SetUserFolders("", "");
     ResetProcess();
-    if (chdir(old_cwd_.c_str()) != 0) ADD_FAILURE();
   }
   // Everything a new process starts without.
   static void ResetProcess() {
@@ -105,7 +101,7 @@ class MainWindowLogicTest : public ::testing::Test {
   }
 
   test::TempDir dir_;
-  std::string old_cwd_;
+  ::medl::test::KeptWorkingDirectory kept_cwd_;  // the working folder put back
   ScopedTestServices services_;
   ScriptedRandom random_;
   ScriptedClubFiles files_;

@@ -50,9 +50,6 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char* cwd = getcwd(nullptr, 0);
-    old_cwd_ = cwd ? cwd : ".";
-    std::free(cwd);
     ResetProcess();
     SetUserFolders(dir_.path() + "/config", dir_.path() + "/docs");
     SetRandom(&random_);
@@ -62,7 +59,6 @@ class MainWindowTest : public ::testing::Test {
     SetRandom(nullptr);
     SetUserFolders("", "");
     ResetProcess();
-    if (chdir(old_cwd_.c_str()) != 0) ADD_FAILURE();
   }
   static void ResetProcess() {
     ResetGloDefs();
@@ -80,7 +76,7 @@ class MainWindowTest : public ::testing::Test {
 
   QApplication& app = App();
   test::TempDir dir_;
-  std::string old_cwd_;
+  ::medl::test::KeptWorkingDirectory kept_cwd_;  // the working folder put back
   ScopedTestServices services_;
   ScriptedRandom random_;
   ScriptedClubFiles files_;

@@ -32,9 +32,6 @@ namespace medl::test {
 class MainWindowClubTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char* cwd = getcwd(nullptr, 0);
-    old_cwd_ = cwd ? cwd : ".";
-    std::free(cwd);
     Reset();
     SetUserFolders(dir_.path() + "/config", dir_.path() + "/docs");
     SetRandom(&random_);
@@ -44,7 +41,6 @@ class MainWindowClubTest : public ::testing::Test {
     SetRandom(nullptr);
     SetUserFolders("", "");
     Reset();
-    if (chdir(old_cwd_.c_str()) != 0) ADD_FAILURE();
   }
   static void Reset() {
     ResetClubDataState();
@@ -54,7 +50,7 @@ class MainWindowClubTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  std::string old_cwd_;
+  ::medl::test::KeptWorkingDirectory kept_cwd_;  // the working folder put back
   ScopedTestServices services_;
   ScriptedRandom random_;
 

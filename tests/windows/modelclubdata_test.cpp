@@ -53,9 +53,6 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 class RecordFilesWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char* cwd = getcwd(nullptr, 0);
-    old_cwd_ = cwd ? cwd : ".";
-    std::free(cwd);
     ResetProcess();
     SetUserFolders(dir_.path() + "/config", dir_.path() + "/docs");
     SetRandom(&random_);
@@ -66,7 +63,6 @@ class RecordFilesWindowTest : public ::testing::Test {
     SetRandom(nullptr);
     SetUserFolders("", "");
     ResetProcess();
-    if (chdir(old_cwd_.c_str()) != 0) ADD_FAILURE();
   }
   static void ResetProcess() {
     test::ResetClubDataState();
@@ -104,7 +100,7 @@ class RecordFilesWindowTest : public ::testing::Test {
 
   QApplication& app = App();
   test::TempDir dir_;
-  std::string old_cwd_;
+  ::medl::test::KeptWorkingDirectory kept_cwd_;  // the working folder put back
   std::string data_path_;
   ScopedTestServices services_;
   ScriptedRandom random_;

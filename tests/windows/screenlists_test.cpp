@@ -28,6 +28,7 @@
 #include "forms/qtapp.h"
 #include "forms/qtgridform.h"
 #include "model/clubdbfixture.h"
+#include "support/testsupport.h"
 #include "support/fakemainview.h"
 #include "windows/gufilterform.h"
 #include "windows/gumainform.h"
@@ -137,9 +138,6 @@ void MakeClub(const std::string& data) {
 class ScreenCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char* cwd = getcwd(nullptr, 0);
-    old_cwd_ = cwd ? cwd : ".";
-    std::free(cwd);
     ResetProcess();
     SetViewMaker<Tgridform>({});  // headless grid windows, whatever ran before
     services_.clock.Set({2024, 5, 16, 4, 8, 30, 5, 0});
@@ -152,7 +150,6 @@ class ScreenCommandsTest : public ::testing::Test {
     ResetGridForms();
     SetUserFolders("", "");
     ResetProcess();
-    if (chdir(old_cwd_.c_str()) != 0) ADD_FAILURE();
   }
   static void ResetProcess() {
     test::ResetClubDataState();
@@ -190,7 +187,7 @@ class ScreenCommandsTest : public ::testing::Test {
   }
 
   test::TempDir root_;
-  std::string old_cwd_;
+  ::medl::test::KeptWorkingDirectory kept_cwd_;  // the working folder put back
   ScopedTestServices services_;
   std::unique_ptr<test::FakeMainView> view_;
   std::unique_ptr<ModelClubData> data_;
