@@ -18,6 +18,7 @@
 #include "base/printers.h"
 #include "base/prsetup.h"
 #include "base/services.h"
+#include "forms/clubpicks.h"
 #include "forms/ewrite32.h"
 #include "forms/printsurface.h"
 #include "forms/recordingsurface.h"
@@ -54,8 +55,8 @@ PrinterSetupRec BenchSetup() {
 }
 
 // The member pick with every member picked and no dialog.
-MemberPicker EveryMember() {
-  return [](WindowHandle, std::string_view title, const MemberPickOptions& o) -> std::unique_ptr<TEPick> {
+MedlPickMaker EveryMember() {
+  return [](WindowHandle, std::string_view title, const MedlPickOptions& o) -> std::unique_ptr<TEPick> {
     auto pick = TMedlPick::InitM(nullptr, title, false, true, o.sorter, false, false, false, false);
     pick->OkExecute = true;  // the dialog cannot show here: as if "&Alla" and OK
     return pick;
@@ -81,6 +82,7 @@ int Run(int argc, char** argv) {
   const FullClubRun run = StartFullClub("listbench", argc, argv, 5, services);
   const int rounds = run.rounds;
   CurPrEnv.Printer = BenchSetup();
+  SetMedlPickMaker(EveryMember());
 
   std::printf("| member list | pages | recording surface (the list) | PDF file | PDF writer |\n");
   std::printf("|---|---:|---:|---:|---:|\n");
@@ -89,12 +91,12 @@ int Run(int argc, char** argv) {
     int pages = 0;
     const double listed = Time(rounds, [&] {
       ScopedRecordingSurfaces surfaces;
-      PrintMedlLista(nullptr, EveryMember(), layout);
+      PrintMedlLista(nullptr, layout);
       pages = static_cast<int>(surfaces.jobs.back()->pages.size());
     });
     SetPrintSurfaces(nullptr);
     SetPrintToPdfFolder(pdf);
-    const double written = Time(rounds, [&] { PrintMedlLista(nullptr, EveryMember(), layout); });
+    const double written = Time(rounds, [&] { PrintMedlLista(nullptr, layout); });
     ClearPrintToPdfSetting();
     std::uintmax_t bytes = 0;
     for (const auto& f : std::filesystem::directory_iterator(pdf)) bytes = std::filesystem::file_size(f.path());
@@ -105,6 +107,7 @@ int Run(int argc, char** argv) {
   }
 
   EndFullClub(run);
+  SetMedlPickMaker({});
   SetPrinters(nullptr);
   return 0;
 }

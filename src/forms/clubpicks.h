@@ -28,6 +28,7 @@ struct MedlPickOptions {
   bool filter = false;
   bool fforce = false;
   bool nrforce = false;
+  friend bool operator==(const MedlPickOptions&, const MedlPickOptions&) = default;
 };
 
 struct AnmPickOptions {
@@ -35,6 +36,7 @@ struct AnmPickOptions {
   bool datum = false;
   bool xonly = false;
   std::int32_t skod = 0;
+  friend bool operator==(const AnmPickOptions&, const AnmPickOptions&) = default;
 };
 
 using MedlPickMaker =

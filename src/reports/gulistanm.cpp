@@ -354,14 +354,14 @@ std::string BadgeName(int index) {
 
 // ---- The commands ---------------------------------------------------------------------------
 
-void PrintMedlAnmRapport(WindowHandle owner, const MemberPicker& pick, int mode) {
+void PrintMedlAnmRapport(WindowHandle owner, int mode) {
   if (!SeasonAndMembersHoldRecords()) return;
   bool done = false;
   ReportTotals totals;
   {
     ParkedMemberFilter parked(0, true);
     const auto picked =
-        pick(owner, MemberPickTitle(), {.multi = true, .sorter = true, .sforce = true, .filter = true});
+        PickMembers(owner, MemberPickTitle(), {.multi = true, .sorter = true, .sforce = true, .filter = true});
     if (!picked || !picked->OkExec()) return;
     EntryReport report(owner, *picked, mode);
     done = report.Run();
@@ -370,10 +370,10 @@ void PrintMedlAnmRapport(WindowHandle owner, const MemberPicker& pick, int mode)
   if (done) PrintStatistics(totals, owner);
 }
 
-void PrintMarken(WindowHandle owner, const MemberPicker& pick) {
+void PrintMarken(WindowHandle owner) {
   if (!SeasonAndMembersHoldRecords()) return;
   ParkedMemberFilter parked(0, true);
-  const auto picked = pick(owner, MemberPickTitle(), {.multi = true, .filter = true});
+  const auto picked = PickMembers(owner, MemberPickTitle(), {.multi = true, .filter = true});
   if (!picked || !picked->OkExec()) return;
 
   const std::string title = W("erövrade märken");

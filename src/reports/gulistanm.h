@@ -2,8 +2,8 @@
 // each picked member with the season's entry statistics, and the badges the
 // picked members won, grouped by badge.
 //
-//   PrintMedlAnmRapport(owner, MedlPicker(), anmrapport::kFull);
-//   PrintMarken(owner, MedlPicker());
+//   PrintMedlAnmRapport(owner, anmrapport::kFull);
+//   PrintMarken(owner);
 //
 // Both pick among the members with a competition class (the club's stored
 // filter is parked meanwhile) and say "Inga tävlingsinbjudningar/medlemmar
@@ -38,11 +38,11 @@ constexpr int kCount = 3;       // one list: the members with entries and their 
 
 // The member entry report in the mode, then (unless cancelled) the season's
 // entry statistics "sammanställning" over the picked members.
-void PrintMedlAnmRapport(WindowHandle owner, const MemberPicker& pick, int mode);
+void PrintMedlAnmRapport(WindowHandle owner, int mode);
 
 // "erövrade märken": under each of the nine badges the picked members whose
 // best badge of the season it is.
-void PrintMarken(WindowHandle owner, const MemberPicker& pick);
+void PrintMarken(WindowHandle owner);
 
 // ---- What the lists keep of the season ------------------------------------------
 

@@ -1,20 +1,16 @@
-// The frame the printed list commands share: the member pick they are given
-// by the windows layer, the club's member filter parked for the command,
-// and the start, title block and end of a list's print job.
+// The frame the printed list commands share: the captions of their member
+// and competition picks (forms/clubpicks.h), the club's member filter parked
+// for the command, and the start, title block and end of a list's print job.
 //
-//   void PrintSomeList(WindowHandle owner, const MemberPicker& pick) {
+//   void PrintSomeList(WindowHandle owner) {
 //     ParkedMemberFilter parked(0, true);            // only members with a class
-//     auto picked = pick(owner, MemberPickTitle(), {.sorter = true, .filter = true});
-//     if (!picked || !picked->OkExec()) return;      // cancelled or empty: silent
+//     auto picked = PickMembers(owner, MemberPickTitle(), {.multi = true, .sorter = true, .filter = true});
+//     if (!picked || !picked->OkExec()) return;      // no pick lists, cancelled or empty: silent
 //     if (!StartListJob("lista", owner)) return;     // no printer
 //     PrintTitleBlock({"lista", ""});
 //     for (int i = 0; picked->GetPickData(i) >= 0 && !PrintAborted(); ++i) { ... }
 //     EndListJob();
 //   }                                                // the filter comes back here
-//
-// Reports do not reach the pick lists themselves (they are windows): the
-// caller hands in a MemberPicker or a CompetitionPicker, the pick lists of
-// gupick32 in the program (MedlPicker, AnmPicker) or a test's own.
 #pragma once
 
 #include <cstdint>
@@ -25,43 +21,12 @@
 #include <string_view>
 
 #include "base/services.h"
-#include "forms/epickform32.h"
+#include "forms/clubpicks.h"
 
 namespace medl {
 
-// The options of a member pick list, as TMedlPick::InitM takes them.
-struct MemberPickOptions {
-  bool emailonly = false;  // only members with an e-mail address
-  bool multi = true;       // several members may be picked
-  bool sorter = false;     // sorted by the club's sort order
-  bool sforce = false;     // the sort dialog first
-  bool filter = false;     // the club's stored member filter applies
-  bool fforce = false;     // the filter dialog first
-  bool nrforce = false;    // lines begin with the member number
-  friend bool operator==(const MemberPickOptions&, const MemberPickOptions&) = default;
-};
-
-// Builds the list, runs its dialog and answers the pick (nullptr counts as
-// cancelled). CurMedl holds picked member i after GetPickData(i).
-using MemberPicker =
-    std::function<std::unique_ptr<TEPick>(WindowHandle owner, std::string_view title, const MemberPickOptions&)>;
-
 // "Välj medlem(mar)", the caption of every member pick of the lists.
 const std::string& MemberPickTitle();
-
-// The options of a competition pick list, as TAnmPick::InitA takes them.
-struct CompetitionPickOptions {
-  bool multi = true;
-  bool datum = false;     // only competitions on or after today
-  bool xonly = false;     // only competitions with entries
-  std::int32_t skod = 0;  // sort code (gupick32.h)
-  friend bool operator==(const CompetitionPickOptions&, const CompetitionPickOptions&) = default;
-};
-
-// The same for competitions: CurAnm with CurLag holds picked competition i
-// after GetPickData(i).
-using CompetitionPicker =
-    std::function<std::unique_ptr<TEPick>(WindowHandle owner, std::string_view title, const CompetitionPickOptions&)>;
 
 // "Välj tävling(ar)", the caption of the competition picks of the lists.
 const std::string& CompetitionPickTitle();

@@ -51,13 +51,13 @@ void PrintClassMismatch(const ClassAgeMessage& message) {
 
 }  // namespace
 
-void PrintKlassKontroll(WindowHandle owner, const MemberPicker& pick) {
+void PrintKlassKontroll(WindowHandle owner) {
   if (MedlCount() == 0) {
     MessageWithText(1, "Inga aktiva medlemmar inmatade!");
     return;
   }
   ParkedMemberFilter parked(0, true);
-  const auto picked = pick(owner, MemberPickTitle(), {.multi = true, .sorter = true, .filter = true});
+  const auto picked = PickMembers(owner, MemberPickTitle(), {.multi = true, .sorter = true, .filter = true});
   if (!picked || !picked->OkExec()) return;
 
   const std::int32_t year = ThisYear();
@@ -83,12 +83,12 @@ void PrintKlassKontroll(WindowHandle owner, const MemberPicker& pick) {
   EndListJob();
 }
 
-void PrintAnmBlankett(WindowHandle owner, const MemberPicker& pick) {
+void PrintAnmBlankett(WindowHandle owner) {
   const std::int32_t inFile = MedlCount();
   ParkedMemberFilter parked(1, true);
   SortBy({kSortNumber, kSortClass, kSortLastName, kSortFirstName});
   const auto picked =
-      pick(owner, MemberPickTitle(), {.multi = true, .sorter = true, .filter = true, .nrforce = true});
+      PickMembers(owner, MemberPickTitle(), {.multi = true, .sorter = true, .filter = true, .nrforce = true});
   if (!picked || !picked->OkExec()) return;
 
   const std::string title = W("anmälningslista");
@@ -126,12 +126,12 @@ void PrintAnmBlankett(WindowHandle owner, const MemberPicker& pick) {
   EndListJob();
 }
 
-void RenumberLnr(WindowHandle owner, const MemberPicker& pick) {
+void RenumberLnr(WindowHandle owner) {
   if (!MessageWithText(101, W("Anmälningsnumren kommer att förstöras. Fortsätta"))) return;
   const std::int32_t inFile = MedlCount();
   ParkedMemberFilter parked(1, true);
   SortBy({kSortClass, kSortNumber, kSortLastName, kSortFirstName});
-  const auto picked = pick(owner, MemberPickTitle(), {.multi = true, .sorter = true, .filter = true});
+  const auto picked = PickMembers(owner, MemberPickTitle(), {.multi = true, .sorter = true, .filter = true});
   if (!picked || !picked->OkExec()) return;
 
   OpenCounterNoCancel(owner, 3, W("Skapar anmälningslista"));

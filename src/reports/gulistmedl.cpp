@@ -32,18 +32,19 @@ constexpr int kStatusText = 1;
 
 // Every member pick of these lists: several members, the sort and filter
 // dialogs first.
-const MemberPickOptions kMemberPick{.multi = true, .sorter = true, .sforce = true, .filter = true, .fforce = true};
+const MedlPickOptions kMemberPick{.multi = true, .sorter = true, .sforce = true, .filter = true, .fforce = true};
 // Every competition pick: several competitions of any date with entries,
 // in date order.
-const CompetitionPickOptions kCompetitionPick{.multi = true, .datum = false, .xonly = true, .skod = 0};
+const AnmPickOptions kCompetitionPick{.multi = true, .datum = false, .xonly = true, .skod = 0};
 
-std::unique_ptr<TEPick> PickMembers(WindowHandle owner, const MemberPicker& picker) {
-  auto pick = picker ? picker(owner, MemberPickTitle(), kMemberPick) : nullptr;
+// The pick, or nullptr when it was cancelled or is empty.
+std::unique_ptr<TEPick> PickedMembers(WindowHandle owner) {
+  auto pick = PickMembers(owner, MemberPickTitle(), kMemberPick);
   return pick && pick->OkExec() ? std::move(pick) : nullptr;
 }
 
-std::unique_ptr<TEPick> PickCompetitions(WindowHandle owner, const CompetitionPicker& picker) {
-  auto pick = picker ? picker(owner, CompetitionPickTitle(), kCompetitionPick) : nullptr;
+std::unique_ptr<TEPick> PickedCompetitions(WindowHandle owner) {
+  auto pick = PickCompetitions(owner, CompetitionPickTitle(), kCompetitionPick);
   return pick && pick->OkExec() ? std::move(pick) : nullptr;
 }
 
@@ -231,8 +232,8 @@ std::map<std::int32_t, EntrySums> SumEntries(TEPick& members, TEPick& competitio
 
 // ---- Member list -------------------------------------------------------------------------
 
-void PrintMedlLista(WindowHandle owner, const MemberPicker& pickMembers, int layout) {
-  const auto pick = PickMembers(owner, pickMembers);
+void PrintMedlLista(WindowHandle owner, int layout) {
+  const auto pick = PickedMembers(owner);
   if (!pick) return;
   const std::string title = "medlemsrapport";
   if (!StartListJob(title, owner)) return;
@@ -257,8 +258,8 @@ void PrintMedlLista(WindowHandle owner, const MemberPicker& pickMembers, int lay
 
 // ---- Labels ------------------------------------------------------------------------------
 
-void PrintMedlEtiketter(WindowHandle owner, const MemberPicker& pickMembers) {
-  const auto pick = PickMembers(owner, pickMembers);
+void PrintMedlEtiketter(WindowHandle owner) {
+  const auto pick = PickedMembers(owner);
   if (!pick) return;
   if (LabelPrintStart("medlemsadresser", owner)) {
     const bool all = pick->Alla();
@@ -285,8 +286,8 @@ void PrintMedlEtiketter(WindowHandle owner, const MemberPicker& pickMembers) {
   LabelPrintEnd();
 }
 
-void PrintAnmEtiketter(WindowHandle owner, const CompetitionPicker& pickCompetitions) {
-  const auto pick = PickCompetitions(owner, pickCompetitions);
+void PrintAnmEtiketter(WindowHandle owner) {
+  const auto pick = PickedCompetitions(owner);
   if (!pick) return;
   // Without room for the address table every entered member gets a label.
   EntryLabelItems items(EnoughMem(kAddressTableBytes));
@@ -316,8 +317,8 @@ Tgirotyp MemberFeeSlipKind(Tgirotyp clubKind) {
   }
 }
 
-void PrintMedlAvgGiro(WindowHandle owner, const MemberPicker& pickMembers) {
-  const auto pick = PickMembers(owner, pickMembers);
+void PrintMedlAvgGiro(WindowHandle owner) {
+  const auto pick = PickedMembers(owner);
   if (!pick || !CheckPayee(SlipList::kMemberFees)) return;
   const Tgirotyp kind = MemberFeeSlipKind(CurInfo.postgiromode);
   if (GiroPrintStart("medlemsgiro", owner)) {
@@ -331,13 +332,13 @@ void PrintMedlAvgGiro(WindowHandle owner, const MemberPicker& pickMembers) {
   GiroPrintEnd();
 }
 
-void PrintTvlGiro(WindowHandle owner, const CompetitionPicker& pickCompetitions) {
+void PrintTvlGiro(WindowHandle owner) {
   if (AnmCount() <= 0) {
     MsgTxtAnsi(kStatusText, W("Inga tävlingsinbjudningar inmatade!"));
     return;
   }
   if (!CheckPayee(SlipList::kCompetitionFees)) return;
-  const auto pick = PickCompetitions(owner, pickCompetitions);
+  const auto pick = PickedCompetitions(owner);
   if (!pick) return;
   if (GiroPrintStart(W("tävlingsgiro"), owner)) {
     PrintStatus1(W("Giro för tävlingsanmälan"));
@@ -359,13 +360,12 @@ void PrintTvlGiro(WindowHandle owner, const CompetitionPicker& pickCompetitions)
   GiroPrintEnd();
 }
 
-void PrintMedlTvlGiro(WindowHandle owner, const MemberPicker& pickMembers,
-                      const CompetitionPicker& pickCompetitions) {
+void PrintMedlTvlGiro(WindowHandle owner) {
   if (AnmCount() <= 0 || MedlCount() <= 0) return;
   if (!CheckPayee(SlipList::kMemberCompetitionFees)) return;
-  const auto members = PickMembers(owner, pickMembers);
+  const auto members = PickedMembers(owner);
   if (!members) return;
-  const auto competitions = PickCompetitions(owner, pickCompetitions);
+  const auto competitions = PickedCompetitions(owner);
   if (!competitions) return;
   if (GiroPrintStart(W("tävlingsgiro"), owner)) {
     const std::map<std::int32_t, EntrySums> sums = SumEntries(*members, *competitions);

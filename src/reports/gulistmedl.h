@@ -1,15 +1,15 @@
 // The printed member lists, the address labels and the fee slips of the
-// "rapporter" menu. Each command picks through the picker it is given (the
-// windows hand in the pick lists of gupick32, tests their own), runs one
-// print, label or slip job and walks the picked records; a cancelled or
-// empty pick ends it without output.
+// "rapporter" menu. Each command picks through the club's pick lists
+// (PickMembers, PickCompetitions of forms/clubpicks.h), runs one print, label
+// or slip job and walks the picked records; a cancelled or empty pick ends
+// it without output.
 //
-//   PrintMedlLista(owner, MedlPicker(), 1);           // "alla uppgifter"
-//   PrintMedlEtiketter(owner, MedlPicker());
-//   PrintAnmEtiketter(owner, AnmPicker());
-//   PrintMedlAvgGiro(owner, MedlPicker());
-//   PrintTvlGiro(owner, AnmPicker());
-//   PrintMedlTvlGiro(owner, MedlPicker(), AnmPicker());
+//   PrintMedlLista(owner, 1);           // "alla uppgifter"
+//   PrintMedlEtiketter(owner);
+//   PrintAnmEtiketter(owner);
+//   PrintMedlAvgGiro(owner);
+//   PrintTvlGiro(owner);
+//   PrintMedlTvlGiro(owner);
 //
 // Lists print on the current printout set-up (CurPrEnv), labels and slips
 // on the current label set-up (CurEtikettEnv). Texts go through the print
@@ -27,30 +27,29 @@
 namespace medl {
 
 // The member list "medlemsrapport": layout 1 all data, 2 the important data.
-void PrintMedlLista(WindowHandle owner, const MemberPicker& pickMembers, int layout);
+void PrintMedlLista(WindowHandle owner, int layout);
 
 // Member address labels "medlemsadresser": a header label, one label per
 // picked member, a count label.
-void PrintMedlEtiketter(WindowHandle owner, const MemberPicker& pickMembers);
+void PrintMedlEtiketter(WindowHandle owner);
 
 // Entry labels "anm.medl.etiketter": per picked competition the organiser
 // and each entered member once, one member label per household among the
 // first kHouseholdItems labels.
 inline constexpr int kHouseholdItems = 75;
-void PrintAnmEtiketter(WindowHandle owner, const CompetitionPicker& pickCompetitions);
+void PrintAnmEtiketter(WindowHandle owner);
 
 // Member-fee slips "medlemsgiro": one per picked member in the club's slip
 // kind (a bankgiro club's in the layout of bankgiro1 and the reverse).
-void PrintMedlAvgGiro(WindowHandle owner, const MemberPicker& pickMembers);
+void PrintMedlAvgGiro(WindowHandle owner);
 
 // Competition-fee slips "tävlingsgiro": one per entry of the picked
 // competitions.
-void PrintTvlGiro(WindowHandle owner, const CompetitionPicker& pickCompetitions);
+void PrintTvlGiro(WindowHandle owner);
 
 // One slip per picked member summing the entries in the picked
 // competitions, then a slip "Sammanlagt" with the totals.
-void PrintMedlTvlGiro(WindowHandle owner, const MemberPicker& pickMembers,
-                      const CompetitionPicker& pickCompetitions);
+void PrintMedlTvlGiro(WindowHandle owner);
 
 // Which of the slip commands checks its payee.
 enum class SlipList { kMemberFees, kCompetitionFees, kMemberCompetitionFees };

@@ -23,7 +23,6 @@
 #include "windows/gulistatvl.h"
 #include "windows/gumainform.h"
 #include "windows/gumedlreg.h"
-#include "windows/gupick32.h"
 #include "windows/gutvlreg.h"
 #include "windows/guvisningar.h"
 
@@ -101,15 +100,15 @@ const std::vector<NamedHandler>& Handlers() {
       {"mnuMedlRegClick", mnuMedlRegClick},
       // "tävlingar", tool button "tvl": the competition register of the season.
       {"mnuTavlingarClick", [](TMainForm& f) { ShowTvlRegister(f.Owner(), f.Caption()); }},
-      {"klasskontroll1Click", [](TMainForm& f) { PrintKlassKontroll(f.Owner(), MedlPicker()); }},
-      {"anmlningsblankett1Click", [](TMainForm& f) { PrintAnmBlankett(f.Owner(), MedlPicker()); }},
-      {"skapaanmlningsblankett1Click", [](TMainForm& f) { RenumberLnr(f.Owner(), MedlPicker()); }},
-      {"fanmrapportClick", [](TMainForm& f) { PrintMedlAnmRapport(f.Owner(), MedlPicker(), anmrapport::kFull); }},
+      {"klasskontroll1Click", [](TMainForm& f) { PrintKlassKontroll(f.Owner()); }},
+      {"anmlningsblankett1Click", [](TMainForm& f) { PrintAnmBlankett(f.Owner()); }},
+      {"skapaanmlningsblankett1Click", [](TMainForm& f) { RenumberLnr(f.Owner()); }},
+      {"fanmrapportClick", [](TMainForm& f) { PrintMedlAnmRapport(f.Owner(), anmrapport::kFull); }},
       {"antalanmlningar1Click",
-       [](TMainForm& f) { PrintMedlAnmRapport(f.Owner(), MedlPicker(), anmrapport::kCount); }},
-      {"mtagningutenhClick", [](TMainForm& f) { PrintMarken(f.Owner(), MedlPicker()); }},
+       [](TMainForm& f) { PrintMedlAnmRapport(f.Owner(), anmrapport::kCount); }},
+      {"mtagningutenhClick", [](TMainForm& f) { PrintMarken(f.Owner()); }},
       {"statistikanmlningar1Click",
-       [](TMainForm& f) { PrintMedlAnmRapport(f.Owner(), MedlPicker(), anmrapport::kStatistics); }},
+       [](TMainForm& f) { PrintMedlAnmRapport(f.Owner(), anmrapport::kStatistics); }},
       {"medlemslista2Click", [](TMainForm& f) { ShowMedlLista(f.Owner()); }},
       {"klasskontroll2Click", [](TMainForm& f) { ShowKlassKontroll(f.Owner()); }},
       {"fullanmlningsrapport1Click", [](TMainForm& f) { ShowMedlAnmRapport(f.Owner()); }},
@@ -122,13 +121,13 @@ const std::vector<NamedHandler>& Handlers() {
       {"skickaEmailClick", [](TMainForm& f) { ShowSendEmailForm(f.Owner()); }},
       {"resventuraClick", [](TMainForm& f) { ExportResultatVentura(f.Owner()); }},
       {"reshtmlClick", [](TMainForm& f) { ExportResultatHtml(f.Owner()); }},
-      {"allauppgifter1Click", [](TMainForm& f) { PrintMedlLista(f.Owner(), MedlPicker(), 1); }},
-      {"viktigauppgifter1Click", [](TMainForm& f) { PrintMedlLista(f.Owner(), MedlPicker(), 2); }},
-      {"etiketter1Click", [](TMainForm& f) { PrintMedlEtiketter(f.Owner(), MedlPicker()); }},
-      {"giromedlemsavgifter1Click", [](TMainForm& f) { PrintMedlAvgGiro(f.Owner(), MedlPicker()); }},
-      {"etiketter2Click", [](TMainForm& f) { PrintAnmEtiketter(f.Owner(), AnmPicker()); }},
-      {"girotvling1Click", [](TMainForm& f) { PrintTvlGiro(f.Owner(), AnmPicker()); }},
-      {"giromedlem1Click", [](TMainForm& f) { PrintMedlTvlGiro(f.Owner(), MedlPicker(), AnmPicker()); }},
+      {"allauppgifter1Click", [](TMainForm& f) { PrintMedlLista(f.Owner(), 1); }},
+      {"viktigauppgifter1Click", [](TMainForm& f) { PrintMedlLista(f.Owner(), 2); }},
+      {"etiketter1Click", [](TMainForm& f) { PrintMedlEtiketter(f.Owner()); }},
+      {"giromedlemsavgifter1Click", [](TMainForm& f) { PrintMedlAvgGiro(f.Owner()); }},
+      {"etiketter2Click", [](TMainForm& f) { PrintAnmEtiketter(f.Owner()); }},
+      {"girotvling1Click", [](TMainForm& f) { PrintTvlGiro(f.Owner()); }},
+      {"giromedlem1Click", [](TMainForm& f) { PrintMedlTvlGiro(f.Owner()); }},
   };
   return table;
 }

@@ -328,12 +328,6 @@ void TAnmPick::AnmPickSort() {
   SortDone();
 }
 
-MemberPicker MedlPicker() {
-  return [](WindowHandle owner, std::string_view title, const MemberPickOptions& o) -> std::unique_ptr<TEPick> {
-    return TMedlPick::InitM(owner, title, o.emailonly, o.multi, o.sorter, o.sforce, o.filter, o.fforce, o.nrforce);
-  };
-}
-
 void InstallClubPicks() {
   SetMedlPickMaker([](WindowHandle owner, std::string_view name, const MedlPickOptions& o) -> std::unique_ptr<TEPick> {
     return TMedlPick::InitM(owner, name, o.emailonly, o.multi, o.sorter, o.sforce, o.filter, o.fforce, o.nrforce);
@@ -341,12 +335,6 @@ void InstallClubPicks() {
   SetAnmPickMaker([](WindowHandle owner, std::string_view name, const AnmPickOptions& o) -> std::unique_ptr<TEPick> {
     return TAnmPick::InitA(owner, name, o.multi, o.datum, o.xonly, o.skod);
   });
-}
-
-CompetitionPicker AnmPicker() {
-  return [](WindowHandle owner, std::string_view title, const CompetitionPickOptions& o) -> std::unique_ptr<TEPick> {
-    return TAnmPick::InitA(owner, title, o.multi, o.datum, o.xonly, o.skod);
-  };
 }
 
 }  // namespace medl

@@ -30,7 +30,6 @@
 #include <string_view>
 
 #include "forms/epickform32.h"
-#include "reports/gulistframe.h"
 
 namespace medl {
 
@@ -86,9 +85,6 @@ class TAnmPick : public TEPick {
 // letter tDatum may have).
 std::string CompetitionDateText();
 
-// TMedlPick and TAnmPick as the pickers of the printed lists.
-MemberPicker MedlPicker();
-CompetitionPicker AnmPicker();
 // Makes these the pick lists that the reports and exports open
 // (forms/clubpicks.h). The main window does it when it is made.
 void InstallClubPicks();

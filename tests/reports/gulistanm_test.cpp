@@ -133,6 +133,7 @@ class MemberEntries : public test::ReportTest {
   }
 
   test::PickPlayer user_;
+  test::ScopedMedlPickMaker picks_{user_.Maker()};  // the reports' member picks play through user_
   std::int32_t alm_ = 0, berg_ = 0, ceder_ = 0, dahl_ = 0;
 };
 
@@ -140,7 +141,7 @@ class MemberEntries : public test::ReportTest {
 
 TEST_F(MemberEntries, StatisticsCountEachEntryOnceAndAgreeWithARecount) {
   EnterSeason();
-  PrintMedlAnmRapport(owner_, user_.Picker(), anmrapport::kStatistics);
+  PrintMedlAnmRapport(owner_, anmrapport::kStatistics);
 
   ASSERT_EQ(surfaces_.jobs.size(), 1u);  // mode 0 prints only the statistics
   const std::vector<std::string> lines = StatisticsLines();
@@ -171,11 +172,11 @@ TEST_F(MemberEntries, PicksAmongMembersWithAClassAndPutsTheFilterBack) {
   EnterSeason();
   CurInfo.xfilter[2] = true;
   CurInfo.persfilter = "<60";
-  PrintMedlAnmRapport(owner_, user_.Picker(), anmrapport::kStatistics);
+  PrintMedlAnmRapport(owner_, anmrapport::kStatistics);
   ASSERT_EQ(user_.asked.size(), 1u);
   const test::PickPlayer::Asked& asked = user_.asked[0];
   EXPECT_EQ(asked.title, W("Välj medlem(mar)"));
-  EXPECT_EQ(asked.options, (MemberPickOptions{.multi = true, .sorter = true, .sforce = true, .filter = true}));
+  EXPECT_EQ(asked.options, (MedlPickOptions{.multi = true, .sorter = true, .sforce = true, .filter = true}));
   EXPECT_TRUE(asked.onlyWithClass);
   EXPECT_EQ(asked.sortOrder[1], 1);  // the club's sort order stays
   EXPECT_TRUE(CurInfo.xfilter[2]);
@@ -187,7 +188,7 @@ TEST_F(MemberEntries, PicksAmongMembersWithAClassAndPutsTheFilterBack) {
 
 TEST_F(MemberEntries, TheCountListShowsOnlyMembersWithEntriesAndTheirNumbers) {
   EnterSeason();
-  PrintMedlAnmRapport(owner_, user_.Picker(), anmrapport::kCount);
+  PrintMedlAnmRapport(owner_, anmrapport::kCount);
   const auto list = JobsTitled(surfaces_, "medlemsrapport");
   ASSERT_EQ(list.size(), 1u);
   ASSERT_EQ(surfaces_.jobs.size(), 2u);  // the list, then the statistics
@@ -209,7 +210,7 @@ TEST_F(MemberEntries, TheCountListShowsOnlyMembersWithEntriesAndTheirNumbers) {
 
 TEST_F(MemberEntries, TheFullReportPrintsOneJobPerMemberWithEveryEntryAndItsSums) {
   EnterSeason();
-  PrintMedlAnmRapport(owner_, user_.Picker(), anmrapport::kFull);
+  PrintMedlAnmRapport(owner_, anmrapport::kFull);
   const auto members = JobsTitled(surfaces_, W("anmälningar"));
   ASSERT_EQ(members.size(), 2u);
   ASSERT_EQ(surfaces_.jobs.size(), 3u);
@@ -232,7 +233,7 @@ TEST_F(MemberEntries, CancellingTheFirstMembersJobEndsTheReportWithoutStatistics
     if (PrintState().running && PrintState().job_title == W("medlvorp:anmälningar"))
       CounterWindow(CounterLevel())->cancelbtnClick();
   };
-  PrintMedlAnmRapport(owner_, user_.Picker(), anmrapport::kFull);
+  PrintMedlAnmRapport(owner_, anmrapport::kFull);
   ASSERT_EQ(surfaces_.jobs.size(), 1u);
   EXPECT_TRUE(surfaces_.jobs[0]->aborted);
   EXPECT_EQ(CounterLevel(), 0);
@@ -244,20 +245,20 @@ TEST_F(MemberEntries, CancellingTheProgressWindowEndsTheStatisticsBeforeTheyPrin
   services_.events.on_pump = [] {
     if (CounterLevel() == 1) CounterWindow(1)->cancelbtnClick();
   };
-  PrintMedlAnmRapport(owner_, user_.Picker(), anmrapport::kStatistics);
+  PrintMedlAnmRapport(owner_, anmrapport::kStatistics);
   EXPECT_TRUE(surfaces_.jobs.empty());
   EXPECT_EQ(CounterLevel(), 0);
 }
 
 TEST_F(MemberEntries, NothingHappensWithoutCompetitionsOrWhenThePickIsCancelled) {
-  PrintMedlAnmRapport(owner_, user_.Picker(), anmrapport::kFull);
+  PrintMedlAnmRapport(owner_, anmrapport::kFull);
   EXPECT_EQ(MsgBuf, W("Inga tävlingsinbjudningar/medlemmar inmatade!"));
   EXPECT_TRUE(user_.asked.empty());
 
   EnterSeason();
   user_.cancel = true;
   for (int mode : {anmrapport::kStatistics, anmrapport::kFull, anmrapport::kCount})
-    PrintMedlAnmRapport(owner_, user_.Picker(), mode);
+    PrintMedlAnmRapport(owner_, mode);
   EXPECT_EQ(user_.asked.size(), 3u);
   EXPECT_TRUE(surfaces_.jobs.empty());
   EXPECT_FALSE(CurInfo.xfilter[1]);
@@ -286,9 +287,9 @@ TEST_F(MemberEntries, EachMemberStandsUnderTheHighestBadgeOfTheSeason) {
                WithMark(Entry(dahl_, "", 0), 9), WithMark(Entry(32000, "H21", 0), 2)});
   Competition("24-06-01", "Falun OK", {WithMark(Entry(alm_, "H21", 0), 4), WithMark(Entry(berg_, "D16", 0), 250)});
 
-  PrintMarken(owner_, user_.Picker());
+  PrintMarken(owner_);
   ASSERT_EQ(user_.asked.size(), 1u);
-  EXPECT_EQ(user_.asked[0].options, (MemberPickOptions{.multi = true, .filter = true}));
+  EXPECT_EQ(user_.asked[0].options, (MedlPickOptions{.multi = true, .filter = true}));
   const auto jobs = JobsTitled(surfaces_, W("erövrade märken"));
   ASSERT_EQ(jobs.size(), 1u);
   const std::vector<std::string> lines = JobLines(*jobs[0]);

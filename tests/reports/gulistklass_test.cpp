@@ -67,6 +67,7 @@ class CompetingMembers : public test::ReportTest {
   }
 
   test::PickPlayer user_;
+  test::ScopedMedlPickMaker picks_{user_.Maker()};  // the reports' member picks play through user_
 };
 
 // ---- The class check -------------------------------------------------------------------
@@ -80,10 +81,10 @@ TEST_F(CompetingMembers, TheClassCheckListsWhatDoesNotFitAndCountsIt) {
   AddRunner("Fors", "Fia", "D21", "AB0101-1234");
   AddRunner("Gran", "Gun", "D21", "7");
   AddRunner("Holm", "Hans", "", "");  // no class: not picked
-  PrintKlassKontroll(owner_, user_.Picker());
+  PrintKlassKontroll(owner_);
 
   ASSERT_EQ(user_.asked.size(), 1u);
-  EXPECT_EQ(user_.asked[0].options, (MemberPickOptions{.multi = true, .sorter = true, .filter = true}));
+  EXPECT_EQ(user_.asked[0].options, (MedlPickOptions{.multi = true, .sorter = true, .filter = true}));
   EXPECT_TRUE(user_.asked[0].onlyWithClass);
   EXPECT_EQ(user_.asked[0].sortOrder[1], 10);  // the club's own sort order
   EXPECT_EQ(OnlyJobLines("klasskontroll"),
@@ -107,7 +108,7 @@ TEST_F(CompetingMembers, TheClassCheckListsWhatDoesNotFitAndCountsIt) {
 }
 
 TEST_F(CompetingMembers, TheClassCheckOfAnEmptyMemberFileOnlySaysSo) {
-  PrintKlassKontroll(owner_, user_.Picker());
+  PrintKlassKontroll(owner_);
   EXPECT_EQ(MsgBuf, "Inga aktiva medlemmar inmatade!");
   EXPECT_TRUE(user_.asked.empty());
   EXPECT_TRUE(surfaces_.jobs.empty());
@@ -116,10 +117,10 @@ TEST_F(CompetingMembers, TheClassCheckOfAnEmptyMemberFileOnlySaysSo) {
 TEST_F(CompetingMembers, ACancelledPickPrintsNothingAndPutsTheFilterBack) {
   AddRunner("Alm", "Bo", "H21");
   user_.cancel = true;
-  PrintKlassKontroll(owner_, user_.Picker());
-  PrintAnmBlankett(owner_, user_.Picker());
+  PrintKlassKontroll(owner_);
+  PrintAnmBlankett(owner_);
   services_.boxes.answers = {id::kYes};
-  RenumberLnr(owner_, user_.Picker());
+  RenumberLnr(owner_);
   EXPECT_EQ(user_.asked.size(), 3u);
   EXPECT_TRUE(surfaces_.jobs.empty());
   EXPECT_EQ(Read(1).Lnr, "9999");
@@ -138,11 +139,11 @@ TEST_F(CompetingMembers, TheEntryFormPutsTheFirstHalfLeftAndTheRestRight) {
   order.push_back(AddRunner("Dahl", "Dan", "H21", "750101-1234", "0004"));
   order.push_back(AddRunner("Ek", "Eva", "D14", "750101-1234", "0005"));
   user_.order = order;
-  PrintAnmBlankett(owner_, user_.Picker());
+  PrintAnmBlankett(owner_);
 
   ASSERT_EQ(user_.asked.size(), 1u);
   EXPECT_EQ(user_.asked[0].options,
-            (MemberPickOptions{.multi = true, .sorter = true, .filter = true, .nrforce = true}));
+            (MedlPickOptions{.multi = true, .sorter = true, .filter = true, .nrforce = true}));
   EXPECT_TRUE(user_.asked[0].onlyWithClass);
   // Number, class, last name, first name; nothing else.
   const std::vector<int> sorted = {3, 4, 0, 0, 0, 0, 0, 0, 2, 1};
@@ -166,7 +167,7 @@ TEST_F(CompetingMembers, TheEntryFormPutsTheFirstHalfLeftAndTheRestRight) {
 
 TEST_F(CompetingMembers, OneMemberStandsAloneInTheLeftColumn) {
   AddRunner("Alm", "Bo", "H21", "750101-1234", "0999");  // 999 and above print no number
-  PrintAnmBlankett(owner_, user_.Picker());
+  PrintAnmBlankett(owner_);
   const std::vector<std::string> lines = OnlyJobLines(W("anmälningslista"));
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2], At({{6, "O  Bo Alm"}, {50, "H21"}}));
@@ -180,7 +181,7 @@ TEST_F(CompetingMembers, RenumberingNeedsAnExplicitYes) {
   for (int answer : {id::kNo, 0}) {  // 0: the question could not be shown
     SCOPED_TRACE(answer);
     services_.boxes.answers = {answer};
-    RenumberLnr(owner_, user_.Picker());
+    RenumberLnr(owner_);
   }
   ASSERT_EQ(services_.boxes.shown.size(), 2u);
   EXPECT_EQ(services_.boxes.shown[0].text, W("Anmälningsnumren kommer att förstöras. Fortsätta"));
@@ -196,10 +197,10 @@ TEST_F(CompetingMembers, RenumberingNumbersThePickInItsOrderAndPrintsNothing) {
   const std::int32_t dahl = AddRunner("Dahl", "Dan", "", "750101-1234", "0002");  // no class: keeps its number
   user_.order = {ceder, alm, berg};
   services_.boxes.answers = {id::kYes};
-  RenumberLnr(owner_, user_.Picker());
+  RenumberLnr(owner_);
 
   ASSERT_EQ(user_.asked.size(), 1u);
-  EXPECT_EQ(user_.asked[0].options, (MemberPickOptions{.multi = true, .sorter = true, .filter = true}));
+  EXPECT_EQ(user_.asked[0].options, (MedlPickOptions{.multi = true, .sorter = true, .filter = true}));
   EXPECT_TRUE(user_.asked[0].onlyWithClass);
   // Class, number, last name, first name.
   const std::vector<int> sorted = {3, 4, 0, 0, 0, 0, 0, 0, 1, 2};
@@ -229,7 +230,7 @@ TEST_F(CompetingMembers, RenumberingKeepsAMemberWithAStaleKeyFindable) {
   ASSERT_EQ(FoundByKey(stale), alm);
 
   services_.boxes.answers = {id::kYes};
-  RenumberLnr(owner_, user_.Picker());
+  RenumberLnr(owner_);
   const MedlRec renumbered = Read(alm);
   EXPECT_EQ(renumbered.Lnr, "0001");
   EXPECT_EQ(renumbered.SortOrdn, "Alm               Bo        75");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "model/gubuffers.h"
 #include "model/gumedlfile.h"
 #include "reporttest.h"
+#include "support/scopedpicks.h"
 
 namespace medl {
 namespace {
@@ -51,12 +53,12 @@ class ListPick : public TEPick {
 
 struct PickRecord {
   std::vector<std::string> titles;
-  std::vector<MemberPickOptions> member_options;
-  std::vector<CompetitionPickOptions> competition_options;
+  std::vector<MedlPickOptions> member_options;
+  std::vector<AnmPickOptions> competition_options;
 };
 
-MemberPicker Members(const std::vector<std::int32_t>& recs, PickRecord* record = nullptr, int candidates = -1) {
-  return [=](WindowHandle, std::string_view title, const MemberPickOptions& o) -> std::unique_ptr<TEPick> {
+MedlPickMaker Members(const std::vector<std::int32_t>& recs, PickRecord* record = nullptr, int candidates = -1) {
+  return [=](WindowHandle, std::string_view title, const MedlPickOptions& o) -> std::unique_ptr<TEPick> {
     if (record) {
       record->titles.emplace_back(title);
       record->member_options.push_back(o);
@@ -65,8 +67,8 @@ MemberPicker Members(const std::vector<std::int32_t>& recs, PickRecord* record =
   };
 }
 
-CompetitionPicker Competitions(const std::vector<std::int32_t>& recs, PickRecord* record = nullptr) {
-  return [=](WindowHandle, std::string_view title, const CompetitionPickOptions& o) -> std::unique_ptr<TEPick> {
+AnmPickMaker Competitions(const std::vector<std::int32_t>& recs, PickRecord* record = nullptr) {
+  return [=](WindowHandle, std::string_view title, const AnmPickOptions& o) -> std::unique_ptr<TEPick> {
     if (record) {
       record->titles.emplace_back(title);
       record->competition_options.push_back(o);
@@ -76,8 +78,8 @@ CompetitionPicker Competitions(const std::vector<std::int32_t>& recs, PickRecord
 }
 
 // A pick the user cancelled.
-MemberPicker Cancelled() {
-  return [](WindowHandle, std::string_view, const MemberPickOptions&) { return std::unique_ptr<TEPick>(); };
+MedlPickMaker Cancelled() {
+  return [](WindowHandle, std::string_view, const MedlPickOptions&) { return std::unique_ptr<TEPick>(); };
 }
 
 class MemberLists : public ReportTest {
@@ -163,9 +165,16 @@ class MemberLists : public ReportTest {
     return labels;
   }
   int Jobs() const { return static_cast<int>(surfaces_.jobs.size()); }
+  // The member or competition picks of the commands that follow.
+  void Picking(MedlPickMaker maker) { member_picks_.emplace(std::move(maker)); }
+  void Picking(AnmPickMaker maker) { competition_picks_.emplace(std::move(maker)); }
   static bool Has(const std::vector<std::string>& texts, const std::string& utf8) {
     return std::find(texts.begin(), texts.end(), W(utf8)) != texts.end();
   }
+
+ private:
+  std::optional<test::ScopedMedlPickMaker> member_picks_;
+  std::optional<test::ScopedAnmPickMaker> competition_picks_;
 };
 
 // ---- Member list ---------------------------------------------------------------------------
@@ -174,10 +183,11 @@ TEST_F(MemberLists, AMemberListPicksWithBothDialogsAndEndsWithItsCount) {
   const std::int32_t alm = Member("Alm", "Bo");
   const std::int32_t berg = Member("Berg", "Eva");
   PickRecord picks;
-  PrintMedlLista(owner_, Members({berg, alm}, &picks), 2);
+  Picking(Members({berg, alm}, &picks));
+  PrintMedlLista(owner_, 2);
   ASSERT_EQ(picks.titles, std::vector<std::string>{W("Välj medlem(mar)")});
   EXPECT_EQ(picks.member_options[0],
-            (MemberPickOptions{.multi = true, .sorter = true, .sforce = true, .filter = true, .fforce = true}));
+            (MedlPickOptions{.multi = true, .sorter = true, .sforce = true, .filter = true, .fforce = true}));
   ASSERT_EQ(Jobs(), 1);
   EXPECT_EQ(surfaces_.jobs[0]->request.title, "medlvorp:medlemsrapport");
   const auto lines = test::Texts(PrintedLines(surfaces_.jobs[0]->pages.at(0)));
@@ -193,7 +203,8 @@ TEST_F(MemberLists, AMemberListPicksWithBothDialogsAndEndsWithItsCount) {
 TEST_F(MemberLists, ALongMemberListCarriesItsTitleOntoEveryFollowingPage) {
   std::vector<std::int32_t> recs;
   for (int i = 0; i < 200; ++i) recs.push_back(Member("Namn" + IntStrZero(i, 3), "Bo"));
-  PrintMedlLista(owner_, Members(recs), 1);
+  Picking(Members(recs));
+  PrintMedlLista(owner_, 1);
   ASSERT_EQ(Jobs(), 1);
   const RecordedJob& job = *surfaces_.jobs[0];
   ASSERT_GE(job.pages.size(), 3u);
@@ -210,9 +221,10 @@ TEST_F(MemberLists, ALongMemberListCarriesItsTitleOntoEveryFollowingPage) {
 
 TEST_F(MemberLists, ACancelledPickPrintsNothing) {
   Member("Alm", "Bo");
-  PrintMedlLista(owner_, Cancelled(), 1);
-  PrintMedlEtiketter(owner_, Cancelled());
-  PrintMedlAvgGiro(owner_, Cancelled());
+  Picking(Cancelled());
+  PrintMedlLista(owner_, 1);
+  PrintMedlEtiketter(owner_);
+  PrintMedlAvgGiro(owner_);
   EXPECT_EQ(Jobs(), 0);
 }
 
@@ -223,7 +235,8 @@ TEST_F(MemberLists, MemberLabelsAllPickedEndWithTheCountLabelAndNoUrval) {
   CurInfo.Category[2].filter = true;
   const std::int32_t alm = Member("Alm", "Bo", "Storgatan 5", "Orsa");
   const std::int32_t berg = Member("Berg", "Eva", "Lillgatan 2", "Mora");
-  PrintMedlEtiketter(owner_, Members({alm, berg}));
+  Picking(Members({alm, berg}));
+  PrintMedlEtiketter(owner_);
   ASSERT_EQ(Jobs(), 1);
   EXPECT_EQ(surfaces_.jobs[0]->request.title, "medlvorp:medlemsadresser");
   EXPECT_EQ(Labels(), (std::vector<std::string>{"Adresser. ..|OK Orion |SE ", "Alm Bo|Storgatan 5| Orsa",
@@ -233,7 +246,8 @@ TEST_F(MemberLists, MemberLabelsAllPickedEndWithTheCountLabelAndNoUrval) {
 TEST_F(MemberLists, MemberLabelsOfAChoiceSayUrvalOnTheHeaderAndTheCountLabel) {
   const std::int32_t alm = Member("Alm", "Bo");
   Member("Berg", "Eva");
-  PrintMedlEtiketter(owner_, Members({alm}, nullptr, 2));
+  Picking(Members({alm}, nullptr, 2));
+  PrintMedlEtiketter(owner_);
   EXPECT_EQ(Labels(), (std::vector<std::string>{"Adresser. .. Urval.|OK Orion ", "Alm Bo| ",
                                                 "Utskrivna etiketter:  1 [  1]|Urval."}));
 }
@@ -247,7 +261,8 @@ TEST_F(MemberLists, AMemberLabelIsNeverReadAsAPicture) {
   QImage image(8, 4, QImage::Format_RGB32);
   image.fill(Qt::blue);
   const bool saved = image.save(QString::fromLatin1(" Bo\r\r "), "PNG");  // the label's text after "Bitmap"
-  PrintMedlEtiketter(owner_, Members({m}));
+  Picking(Members({m}));
+  PrintMedlEtiketter(owner_);
   std::filesystem::current_path(was);
   ASSERT_TRUE(saved);
   for (const RecordedPage& page : surfaces_.jobs.at(0)->pages) EXPECT_TRUE(page.images.empty());
@@ -265,9 +280,10 @@ TEST_F(MemberLists, EntryLabelsGiveEachMemberAndEachHouseholdOneLabel) {
   CurInfo.adressS[1] = "Startlistor";
   CurInfo.adressR[2] = "Resultat";
   PickRecord picks;
-  PrintAnmEtiketter(owner_, Competitions({first, second}, &picks));
+  Picking(Competitions({first, second}, &picks));
+  PrintAnmEtiketter(owner_);
   ASSERT_EQ(picks.titles, std::vector<std::string>{W("Välj tävling(ar)")});
-  EXPECT_EQ(picks.competition_options[0], (CompetitionPickOptions{.multi = true, .xonly = true}));
+  EXPECT_EQ(picks.competition_options[0], (AnmPickOptions{.multi = true, .xonly = true}));
   ASSERT_EQ(Jobs(), 1);
   EXPECT_EQ(surfaces_.jobs[0]->request.title, "medlvorp:anm.medl.etiketter");
   EXPECT_EQ(Labels(), (std::vector<std::string>{
@@ -289,7 +305,8 @@ TEST_F(MemberLists, AMemberWhoseNumberIsACompetitionsIsStillLabelled) {
   const std::int32_t alm = Member("Alm", "Bo", "Storgatan 5", "Orsa");
   const std::int32_t comp = Competition("24-06-01", "Mora OK", {alm});
   ASSERT_EQ(alm, comp);
-  PrintAnmEtiketter(owner_, Competitions({comp}));
+  Picking(Competitions({comp}));
+  PrintAnmEtiketter(owner_);
   EXPECT_EQ(Labels().back(), "Alm Bo|Storgatan 5| Orsa");
 }
 
@@ -297,7 +314,8 @@ TEST_F(MemberLists, EntryLabelsListTheCompetitionsFourToALabel) {
   const std::int32_t alm = Member("Alm", "Bo");
   std::vector<std::int32_t> comps;
   for (int d = 1; d <= 5; ++d) comps.push_back(Competition("24-06-0" + std::to_string(d), "Mora OK", {alm}));
-  PrintAnmEtiketter(owner_, Competitions(comps));
+  Picking(Competitions(comps));
+  PrintAnmEtiketter(owner_);
   const std::vector<std::string> labels = Labels();
   ASSERT_EQ(labels.size(), 12u) << "header, two listing labels, three club labels, five organisers, one member";
   EXPECT_EQ(labels[1], "Mora OK 24-06-01|Mora OK 24-06-02|Mora OK 24-06-03|Mora OK 24-06-04");
@@ -315,7 +333,8 @@ TEST_F(MemberLists, TheHouseholdTestCoversTheFirst75Items) {
   entered.push_back(early);
   entered.push_back(late);
   const std::int32_t comp = Competition("24-06-01", "Mora OK", entered);
-  PrintAnmEtiketter(owner_, Competitions({comp}));
+  Picking(Competitions({comp}));
+  PrintAnmEtiketter(owner_);
   const std::vector<std::string> labels = Labels();
   const auto has = [&](const std::string& name) {
     return std::any_of(labels.begin(), labels.end(), [&](const std::string& l) { return l.starts_with(name); });
@@ -357,7 +376,8 @@ TEST_F(MemberLists, APostgiro1ClubsMemberFeeSlipsPrintOnItsPostgiroNumber) {
   CurInfo.Category[1].medlavg = 300;
   const std::int32_t alm = Member("Alm", "Bo");
   const std::int32_t berg = Member("Berg", "Eva");
-  PrintMedlAvgGiro(owner_, Members({alm, berg}));
+  Picking(Members({alm, berg}));
+  PrintMedlAvgGiro(owner_);
   ASSERT_EQ(Jobs(), 1);
   EXPECT_EQ(surfaces_.jobs[0]->request.title, "medlvorp:medlemsgiro");
   EXPECT_EQ(CurGiro.TillG, "12345-6");
@@ -371,18 +391,20 @@ TEST_F(MemberLists, AMissingPayeeAsksAndYesEndsTheCommand) {
   CurInfo.EgetPG = "";
   const std::int32_t alm = Member("Alm", "Bo");
   services_.boxes.answers.push_back(id::kYes);
-  PrintMedlAvgGiro(owner_, Members({alm}));
+  Picking(Members({alm}));
+  PrintMedlAvgGiro(owner_);
   EXPECT_EQ(Jobs(), 0);
   ASSERT_EQ(services_.boxes.shown.size(), 1u);
   EXPECT_EQ(services_.boxes.shown[0].text, "Betalningsmottagare/GiroNr ej angivna. Avbryta ");
   services_.boxes.answers.push_back(id::kNo);
-  PrintMedlAvgGiro(owner_, Members({alm}));
+  PrintMedlAvgGiro(owner_);
   EXPECT_EQ(Jobs(), 1) << "No prints with the empty number";
 }
 
 TEST_F(MemberLists, CompetitionFeeSlipsAreOnePerEntryAndNameADeletedMemberUnknown) {
   EXPECT_EQ(AnmCount(), 0);
-  PrintTvlGiro(owner_, Competitions({}));
+  Picking(Competitions({}));
+  PrintTvlGiro(owner_);
   EXPECT_EQ(MsgBuf.str(), W("Inga tävlingsinbjudningar inmatade!"));
   EXPECT_EQ(Jobs(), 0);
 
@@ -391,7 +413,8 @@ TEST_F(MemberLists, CompetitionFeeSlipsAreOnePerEntryAndNameADeletedMemberUnknow
   const std::int32_t comp = Competition("24-06-01", "Mora OK", {alm, berg});
   MedlDelete(RcRtn, "", berg, true);
   ASSERT_TRUE(IsamOK);
-  PrintTvlGiro(owner_, Competitions({comp}));
+  Picking(Competitions({comp}));
+  PrintTvlGiro(owner_);
   ASSERT_EQ(Jobs(), 1);
   EXPECT_EQ(surfaces_.jobs[0]->request.title, W("medlvorp:tävlingsgiro"));
   EXPECT_EQ(LabelState().labels, 0) << "slips are not label texts";
@@ -408,7 +431,9 @@ TEST_F(MemberLists, MemberCompetitionSlipsEndWithTheTotalSlip) {
   const std::int32_t none = Member("Ek", "Ola");  // no entries: no slip
   const std::int32_t first = Competition("24-06-01", "Mora OK", {alm, berg}, 100);
   const std::int32_t second = Competition("24-06-08", "Orsa OK", {alm}, 50);
-  PrintMedlTvlGiro(owner_, Members({alm, berg, none}), Competitions({first, second}));
+  Picking(Members({alm, berg, none}));
+  Picking(Competitions({first, second}));
+  PrintMedlTvlGiro(owner_);
   ASSERT_EQ(Jobs(), 1);
   const auto texts = JobTexts();
   std::vector<std::string> payers;

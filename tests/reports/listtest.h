@@ -15,6 +15,7 @@
 #include "model/gudefaults.h"
 #include "model/gumedlfile.h"
 #include "reports/gulistframe.h"
+#include "support/scopedpicks.h"
 #include "reporttest.h"
 
 namespace medl::test {
@@ -49,7 +50,7 @@ class PlayedMemberPick : public TEPick {
 struct PickPlayer {
   struct Asked {
     std::string title;
-    MemberPickOptions options;
+    MedlPickOptions options;
     bool onlyWithClass = false;                    // xfilter 1 at the pick
     IndexedArray<std::int8_t, 1, 10> sortOrder;    // SortOrdn at the pick
   };
@@ -57,8 +58,9 @@ struct PickPlayer {
   bool cancel = false;               // the user cancels the pick
   std::vector<std::int32_t> order;   // the members picked, in this order (empty: every candidate)
 
-  MemberPicker Picker() {
-    return [this](WindowHandle, std::string_view title, const MemberPickOptions& o) -> std::unique_ptr<TEPick> {
+  // Install it with ScopedMedlPickMaker.
+  MedlPickMaker Maker() {
+    return [this](WindowHandle, std::string_view title, const MedlPickOptions& o) -> std::unique_ptr<TEPick> {
       asked.push_back({std::string(title), o, CurInfo.xfilter[1], CurInfo.SortOrdn});
       if (cancel) return nullptr;
       return PlayedMemberPick::Make(o.filter, order);
