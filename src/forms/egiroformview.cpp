@@ -66,13 +66,13 @@ int MemoHeight(const QPlainTextEdit* memo, int lines) {
 }  // namespace
 
 QtGiroDlg::QtGiroDlg(TGiroDlg& form) : form_(form) {
-  const GiroDlgLayout& spec = form_.Layout();
+  const GiroDlgLayout& shape = form_.Layout();
   setObjectName(form_.Kind() == Tgirotyp::bankgiro ? "TbankgiroDlg"
                 : form_.Kind() == Tgirotyp::plusgiro ? "TplusgiroDlg"
                                                      : "TpostgiroDlg");
   SmallDialogLook();
-  setWindowTitle(QStr(spec.caption));
-  if (*spec.hint) setToolTip(QStr(spec.hint));
+  setWindowTitle(QStr(shape.caption));
+  if (*shape.hint) setToolTip(QStr(shape.hint));
 
   auto* slip = new QFrame(this);
   slip->setObjectName("Image1");
@@ -90,7 +90,7 @@ QtGiroDlg::QtGiroDlg(TGiroDlg& form) : form_(form) {
     return label;
   };
   auto line_edit = [&](GiroEdit edit) -> QLineEdit* {
-    const char* name = spec.names[static_cast<std::size_t>(edit)];
+    const char* name = shape.names[static_cast<std::size_t>(edit)];
     if (name == nullptr) return nullptr;
     auto* e = new QLineEdit(QStr(form_.EditText(edit)), slip);
     e->setObjectName(name);
@@ -106,7 +106,7 @@ QtGiroDlg::QtGiroDlg(TGiroDlg& form) : form_(form) {
   };
   auto memo = [&](GiroEdit edit, int columns, int lines) {
     auto* m = new QPlainTextEdit(slip);
-    m->setObjectName(spec.names[static_cast<std::size_t>(edit)]);
+    m->setObjectName(shape.names[static_cast<std::size_t>(edit)]);
     m->setFont(StoredFont(form_.EditFont(edit)));
     m->setLineWrapMode(QPlainTextEdit::NoWrap);
     m->setTabChangesFocus(true);
@@ -120,7 +120,7 @@ QtGiroDlg::QtGiroDlg(TGiroDlg& form) : form_(form) {
   };
   auto spin = [&](GiroEdit edit, int min, int max, QWidget* parent) {
     auto* s = new QSpinBox(parent);
-    s->setObjectName(spec.names[static_cast<std::size_t>(edit)]);
+    s->setObjectName(shape.names[static_cast<std::size_t>(edit)]);
     s->setRange(min, max);
     s->setValue(edit == GiroEdit::kAmount ? form_.Amount() : form_.Copies());
     connect(s, &QSpinBox::valueChanged, this, [this, edit](int v) {
@@ -169,7 +169,7 @@ QtGiroDlg::QtGiroDlg(TGiroDlg& form) : form_(form) {
   ++row;
   auto* amount_row = new QHBoxLayout;
   amount_row->addWidget(caption(GiroEdit::kAmount));
-  QSpinBox* amount = spin(GiroEdit::kAmount, 0, spec.amount_max, slip);
+  QSpinBox* amount = spin(GiroEdit::kAmount, 0, shape.amount_max, slip);
   amount->setFont(StoredFont(form_.EditFont(GiroEdit::kAmount)));
   amount->setToolTip(QStr(W("ange eventuell summa att betala i hela kronor")));
   amount_row->addWidget(amount, 1);
@@ -186,9 +186,9 @@ QtGiroDlg::QtGiroDlg(TGiroDlg& form) : form_(form) {
   copies_layout->addWidget(copies);
   print_ = NewButton(this, "btnUtskrift", "utskrift",
                      QStr("utskrift av akutell postgiroblankett till vald skrivare enligt antal kopior"));
-  QPushButton* ok = NewButton(this, spec.ok_name, "ok", QStr(W("spara aktuell blankett i  registret och återvänd")));
+  QPushButton* ok = NewButton(this, shape.ok_name, "ok", QStr(W("spara aktuell blankett i  registret och återvänd")));
   ok->setDefault(true);
-  QPushButton* cancel = NewButton(this, spec.cancel_name, "avbryt");
+  QPushButton* cancel = NewButton(this, shape.cancel_name, "avbryt");
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(copies_group);
   buttons->addWidget(print_, 0, Qt::AlignBottom);

@@ -161,7 +161,7 @@ void ResetMainFormState() { ShownMsg = MyMsgStrng(); }
 
 TVorpMainForm::TVorpMainForm(VorpMainView& view) : view_(view), hovers_(BaseCommands().size()) {
   for (const BaseCommand& c : BaseCommands())
-    base_states_.push_back({c.action != BaseAction::kLater, false, W(c.caption), true,
+    base_states_.push_back({true, false, W(c.caption), true,
                             c.kind == CmdKind::kLink ? colour::kLink : 0});
 }
 
@@ -256,8 +256,7 @@ void TVorpMainForm::BaseCommandChosen(std::string_view name) {
     case BaseAction::kPostgiro: postgiroMenuClick(); break;
     case BaseAction::kBankgiro: bankgiroMenuClick(); break;
     case BaseAction::kLabels: etikettMenuClick(); break;
-    case BaseAction::kNone:
-    case BaseAction::kLater: break;
+    case BaseAction::kNone: break;
   }
 }
 
@@ -358,7 +357,7 @@ void TVorpMainForm::EnableRegisterItems(bool allowed) {
   for (std::size_t i = 0; i < table.size(); ++i)
     if (table[i].register_item) {
       base_states_[i].allowed = allowed;
-      base_states_[i].enabled = allowed && table[i].action != BaseAction::kLater;
+      base_states_[i].enabled = allowed;
     }
 }
 

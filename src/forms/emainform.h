@@ -109,7 +109,6 @@ struct CommandState {
 
 enum class BaseAction : std::uint8_t {
   kNone,     // a menu or separator
-  kLater,    // its command is not built yet: it stays disabled
   kClose,    // closes the program
   kDataDir,  // buttonDataLibClick
   kKonfig,   // buttonKonfigClick: the settings dialog

@@ -3,8 +3,7 @@
 // disables it, what it does and what the window refreshes afterwards. The
 // window builds its menus and tool bar from it, and enables them by it.
 //
-// A command whose work is not built yet has the action kLater and stays
-// disabled whatever the flags say. A command with the action kHandler runs
+// A command with the action kHandler runs
 // the main window's handler of its name (gumainhandlers), then refreshes
 // as its `end` says. The base's "xregister" menu and buttons
 // have their own table (BaseCommands) and are merged in after these.
@@ -33,7 +32,6 @@ enum class Gate : std::uint8_t {
 
 enum class MainAction : std::uint8_t {
   kNone,          // a menu or separator
-  kLater,         // its work is not built yet
   kSelectClub,    // SelectClub(arg)
   kSelectSeason,  // SelectSeason(arg), then RefreshMessage
   kDeleteClub,    // DeleteClub(arg)

@@ -36,10 +36,9 @@ bool GateSet(Gate gate, const Flags& f) {
   return false;
 }
 
+// A handler row whose handler is missing stays disabled.
 bool Built(const MainCommand& c) {
-  if (c.kind == CmdKind::kMenu) return true;
-  if (c.action == MainAction::kHandler) return FindMainHandler(c.handler) != nullptr;
-  return c.action != MainAction::kLater;
+  return c.action != MainAction::kHandler || FindMainHandler(c.handler) != nullptr;
 }
 
 }  // namespace
@@ -209,8 +208,7 @@ void TMainForm::Command(std::string_view name) {
         else if (c.end == MainEnd::kRefreshMessage) RefreshMessage();
       }
       break;
-    case MainAction::kNone:
-    case MainAction::kLater: break;
+    case MainAction::kNone: break;
   }
 }
 

@@ -36,12 +36,12 @@ class TMainForm : public TVorpMainForm {
   void SelectSeason(std::int32_t n);
 
   // Enabled := (flag = 0), for the named menu item or tool button; a
-  // command whose work is not built stays disabled.
+  // handler row whose handler is missing stays disabled.
   void EnableMenuItem(std::string_view item, int flag);
   void EnableToolButton(std::string_view button, int flag);
 
   // A menu item or tool button was chosen (by component name); one that is
-  // disabled or in a disabled menu, or whose work is not built, does nothing.
+  // disabled or in a disabled menu, or whose handler is missing, does nothing.
   void Command(std::string_view name);
 
   // "datadir": every file closed, the folder chosen, then only the club

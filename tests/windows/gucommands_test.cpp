@@ -29,11 +29,18 @@ TEST(MainCommandTable, EveryCommandRowNamesAHandlerThatExists) {
   EXPECT_EQ(FindMainHandler("noSuchClick"), nullptr);
 }
 
-// Every menu item and tool button of the main window and of its base has its
-// command: none is left disabled for later.
+// Every menu item, tool button, button and link label of the main window and
+// of its base has its command: none is left without one.
 TEST(MainCommandTable, NoCommandIsLeftForLater) {
-  for (const MainCommand& c : MainCommands()) EXPECT_NE(c.action, MainAction::kLater) << c.name;
-  for (const BaseCommand& c : BaseCommands()) EXPECT_NE(c.action, BaseAction::kLater) << c.name;
+  auto chooses = [](CmdKind kind) { return kind != CmdKind::kMenu && kind != CmdKind::kSeparator; };
+  for (const MainCommand& c : MainCommands())
+    if (chooses(c.kind)) {
+      EXPECT_NE(c.action, MainAction::kNone) << c.name;
+    }
+  for (const BaseCommand& c : BaseCommands())
+    if (chooses(c.kind)) {
+      EXPECT_NE(c.action, BaseAction::kNone) << c.name;
+    }
 }
 
 }  // namespace
