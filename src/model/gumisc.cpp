@@ -1,6 +1,9 @@
 #include "model/gumisc.h"
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <string>
 
 #include "base/codepage.h"
@@ -186,6 +189,15 @@ void CheckMemberClass(std::int32_t thisYear, std::string_view persnr, const Strn
     case BirthYear::kNotDigits: message = W("Fel tecken i personnumret, endast numerer tillåtna"); break;
     case BirthYear::kKnown: CheckClassAge(thisYear, born.year, klass, message); break;
   }
+}
+
+bool KmTime(std::int32_t ltid, std::uint32_t bansize, std::uint32_t& kmtid) {
+  constexpr std::uint32_t kShortestKmCourse = 500;
+  if (bansize <= kShortestKmCourse) return false;
+  constexpr std::uint32_t kMost = std::numeric_limits<std::uint32_t>::max();
+  const double v = std::nearbyint(static_cast<double>(ltid) * 1000 / 6 / bansize * 6);
+  kmtid = v <= 0 ? 0 : v >= kMost ? kMost : static_cast<std::uint32_t>(v);
+  return true;
 }
 
 double EntryFee(char entryKind, const Strng8& klass, const Strng8& klass2, std::uint8_t& feeKind) {

@@ -10,6 +10,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/ulktypes.h"
@@ -54,6 +56,11 @@ double EntryFee(char entryKind, const Strng8& klass, const Strng8& klass2, std::
 // A deadline text "weekday YYYY-MM-DD" split into its weekday and date; with
 // skipCentury the date loses its first two digits.
 void SplitDayDate(bool skipCentury, const Strng18& text, Strng7& day, Strng10& date);
+
+// The time per kilometre (seconds) of an own time over a course of bansize
+// metres, rounded with halves to even; false, and kmtid as it was, for a
+// course of 500 m or shorter.
+bool KmTime(std::int32_t ltid, std::uint32_t bansize, std::uint32_t& kmtid);
 
 // The badge code a time earns against the winner's time under CurAnm's
 // badge table. code is always written: the current code padded to two

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -289,6 +290,25 @@ TEST_F(Rules, MarkCodesByIndex) {
   EXPECT_EQ(MarkCode(255).str(), "  ");
   EXPECT_EQ(MarkCode(-1).str(), "  ");
   EXPECT_EQ(MarkIndex("x"), 0);
+}
+
+TEST_F(Rules, KmTimeIsTheOwnTimePerKilometreHalvesToEven) {
+  struct Case {
+    std::int32_t ltid;
+    std::uint32_t bansize;
+    bool set;
+    std::uint32_t kmtid;
+  } cases[] = {
+      {3000, 5000, true, 600},  {3000, 500, false, 0}, {3000, 501, true, 5988},
+      {1, 2000, true, 0},       {3, 2000, true, 2},    {-60, 1000, true, 0},
+  };
+  for (const Case& c : cases) {
+    std::uint32_t kmtid = 0;
+    EXPECT_EQ(KmTime(c.ltid, c.bansize, kmtid), c.set) << c.ltid << " " << c.bansize;
+    if (c.set) {
+      EXPECT_EQ(kmtid, c.kmtid) << c.ltid << " " << c.bansize;
+    }
+  }
 }
 
 }  // namespace
