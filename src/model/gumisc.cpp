@@ -181,6 +181,14 @@ BirthYear PersnrBirthYear(std::string_view persnr, std::int32_t thisYear) {
   return {BirthYear::kKnown, year <= thisYear ? year : year - 100};
 }
 
+std::optional<std::string> StoredPersnr(std::string_view typed) {
+  if (typed.size() <= Strng11::kCapacity) return std::string(typed);
+  std::string digits(typed);
+  if (digits.size() == 13 && digits[8] == '-') digits.erase(8, 1);
+  if (digits.size() != 12 || !std::all_of(digits.begin(), digits.end(), IsDigit)) return std::nullopt;
+  return digits.substr(2, 6) + "-" + digits.substr(8);
+}
+
 void CheckMemberClass(std::int32_t thisYear, std::string_view persnr, const Strng8& klass,
                       ClassAgeMessage& message) {
   const BirthYear born = PersnrBirthYear(persnr, thisYear);

@@ -1,7 +1,8 @@
 // Rules that read class designations (H21, D16, H35, HU, H21E ...): the age
 // number of a class, the check of a class against a member's age, the entry
 // fee under the current competition's fee table and late-entry rule, the
-// split of a deadline text, and the performance badge earned by a time.
+// split of a deadline text, the personal number a member's field holds, the
+// time per kilometre, and the performance badge earned by a time.
 //
 // Plain functions over their arguments and CurAnm; class texts are
 // Windows-1252 and taken as at most 8 characters. "Contains" tests are
@@ -39,6 +40,12 @@ struct BirthYear {
   std::int32_t year = 0;  // four digits when kKnown
 };
 BirthYear PersnrBirthYear(std::string_view persnr, std::int32_t thisYear);
+
+// The personal number a typed text stores in its field of 11 characters:
+// the text itself when it fits; the 12-digit form "yyyymmdd-xxxx" or
+// "yyyymmddxxxx" in the field's own form "yymmdd-xxxx"; nothing for any
+// other longer text, which the field cannot hold.
+std::optional<std::string> StoredPersnr(std::string_view typed);
 
 // The class check of a member in thisYear: "Födelseår saknas!!" when the
 // personal number holds no birth year, "Fel tecken i personnumret, endast

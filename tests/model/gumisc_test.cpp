@@ -99,6 +99,30 @@ TEST_F(Rules, MemberClassCheckAgesMembersBornAfter1999Rightly) {
   }
 }
 
+TEST_F(Rules, StoredPersnrTakesThe12DigitFormInTheFieldsOwnAndNothingElseTooLong) {
+  struct Case {
+    const char* typed;
+    const char* stored;  // nullptr: the field cannot hold it
+  };
+  const std::vector<Case> cases = {
+      {"850312-1234", "850312-1234"},   {"19850312-1234", "850312-1234"}, {"198503121234", "850312-1234"},
+      {"20100315-1234", "100315-1234"}, {"8503121234", "8503121234"},     {"", ""},
+      {"abc", "abc"},                   {"19850312+1234", nullptr},        {"1985-03-12-12", nullptr},
+      {"19850312-123", nullptr},        {"1985031212345", nullptr},        {"1985031a-1234", nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> stored = StoredPersnr(c.typed);
+    ASSERT_EQ(stored.has_value(), c.stored != nullptr) << c.typed;
+    if (c.stored) {
+      EXPECT_EQ(*stored, c.stored) << c.typed;
+    }
+  }
+  // What the class check then reads: born 1985, not 2019.
+  ClassAgeMessage message = "unchanged";
+  CheckMemberClass(2024, *StoredPersnr("19850312-1234"), "H35", message);
+  EXPECT_EQ(message.str(), "unchanged");
+}
+
 class EntryFees : public Rules {
  protected:
   void SetUp() override {
