@@ -510,6 +510,7 @@ void ImportMedlanm(const Record& rec) {
   slot.stid = f.WholeOf<std::int32_t>(1, 13);
   slot.mark = MarkOf(f.Text(1, 14));
   slot.bansize = f.WholeOf<std::uint32_t>(1, 15);
+  KmTime(slot.ltid, slot.bansize, slot.kmtid);  // the file has none: worked out as the entry grid does
   slot.avgift = f.Amount(1, 16);
   slot.eavgift = f.Amount(1, 17);
   if (!c.active || c.entry_slots >= kEntrySlots || f.bad()) {

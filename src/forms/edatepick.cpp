@@ -1,7 +1,5 @@
 #include "forms/edatepick.h"
 
-#include <optional>
-
 #include "base/esmall.h"
 #include "base/etider.h"
 
@@ -29,6 +27,8 @@ std::optional<int> NumberAt(std::string_view text, std::size_t first, std::size_
   }
   return n;
 }
+
+std::string WeekdayOf(const CalendarDate& d) { return WeekdayName(WeekdayOfDays(DaysFromCivil(d.year, d.month, d.day))); }
 
 }  // namespace
 
@@ -59,6 +59,14 @@ std::string DateText(const CalendarDate& d) {
   return IntStrZero(d.year, 4) + "-" + IntStrZero(d.month, 2) + "-" + IntStrZero(d.day, 2);
 }
 
+std::optional<std::string> WeekdayOfDateText(std::string_view text) {
+  // With no day to fall back on, only a text that names a day whole reads.
+  constexpr CalendarDate kNone{0, 0, 0};
+  const CalendarDate d = ReadDateText(text.substr(0, 10), kNone).date;
+  if (!RealDay(d)) return std::nullopt;
+  return WeekdayOf(d);
+}
+
 TEdateDlg::TEdateDlg(std::string_view date) {
   const DateParts now = DateNow();
   const DateTextParts parts = ReadDateText(date, {now.year, now.month, now.day});
@@ -77,9 +85,7 @@ std::string TEdateDlg::DateResult() const {
   return text.substr(0, kDateTextMax);
 }
 
-std::string TEdateDlg::WeekdayResult() const {
-  return WeekdayName(WeekdayOfDays(DaysFromCivil(chosen_.year, chosen_.month, chosen_.day)));
-}
+std::string TEdateDlg::WeekdayResult() const { return WeekdayOf(chosen_); }
 
 bool PickDate(WindowHandle, std::string& weekday, std::string& date) {
   TEdateDlg dlg(date);

@@ -9,6 +9,7 @@
 // is not changed. Texts are Windows-1252, at most 20 characters.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,10 @@ DateTextParts ReadDateText(std::string_view text, const CalendarDate& today);
 
 // "YYYY-MM-DD", zero-filled.
 std::string DateText(const CalendarDate& date);
+
+// The weekday name (as the dialog gives it) of the real day a date text
+// names in its first ten characters; nothing when they name none.
+std::optional<std::string> WeekdayOfDateText(std::string_view text);
 
 class DatePickView : public ModalView {};
 

@@ -67,12 +67,13 @@ void ForwardTyping(QLineEdit* edit, std::function<std::string()> shown, std::fun
   });
 }
 
-void ShowText(QLineEdit* edit, const std::string& cp1252) {
+void ShowText(QLineEdit* edit, const std::string& cp1252, int corrected) {
   const QString text = QStr(cp1252);
   if (edit->text() == text) return;
   const int at = edit->cursorPosition();
   edit->setText(text);
-  edit->setCursorPosition(std::min(at, static_cast<int>(text.size())));
+  if (corrected >= 0 && corrected < text.size()) edit->setSelection(corrected, 1);
+  else edit->setCursorPosition(std::min(at, static_cast<int>(text.size())));
 }
 
 void StackOverStatusLine(QWidget* window, QBoxLayout* body, QWidget* status, int margin) {

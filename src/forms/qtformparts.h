@@ -63,8 +63,10 @@ QFont StoredFont(const FontRec& rec);
 void ForwardTyping(QLineEdit* edit, std::function<std::string()> shown, std::function<void(const std::string&)> typed,
                    std::function<void()> refused);
 // Shows the form's text in the edit when it differs, the cursor kept where
-// it was as far as the text reaches.
-void ShowText(QLineEdit* edit, const std::string& cp1252);
+// it was as far as the text reaches; or, when the form corrected what was
+// typed, with the corrected character (at `corrected`, from 0) selected, so
+// that the next key replaces it.
+void ShowText(QLineEdit* edit, const std::string& cp1252, int corrected = -1);
 
 // Shows the lines of a list form (Count, Line, Selected) in the list widget.
 template <class Form>

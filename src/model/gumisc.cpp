@@ -1,6 +1,9 @@
 #include "model/gumisc.h"
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <string>
 
 #include "base/codepage.h"
@@ -178,6 +181,14 @@ BirthYear PersnrBirthYear(std::string_view persnr, std::int32_t thisYear) {
   return {BirthYear::kKnown, year <= thisYear ? year : year - 100};
 }
 
+std::optional<std::string> StoredPersnr(std::string_view typed) {
+  if (typed.size() <= Strng11::kCapacity) return std::string(typed);
+  std::string digits(typed);
+  if (digits.size() == 13 && digits[8] == '-') digits.erase(8, 1);
+  if (digits.size() != 12 || !std::all_of(digits.begin(), digits.end(), IsDigit)) return std::nullopt;
+  return digits.substr(2, 6) + "-" + digits.substr(8);
+}
+
 void CheckMemberClass(std::int32_t thisYear, std::string_view persnr, const Strng8& klass,
                       ClassAgeMessage& message) {
   const BirthYear born = PersnrBirthYear(persnr, thisYear);
@@ -186,6 +197,15 @@ void CheckMemberClass(std::int32_t thisYear, std::string_view persnr, const Strn
     case BirthYear::kNotDigits: message = W("Fel tecken i personnumret, endast numerer tillåtna"); break;
     case BirthYear::kKnown: CheckClassAge(thisYear, born.year, klass, message); break;
   }
+}
+
+bool KmTime(std::int32_t ltid, std::uint32_t bansize, std::uint32_t& kmtid) {
+  constexpr std::uint32_t kShortestKmCourse = 500;
+  if (bansize <= kShortestKmCourse) return false;
+  constexpr std::uint32_t kMost = std::numeric_limits<std::uint32_t>::max();
+  const double v = std::nearbyint(static_cast<double>(ltid) * 1000 / 6 / bansize * 6);
+  kmtid = v <= 0 ? 0 : v >= kMost ? kMost : static_cast<std::uint32_t>(v);
+  return true;
 }
 
 double EntryFee(char entryKind, const Strng8& klass, const Strng8& klass2, std::uint8_t& feeKind) {

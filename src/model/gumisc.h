@@ -1,7 +1,8 @@
 // Rules that read class designations (H21, D16, H35, HU, H21E ...): the age
 // number of a class, the check of a class against a member's age, the entry
 // fee under the current competition's fee table and late-entry rule, the
-// split of a deadline text, and the performance badge earned by a time.
+// split of a deadline text, the personal number a member's field holds, the
+// time per kilometre, and the performance badge earned by a time.
 //
 // Plain functions over their arguments and CurAnm; class texts are
 // Windows-1252 and taken as at most 8 characters. "Contains" tests are
@@ -10,6 +11,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/ulktypes.h"
@@ -38,6 +41,12 @@ struct BirthYear {
 };
 BirthYear PersnrBirthYear(std::string_view persnr, std::int32_t thisYear);
 
+// The personal number a typed text stores in its field of 11 characters:
+// the text itself when it fits; the 12-digit form "yyyymmdd-xxxx" or
+// "yyyymmddxxxx" in the field's own form "yymmdd-xxxx"; nothing for any
+// other longer text, which the field cannot hold.
+std::optional<std::string> StoredPersnr(std::string_view typed);
+
 // The class check of a member in thisYear: "Födelseår saknas!!" when the
 // personal number holds no birth year, "Fel tecken i personnumret, endast
 // numerer tillåtna" when it begins with other than two digits, else
@@ -54,6 +63,11 @@ double EntryFee(char entryKind, const Strng8& klass, const Strng8& klass2, std::
 // A deadline text "weekday YYYY-MM-DD" split into its weekday and date; with
 // skipCentury the date loses its first two digits.
 void SplitDayDate(bool skipCentury, const Strng18& text, Strng7& day, Strng10& date);
+
+// The time per kilometre (seconds) of an own time over a course of bansize
+// metres, rounded with halves to even; false, and kmtid as it was, for a
+// course of 500 m or shorter.
+bool KmTime(std::int32_t ltid, std::uint32_t bansize, std::uint32_t& kmtid);
 
 // The badge code a time earns against the winner's time under CurAnm's
 // badge table. code is always written: the current code padded to two

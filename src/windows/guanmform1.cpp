@@ -1,6 +1,5 @@
 #include "windows/guanmform1.h"
 
-#include <cmath>
 #include <limits>
 
 #include "base/codepage.h"
@@ -20,7 +19,6 @@ using namespace anmcol;
 
 constexpr int kRaceTime = 4;   // TimeStr / TimeVal: minutes and seconds
 constexpr int kKmTimeText = 9;  // minutes and seconds, always both
-constexpr std::uint32_t kShortestKmCourse = 500;
 
 constexpr const char* kExtraFeeHint = "markera för extra avgift, logi, buss mm";
 
@@ -81,14 +79,6 @@ class ParkedFilter {
 };
 
 }  // namespace
-
-bool KmTime(std::int32_t ltid, std::uint32_t bansize, std::uint32_t& kmtid) {
-  if (bansize <= kShortestKmCourse) return false;
-  const double v = std::nearbyint(static_cast<double>(ltid) * 1000 / 6 / bansize * 6);
-  kmtid = v <= 0 ? 0 : v >= std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
-                                                                        : static_cast<std::uint32_t>(v);
-  return true;
-}
 
 TanmDlg1::TanmDlg1(WindowHandle)
     : TAnmGrid(kKindTable, kRows, &CurInfo.anmFormData1[0], kSavedOrderBytes), tmpPers_(CurAnm.persAnm) {

@@ -95,8 +95,4 @@ class TanmDlg1 : public TModalForm<TanmDlg1, AnmGridView>, public TAnmGrid {
 // and the season's statistics back as they were.
 void ShowAnmDlg(WindowHandle owner);
 
-// The time per kilometre of an own time over a course (seconds), or
-// nothing when the course is 500 m or shorter.
-bool KmTime(std::int32_t ltid, std::uint32_t bansize, std::uint32_t& kmtid);
-
 }  // namespace medl

@@ -96,11 +96,13 @@ FeeInput ReadFeeText(std::string_view typed) {
     const int p = ValReal(in.text, in.value);
     if (p == 0) return in;
     in.corrected = true;
+    in.corrected_at = p - 1;
     if (static_cast<std::size_t>(p) > in.text.size()) in.text += '0';
     else in.text[static_cast<std::size_t>(p) - 1] = '0';
   }
   in.text = "0";  // a number beyond any fee
   in.value = 0;
+  in.corrected_at = 0;
   return in;
 }
 
@@ -139,6 +141,7 @@ const char* TInfoDlgForm::AddressCaption(Address a) { return kAddressCaptions[a]
 
 TInfoDlgForm::TInfoDlgForm(WindowHandle owner, bool Aadd, ClubDataLayer& data)
     : adding(Aadd), tmpInfo(CurInfo), owner_(owner), data_(data) {
+  corrected_at_.fill(-1);
   text_[edklubb] = CurInfo.Klubb.str();
   text_[edPostgiro] = CurInfo.EgetPG.str();
   text_[edBankgiro] = CurInfo.EgetBG.str();
@@ -175,6 +178,7 @@ void TInfoDlgForm::SetText(Edit e, std::string_view text) {
 void TInfoDlgForm::FeeChanged(Edit e, std::string_view typed) {
   const FeeInput in = ReadFeeText(typed);
   text_[e] = in.corrected ? in.text : std::string(typed);
+  corrected_at_[e] = in.corrected_at;
   if (in.corrected) Refuse(e, W("fel vid inmatning, endast numerer och punkt tillåtna"), kFeeBeepMs);
   if (e > edCatAvg1 + kCategories - 1) return;
   CategoryRec& cat = CurInfo.Category[Category(e)];

@@ -13,8 +13,9 @@
 // A fee edit reads its text as a number on every change, with the first
 // "," taken as "."; a character that does not fit becomes "0" at once, with
 // the text "fel vid inmatning, endast numerer och punkt tillåtna" and a
-// beep, so OK always reads a number. A category fee changes the category's
-// sum (and the total) as it is typed.
+// beep, so OK always reads a number. The "0" put in is shown selected, so
+// the next key replaces it: clearing an edit and typing 350 gives 350. A
+// category fee changes the category's sum (and the total) as it is typed.
 //
 // Texts are Windows-1252; the club's data go through the club data layer
 // (clubdatalayer.h). Main thread only.
@@ -40,6 +41,7 @@ struct FeeInput {
   std::string text;       // as it reads (with "." for ",")
   double value = 0;
   bool corrected = false;  // a character had to become "0"
+  int corrected_at = -1;   // where the last "0" went (from 0), -1 none
 };
 FeeInput ReadFeeText(std::string_view typed);
 
@@ -119,6 +121,9 @@ class TInfoDlgForm : public TModalForm<TInfoDlgForm, InfoDlgView> {
 
   // ---- What the view shows ----
   const std::string& Text(Edit e) const { return text_[e]; }
+  // The character of the edit's text that the last change corrected, which
+  // the view selects as it shows the corrected text; -1 none.
+  int CorrectedAt(Edit e) const { return corrected_at_[e]; }
   const std::string& StatusText() const { return status_; }
   Edit FocusEdit() const { return focus_; }
   int FocusRequests() const { return focus_requests_; }
@@ -141,6 +146,7 @@ class TInfoDlgForm : public TModalForm<TInfoDlgForm, InfoDlgView> {
   WindowHandle owner_;
   ClubDataLayer& data_;
   std::array<std::string, kEdits> text_;
+  std::array<int, kEdits> corrected_at_;
   std::string status_;
   Edit focus_ = edklubb;
   int focus_requests_ = 0;

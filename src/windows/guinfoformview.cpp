@@ -134,7 +134,8 @@ QtInfoDlg::QtInfoDlg(TInfoDlgForm& form) : form_(form) {
 }
 
 void QtInfoDlg::Refresh() {
-  for (int e = 0; e < D::kEdits; ++e) ShowText(edits_[e], form_.Text(static_cast<D::Edit>(e)));
+  for (int e = 0; e < D::kEdits; ++e)
+    ShowText(edits_[e], form_.Text(static_cast<D::Edit>(e)), form_.CorrectedAt(static_cast<D::Edit>(e)));
   use_pg_->setChecked(form_.rbUsePG);
   use_bg_->setChecked(form_.rbUseBG);
   {

@@ -5,6 +5,7 @@
 #include "base/numtext.h"
 #include "model/gubuffers.h"
 #include "model/gumedlfile.h"
+#include "model/gumisc.h"
 
 namespace medl {
 
@@ -18,7 +19,8 @@ const TmedlDlg::FieldInfo kFieldInfo[] = {
     {"edSortordn", "sorteringsordning", 30, false, false, "default sorteringsordning"},
     {"edFirstname", "förnamn", 14, true, false, "förnamnet för medlemmen"},
     {"edLastname", "efternamn", 30, true, false, "efternamnet för medlemmen"},
-    {"edPersonnr", "personnummer", 11, false, false, "personnummer för medlemmen (yymmdd-xxxx)"},
+    // 13: the 12-digit form "yyyymmdd-xxxx" is taken and stored as yymmdd-xxxx.
+    {"edPersonnr", "personnummer", 13, false, false, "personnummer för medlemmen (yymmdd-xxxx)"},
     {"edAdress", "adress", 22, true, false, "utdelningsadress för medlemmen"},
     {"edPostnummer", "postnummer", 7, true, false, "postnummer (ex. 712 31)"},
     {"edAdrOrt", "adressort", 12, true, false, "adressort för medlemmen"},
@@ -66,6 +68,8 @@ std::string DuplicateKeyText(std::string_view key) {
   return "Sorteringen finns redan registrerad. \"" + std::string(key) + "\"" + W(" Måste vara unik.");
 }
 
+std::string PersnrErrorText() { return W("fel på personnumret, ange yymmdd-xxxx"); }
+
 const TmedlDlg::FieldInfo& TmedlDlg::Info(Field f) { return kFieldInfo[f]; }
 
 TmedlDlg::TmedlDlg(WindowHandle owner, bool Aadd) : adding(Aadd), tmpMedl(CurMedl), owner_(owner) { FillFields(); }
@@ -93,6 +97,10 @@ void TmedlDlg::SetText(Field f, std::string_view text) {
 }
 
 void TmedlDlg::FieldExit(Field f) {
+  if (f == edPersonnr) {
+    // The edit shows the form the field stores.
+    if (const auto persnr = StoredPersnr(text_[f])) text_[f] = *persnr;
+  }
   if (f == edFirstname || f == edLastname || f == edPersonnr || f == edAdress) {
     UpdateSortKey();
     Refresh();
@@ -108,7 +116,9 @@ void TmedlDlg::UpdateSortKey() {
   CurMedl.firstname = text_[edFirstname];
   CurMedl.lastname = text_[edLastname];
   CurMedl.adress = text_[edAdress];
-  CurMedl.persnr = text_[edPersonnr];
+  // A personal number the field cannot hold is refused at OK; until then
+  // the field keeps what it held.
+  if (const auto persnr = StoredPersnr(text_[edPersonnr])) CurMedl.persnr = *persnr;
   CurMedl.SortOrdn = MedlKey();  // the names and the address in proper case
   text_[edSortordn] = CurMedl.SortOrdn.str();
 }
@@ -162,7 +172,9 @@ bool TmedlDlg::StoreFields() {
 
 void TmedlDlg::BitBtn1Click() {
   UpdateSortKey();
-  if (MedlKeyExists(text_[edSortordn])) {
+  if (!StoredPersnr(text_[edPersonnr])) {
+    Refuse(edPersonnr, PersnrErrorText());
+  } else if (MedlKeyExists(text_[edSortordn])) {
     Refuse(edFirstname, DuplicateKeyText(text_[edSortordn]));
   } else if (StoreFields()) {
     status_.clear();

@@ -15,8 +15,13 @@
 // number checks; a bad number keeps the dialog open with its text in the
 // status bar and the focus on its edit.
 //
+// The personal number edit takes the 12-digit form too ("19850312-1234" or
+// "198503121234"); it is stored, and shown once the edit is left, in the
+// field's own form "850312-1234". Any other text longer than the field's 11
+// characters is refused at OK, never cut.
+//
 // Texts are Windows-1252; an edit holds at most its field's width in
-// Windows-1252 characters. Main thread only.
+// Windows-1252 characters (the personal number edit 13). Main thread only.
 #pragma once
 
 #include <array>
@@ -60,7 +65,7 @@ class TmedlDlg : public TModalForm<TmedlDlg, MedlDlgView> {
   struct FieldInfo {
     const char* name;   // the component's name
     const char* label;  // UTF-8
-    int max_length;     // Windows-1252 characters: the field's width
+    int max_length;     // Windows-1252 characters the edit takes: the field's width (see edPersonnr)
     bool history;       // has the history popup
     bool upper;         // the edit forces upper case
     const char* hint;   // UTF-8
@@ -126,7 +131,9 @@ class TmedlDlg : public TModalForm<TmedlDlg, MedlDlgView> {
   int focus_requests_ = 0;
 };
 
-// The dialog's texts: the duplicate key and the bad numbers.
+// The dialog's texts: the duplicate key, and a personal number the field
+// cannot hold.
 std::string DuplicateKeyText(std::string_view key);
+std::string PersnrErrorText();
 
 }  // namespace medl

@@ -107,6 +107,16 @@ int EntryCount() {
 
 bool HoldsTeams() { return CurLag.L[0].antal > 0; }
 
+// A date still at day 00: not set yet.
+bool DateNotSet(const std::string& date) { return date.size() >= kDateChars && date.substr(7, 3) == "-00"; }
+
+// The date row whose date edit e is, or kDateRows.
+TtvlDlg::DateRow DateRowOf(E e) {
+  int row = 0;
+  while (row < TtvlDlg::kDateRows && kDateEdits[row].second != e) ++row;
+  return static_cast<TtvlDlg::DateRow>(row);
+}
+
 // Deadlines: weekday, a blank and the date.
 std::string DeadlineText(const std::string& day, const std::string& date) {
   return (RTrimStr(day) + " " + date).substr(0, kDeadlineChars);
@@ -255,7 +265,13 @@ void TtvlDlg::EditEnter(Edit e) {
 }
 
 void TtvlDlg::EditExit(Edit e) {
-  if (ModalResult() != mr::kNone || !InFeeBracket(e)) return;
+  if (ModalResult() != mr::kNone) return;
+  if (const DateRow row = DateRowOf(e); row < kDateRows) {
+    FollowDate(row);
+    Refresh();
+    return;
+  }
+  if (!InFeeBracket(e)) return;
   StoreFees();
   if (fees_out_) {
     AnmFeeTotals(1);
@@ -265,6 +281,15 @@ void TtvlDlg::EditExit(Edit e) {
 }
 
 // ---- Dates -----------------------------------------------------------------------------
+
+void TtvlDlg::FollowDate(DateRow row) {
+  const auto [day_edit, date_edit] = kDateEdits[row];
+  if (const auto weekday = WeekdayOfDateText(text[date_edit])) {
+    if (RTrimStr(text[day_edit]) != RTrimStr(*weekday)) text[day_edit] = weekday->substr(0, kDayChars);
+  } else if (!DateNotSet(text[date_edit])) {
+    text[day_edit].clear();
+  }
+}
 
 void TtvlDlg::PickDateClick(DateRow row) {
   if (row < 0 || row >= kDateRows) return;
@@ -278,7 +303,7 @@ void TtvlDlg::PickDateClick(DateRow row) {
     // Deadlines not set yet (day 00) take the competition's day.
     for (int d = kArrDeadline; d < kDateRows; ++d) {
       const auto [d_day, d_date] = kDateEdits[d];
-      if (text[d_date].size() >= kDateChars && text[d_date].substr(7, 3) == "-00") {
+      if (DateNotSet(text[d_date])) {
         text[d_day] = text[edTvlDag];
         text[d_date] = text[edTvlDatum].substr(0, kDateChars);
       }
@@ -290,6 +315,8 @@ void TtvlDlg::PickDateClick(DateRow row) {
 // ---- OK and Cancel ---------------------------------------------------------------------
 
 bool TtvlDlg::StoreFields() {
+  // A date confirmed with Enter was never left.
+  for (int row = kTvlDate; row < kDateRows; ++row) FollowDate(static_cast<DateRow>(row));
   CurAnm.Tvl = text[edTvl];
   CurAnm.Arr = text[edArr];
   CurAnm.arrurl = text[edArrurl];

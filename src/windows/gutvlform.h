@@ -10,7 +10,8 @@
 //
 // Dates: the edit holds YYYY-MM-DD and perhaps a letter; the record keeps
 // it without the century ("24-05-12A"), the deadlines as weekday, blank and
-// date. While the focus is in a fee edit the competition's totals and the
+// date. The weekday beside a date follows it, however it was entered: the
+// picker sets both, and leaving a date edit (or OK) gives its weekday. While the focus is in a fee edit the competition's totals and the
 // season's statistics are out (so that leaving the edit counts the entries
 // at the new fees); OK and the entry buttons count them in first, however
 // the edit was left.
@@ -108,6 +109,9 @@ class TtvlDlg : public TModalForm<TtvlDlg, TvlDlgView> {
   void Fill();
   void SetEntryButtons();
   void FocusEdit(Edit e);
+  // The row's weekday from its date: the date's weekday when it names a
+  // day, kept while the date is not set (day 00), else none.
+  void FollowDate(DateRow row);
   // Reads the fee edits into CurAnm; false (with its text and the focus on
   // the first bad one) when one does not read.
   bool StoreFees();

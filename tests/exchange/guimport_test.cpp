@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "exchange/exchangetest.h"
 #include "exchange/guexport.h"
 #include "forms/efiledlgaction.h"
+#include "model/gumisc.h"
 #include "reports/gureport.h"
 
 namespace medl {
@@ -208,6 +210,28 @@ TEST_F(ExchangeTest, AZeroFeeTakesTheCompetitionsFeeAndTheLateFeeOnlyForALateEnt
   EXPECT_EQ(CurAnm.persAnm[1].eavgift, 0);
   EXPECT_EQ(CurAnm.persAnm[2].avgift, 60);
   EXPECT_EQ(CurAnm.persAnm[2].eavgift, 100);
+}
+
+TEST_F(ExchangeTest, AnEntrysTimePerKilometreIsWorkedOutFromItsTimeAndCourseAsTheGridDoes) {
+  // Fields 12 and 15: the own time in seconds and the course length in metres.
+  const auto line = [](const std::string& first, int ltid, int bansize) {
+    return first + ",Berg,H21,3,0,0,0,0,1,10,2700," + std::to_string(ltid) + ",0,," + std::to_string(bansize) +
+           ",120.00,0.00";
+  };
+  ASSERT_TRUE(Import(With(CompetitionTagged("24-05-18"), {"*Medlanm", line("Anna", 3000, 5000), "*Medlanm",
+                                                          line("Olle", 3000, 501), "*Medlanm", line("Per", 3000, 500),
+                                                          "*Medlanm", line("Kim", 0, 5000)})));
+  ASSERT_TRUE(Read("24-05-18"));
+  const std::map<std::string, std::uint32_t> expected = {{"Anna", 600}, {"Olle", 5988}, {"Per", 0}, {"Kim", 0}};
+  for (int i = 1; i <= 4; ++i) {
+    const persanmRec& e = CurAnm.persAnm[i];
+    SCOPED_TRACE(e.firstname.str());
+    ASSERT_EQ(expected.count(e.firstname.str()), 1u);
+    EXPECT_EQ(e.kmtid, expected.at(e.firstname.str()));  // 500 m and shorter: none
+    std::uint32_t grid = 0;
+    KmTime(e.ltid, e.bansize, grid);
+    EXPECT_EQ(e.kmtid, grid);
+  }
 }
 
 TEST_F(ExchangeTest, AClubRecordAddsAClubAndReadsItsFieldsAsTheExportWritesThem) {

@@ -145,6 +145,32 @@ TEST_F(QtKonfigDlgTest, TheKonfigButtonOpensTheDialogAndWhatIsTypedReachesTheFil
   EXPECT_EQ(GetI32(bytes + 60220), 2);
 }
 
+TEST_F(QtKonfigDlgTest, AMeasureClearedAndTypedAnewHoldsWhatWasTyped) {
+  InitGloDefs(kThisAppNr, true);
+  TEKonfigDlg form;
+  QtKonfigDlg dlg(form);
+  dlg.Refresh();
+  struct Case {
+    const char* spin;
+    const char* typed;
+    int LabelControls::*field;  // nullptr: the report's columns
+    int held;
+  } cases[] = {
+      {"EtXmarg", "350", &LabelControls::left, 350},         {"EtYmarg", "-35", &LabelControls::top, -35},
+      {"EtXdeln", "350", &LabelControls::column_pitch, 350}, {"EtYdeln", "350", &LabelControls::row_pitch, 350},
+      {"EtYh", "350", &LabelControls::height, 350},          {"EtXw", "350", &LabelControls::width, 350},
+      {"EtXn", "3", &LabelControls::across, 3},              {"EtYn", "35", &LabelControls::rows, 35},
+      {"Etcopies", "35", &LabelControls::copies, 35},        {"RaKolumnEdit", "3", nullptr, 3},
+  };
+  for (const Case& c : cases) {
+    auto* spin = Child<QSpinBox>(dlg, c.spin);
+    test::ClearByKeys(spin);
+    TypeKeys(spin, c.typed);
+    EXPECT_EQ(spin->text(), c.typed) << c.spin;
+    EXPECT_EQ(c.field ? form.label.*c.field : form.report.columns, c.held) << c.spin;
+  }
+}
+
 TEST_F(QtKonfigDlgTest, TheWindowScalesWithTheFormScaleAndShowsAStoredLongFooterWhole) {
   InitGloDefs(kThisAppNr, true);
   FormScale = 150;

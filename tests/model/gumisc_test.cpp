@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,30 @@ TEST_F(Rules, MemberClassCheckAgesMembersBornAfter1999Rightly) {
     CheckMemberClass(2024, c.persnr, c.klass, message);
     EXPECT_EQ(message.str(), c.message) << c.persnr << " " << c.klass;
   }
+}
+
+TEST_F(Rules, StoredPersnrTakesThe12DigitFormInTheFieldsOwnAndNothingElseTooLong) {
+  struct Case {
+    const char* typed;
+    const char* stored;  // nullptr: the field cannot hold it
+  };
+  const std::vector<Case> cases = {
+      {"850312-1234", "850312-1234"},   {"19850312-1234", "850312-1234"}, {"198503121234", "850312-1234"},
+      {"20100315-1234", "100315-1234"}, {"8503121234", "8503121234"},     {"", ""},
+      {"abc", "abc"},                   {"19850312+1234", nullptr},        {"1985-03-12-12", nullptr},
+      {"19850312-123", nullptr},        {"1985031212345", nullptr},        {"1985031a-1234", nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> stored = StoredPersnr(c.typed);
+    ASSERT_EQ(stored.has_value(), c.stored != nullptr) << c.typed;
+    if (c.stored) {
+      EXPECT_EQ(*stored, c.stored) << c.typed;
+    }
+  }
+  // What the class check then reads: born 1985, not 2019.
+  ClassAgeMessage message = "unchanged";
+  CheckMemberClass(2024, *StoredPersnr("19850312-1234"), "H35", message);
+  EXPECT_EQ(message.str(), "unchanged");
 }
 
 class EntryFees : public Rules {
@@ -289,6 +314,25 @@ TEST_F(Rules, MarkCodesByIndex) {
   EXPECT_EQ(MarkCode(255).str(), "  ");
   EXPECT_EQ(MarkCode(-1).str(), "  ");
   EXPECT_EQ(MarkIndex("x"), 0);
+}
+
+TEST_F(Rules, KmTimeIsTheOwnTimePerKilometreHalvesToEven) {
+  struct Case {
+    std::int32_t ltid;
+    std::uint32_t bansize;
+    bool set;
+    std::uint32_t kmtid;
+  } cases[] = {
+      {3000, 5000, true, 600},  {3000, 500, false, 0}, {3000, 501, true, 5988},
+      {1, 2000, true, 0},       {3, 2000, true, 2},    {-60, 1000, true, 0},
+  };
+  for (const Case& c : cases) {
+    std::uint32_t kmtid = 0;
+    EXPECT_EQ(KmTime(c.ltid, c.bansize, kmtid), c.set) << c.ltid << " " << c.bansize;
+    if (c.set) {
+      EXPECT_EQ(kmtid, c.kmtid) << c.ltid << " " << c.bansize;
+    }
+  }
 }
 
 }  // namespace

@@ -456,24 +456,5 @@ TEST_F(ShowEntryGridTest, CancelAndClosingTheWindowLeaveEntriesCountersAndStatis
   EXPECT_TRUE(StoredBytes(rec_) == stored);
 }
 
-TEST(KmTime, IsTheOwnTimePerKilometreHalvesToEven) {
-  struct Case {
-    std::int32_t ltid;
-    std::uint32_t bansize;
-    bool set;
-    std::uint32_t kmtid;
-  } cases[] = {
-      {3000, 5000, true, 600},  {3000, 500, false, 0}, {3000, 501, true, 5988},
-      {1, 2000, true, 0},       {3, 2000, true, 2},    {-60, 1000, true, 0},
-  };
-  for (const Case& c : cases) {
-    std::uint32_t kmtid = 0;
-    EXPECT_EQ(KmTime(c.ltid, c.bansize, kmtid), c.set) << c.ltid << " " << c.bansize;
-    if (c.set) {
-      EXPECT_EQ(kmtid, c.kmtid) << c.ltid << " " << c.bansize;
-    }
-  }
-}
-
 }  // namespace
 }  // namespace medl

@@ -132,6 +132,37 @@ TEST_F(GridWindowTest, TheEditorTakesItsMaskAndEnterStoresTheTime) {
   EXPECT_EQ(CurAnm.persAnm[1].ltid, 3600);
 }
 
+TEST_F(GridWindowTest, ANumberCellClearedAndTypedAnewStoresWhatWasTyped) {
+  CurAnm.persAnm[1].avgift = 120;
+  CurAnm.persAnm[1].eavgift = 60;
+  CurAnm.persAnm[1].plats = 4;
+  CurAnm.persAnm[1].startande = 12;
+  CurAnm.persAnm[1].bansize = 4200;
+  CurAnm.persAnm[1].ltid = 3000;
+  TanmDlg1 form;
+  const int kinds[] = {anmcol::kAvg, anmcol::kEavg, anmcol::kPlac, anmcol::kNstart, anmcol::kBanla, anmcol::kLtid};
+  ShowAndPlay<QtAnmDlg1>(form, [&](QtAnmDlg1& view) {
+    QTableView* table = Child<QTableView>(view, "StringGrid1");
+    for (const int kind : kinds) {
+      QLineEdit* editor = EditCell(table, 1, form.ColumnOf(kind));
+      ASSERT_NE(editor, nullptr) << kind;
+      test::ClearByKeys(editor);
+      Type(editor, "350");
+      Key(editor, Qt::Key_Return);
+    }
+    test::WaitFor([table] { return table->viewport()->findChild<QLineEdit*>() == nullptr; });
+    Child<QPushButton>(view, "BitBtn1")->click();
+  });
+  ASSERT_EQ(form.ModalResult(), mr::kOk);
+  const persanmRec& e = CurAnm.persAnm[1];
+  EXPECT_EQ(e.avgift, 350);
+  EXPECT_EQ(e.eavgift, 350);
+  EXPECT_EQ(e.plats, 350);
+  EXPECT_EQ(e.startande, 350);
+  EXPECT_EQ(e.bansize, 350u);
+  EXPECT_EQ(e.ltid, 350 * 60);  // minutes
+}
+
 TEST_F(GridWindowTest, DraggingAHeadingMovesTheColumnAndItsOrderByte) {
   TanmDlg1 form;
   QtAnmDlg1 view(form);

@@ -140,17 +140,20 @@ TEST_F(ClubDialogTest, AFeeEditTakesACommaAsAPointAndTurnsWhatIsNoNumberIntoZero
     const char* shown;
     bool refused;
     double stored;
+    int corrected_at;  // the "0" the view selects, so that the next key replaces it
   } cases[] = {
-      {"12,5", "12,5", false, 12.5}, {"1a", "10", true, 10},    {"", "0", true, 0},
-      {"-", "-0", true, 0},          {".", ".0", true, 0},       {"7.", "7.", false, 7},
-      {"1,2,3", "1.203", true, 1.203}, {"abc", "000", true, 0},
+      {"12,5", "12,5", false, 12.5, -1}, {"1a", "10", true, 10, 1},   {"", "0", true, 0, 0},
+      {"-", "-0", true, 0, 1},           {".", ".0", true, 0, 1},     {"7.", "7.", false, 7, -1},
+      {"1,2,3", "1.203", true, 1.203, 3}, {"abc", "000", true, 0, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     ASSERT_TRUE(Show(false, [&](D& d) {
+      d.SetText(D::edElitavg, "");  // corrected: forgotten at the next change
       services_.beep.beeps.clear();
       d.SetText(D::edElitavg, c.typed);
       EXPECT_EQ(d.Text(D::edElitavg), c.shown);
+      EXPECT_EQ(d.CorrectedAt(D::edElitavg), c.corrected_at);
       if (c.refused) {
         EXPECT_EQ(d.StatusText(), W("fel vid inmatning, endast numerer och punkt tillåtna"));
         EXPECT_EQ(d.FocusEdit(), D::edElitavg);

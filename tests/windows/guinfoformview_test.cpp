@@ -79,5 +79,35 @@ TEST_F(ClubWindowTest, TheClubWindowShowsTheRecordAndCorrectsAFeeAsItIsTyped) {
   EXPECT_EQ(view.Edit(D::edklubb)->text(), U("Järfälla OK"));
 }
 
+TEST_F(ClubWindowTest, AClearedFeeEditShowsZeroSelectedSoThatWhatIsTypedNextIsStored) {
+  CurInfo.Category[1].Count = 10;
+  ScriptedClubData data;
+  TInfoDlgForm form(nullptr, false, data);
+  QtInfoDlg view(form);
+  view.Refresh();
+  for (int e = D::edCatAvg1; e <= D::edResultatavg; ++e) {
+    SCOPED_TRACE(D::Info(static_cast<D::Edit>(e)).name);
+    QLineEdit* edit = view.Edit(static_cast<D::Edit>(e));
+    edit->setFocus();
+    test::ClearByKeys(edit);
+    EXPECT_EQ(edit->text(), "0");
+    EXPECT_EQ(edit->selectedText(), "0");
+    test::TypeKeys(edit, "350");
+    EXPECT_EQ(edit->text(), "350");
+    test::TypeKeys(edit, "x5");  // the "0" put for the x is replaced by the 5
+    EXPECT_EQ(edit->text(), "3505");
+  }
+  QLineEdit* elit = view.Edit(D::edElitavg);
+  elit->setFocus();
+  test::ClearByKeys(elit);  // "0" selected, as the user sees it
+  test::Screenshot(view, "klubb-cleared-" + std::to_string(test::ShotScale()));
+  test::TypeKeys(elit, "3505");
+  EXPECT_DOUBLE_EQ(CurInfo.Category[1].sumavg, 35050);
+  form.okButtonClick();
+  for (int i = 1; i <= kCategories; ++i) EXPECT_DOUBLE_EQ(CurInfo.Category[i].medlavg, 3505) << i;
+  for (const double fee : {CurInfo.avge, CurInfo.avgu, CurInfo.avgo, CurInfo.slistavg, CurInfo.rlistavg})
+    EXPECT_DOUBLE_EQ(fee, 3505);
+}
+
 }  // namespace
 }  // namespace medl

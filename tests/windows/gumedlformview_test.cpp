@@ -95,6 +95,35 @@ TEST_F(MemberWindowTest, ACharacterWindows1252CannotHoldIsRefusedAsItIsTyped) {
   EXPECT_EQ(form.Text(F::edFirstname), W("Zoë'"));
 }
 
+TEST_F(MemberWindowTest, ThePersonalNumberEditTakesThe12DigitFormAndShowsWhatIsStoredOnceLeft) {
+  CurMedl.persnr = "750101-1111";
+  TmedlDlg form(nullptr, false);
+  QtMedlDlg view(form);
+  view.Refresh();
+  QLineEdit* persnr = view.Edit(F::edPersonnr);
+  EXPECT_EQ(persnr->maxLength(), 13);
+  persnr->setFocus();
+  test::ClearByKeys(persnr);
+  test::TypeKeys(persnr, "19850312-1234");
+  EXPECT_EQ(persnr->text(), "19850312-1234");
+  test::TabOutOf(persnr);
+  EXPECT_EQ(persnr->text(), "850312-1234");
+  test::Screenshot(view, "medlem-persnr-" + std::to_string(test::ShotScale()));
+  test::ClearByKeys(persnr);
+  test::TypeKeys(persnr, "19850312+12345");  // the edit takes 13
+  EXPECT_EQ(persnr->text(), "19850312+1234");
+  test::TabOutOf(persnr);
+  view.findChild<QPushButton*>("BitBtn1")->click();
+  EXPECT_EQ(form.ModalResult(), mr::kNone);
+  EXPECT_EQ(view.findChild<QLabel*>("StatusBar1")->text(), U("fel på personnumret, ange yymmdd-xxxx"));
+  EXPECT_EQ(CurMedl.persnr, "850312-1234");
+  test::ClearByKeys(persnr);
+  test::TypeKeys(persnr, "198503121234");
+  view.findChild<QPushButton*>("BitBtn1")->click();  // OK straight from the edit
+  EXPECT_EQ(form.ModalResult(), mr::kOk);
+  EXPECT_EQ(CurMedl.persnr, "850312-1234");
+}
+
 TEST_F(MemberWindowTest, AChoiceInTheHistoryPopupReplacesTheEditsText) {
   CurInfo.Category[1].Name = "SE";
   TmedlDlg form(nullptr, true);

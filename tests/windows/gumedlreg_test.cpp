@@ -196,6 +196,8 @@ TEST_F(MemberRegisterTest, BadNumbersKeepTheDialogOpenWithTheLastFailingFieldsTe
       {"ranking points with a comma", {{F::edRankingPoints, "12,5"}}, "fel på rankingpoängen", F::edRankingPoints},
       {"ranking points beyond 32 bits", {{F::edRankingPoints, "99999999"}}, "fel på rankingpoängen",
        F::edRankingPoints},
+      {"a personal number longer than its field, not the 12-digit form", {{F::edPersonnr, "19850312+1234"}},
+       "fel på personnumret, ange yymmdd-xxxx", F::edPersonnr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -213,6 +215,36 @@ TEST_F(MemberRegisterTest, BadNumbersKeepTheDialogOpenWithTheLastFailingFieldsTe
     EXPECT_EQ(d.FocusField(), c.focus);
     EXPECT_FALSE(services_.beep.beeps.empty());
   }
+}
+
+TEST_F(MemberRegisterTest, ATwelveDigitPersonalNumberIsStoredInTheFieldsOwnFormAndItsKeyTakesItsYear) {
+  auto reg = Open();
+  AddThroughTheDialog(*reg, "Berg", "Anna", "", "19850312-1234");
+  AddThroughTheDialog(*reg, "Holm", "Per", "", "198503121234");
+  AddThroughTheDialog(*reg, "Lind", "Eva", "", "850312-1234");
+  for (std::int32_t rec = 1; rec <= 3; ++rec) {
+    EXPECT_EQ(Stored(rec).persnr, "850312-1234") << rec;
+    EXPECT_EQ(Stored(rec).SortOrdn.view().substr(28), "85") << rec;
+  }
+
+  // Refused at OK, never cut: the dialog stays, and the member keeps its number.
+  reg->SetSelected(2, false);
+  reg->SetSelected(0, true);
+  ScopedViewScript<TmedlDlg> user([&](TmedlDlg& d) {
+    Type(d, F::edPersonnr, "1985031212345");
+    EXPECT_EQ(d.Text(F::edPersonnr), "1985031212345");
+    d.BitBtn1Click();
+    EXPECT_EQ(d.ModalResult(), mr::kNone);
+    EXPECT_EQ(d.StatusText(), W("fel på personnumret, ange yymmdd-xxxx"));
+    EXPECT_EQ(d.FocusField(), F::edPersonnr);
+    EXPECT_EQ(CurMedl.persnr, "850312-1234");
+    Type(d, F::edPersonnr, "20100315-1234");
+    d.BitBtn1Click();
+    EXPECT_EQ(d.ModalResult(), mr::kOk);
+  });
+  reg->ERegFrameDlgchangebtnClick();
+  ASSERT_EQ(user.shown, 1u);
+  EXPECT_EQ(Stored(1).persnr, "100315-1234");
 }
 
 TEST_F(MemberRegisterTest, NumbersAreStoredAsTheirFieldsHoldThem) {

@@ -138,6 +138,44 @@ TEST_F(CompetitionDialogTest, PickingTheDateFillsTheDeadlinesNotSetYet) {
   EXPECT_EQ(CurAnm.iDatum, W("Onsdag 2024-05-08"));
 }
 
+TEST_F(CompetitionDialogTest, TheWeekdayFollowsATypedDateWhenTheEditIsLeftAndAtOk) {
+  struct Case {
+    E date;
+    const char* typed;
+    const char* day_before;  // UTF-8
+    const char* day_after;   // UTF-8
+  } cases[] = {
+      {TtvlDlg::edTvlDatum, "2026-05-10", "Måndag", "Söndag "},
+      {TtvlDlg::edTvlDatum, "2026-05-10a", "Måndag", "Söndag "},  // with a letter
+      {TtvlDlg::edaDatum, "2024-02-29", "Onsdag", "Torsdag"},
+      {TtvlDlg::edlDatum, "2024-05-08", "Onsdag", "Onsdag"},      // right already: kept as it is
+      {TtvlDlg::edeDatum, "2026-02-30", "Måndag", ""},            // no such day: no weekday
+      {TtvlDlg::edeDatum, "2026-05-00", "Måndag", "Måndag"},      // not set yet: as it was
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const auto row = static_cast<TtvlDlg::DateRow>((c.date - TtvlDlg::edTvlDatum) / 2);
+    const E day = static_cast<E>(c.date - 1);
+    for (const bool left : {true, false}) {
+      NewCompetition();
+      TtvlDlg dlg(nullptr, true);
+      dlg.text[day] = W(c.day_before);
+      dlg.SetText(c.date, c.typed);
+      if (left) {
+        dlg.EditExit(c.date);
+        EXPECT_EQ(dlg.text[day], W(c.day_after));
+      }
+      dlg.BitBtn1Click();  // Enter confirms without leaving the edit
+      ASSERT_EQ(dlg.ModalResult(), mr::kOk);
+      const std::string stored = row == TtvlDlg::kTvlDate ? CurAnm.Dag.str()
+                                 : row == TtvlDlg::kArrDeadline ? CurAnm.aDatum.str()
+                                 : row == TtvlDlg::kClubDeadline ? CurAnm.iDatum.str()
+                                                                  : CurAnm.eDatum.str();
+      EXPECT_EQ(stored, row == TtvlDlg::kTvlDate ? W(c.day_after) : RTrimStr(W(c.day_after)) + " " + c.typed);
+    }
+  }
+}
+
 TEST_F(CompetitionDialogTest, FeesShowTheirDecimalsUnlessWholeAndABadFeeStopsOk) {
   NewCompetition();
   CurAnm.avge = 12.6;
@@ -189,7 +227,7 @@ TEST_F(CompetitionDialogTest, EveryFieldIsStoredFromItsControl) {
   ASSERT_EQ(dlg.ModalResult(), mr::kOk);
   EXPECT_EQ(CurAnm.Tvl, "DM, natt");
   EXPECT_EQ(CurAnm.Arr, W("OK Linné"));
-  EXPECT_EQ(CurAnm.aDatum, W("Måndag 2024-09-01"));  // the weekday of the new competition's default
+  EXPECT_EQ(CurAnm.aDatum, W("Söndag 2024-09-01"));  // the weekday follows the typed date
   EXPECT_EQ(CurAnm.pgiro, "12 34 56-7");
   EXPECT_EQ(CurAnm.bgiro, "123-4567");
   EXPECT_EQ(CurAnm.postgiromode, Tgirotyp::bankgiro);

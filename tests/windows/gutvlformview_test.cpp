@@ -107,6 +107,46 @@ TEST_F(CompetitionWindowTest, ShowsTheCompetitionAndHandsOnWhatTheUserTypes) {
   EXPECT_EQ(CurAnm.postgiromode, Tgirotyp::bankgiro);
 }
 
+TEST_F(CompetitionWindowTest, ADateTypedIntoItsEditGetsItsWeekdayAndClearedFeesTakeWhatIsTyped) {
+  ClearAnmRec();
+  CurAnm.tDatum = "26-05-11";
+  CurAnm.Dag = W("Måndag");
+  CurAnm.avge = 120;
+  CurAnm.logi[1] = 40;
+  TtvlDlg form(nullptr, false);
+  SetViewMaker<TtvlDlg>([](TtvlDlg& f) { return std::make_unique<QtTvlDlg>(f); });
+  test::WhenModalShows([](QWidget* dlg) {
+    auto* date = Child<QLineEdit>(*dlg, "edTvlDatum");
+    test::ClearByKeys(date);
+    Type(date, "2026-05-10");
+    test::TabOutOf(date);
+    EXPECT_EQ(Child<QLineEdit>(*dlg, "edTvlDag")->text(), U("Söndag "));
+    auto* deadline = Child<QLineEdit>(*dlg, "edaDatum");
+    test::ClearByKeys(deadline);
+    Type(deadline, "2026-05-01");
+    test::TabOutOf(deadline);
+    EXPECT_EQ(Child<QLineEdit>(*dlg, "edaDag")->text(), "Fredag ");
+    for (const char* name : {"edElit", "edungd", "edother", "edstartl", "edresultat", "edxavg1", "edxavg2", "edxavg3"}) {
+      auto* fee = Child<QLineEdit>(*dlg, name);
+      test::ClearByKeys(fee);
+      EXPECT_EQ(fee->text(), "") << name;
+      Type(fee, "350");
+      test::TabOutOf(fee);
+      EXPECT_EQ(fee->text(), "350") << name;
+    }
+    test::Screenshot(*dlg, "tvldlg-typed-" + std::to_string(test::ShotScale()));
+    Child<QPushButton>(*dlg, "BitBtn1")->click();
+  });
+  EXPECT_EQ(form.Run(), mr::kOk);
+  SetViewMaker<TtvlDlg>({});
+  EXPECT_EQ(CurAnm.tDatum, "26-05-10");
+  EXPECT_EQ(CurAnm.Dag, W("Söndag "));
+  EXPECT_EQ(CurAnm.aDatum, "Fredag 2026-05-01");
+  for (const double v : {CurAnm.avge, CurAnm.avgu, CurAnm.avgo, CurAnm.startlista, CurAnm.resultatlista, CurAnm.logi[1],
+                         CurAnm.logi[2], CurAnm.logi[3]})
+    EXPECT_EQ(v, 350);
+}
+
 TEST_F(CompetitionWindowTest, EnterInAFeeEditStoresTheEntriesAtTheNewFee) {
   ClearAnmRec();
   CurAnm.tDatum = "24-05-12";
