@@ -158,6 +158,17 @@ EmailSettings SettingsOf(const TFormSendEmail& f) {
           f.chkReceiptRecipient};
 }
 
+// A user's edits: every field given another value.
+void ChangeSettings(TFormSendEmail& f) {
+  for (std::string* text : {&f.edtFrom, &f.edtFromName, &f.edtHost, &f.edtPort, &f.edtUser, &f.edtPassword,
+                            &f.edtCaFile, &f.edtTo, &f.edtToName, &f.edtCc, &f.edtCcName, &f.edtBcc,
+                            &f.edtBccName, &f.edtSubject})
+    *text = text->size() % 2 ? "ny" : W("ändrad text");
+  f.mmMessage = W("<p>Ny rad</p>\r\n<p>och en till \\ här</p>");
+  for (int* item : {&f.cmbEncrypted, &f.cmbAuth, &f.cmbLogMode, &f.cmbPriority}) *item = *item == 1 ? 0 : 1;
+  f.chkReceiptRecipient = !f.chkReceiptRecipient;
+}
+
 void CheckItems(const TFormSendEmail& f) {
   const std::pair<int, std::size_t> items[] = {{f.cmbEncrypted, kEncryptedItems.size()},
                                                {f.cmbAuth, kAuthItems.size()},
@@ -478,6 +489,15 @@ EmailOutcome RunEmailInput(const std::uint8_t* data, std::size_t size) {
     again.btnLoadConfigurationClick();
     CheckItems(again);
     Expect(SettingsOf(again) == loaded, "the settings changed in a save and a load");
+
+    // Changed in the form and saved, they are what the next load finds,
+    // whatever else the file held.
+    ChangeSettings(again);
+    const EmailSettings changed = SettingsOf(again);
+    again.btnSaveConfigurationClick();
+    TFormSendEmail third(nullptr);
+    third.btnLoadConfigurationClick();
+    Expect(SettingsOf(third) == changed, "a changed setting did not reach the file");
   }
   TSendEmail::New().Clear();
   return out;
