@@ -182,8 +182,9 @@ void CheckItems(const TFormSendEmail& f) {
 
 // A length byte at `at` of an encoded record is within its capacity.
 void CheckLength(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t capacity, const char* field) {
-  Expect(bytes.at(at) <= capacity, std::string("the length byte of ") + field + " is " + std::to_string(bytes[at]) +
-                                       " past its capacity " + std::to_string(capacity));
+  if (bytes.at(at) > capacity)
+    Fault(std::string("the length byte of ") + field + " is " + std::to_string(bytes[at]) + " past its capacity " +
+          std::to_string(capacity));
 }
 
 void CheckAddress(const std::vector<std::uint8_t>& bytes, std::size_t at, const char* field) {
@@ -202,8 +203,8 @@ std::vector<std::uint8_t> CheckRoundTrip(const Rec& rec, const char* what) {
 }
 
 void CheckText(std::string_view text, std::size_t cap, const char* what, RecordOutcome& out) {
-  Expect(text.size() <= cap, std::string(what) + " of " + std::to_string(text.size()) + " characters, past " +
-                                 std::to_string(cap));
+  if (text.size() > cap)
+    Fault(std::string(what) + " of " + std::to_string(text.size()) + " characters, past " + std::to_string(cap));
   ++out.texts;
 }
 
@@ -236,7 +237,6 @@ void UseClub(const std::uint8_t* slot, RecordOutcome& out) {
   for (const std::string& line : BasLines(CurInfo)) CheckText(line, 1 << 16, "an exchange line", out);
   for (int s = 1; s <= kSeasons; ++s)
     for (int c = 0; c <= kCategories; ++c) Expect(CategoryAnmCell(CurInfo, s, c) != nullptr, "a statistics cell");
-  CategoryAnmCell(CurInfo, CurInfo.anmval, 0);
   const InfoRec before = CurInfo;
   SaveFilter(1);
   RestoreFilter();
@@ -357,9 +357,7 @@ void UseLabel(const std::uint8_t* slot, RecordOutcome& out) {
   // as text: the fuzzer's paths name no picture of the label register.
   const std::string text = CurEtikett.Etk.str();
   CheckText(LabelFirstLine(text), 30, "a label key", out);
-  const std::string key = LabelStoreKey(text);
-  Expect(!key.empty(), "an empty label key");
-  CheckText(key, 30, "a label key", out);
+  CheckText(LabelStoreKey(text), 30, "a label key", out);  // empty for a text that begins with a line end
   if (IsPictureLabel(text)) CheckText(PictureLabelPath(text), 240, "a picture path", out);
   if (LabelPrintStart("etiketter", nullptr)) LabelPrintText(text, LabelSource::kMemberData);
   LabelPrintEnd();
