@@ -389,34 +389,125 @@ Outcome RunLogInput(const std::uint8_t* data, std::size_t size) {
   return out;
 }
 
+namespace {
+
+// The configuration's folders in the work folder, and the printer the
+// configuration inputs find on the machine.
+struct KonfigScene {
+  KonfigScene() {
+    app = WorkFolder() + "/config";
+    docs = WorkFolder() + "/docs";
+    file = app + "/Vorp/Vorp.P64";
+    cwd = std::filesystem::current_path().string();
+    printers.printers = {ScriptedPrinters::Printer("Testskrivare")};
+  }
+  std::string app, docs, file, cwd;
+  ScriptedPrinters printers;
+};
+
+KonfigScene& TheKonfigScene() {
+  static KonfigScene scene;
+  return scene;
+}
+
+// Starts the configuration as the program does, over the scene's folders
+// and printer; ends it without writing.
+void StartKonfig() {
+  KonfigScene& k = TheKonfigScene();
+  SetPrinters(&k.printers);
+  SetUserFolders(k.app, k.docs);
+  ResetGloDefs();
+  ResetMsgState();
+  InitGloDefs(7, true);
+}
+
+void StopKonfig() {
+  ResetGloDefs();
+  ResetMsgState();
+  SetPrinters(nullptr);
+  std::filesystem::current_path(TheKonfigScene().cwd);
+}
+
+// A picture of a printout set-up, as the settings dialog sets one.
+void SetPicture(PrPicture& p, const std::string& file, int size) {
+  p.FileName.assign(file);
+  p.Active = 1;
+  p.Size = size;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> KonfigFile(bool filled) {
+  const KonfigScene& k = TheKonfigScene();
+  std::error_code ec;
+  std::filesystem::remove(k.file, ec);
+  ScopedTestServices services;
+  StartKonfig();  // a first start writes the defaults
+  if (filled && ReopenKonfigFile()) {
+    // What a season of use leaves: every set-up changed in the settings
+    // dialog, folders and clubs of several programs, the window placed.
+    Konfig.ClubNr = 3;
+    Konfig.EtikettEnvNr = 4;
+    Konfig.PrEnvNr = 2;
+    Konfig.DatorNamn = "Kansliet";
+    const std::string home = "/home/kansli/Dokument/Vorp";
+    Konfig.DataDir.assign(home + "/data7");
+    Konfig.IxportDir.assign(home + "/export");
+    for (int app : {0, 5, 7, 30}) {
+      Konfig.AppClubNr[static_cast<std::size_t>(app)] = app % 8 + 1;
+      Konfig.AppDataDir[static_cast<std::size_t>(app)].assign(home + "/data" + std::to_string(app));
+    }
+    Konfig.KonfigPage = 2;
+    Konfig.WindowScale = 150;
+    Konfig.WindowLeft = 40;
+    Konfig.WindowTop = 30;
+    Konfig.WindowWidth = 900;
+    Konfig.WindowHeight = 600;
+    for (int n = 1; n <= kSetupCount; ++n) {
+      const std::size_t i = static_cast<std::size_t>(n - 1);
+      Konfig.PrEnvName[i] = "Utskrift " + std::to_string(n) + " kansliet";
+      Konfig.EtikettEnvName[i] = "Etiketter " + std::to_string(n);
+      ReadPrEnv(n);
+      CurPrEnv.Footer = "Klubben, Box " + std::to_string(n) + ", 123 45 Orten";
+      CurPrEnv.Printer.Kolumner = n % 3 + 1;
+      CurPrEnv.Printer.SetOrientation(n % 2 ? devmode::kPortrait : devmode::kLandscape);
+      CurPrEnv.Printer.SetPageMargins({100 * n, 200, 300, 400 + n});
+      CurPrEnv.Printer.MediumFont.Name = "Times New Roman";
+      CurPrEnv.Printer.MediumFont.Size = 9 + n;
+      CurPrEnv.Printer.LargeFont.Style = fontstyle::kBold | fontstyle::kItalic;
+      SetPicture(CurPrEnv.Pictures[0], home + "/text/logga.png", 4);
+      SetPicture(CurPrEnv.Pictures[static_cast<std::size_t>(n % 4 + 1)], home + "/text/sponsor.jpg", 3);
+      WritePrEnv(n);
+      ReadEtikettEnv(n);
+      CurEtikettEnv.LeftMargin = 50 + n;
+      CurEtikettEnv.TopMargin = 80 + n;
+      CurEtikettEnv.Across = static_cast<std::uint16_t>(n % 9 + 1);
+      CurEtikettEnv.Rows = static_cast<std::uint16_t>(n + 5);
+      CurEtikettEnv.LabelWidth = 600;
+      CurEtikettEnv.ColumnPitch = 700;
+      CurEtikettEnv.LabelHeight = 350;
+      CurEtikettEnv.RowPitch = 370;
+      CurEtikettEnv.Copies = n % 3 + 1;
+      CurEtikettEnv.Printer.SmallFont.Size = 6 + n;
+      WriteEtikettEnv(n);
+    }
+    WriteKonfig();
+    CloseKonfigFile();
+  }
+  StopKonfig();
+  std::vector<std::uint8_t> bytes = ReadBytes(k.file);
+  if (bytes.size() != kKonfigFileSize) std::abort();
+  return bytes;
+}
+
 Outcome RunKonfigInput(const std::uint8_t* data, std::size_t size) {
-  struct Folders {
-    std::string app, docs, file, cwd;
-    std::vector<std::uint8_t> sound;  // a configuration file as a first start writes it
-  };
-  static Folders folders = [] {
-    Folders f;
-    f.app = WorkFolder() + "/config";
-    f.docs = WorkFolder() + "/docs";
-    f.file = f.app + "/Vorp/Vorp.P64";
-    f.cwd = std::filesystem::current_path().string();
-    ScopedTestServices services;
-    SetUserFolders(f.app, f.docs);
-    ResetGloDefs();
-    InitGloDefs(7, true);
-    DoneGloDefs();
-    ResetGloDefs();
-    f.sound = ReadBytes(f.file);
-    if (f.sound.size() != kKonfigFileSize) std::abort();
-    std::filesystem::current_path(f.cwd);
-    return f;
-  }();
+  static const std::vector<std::uint8_t> sound = KonfigFile(false);  // as a first start writes it
 
   std::vector<std::uint8_t> file;
-  if (size < 5) {
+  if (size < 5 || size >= kWholeKonfigInput) {
     file.assign(data, data + size);
   } else {
-    file = folders.sound;
+    file = sound;
     std::size_t at = 0;
     while (at + 5 <= size) {
       const std::uint32_t word = GetU32(data + at);
@@ -433,14 +524,11 @@ Outcome RunKonfigInput(const std::uint8_t* data, std::size_t size) {
       at += len;
     }
   }
-  WriteBytes(folders.file, file.data(), file.size());
+  WriteBytes(TheKonfigScene().file, file.data(), file.size());
 
   Outcome out;
   ScopedTestServices services;
-  SetUserFolders(folders.app, folders.docs);
-  ResetGloDefs();
-  ResetMsgState();
-  InitGloDefs(7, true);
+  StartKonfig();
   out.opened = OpenKonfigFile();
   if (out.opened) {
     // The settings dialog reads every set-up.
@@ -461,9 +549,7 @@ Outcome RunKonfigInput(const std::uint8_t* data, std::size_t size) {
     CloseKonfigFile();
   }
   DoneGloDefs();
-  ResetGloDefs();
-  ResetMsgState();
-  std::filesystem::current_path(folders.cwd);
+  StopKonfig();
   return out;
 }
 

@@ -14,7 +14,9 @@
 //           little-endian offset, a length byte and that many bytes, each
 //           written at offset modulo the file size. An offset with its top
 //           bit set cuts the file at offset (modulo the size) instead. An
-//           input shorter than 5 bytes is the whole file.
+//           input shorter than 5 bytes, or of kWholeKonfigInput bytes or
+//           more (a whole configuration, as the full-size seeds are), is the
+//           whole file.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +25,8 @@
 #include <vector>
 
 namespace medl::fuzz {
+
+inline constexpr std::size_t kWholeKonfigInput = 4096;
 
 struct Outcome {
   bool opened = false;  // the block (or configuration) was read
@@ -42,6 +46,11 @@ std::vector<std::uint8_t> BlockInput(const std::vector<std::uint8_t>& dat, const
 // record length 40, key 1 of length 6 with duplicates, key 2 of length 10
 // unique, 80 records (a root and two leaves per key), 5 deleted.
 void MakeLogBase(const std::string& folder, const std::string& name);
+
+// A configuration file as a first start writes it on a machine whose one
+// printer is "Testskrivare"; with filled, after every set-up, folder and
+// window measure was changed as a season of use changes them.
+std::vector<std::uint8_t> KonfigFile(bool filled);
 
 // A folder of this process for the files of the inputs, removed at exit.
 const std::string& WorkFolder();

@@ -1,8 +1,10 @@
 // Writes the seed inputs of the fuzz targets: small sound blocks (block),
 // the logs that interrupted calls leave on the log target's block (log),
-// and a few patches of a sound configuration file (konfig).
+// a few patches of a sound configuration file and two whole ones (konfig),
+// settings files of the e-mail form, one with a sealed password (email),
+// and the stored records, sound and damaged (records).
 //
-//   makeseeds FOLDER      writes FOLDER/block/*, FOLDER/log/*, FOLDER/konfig/*
+//   makeseeds FOLDER      writes FOLDER/block/*, /log/*, /konfig/*, /email/*, /records/*
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,9 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "base/codepage.h"
 #include "base/coding.h"
 #include "base/glodefs.h"
+#include "base/services.h"
+#include "exchange/protectedtext.h"
+#include "forms/eetikett32.h"
+#include "forms/egiro.h"
 #include "fuzzentries.h"
+#include "fuzzreaders.h"
+#include "model/gubuffers.h"
+#include "model/gudefaults.h"
 #include "isam/fileops.h"
 #include "isam/filer.h"
 #include "isam/isamtool.h"
@@ -219,6 +229,136 @@ void MakeKonfig(const std::string& out_folder) {
   Write(out_folder + "/devnames", Patch(printer + 9096, {0xFF, 0x7F, 0x00, 0x01, 0xF0, 0x00, 0x01, 0x00}));
   // A file cut short.
   Write(out_folder + "/cut", Patch(0x80000000u | 1000, {}));
+  // Whole files: the defaults of a first start, and a configuration in use.
+  Write(out_folder + "/default", KonfigFile(false));
+  Write(out_folder + "/setups-filled", KonfigFile(true));
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  Write(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+void MakeEmail(const std::string& out_folder) {
+  const std::string key_path = WorkFolder() + "/sendemail.key";
+  Write(key_path, std::vector<std::uint8_t>(EmailKey().begin(), EmailKey().end()));
+  std::string error;
+  const std::optional<std::string> sealed = ProtectText(W("hemligt lösen"), key_path, error);
+  if (!sealed) {
+    std::fprintf(stderr, "makeseeds: %s\n", error.c_str());
+    std::exit(1);
+  }
+  const std::string configuration =
+      "[CONFIGURATION]\r\nfrom=kansli@klubben.se\r\nfrom_name=Klubben\r\nencrypted=2\r\n"
+      "smtp_host=smtp.klubben.se\r\nsmtp_port=587\r\nsmtp_auth=1\r\nsmtp_user=kansli\r\n";
+  const std::string recipient =
+      std::string("\r\n[RECIPIENT]\r\nto=anna@klubben.se\r\nto_name=Anna\r\ncc=\r\nbcc=olle@klubben.se\r\n") +
+      W("subject=Vårens tävlingar\r\npriority=2\r\nmessage=<p>Hej!</p>\\r\\n<p>Anmäl senast \\\\ fredag</p>\r\n");
+  const std::string rest = "read_confirmation=1\r\ntype_log=1\r\nca_file=\r\n";
+  WriteText(out_folder + "/sealed", configuration + "smtp_password=" + *sealed + "\r\n" + rest + recipient);
+  WriteText(out_folder + "/plain", configuration + "smtp_password=gammalt\r\n" + rest + recipient);
+  // A password sealed under another key, items beyond their lists, a
+  // section twice, keys in other letter cases and lines without "=".
+  WriteText(out_folder + "/odd",
+            "; kommentar\nfrom=utan sektion\n[configuration]\nSMTP_PASSWORD={AES-256-GCM}AAAAAAAAAAAAAAAAAAAAAAAAAAAA\n"
+            "encrypted=9\ntype_log=-4\nsmtp_auth=x\nrad utan likhetstecken\n[RECIPIENT]\npriority=7\n"
+            "[Configuration]\nfrom=andra@klubben.se\n  smtp_port = 25 \n[]\n=tom nyckel\n");
+  WriteText(out_folder + "/empty", "");
+}
+
+std::vector<std::uint8_t> Encoded(const auto& rec) {
+  std::vector<std::uint8_t> bytes(std::remove_cvref_t<decltype(rec)>::kSize);
+  rec.Encode(bytes.data());
+  return bytes;
+}
+
+void MakeRecords(const std::string& out_folder) {
+  ScopedTestServices services;  // the clock of the competition's year
+  const auto write = [&](const char* name, RecordKind kind, const std::vector<std::uint8_t>& slot) {
+    Write(out_folder + "/" + name, RecordInput(kind, slot));
+    // The same slot as a damaged file may hold it: every byte FF.
+    Write(out_folder + "/" + name + "-ff", RecordInput(kind, std::vector<std::uint8_t>(slot.size(), 0xFF)));
+  };
+  ClearInfoRec();
+  CurInfo.Lnr = "01";
+  CurInfo.Klubb = "Orienteringsklubben";
+  CurInfo.EgetPG = "12345-6";
+  CurInfo.EgetBG = "123-4567";
+  CurInfo.Category[1].Name = "A1";
+  CurInfo.Category[1].medlavg = 250;
+  CurInfo.Category[1].Count = 2;
+  CurInfo.Category[1].sumavg = 500;
+  CurInfo.Category[0].Count = 2;
+  CurInfo.Category[0].sumavg = 500;
+  CurInfo.adress[1] = "Klubbstugan";
+  CurInfo.adress[2] = W("Skogsvägen 1");
+  CurInfo.girotext[1] = "Medlemsavgift";
+  CurInfo.CategoryAnm[1][0].AnmCount = 3;
+  CurInfo.CategoryAnm[1][0].sumAnmavg = 360;
+  write("club", RecordKind::kClub, Encoded(CurInfo));
+
+  ClearMedlRec();
+  CurMedl.Lnr = "0012";
+  CurMedl.iLnr = 12;
+  CurMedl.lastname = W("Åberg");
+  CurMedl.firstname = "Anna";
+  CurMedl.SortOrdn = W("ÅBERG ANNA");
+  CurMedl.adress = "Storgatan 3";
+  CurMedl.postnr = "123 45";
+  CurMedl.ort = "Orten";
+  CurMedl.persnr = "850312-1234";
+  CurMedl.avgkod = "A1";
+  CurMedl.aktiv = "D21E";
+  CurMedl.emailadr = "anna@klubben.se";
+  write("member", RecordKind::kMember, Encoded(CurMedl));
+
+  ClearAnmRec();
+  CurAnm.tDatum = "24-05-18";
+  CurAnm.Tvl = W("Vårträffen");
+  CurAnm.Arr = "Grannklubben";
+  CurAnm.aDatum = "Onsdag  2024-05-08";
+  CurAnm.adress[1] = W("Tävlingsvägen 2");
+  for (int i = 1; i <= 3; ++i) {
+    persanmRec& e = CurAnm.persAnm[i];
+    e.prec = static_cast<std::int16_t>(i);
+    e.lastname = "Berg";
+    e.firstname = i == 2 ? "Olle" : "Anna";
+    e.klass = i == 3 ? "H21" : "D21E";
+    e.avgflag = static_cast<std::uint8_t>(i);
+    e.eavgflag = i == 2 ? 1 : 0;
+    e.plats = static_cast<std::int16_t>(i == 3 ? -5 : i);
+    e.ltid = 3000 + i;
+    e.segrtid = 2900;
+    e.bansize = 6500;
+    e.mark = static_cast<std::uint8_t>(i);
+    e.logi[1] = i == 1;
+  }
+  write("competition", RecordKind::kCompetition, Encoded(CurAnm));
+
+  ClearLagRec();
+  for (int r = 1; r <= 3; ++r) {
+    CurLag.L[r].antal = 1;
+    CurLag.L[r].namn = "Laget " + std::to_string(r);
+    CurLag.L[r].avgift = 400;
+    CurLag.L[r].plats = static_cast<std::int16_t>(r == 3 ? -2 : r);
+  }
+  write("team", RecordKind::kTeam, Encoded(CurLag));
+
+  ClearLabelRec();
+  CurEtikett.Etk = W("Klubbstugan\r\nSkogsvägen 1\r\n123 45 Orten");
+  write("label", RecordKind::kLabel, Encoded(CurEtikett));
+  CurEtikett.Etk = "bitmap/inte/en/bild.png\r\nundertext";
+  Write(out_folder + "/label-picture", RecordInput(RecordKind::kLabel, Encoded(CurEtikett)));
+
+  ClearGiroRec();
+  CurGiro.gtxt = "Medlemsavgift 2024\r\nTack!";
+  CurGiro.gadrtxt = W("Anna Åberg\r\nStorgatan 3\r\n123 45 Orten");
+  CurGiro.TillG = "12345-6";
+  CurGiro.EgetKonto = "999";
+  CurGiro.AttBetala = "150";
+  CurGiro.Mottagare = "Orienteringsklubben";
+  CurGiro.Referens = "R1";
+  CurGiro.Lnr = "2";
+  write("giro", RecordKind::kGiro, Encoded(CurGiro));
 }
 
 }  // namespace
@@ -231,7 +371,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string out = argv[1];
-  for (const char* t : {"block", "log", "konfig"}) std::filesystem::create_directories(out + "/" + t);
+  for (const char* t : {"block", "log", "konfig", "email", "records"}) std::filesystem::create_directories(out + "/" + t);
   medl::isam::InitIsam(0, 8);
   MakeBlock(out + "/block", "empty", 30, 0, {{8, false, "K%u", 1, 100}}, 0);
   MakeBlock(out + "/block", "nokeys", 24, 5, {}, 2);
@@ -243,5 +383,7 @@ int main(int argc, char** argv) {
   medl::isam::ExitIsam();
   MakeLogs(out + "/log");
   MakeKonfig(out + "/konfig");
+  MakeEmail(out + "/email");
+  MakeRecords(out + "/records");
   return 0;
 }

@@ -5,7 +5,8 @@
 #   scripts/fuzz.sh check                     builds them and runs each once over its
 #                                             seeds and the kept crashing inputs
 #   scripts/fuzz.sh run TARGET [SECONDS] [JOBS]
-#                                             fuzzes TARGET (block, log, konfig or import) for
+#                                             fuzzes TARGET (block, log, konfig, import,
+#                                             chooser, email or records) for
 #                                             SECONDS (default 300) in JOBS processes
 #                                             (default 1); new inputs go to
 #                                             FUZZ_BUILD_DIR/corpus/TARGET, crashes to
@@ -14,7 +15,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${FUZZ_BUILD_DIR:-build-fuzz}"
-targets=(block log konfig import)
+targets=(block log konfig import chooser email records)
 
 build() {
   mkdir -p "$build_dir"
@@ -51,7 +52,7 @@ case "${1:-}" in
     done
     ;;
   run)
-    t="${2:?target: block, log, konfig or import}"
+    t="${2:?target: block, log, konfig, import, chooser, email or records}"
     seconds="${3:-300}"
     jobs="${4:-1}"
     build
@@ -67,7 +68,7 @@ case "${1:-}" in
       -jobs="$jobs" -workers="$jobs" -artifact_prefix="$out/crashes/$t/" "$out/corpus/$t" "${dirs[@]}"
     ;;
   *)
-    sed -n '2,13p' "$0"
+    sed -n '2,14p' "$0"
     exit 1
     ;;
 esac

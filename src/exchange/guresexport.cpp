@@ -193,7 +193,7 @@ std::string HtmlEntryText(const persanmRec& slot, const MedlRec& member) {
   if (slot.ltid > 0) line += " " + RaceTimeText(slot.ltid, minutes);
   if (minutes) {
     if (slot.segrtid >= 1) line += " [" + IntStr(slot.segrtid / 60, 3) + "]";
-  } else if (slot.segrtid > 0 && slot.ltid - slot.segrtid > 0) {
+  } else if (slot.segrtid > 0 && slot.ltid > slot.segrtid) {  // both positive: no overflow
     line += " [+" + TimeStr(4, slot.ltid - slot.segrtid) + "]";
   }
   return line;

@@ -22,6 +22,18 @@ std::string_view Trimmed(std::string_view s) {
   return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
+// The first entry of the key in a section of the name, or nullptr; for the
+// sections as they are or as constants.
+template <class Sections>
+auto* FirstEntry(Sections& sections, std::string_view section, std::string_view key) {
+  decltype(&sections.front().entries.front()) none = nullptr;
+  for (auto& s : sections)
+    if (SameName(s.name, section))
+      for (auto& e : s.entries)
+        if (SameName(e.key, key)) return &e;
+  return none;
+}
+
 }  // namespace
 
 TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
@@ -41,18 +53,13 @@ TIniFile::TIniFile(std::string path) : path_(std::move(path)) {
     }
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos || sections_.empty()) continue;
-    const std::string_view key = Trimmed(line.substr(0, eq));
-    const std::string_view value = line.substr(eq + 1);
-    WriteString(sections_.back().name, key, value);
+    // Kept as it stands, a key named twice too: a read finds the first.
+    sections_.back().entries.push_back({std::string(Trimmed(line.substr(0, eq))), std::string(line.substr(eq + 1))});
   }
 }
 
 const TIniFile::Entry* TIniFile::Find(std::string_view section, std::string_view key) const {
-  for (const Section& s : sections_)
-    if (SameName(s.name, section))
-      for (const Entry& e : s.entries)
-        if (SameName(e.key, key)) return &e;
-  return nullptr;
+  return FirstEntry(sections_, section, key);
 }
 
 bool TIniFile::SectionExists(std::string_view section) const {
@@ -83,16 +90,17 @@ bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool fal
   return ReadInteger(section, key, fallback ? 1 : 0) != 0;
 }
 
+// A write changes the value a read finds (the first of a section or key
+// that a file names twice); a new key goes into the first section of the name.
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  if (Entry* found = FirstEntry(sections_, section, key)) {
+    found->value = std::string(value);
+    return;
+  }
   Section* target = nullptr;
   for (Section& s : sections_)
-    if (SameName(s.name, section)) target = &s;
+    if (!target && SameName(s.name, section)) target = &s;
   if (!target) target = &sections_.emplace_back(Section{std::string(section), {}});
-  for (Entry& e : target->entries)
-    if (SameName(e.key, key)) {
-      e.value = std::string(value);
-      return;
-    }
   target->entries.push_back({std::string(key), std::string(value)});
 }
 

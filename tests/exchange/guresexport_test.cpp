@@ -76,6 +76,8 @@ TEST(ResultLines, TheHtmlLineOfAnEntryShowsPlaceStartersTimeAndTimeBehind) {
       {"completed", Slot("H21", -11, 9, 0, 2500), W("H21...... Anna Berg.....................fullföljt")},
       {"minutes", Slot("H12PRE", 2, 8, 754, 600), "H12PRE... Anna Berg.....................  2 (  8)  12 [ 10]"},
       {"minutes, no time", Slot("PRE", 2, 8, 0, 600), "PRE...... Anna Berg.....................  2 (  8) [ 10]"},
+      // A damaged slot: a time far below the winner's is no time behind.
+      {"stray time", Slot("H21", 2, 8, -2096494328, 117835012), "H21...... Anna Berg.....................  2 (  8)"},
   };
   for (const Case& c : cases) EXPECT_EQ(HtmlEntryText(c.slot, anna), c.line) << c.what;
 

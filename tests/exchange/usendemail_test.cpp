@@ -81,6 +81,27 @@ TEST(IniFile, SectionsAndKeysReadBackWithoutRegardToCaseAndLinesKeepTheirBreaks)
   EXPECT_FALSE(back.SectionExists("NONE"));
 }
 
+TEST(IniFile, ASectionOrKeyNamedTwiceIsKeptAndAWriteChangesWhatAReadFinds) {
+  test::TempDir dir;
+  const std::string path = dir.File("s.ini");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::fputs("[CONFIGURATION]\r\nsmtp_host=first\r\nsmtp_host=again\r\n[recipient]\r\nto=a\r\n"
+             "[configuration]\r\nsmtp_host=second\r\nsmtp_port=25\r\n", f);
+  std::fclose(f);
+  TIniFile ini(path);
+  EXPECT_EQ(ini.ReadString("CONFIGURATION", "smtp_host", ""), "first");
+  EXPECT_EQ(ini.ReadString("CONFIGURATION", "smtp_port", ""), "25");
+  ini.WriteString("CONFIGURATION", "smtp_host", "changed");
+  ini.WriteString("CONFIGURATION", "smtp_port", "587");
+  ini.WriteString("CONFIGURATION", "smtp_user", "new");
+  ASSERT_EQ(ini.UpdateFile(), 0);
+  const TIniFile back(path);
+  EXPECT_EQ(back.ReadString("CONFIGURATION", "smtp_host", ""), "changed");
+  EXPECT_EQ(back.ReadString("CONFIGURATION", "smtp_port", ""), "587");
+  EXPECT_EQ(back.ReadString("CONFIGURATION", "smtp_user", ""), "new");
+  EXPECT_EQ(back.ReadString("RECIPIENT", "to", ""), "a");
+}
+
 // ---- The form --------------------------------------------------------------------------------
 
 class SendEmailFormTest : public test::ClubDbTest {

@@ -8,27 +8,30 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "fuzzentries.h"
 #include "fuzzimport.h"
+#include "fuzzreaders.h"
 
 namespace medl::fuzz {
 namespace {
 
 struct Input {
-  std::string target;  // block, log, konfig
+  std::string target;  // block, log, konfig, import, chooser, email, records
   std::string path;
   bool seed = false;
 };
 
 void PrintTo(const Input& in, std::ostream* os) { *os << in.path; }
 
+
 std::vector<Input> Inputs() {
   std::vector<Input> out;
-  for (const char* t : {"block", "log", "konfig", "import"}) {
+  for (const char* t : {"block", "log", "konfig", "import", "chooser", "email", "records"}) {
     for (const bool seed : {true, false}) {
       const std::filesystem::path dir =
           std::filesystem::path(seed ? MEDL_FUZZ_SEEDS : MEDL_TEST_DATA "/fuzz") / t;
@@ -69,11 +72,45 @@ TEST_P(FuzzInputTest, ReadsWithoutFault) {
     }
     return;
   }
+  const std::string file = std::filesystem::path(in.path).filename().string();
+  if (in.target == "chooser") {
+    const std::vector<std::uint8_t> bytes = Read(in.path);
+    const ChooserOutcome out = RunChooserInput(bytes.data(), bytes.size());
+    EXPECT_GE(out.chosen, 1);  // the club file at least
+    // The seeds' kinds by the import's kind list: the tag in either code
+    // page and any letter case, cut at a blank or "=".
+    const std::map<std::string, std::string> kinds = {
+        {"club", "01"},          {"members", "02"},      {"competitions-cp1252", "05"},
+        {"competitions-dos", "05"}, {"entries-tag-with-equals", "04"}, {"cr-line-ends", "06"},
+        {"long-first-line", "07"}, {"no-star-line", "99"}, {"unknown-tag", "99"}, {"empty", "99"}};
+    if (in.seed) {
+      ASSERT_TRUE(kinds.count(file)) << "a chooser seed without its kind here";
+      EXPECT_EQ(out.code, kinds.at(file)) << out.description;
+    }
+    return;
+  }
+  if (in.target == "email") {
+    const std::vector<std::uint8_t> bytes = Read(in.path);
+    const EmailOutcome out = RunEmailInput(bytes.data(), bytes.size());
+    EXPECT_TRUE(out.loaded);
+    if (in.seed) {
+      EXPECT_EQ(out.password, file == "sealed" || file == "plain");
+    }
+    return;
+  }
+  if (in.target == "records") {
+    const std::vector<std::uint8_t> bytes = Read(in.path);
+    const RecordOutcome out = RunRecordInput(bytes.data(), bytes.size());
+    if (in.seed) {
+      EXPECT_GT(out.texts, 0);
+      EXPECT_EQ(out.in_use, !file.ends_with("-ff"));  // all FF: a free slot's status word
+    }
+    return;
+  }
   const Outcome out = RunInput(in);
   if (!in.seed) return;  // a damaged input only has to end well
   EXPECT_TRUE(out.opened) << "open failed with " << out.open_error;
-  const std::string name = std::filesystem::path(in.path).filename().string();
-  if (in.target == "block" && name != "empty" && name != "nokeys") {
+  if (in.target == "block" && file != "empty" && file != "nokeys") {
     EXPECT_GT(out.entries, 0);
   }
   if (in.target == "log") {
