@@ -1,6 +1,7 @@
 #include "base/glodefs.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
 #include "base/printers.h"
+#include "base/tempfiles.h"
 #include "base/userdirs.h"
 
 namespace medl {
@@ -113,20 +115,38 @@ int WriteInPlace(const std::string& target) {
   return e;
 }
 
+// The file the configuration's name leads to (its links followed, so that a
+// link stays a link), its folder, and how the names of its temporary files
+// there begin: "." + its name + "." (then the writer's process id).
+struct KonfigPlace {
+  std::string target, folder, temp_prefix;
+};
+
+KonfigPlace PlaceOfKonfig() {
+  KonfigPlace p;
+  p.target = LinkTarget(Cp1252ToUtf8(g_file_name));
+  const auto slash = p.target.find_last_of('/');
+  p.folder = slash == std::string::npos ? std::string(".") : p.target.substr(0, slash);
+  p.temp_prefix = "." + p.target.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
+  return p;
+}
+
 // Puts the bytes on the disk as a new file of the owner's alone, synced, and
-// renames it over the file the configuration's name leads to (its links
-// followed, so that a link stays a link): a crash or a full disk leaves the
-// old file or the new one, never a part of either. 0 or the errno.
+// renames it over the file the configuration's name leads to: a crash or a
+// full disk leaves the old file or the new one, never a part of either; what
+// a killed writer left beside it goes at the next start. 0 or the errno.
 int CommitImage() {
-  const std::string target = LinkTarget(Cp1252ToUtf8(g_file_name));
+  const KonfigPlace place = PlaceOfKonfig();
+  const std::string& target = place.target;
+  const std::string& folder = place.folder;
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
     return WriteInPlace(target);
-  const auto slash = target.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
-  std::string temp = folder + "/." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+  std::string temp = folder + "/" + place.temp_prefix + TempOwnerPart() + "XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return errno;
+  // Held while it is written, so that a start elsewhere leaves it alone.
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EINTR) continue;
   int e = ::fchmod(fd, 0600) == 0 ? 0 : errno;
   if (e == 0) e = WriteWhole(fd, g_image);
   while (e == 0 && ::fsync(fd) != 0) {
@@ -342,6 +362,10 @@ void InitGloDefs(std::uint8_t app_nr, bool use_konfig) {
     DataPath.assign(documents + "/data");
   }
 
+  if (use_konfig && !g_barred) {
+    const KonfigPlace place = PlaceOfKonfig();
+    RemoveDeadTempFiles(place.folder, place.temp_prefix, "");
+  }
   if (!(use_konfig && LoadKonfig())) ResetKonfig();
   // A stored folder that is not there (an unplugged disk, a share that is
   // away) gives way to the start folder for this run only.

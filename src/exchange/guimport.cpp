@@ -1,5 +1,6 @@
 #include "exchange/guimport.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -47,6 +48,10 @@ constexpr std::int64_t kLineBufferBytes = kRecordLines * 256;
 constexpr std::int32_t kStatusMessage = 1;
 constexpr std::int32_t kInfoBox = 201;
 constexpr const char* kFailed = "..felaktig!!";
+// The largest amount a fee can be: below it every sum of fees stays exact to
+// the öre in a Real (under 2^53 öre), also the largest, a team competition's
+// 20 rows of up to 32,767 teams each.
+constexpr double kMaxAmount = 1e8;
 
 std::string Tag(int section) { return W(kSectionTable[section].tag); }
 
@@ -105,7 +110,7 @@ class Fields {
       else break;
     }
     const double v = std::strtod(number.c_str(), nullptr);
-    if (!std::isfinite(v) || std::fabs(v) > 1e12) {
+    if (!std::isfinite(v) || std::fabs(v) > kMaxAmount) {
       bad_ = true;
       return 0;
     }
@@ -118,7 +123,13 @@ class Fields {
   }
   bool bad() const { return bad_; }
 
+  // Whether a member's last and first names (at these fields) are both
+  // blank: the line names nobody.
+  bool NoName(int last, int first) const { return Blank(Text(1, last)) && Blank(Text(1, first)); }
+
  private:
+  static bool Blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
   static std::int64_t ReadWhole(std::string_view f, bool& overflow) {
     std::size_t i = 0;
     while (i < f.size() && f[i] == ' ') ++i;
@@ -162,7 +173,6 @@ struct Competition {
   bool active = false;      // a "*Tävling" record was taken
   bool dirty = false;       // changed since it was written
   bool isNew = true;        // not in the file when it was read
-  bool counted = false;     // its progress was given
   std::int32_t recNr = 0;   // 0 until it is stored
   bool stored_known = false;
   AnmRec stored;            // as the file holds it: its entries are in the statistics
@@ -172,9 +182,20 @@ struct Competition {
   std::string name;         // Arr, Dag and tDatum
 };
 
+// A stored competition: its club, season and record number.
+struct StoredCompetition {
+  std::int32_t club = 0;
+  std::int16_t season = 0;
+  std::int32_t recNr = 0;
+  friend bool operator==(const StoredCompetition&, const StoredCompetition&) = default;
+};
+
 struct Run {
   Competition competition;
   bool stop = false;  // a limit ends the file
+  // The competitions the file's counts hold: each counts once, as added
+  // when the file made it, else as modified.
+  std::vector<StoredCompetition> counted;
 };
 
 Run& TheRun() {
@@ -199,7 +220,7 @@ void CountEntries(int sign, AnmRec& record) {
 
 // Writes the competition read last, when it changed: its totals from its
 // entries and team rows, the club's statistics moved from what the file
-// held to what it holds now.
+// held to what it holds now. It counts once in the file's counts.
 void StoreCompetition() {
   Competition& c = TheRun().competition;
   if (!c.active || !c.dirty) return;
@@ -215,18 +236,20 @@ void StoreCompetition() {
     AnmUpdate(c.recNr);
     ok = IsamOK;
   }
-  if (ok) {
-    if (c.stored_known) CountEntries(-1, c.stored);
-    c.stored = CurAnm;
-    c.stored_known = true;
-  } else {
+  if (!ok) {
     AnmFeeTotals(-1);
     Log(W("Tävlingen kunde inte sparas: ") + c.name + " " + ErrorText(IsamError));
+    Refused(c.name);
+    return;
   }
-  if (c.counted) return;
-  c.counted = true;
-  if (ok) ImportProgress(c.name, c.isNew ? 1 : 0, c.isNew ? 0 : 1);
-  else Refused(c.name);
+  if (c.stored_known) CountEntries(-1, c.stored);
+  c.stored = CurAnm;
+  c.stored_known = true;
+  const StoredCompetition stored{InfoState[state::kRecNr], CurInfo.anmval, c.recNr};
+  std::vector<StoredCompetition>& counted = TheRun().counted;
+  if (std::find(counted.begin(), counted.end(), stored) != counted.end()) return;
+  counted.push_back(stored);
+  ImportProgress(c.name, c.isNew ? 1 : 0, c.isNew ? 0 : 1);
 }
 
 // The competition is left: written, and no row or entry goes to it any more.
@@ -312,7 +335,7 @@ void ImportPersoner(const Record& rec) {
   const auto brick_em = f.WholeOf<std::int32_t>(1, 14);
   const auto ranking = f.WholeOf<std::int32_t>(1, 16);
   const double points = std::nearbyint(f.Amount(1, 18) * 100);
-  if (f.bad() || std::fabs(points) > std::numeric_limits<std::int32_t>::max()) {
+  if (f.bad() || f.NoName(2, 3) || std::fabs(points) > std::numeric_limits<std::int32_t>::max()) {
     Refused(rec[0]);
     return;
   }
@@ -491,7 +514,9 @@ std::int32_t EntryPerson(Competition& c, const std::string& first, const std::st
   CurMedl.aktiv = klass;
   std::int32_t n = 0;
   MedlStore(true, n);
-  return IsamOK ? n : 0;
+  if (!IsamOK || n <= 0) return 0;
+  ImportProgress(CurMedl.SortOrdn.view(), 1, 0);  // a record stored, as a member line's
+  return n;
 }
 
 void ImportMedlanm(const Record& rec) {
@@ -513,7 +538,7 @@ void ImportMedlanm(const Record& rec) {
   KmTime(slot.ltid, slot.bansize, slot.kmtid);  // the file has none: worked out as the entry grid does
   slot.avgift = f.Amount(1, 16);
   slot.eavgift = f.Amount(1, 17);
-  if (!c.active || c.entry_slots >= kEntrySlots || f.bad()) {
+  if (!c.active || c.entry_slots >= kEntrySlots || f.bad() || f.NoName(2, 1)) {
     Refused(rec[0]);
     return;
   }
@@ -577,6 +602,9 @@ int SectionStart(int section) {
 bool ReadSections() {
   Run& run = TheRun();
   run.stop = false;
+  // The competition read last, when it goes on here, was in the file before.
+  run.counted.clear();
+  if (run.competition.recNr != 0) run.competition.isNew = false;
   Record buffer(kRecordLines);
   std::string line;
   int section = kBas;

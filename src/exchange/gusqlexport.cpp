@@ -63,7 +63,7 @@ std::string MemberInsert(const MedlRec& m) {
 std::string SqlText(std::string_view text) {
   std::string out = "'";
   for (char c : text) {
-    if (c == '\'' || c == '\\') out += '\\';
+    if (c == '\'' || c == '\\') out += c;
     out += static_cast<unsigned char>(c) < 32 ? ' ' : c;
   }
   return out + "'";

@@ -25,7 +25,11 @@
 
 namespace medl {
 
-// The text as a quoted SQL value.
+// The text as a quoted SQL value: a quote doubled (standard SQL, the same in
+// every server mode), a backslash doubled (so that a server that reads
+// backslash escapes, the default, gives it back as one; with
+// NO_BACKSLASH_ESCAPES it comes back twice, and the value still ends at its
+// own closing quote), control characters as blanks.
 std::string SqlText(std::string_view text);
 
 // Asks for the file (pattern ";*.sql") and writes the parts of the kind.

@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/codepage.h"
 #include "base/esmall.h"
+#include "base/tempfiles.h"
+#include "base/userdirs.h"
 #include "forms/efiledlg.h"
 #include "isam/fileops.h"
 
@@ -12,18 +15,28 @@ namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
 
+// Temporary files are named ".ixport-<process id>-<n>.tmp": hidden, so
+// that no chooser lists them.
+constexpr const char* kTempPrefix = ".ixport-";
+constexpr const char* kTempSuffix = ".tmp";
+
 bool NameTaken(const std::string& path) {
   struct stat st {};
   return ::lstat(SystemPath(path).c_str(), &st) == 0;
 }
 
+std::string FolderOf(const std::string& path) {
+  const std::string folder = SplitPath(path).folder;
+  return folder.empty() ? std::string(".") : folder;
+}
+
 // A name beside the target that nothing has: the file is written there
-// until it is complete. It is hidden, so that no chooser lists it.
+// until it is complete.
 std::string TemporaryNameBeside(const std::string& target) {
-  const std::string folder = SplitPath(target).folder;
-  const std::string prefix = (folder == "/" ? std::string() : folder) + "/.ixport-" + std::to_string(::getpid());
+  const std::string folder = FolderOf(target);
+  const std::string prefix = (folder == "/" ? std::string() : folder) + "/" + kTempPrefix + TempOwnerPart();
   for (int n = 1;; ++n) {
-    std::string name = prefix + "-" + std::to_string(n) + ".tmp";
+    std::string name = prefix + std::to_string(n) + kTempSuffix;
     if (!NameTaken(name)) return name;
   }
 }
@@ -35,11 +48,26 @@ int SafeFileWriter::Open(const std::string& target) {
   error_ = 0;
   pos_ = 0;
   if (DirFound(target)) return error_ = winerr::kAccessDenied;
-  target_ = target;
-  temp_ = TemporaryNameBeside(target);
+  // A link is written through: the file it leads to gets the new bytes and
+  // the link stays a link. A file whose name the program cannot write is not
+  // written.
+  const std::string real = LinkTarget(SystemPath(target));
+  if (!Cp1252Holds(real)) return error_ = winerr::kAccessDenied;
+  target_ = Utf8ToCp1252Exact(real);
+  // An existing file keeps its permissions; a new one is its owner's alone.
+  struct stat st {};
+  const bool keep_mode = ::stat(real.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  // What writers killed before their rename left in the folder goes.
+  RemoveDeadTempFiles(SystemPath(FolderOf(target_)), kTempPrefix, kTempSuffix);
+  temp_ = TemporaryNameBeside(target_);
   error_ = CurrentFileOps().Create(temp_, handle_);
-  if (error_ != 0) handle_ = -1;
-  return error_;
+  if (error_ != 0) {
+    handle_ = -1;
+    return error_;
+  }
+  // A mode that cannot be given leaves the file its owner's alone.
+  if (keep_mode) (void)::chmod(SystemPath(temp_).c_str(), st.st_mode & 0777);
+  return 0;
 }
 
 bool SafeFileWriter::Write(std::string_view bytes) {

@@ -2,7 +2,10 @@
 // name beside the one it is for, buffered, and takes that name only once
 // every byte has reached the disk. A file that had the name before stays as
 // it was until then, and stays for good when the writing fails. New files
-// are readable and writable by their owner only.
+// are readable and writable by their owner only; a file that was there keeps
+// its permissions, and a name that is a symbolic link is written through to
+// the file it leads to. What a writer killed before its rename left in the
+// folder goes at the next write there.
 //
 //   SafeFileWriter out;
 //   if (out.Open(path) == 0) { out.Write(line); ... }

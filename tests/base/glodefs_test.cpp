@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -405,6 +406,46 @@ TEST_F(GloDefsTest, AWriteThatFailsLeavesTheOldFileWhole) {
   for (const auto& e : std::filesystem::directory_iterator(dir_.path() + "/config/Vorp"))
     names.push_back(e.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"Vorp.P64"});
+}
+
+// A writer killed between writing the new file and its rename leaves it
+// beside the configuration (here killed inside the write, at the file-size
+// limit); the next start removes it. The file of a writer that still runs
+// stays.
+TEST_F(GloDefsTest, WhatAKilledWriterLeftBesideTheFileGoesAtTheNextStart) {
+  StartAndStop();
+  ResetGloDefs();
+  const std::string folder = dir_.path() + "/config/Vorp";
+  auto names = [&folder] {
+    std::vector<std::string> n;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) n.push_back(e.path().filename());
+    std::sort(n.begin(), n.end());
+    return n;
+  };
+  const auto before = ReadBytes(konfig_file_);
+  test::ChildProcess killed([] {
+    std::signal(SIGXFSZ, [](int) { std::raise(SIGKILL); });
+    const rlimit limit{100000, 100000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    InitGloDefs(7, true);
+    Konfig.ClubNr = 6;
+    DoneGloDefs();
+  });
+  const int status = killed.Finish();
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  const std::string left = ".Vorp.P64." + std::to_string(killed.pid()) + "-";
+  ASSERT_EQ(names().size(), 2u);
+  EXPECT_EQ(names()[0].rfind(left, 0), 0u) << names()[0];
+  EXPECT_EQ(names()[1], "Vorp.P64");
+  EXPECT_EQ(ReadBytes(konfig_file_), before);
+
+  test::ChildProcess running([] {});
+  const std::string kept = ".Vorp.P64." + std::to_string(running.pid()) + "-a1B2c3";
+  test::WriteFile(folder + "/" + kept, "half");
+  InitGloDefs(7, true);
+  EXPECT_EQ(names(), (std::vector<std::string>{kept, "Vorp.P64"}));
+  DoneGloDefs();
+  EXPECT_EQ(names(), (std::vector<std::string>{kept, "Vorp.P64"}));
 }
 
 TEST_F(GloDefsTest, AConfigurationThatIsALinkIsWrittenWhereTheLinkLeads) {

@@ -9,6 +9,7 @@
 
 #include "base/codepage.h"
 #include "base/ecountform.h"
+#include "base/esmall.h"
 #include "exchange/exchangeclub.h"
 #include "exchange/exchangetest.h"
 #include "exchange/guexport.h"
@@ -322,8 +323,79 @@ INSTANTIATE_TEST_SUITE_P(
                       BadNumber{"course", Tagged("*Medlanm", "Anna,Berg,H21,3,0,0,0,0,1,0,0,0,0,,-1,1.00,0.00")},
                       BadNumber{"hex", Tagged("*Medlanm", "Anna,Berg,H21,3,0,0,0,0,$10000,0,0,0,0,,0,1.00,0.00")},
                       BadNumber{"teams", Tagged("*Laganm", "32768,Lag,1.00,0,0,0,0")},
+                      BadNumber{"fee", Tagged("*Medlanm", "Anna,Berg,H21,3,0,0,0,0,1,0,0,0,0,,0,100000000.01,0.00")},
+                      BadNumber{"latefee", Tagged("*Medlanm", "Anna,Berg,H21,3,1,0,0,0,1,0,0,0,0,,0,1.00,-100000001")},
+                      BadNumber{"teamfee", Tagged("*Laganm", "1,Lag,100000000.01,0,0,0,0")},
                       BadNumber{"teamtime", Tagged("*Laganm", "1,Lag,1.00,0,0,0,0x80000000")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A member line or an entry line that names nobody, and an amount no fee
+// can be (beyond the largest, or past what a Real holds), are refused: no
+// member, entry or competition is stored, and the log counts only the
+// competition before them.
+struct RefusedLine {
+  const char* name;
+  Lines lines;
+  int added;
+};
+
+class LinesNoRecordCanTake : public ExchangeTest, public ::testing::WithParamInterface<RefusedLine> {};
+
+TEST_P(LinesNoRecordCanTake, AreRefusedAndCountNothing) {
+  const RefusedLine& c = GetParam();
+  ASSERT_TRUE(Import(c.lines));
+  EXPECT_EQ(MedlCount(), 0);
+  EXPECT_FALSE(Read("24-05-19"));
+  if (Read("24-05-18")) {
+    EXPECT_EQ(CurAnm.Sum.nord, 0);
+  }
+  EXPECT_TRUE(Logged("Adderade:   " + std::to_string(c.added) +
+                     " Modifierade:   0 Rader: " + IntStr(static_cast<std::int32_t>(c.lines.size()), 3)));
+}
+
+const std::string k1e308 = "1" + std::string(308, '0') + ".00";
+const std::string kPastAReal = "1" + std::string(400, '0') + ".00";
+
+Lines CompetitionWithFee(const std::string& fee) {
+  Lines lines = CompetitionTagged("24-05-19");
+  lines[3] = fee + ",60.00,120.00,*1.5,0,0";
+  return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, LinesNoRecordCanTake,
+    ::testing::Values(RefusedLine{"nul", {"*Personer", std::string(300, '\0')}, 0},
+                      RefusedLine{"blanks", {"*Personer", "1, , ,Storgatan 1,"}, 0},
+                      RefusedLine{"entry", Tagged("*Medlanm", EntryLine("", " ", "H21")), 1},
+                      RefusedLine{"huge", Tagged("*Medlanm", EntryLine("Anna", "Berg", "H21", k1e308 + ",0.00")), 1},
+                      RefusedLine{"real", Tagged("*Medlanm", EntryLine("Anna", "Berg", "H21", "1.00," + kPastAReal)), 1},
+                      RefusedLine{"competition", CompetitionWithFee(k1e308), 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ExchangeTest, TheLargestFeeIsTaken) {
+  ASSERT_TRUE(Import(Tagged("*Medlanm", EntryLine("Anna", "Berg", "H21", "100000000.00,0.00"))));
+  ASSERT_TRUE(Read("24-05-18"));
+  EXPECT_EQ(CurAnm.Sum.ord, 1e8);
+}
+
+// The log's counts are the records the file stored, whatever the order of
+// its sections: a competition read twice counts once, and a member that an
+// entry adds counts as added.
+TEST_F(ExchangeTest, TheLogCountsTheRecordsTheFileStored) {
+  ASSERT_TRUE(Import(With(With(CompetitionTagged("24-05-18"), {"*Medlanm", EntryLine("Olle", "Berg", "H21"),
+                                                              "*Personer", "1,Dahl,Anna,"}),
+                          With(CompetitionTagged("24-05-18"), {"*Medlanm", EntryLine("Kim", "Ek", "H21")}))));
+  EXPECT_EQ(AnmCount(), 1);
+  EXPECT_EQ(MedlCount(), 3);
+  EXPECT_TRUE(Logged("Adderade:   4 Modifierade:   0 Rader:  18"));
+  // Entries in a file of their own go to the competition read last, which
+  // the file then rewrites.
+  ASSERT_TRUE(Import({"*Medlanm", EntryLine("Eva", "Ek", "D21")}, "b.mdl"));
+  EXPECT_EQ(MedlCount(), 4);
+  ASSERT_TRUE(Read("24-05-18"));
+  EXPECT_EQ(CurAnm.Sum.nord, 2);
+  EXPECT_TRUE(Logged("Adderade:   1 Modifierade:   1 Rader:   2"));
+}
 
 TEST_F(ExchangeTest, ARecordCutShortByATagIsDroppedAndNoLinesCarryIntoTheNext) {
   const Lines first = Competition("24-05-18");

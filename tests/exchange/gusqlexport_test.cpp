@@ -9,6 +9,7 @@
 #include "base/codepage.h"
 #include "exchange/exchangeclub.h"
 #include "exchange/exchangetest.h"
+#include "support/mariadbserver.h"
 
 namespace medl {
 namespace {
@@ -17,16 +18,16 @@ using test::ExchangeTest;
 
 std::vector<std::string> FileLines(const std::string& path) { return test::TextLines(test::ReadFile(path)); }
 
-TEST(SqlValues, QuotesAndBackslashesAreEscapedAndControlCharactersBlank) {
+TEST(SqlValues, QuotesAndBackslashesAreDoubledAndControlCharactersBlank) {
   struct Case {
     const char* text;
     const char* sql;
   };
   for (const Case& c : std::vector<Case>{{"", "''"},
-                                         {"O'Brien", "'O\\'Brien'"},
+                                         {"O'Brien", "'O''Brien'"},
                                          {"a\\b", "'a\\\\b'"},
-                                         {"\\'", "'\\\\\\''"},
-                                         {"'); DROP TABLE m; --", "'\\'); DROP TABLE m; --'"},
+                                         {"\\'", "'\\\\'''"},
+                                         {"'); DROP TABLE m; --", "'''); DROP TABLE m; --'"},
                                          {"x\ty\r\n", "'x y  '"},
                                          {"\"%_", "'\"%_'"}})
     EXPECT_EQ(SqlText(c.text), c.sql) << c.text;
@@ -80,6 +81,70 @@ TEST_F(ExchangeTest, TheWholeScriptHoldsEachPartWithItsOwnHeaderLines) {
   ASSERT_NE(at, lines.end());
   EXPECT_EQ(*(at - 2), "#Alfa OK 2024-05-16 08:30:05");
   EXPECT_EQ(*(at - 1), "# KalpEx64 medlemsregister, 2024-05-16");
+}
+
+std::string Hex(std::string_view bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string h;
+  for (unsigned char c : bytes) {
+    h += digits[c >> 4];
+    h += digits[c & 15];
+  }
+  return h;
+}
+
+std::string Doubled(std::string_view text, char c) {
+  std::string out;
+  for (char x : text) {
+    out += x;
+    if (x == c) out += x;
+  }
+  return out;
+}
+
+// A member text that ends its string and runs a statement of its own where
+// a quote escaped by a backslash is read as a backslash and a quote: loaded
+// with --force (the client goes on after a failed statement) into a strict
+// server in each mode, the texts stay inside their values and the table the
+// text would drop is still there. A backslash comes back as one in the
+// default mode and twice with NO_BACKSLASH_ESCAPES, where a backslash is a
+// plain character.
+TEST_F(ExchangeTest, AQuoteStaysInsideItsValueWhetherTheServerReadsBackslashEscapesOrNot) {
+  MEDL_NEED_TOOL(test::MariaDbServer::Installed(), "no MariaDB server installed (scripts/setup.sh)");
+  const std::string hostile = "a\\');drop table x;#";
+  test::MemberSpec m;
+  m.last = "O'Brien\\";
+  m.first = "a'b";
+  m.mail = hostile;
+  m.funkt = "\\'";
+  m.aktiv = "''\\\\";
+  test::StoreMember(m);
+  const MedlRec stored = CurMedl;  // the names in proper case, the e-mail address as it stands
+  ASSERT_TRUE(WriteSqlScript(owner(), Path("m.sql"), 'M'));
+
+  test::MariaDbServer server;
+  ASSERT_TRUE(server.Start()) << server.error();
+  std::string out;
+  ASSERT_EQ(server.Run("", "create database medl character set latin1", out), 0) << out;
+  ASSERT_EQ(server.Run("medl", "create table x (n int)", out), 0) << out;
+  for (const bool escapes : {true, false}) {
+    const std::string mode = escapes ? "STRICT_ALL_TABLES" : "NO_BACKSLASH_ESCAPES,STRICT_ALL_TABLES";
+    const std::vector<std::string> options = {"--force", "--init-command=set session sql_mode='" + mode + "'"};
+    ASSERT_EQ(server.Run("", "select @@sql_mode", out, "", options), 0) << out;
+    ASSERT_EQ(out, mode + "\n");
+    EXPECT_EQ(server.Run("medl", "", out, Path("m.sql"), options), 0) << mode << ": " << out;
+    ASSERT_EQ(server.Run("medl", "select count(*) from x", out), 0) << mode << ": the text dropped the table";
+    auto back = [escapes](const std::string& text) { return Hex(escapes ? text : Doubled(text, '\\')); };
+    ASSERT_EQ(server.Run("medl",
+                         "select hex(lastname), hex(firstname), hex(emailadr), hex(funkt), hex(aktiv) "
+                         "from MedlVorp_medlem",
+                         out),
+              0);
+    EXPECT_EQ(out, back(stored.lastname.str()) + "\t" + back(stored.firstname.str()) + "\t" +
+                       back(stored.emailadr.str()) + "\t" + back(stored.funkt.str()) + "\t" +
+                       back(stored.aktiv.str()) + "\n")
+        << mode;
+  }
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "forms/eixport.h"
 
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -59,10 +62,12 @@ class IxportTest : public ::testing::Test {
     EXPECT_TRUE(Close());
     return read;
   }
-  // The names in the folder, so that a test sees what a failure left behind.
-  std::vector<std::string> Names() {
+  // The names in the folder (or a folder in it), so that a test sees what a
+  // failure left behind.
+  std::vector<std::string> Names(const std::string& sub = "") {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(sub.empty() ? dir.path() : dir.File(sub)))
+      names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -185,6 +190,87 @@ TEST_F(IxportTest, WriteAddsNoLineEndAndEveryCallCountsAsALine) {
   EXPECT_TRUE(Close());
   EXPECT_EQ(lines, 4);
   EXPECT_EQ(ReadFile(path), "%PDF-1.4\n" + std::string(300, 'x') + "abc\r\n" + std::string(255, 'y') + "\r\n");
+}
+
+// An export killed in the middle leaves its temporary file beside the
+// target, which stays as it was; the next write into the folder removes it,
+// while the temporary file of an export that still runs stays, and that
+// export ends well.
+TEST_F(IxportTest, WhatAKilledExportLeftGoesAtTheNextWriteIntoTheFolder) {
+  const std::string path = dir.File("medl.mdl");
+  WriteFile(path, "the earlier export\r\n");
+  test::ChildProcess killed([&path] {
+    static FaultFileOps faults;
+    faults.before_change = [](int change) {
+      if (change == 2) std::raise(SIGKILL);
+    };
+    SetFileOps(&faults);
+    IxportCreate(nullptr, ';', path, 0);
+    for (int i = 0; i < 4000; ++i) IxportWriteLine(std::string(60, 'x'));
+  });
+  const int status = killed.Finish();
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  const std::string left = ".ixport-" + std::to_string(killed.pid()) + "-1.tmp";
+  ASSERT_EQ(Names(), (std::vector<std::string>{left, "medl.mdl"}));
+  EXPECT_GE(std::filesystem::file_size(dir.File(left)), 64u * 1024);
+  EXPECT_EQ(ReadFile(path), "the earlier export\r\n");
+
+  test::ChildProcess running(
+      [this] {
+        IxportCreate(nullptr, ';', dir.File("b.mdl"), 0);
+        IxportWriteLine("b");
+      },
+      [] {
+        std::int32_t first = 0, second = 0, n = 0;
+        ::_exit(IxportClose(first, second, n) ? 0 : 1);
+      });
+  const std::string running_temp = ".ixport-" + std::to_string(running.pid()) + "-1.tmp";
+  ASSERT_TRUE(IxportCreate(nullptr, ';', dir.File("c.mdl"), 0));
+  EXPECT_TRUE(IxportWriteLine("c"));
+  EXPECT_TRUE(Close());
+  EXPECT_EQ(Names(), (std::vector<std::string>{running_temp, "c.mdl", "medl.mdl"}));
+  const int ended = running.Finish();
+  EXPECT_TRUE(WIFEXITED(ended) && WEXITSTATUS(ended) == 0) << ended;
+  EXPECT_EQ(Names(), (std::vector<std::string>{"b.mdl", "c.mdl", "medl.mdl"}));
+  EXPECT_EQ(ReadFile(dir.File("b.mdl")), std::string("; ") + kCaption + "\r\nb\r\n");
+}
+
+// A new export is its owner's alone; one over an existing file keeps that
+// file's mode, and one to a symbolic link writes the file the link leads to
+// and leaves the link a link.
+TEST_F(IxportTest, AnExportKeepsAFilesModeAndWritesThroughALink) {
+  auto mode = [](const std::string& p) {
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 07777;
+  };
+  auto export_to = [this](const std::string& p) {
+    ASSERT_TRUE(IxportCreate(nullptr, ';', p, 0));
+    EXPECT_TRUE(IxportWriteLine("ny"));
+    EXPECT_TRUE(Close());
+    EXPECT_EQ(ReadFile(p), std::string("; ") + kCaption + "\r\nny\r\n");
+  };
+  export_to(dir.File("new.mdl"));
+  EXPECT_EQ(mode(dir.File("new.mdl")), 0600u);
+
+  WriteFile(dir.File("shared.mdl"), "old");
+  ::chmod(dir.File("shared.mdl").c_str(), 0644);
+  export_to(dir.File("shared.mdl"));
+  EXPECT_EQ(mode(dir.File("shared.mdl")), 0644u);
+
+  std::filesystem::create_directory(dir.File("real"));
+  WriteFile(dir.File("real/x.mdl"), "old");
+  ::chmod(dir.File("real/x.mdl").c_str(), 0640);
+  ASSERT_EQ(::symlink("real/x.mdl", dir.File("link.mdl").c_str()), 0);
+  ASSERT_EQ(::symlink("real/missing.mdl", dir.File("dangling.mdl").c_str()), 0);
+  export_to(dir.File("link.mdl"));
+  export_to(dir.File("dangling.mdl"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.mdl")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("dangling.mdl")));
+  EXPECT_EQ(mode(dir.File("real/x.mdl")), 0640u);
+  EXPECT_EQ(mode(dir.File("real/missing.mdl")), 0600u);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"dangling.mdl", "link.mdl", "new.mdl", "real", "shared.mdl"}));
+  EXPECT_EQ(Names("real"), (std::vector<std::string>{"missing.mdl", "x.mdl"}));
 }
 
 TEST_F(IxportTest, FieldsAreSplitAtEverySeparatorAndCleaned) {

@@ -66,9 +66,10 @@ bool MariaDbServer::Start() {
 }
 
 int MariaDbServer::Run(const std::string& db, const std::string& statements, std::string& output,
-                       const std::string& script_path) {
+                       const std::string& script_path, const std::vector<std::string>& options) {
   std::vector<std::string> argv = {FindProgram("mariadb"), "--no-defaults", "--socket=" + socket_, "--user=root",
                                    "--default-character-set=latin1", "--batch", "--skip-column-names"};
+  argv.insert(argv.end(), options.begin(), options.end());
   if (script_path.empty()) argv.push_back("--execute=" + statements);
   if (!db.empty()) argv.push_back(db);
   const std::string out = dir_.File("client.out");

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 #include "support/testsupport.h"
@@ -26,11 +27,12 @@ class MariaDbServer {
   // error()) when it does not answer within half a minute.
   bool Start();
   // Runs the client on database `db` (empty: none) with the statements of
-  // the file at `script_path`, or with `statements` when no file is given.
-  // The output (tab-separated, no column names) goes to `output`; the
-  // client's exit code is returned.
+  // the file at `script_path`, or with `statements` when no file is given,
+  // and with the client options given (such as "--force"). The output
+  // (tab-separated, no column names) goes to `output`; the client's exit
+  // code is returned.
   int Run(const std::string& db, const std::string& statements, std::string& output,
-          const std::string& script_path = "");
+          const std::string& script_path = "", const std::vector<std::string>& options = {});
   const std::string& error() const { return error_; }
 
  private:

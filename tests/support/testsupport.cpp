@@ -84,4 +84,43 @@ KeptWorkingDirectory::~KeptWorkingDirectory() {
   if (chdir(path_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << path_;
 }
 
+ChildProcess::ChildProcess(const std::function<void()>& first, const std::function<void()>& then) {
+  int ready[2] = {-1, -1};
+  int go[2] = {-1, -1};
+  if (::pipe(ready) != 0 || ::pipe(go) != 0) throw std::runtime_error("pipe");
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("fork");
+  if (pid_ == 0) {
+    ::close(ready[0]);
+    ::close(go[1]);
+    first();
+    char c = 1;
+    if (::write(ready[1], &c, 1) != 1) ::_exit(2);
+    (void)!::read(go[0], &c, 1);  // a byte, or the end when the test's side goes
+    if (then) then();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(go[0]);
+  go_ = go[1];
+  char c = 0;
+  (void)!::read(ready[0], &c, 1);  // the byte, or the end when the child died
+  ::close(ready[0]);
+}
+
+int ChildProcess::Finish() {
+  if (finished_) return status_;
+  finished_ = true;
+  ::close(go_);
+  ::waitpid(pid_, &status_, 0);
+  return status_;
+}
+
+pid_t EndedProcessId() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
 }  // namespace medl::test

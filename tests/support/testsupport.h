@@ -1,8 +1,11 @@
 // Helpers shared by the tests: a temporary folder removed afterwards, whole
 // file reads and writes, running the standard tools, the working folder kept
-// for a test, and the path of the project's test data.
+// for a test, child processes, and the path of the project's test data.
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -59,6 +62,32 @@ class KeptWorkingDirectory {
  private:
   std::string path_;
 };
+
+// A forked child process: it runs `first`, then waits until Finish (or the
+// object's end) and runs `then`. The object is made once `first` is done or
+// the child has died in it, so a test can look at what `first` left (a file
+// half written by a child killed there) while the child still runs or after
+// it is gone.
+class ChildProcess {
+ public:
+  explicit ChildProcess(const std::function<void()>& first, const std::function<void()>& then = {});
+  ~ChildProcess() { Finish(); }
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // Lets the child go on and waits for its end: its wait status.
+  int Finish();
+
+ private:
+  pid_t pid_ = -1;
+  int go_ = -1;
+  bool finished_ = false;
+  int status_ = 0;
+};
+
+// The id of a process that has ended (its child was waited for).
+pid_t EndedProcessId();
 
 #ifdef MEDL_TEST_DATA
 inline std::string TestData(std::string_view name) { return std::string(MEDL_TEST_DATA) + "/" + std::string(name); }
