@@ -63,7 +63,7 @@ bool WriteExchangeFile(WindowHandle owner, char comment, std::string_view path, 
   const bool opened = IxportCreate(owner, comment, path, progress_lines);
   if (opened) {
     read = body();
-    if (!read) failure = ErrorText(IsamError);
+    if (!read) failure = efiler::EngineFailureText();
   }
   std::int32_t first = 0, second = 0, lines = 0;
   const bool written = IxportClose(first, second, lines);

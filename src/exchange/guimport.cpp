@@ -238,7 +238,7 @@ void StoreCompetition() {
   }
   if (!ok) {
     AnmFeeTotals(-1);
-    Log(W("Tävlingen kunde inte sparas: ") + c.name + " " + ErrorText(IsamError));
+    Log(W("Tävlingen kunde inte sparas: ") + c.name + " " + efiler::EngineFailureText());
     Refused(c.name);
     return;
   }
@@ -319,7 +319,7 @@ void ImportBas(const Record& rec) {
   }
   ImportProgress(CurInfo.Klubb.view(), 1, 0);
   CreateMemberFile();
-  if (!MedlOpen) Log(W("Medlemsfilen kunde inte skapas: ") + ErrorText(IsamError));
+  if (!MedlOpen) Log(W("Medlemsfilen kunde inte skapas: ") + efiler::EngineFailureText());
 }
 
 void ImportPersoner(const Record& rec) {
@@ -380,7 +380,7 @@ void ImportAnmVal(const Record& rec) {
   CloseCompetitionFiles();
   CurInfo.anmval = static_cast<std::int16_t>(season);
   OpenCompetitionFiles(true);
-  if (!SeasonOpen) Log(W("Säsongen kunde inte öppnas: ") + rec[0] + " " + ErrorText(IsamError));
+  if (!SeasonOpen) Log(W("Säsongen kunde inte öppnas: ") + rec[0] + " " + efiler::EngineFailureText());
 }
 
 void ImportTavling(const Record& rec) {

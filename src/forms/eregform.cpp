@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "base/codepage.h"
-#include "base/eerror32.h"
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
 #include "base/glodefs.h"
 #include "forms/emainform.h"
 #include "forms/ewrite32.h"
 #include "forms/fixtwalk.h"
+#include "model/gufileio.h"
 
 namespace medl {
 
@@ -107,7 +107,7 @@ void TERegFormDlg::SetItemIndex(int i) { item_index_ = i >= 0 && i < Count() ? i
 
 void TERegFormDlg::ReportFailure(const MyMsgStrng& before, std::string_view text) {
   Pip();
-  if (MsgBuf == before) MsgTxtAnsi(1, std::string(text) + ErrorText(IsamError));
+  StatusFailure(before, text);
   // A failure is shown even when the same one was shown before.
   ShownMsg = MsgBuf;
   status_ = MsgBuf.str();

@@ -13,21 +13,11 @@ bool IsamOK = true;
 int IsamError = 0;
 int IsamDosError = 0;
 std::uint16_t IsamDosFunc = 0;
+std::string IsamDosFile;
 
 namespace {
 
 PrimitiveFailure g_last_failure;
-
-// Records a failed primitive and turns it into engine status.
-void Failed(Primitive kind, std::uint16_t func, int win_error) {
-  g_last_failure = {func, win_error};
-  IsamOK = false;
-  IsamError = EngineErrorFor(kind, win_error);
-  if (IsamDosError == 0) {
-    IsamDosFunc = func;
-    IsamDosError = win_error;
-  }
-}
 
 bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
@@ -56,6 +46,7 @@ void IsamResetStatus() {
   IsamError = 0;
   IsamDosError = 0;
   IsamDosFunc = 0;
+  IsamDosFile.clear();
 }
 
 void IsamSetError(int number) {
@@ -97,6 +88,17 @@ int EngineErrorFor(Primitive kind, int win_error) {
 
 PrimitiveFailure LastPrimitiveFailure() { return g_last_failure; }
 
+void ReportPrimitiveFailure(Primitive kind, std::uint16_t func, int win_error, const std::string& file) {
+  g_last_failure = {func, win_error};
+  IsamOK = false;
+  IsamError = EngineErrorFor(kind, win_error);
+  if (IsamDosError == 0) {
+    IsamDosFunc = func;
+    IsamDosError = win_error;
+    IsamDosFile = file;
+  }
+}
+
 void PrepareFile(IsamFile& f, std::string name) {
   f.handle = -1;
   f.name = std::move(name);
@@ -106,7 +108,7 @@ void PrepareFile(IsamFile& f, std::string name) {
 bool FileOpenExisting(IsamFile& f, bool shared, bool read_only) {
   int handle = -1;
   if (const int e = CurrentFileOps().OpenExisting(f.name, shared, read_only, handle); e != 0) {
-    Failed(Primitive::kOpenExisting, dosfunc::kOpen, e);
+    ReportPrimitiveFailure(Primitive::kOpenExisting, dosfunc::kOpen, e, f.name);
     return false;
   }
   f.handle = handle;
@@ -117,7 +119,7 @@ bool FileOpenExisting(IsamFile& f, bool shared, bool read_only) {
 bool FileCreate(IsamFile& f) {
   int handle = -1;
   if (const int e = CurrentFileOps().Create(f.name, handle); e != 0) {
-    Failed(Primitive::kCreate, dosfunc::kOpen, e);
+    ReportPrimitiveFailure(Primitive::kCreate, dosfunc::kOpen, e, f.name);
     return false;
   }
   f.handle = handle;
@@ -134,7 +136,7 @@ bool FileClose(IsamFile& f) {
   const int e = CurrentFileOps().Close(f.handle);
   f.handle = -1;
   if (e != 0) {
-    Failed(Primitive::kTransfer, dosfunc::kClose, e);
+    ReportPrimitiveFailure(Primitive::kTransfer, dosfunc::kClose, e, f.name);
     return false;
   }
   return true;
@@ -142,7 +144,7 @@ bool FileClose(IsamFile& f) {
 
 bool FileDelete(const std::string& name) {
   if (const int e = CurrentFileOps().Delete(name); e != 0) {
-    Failed(Primitive::kDelete, dosfunc::kDelete, e);
+    ReportPrimitiveFailure(Primitive::kDelete, dosfunc::kDelete, e, name);
     return false;
   }
   return true;
@@ -150,7 +152,7 @@ bool FileDelete(const std::string& name) {
 
 bool FileSize(IsamFile& f, std::int64_t& size) {
   if (const int e = CurrentFileOps().Size(f.handle, size); e != 0) {
-    Failed(Primitive::kTransfer, dosfunc::kSeekEnd, e);
+    ReportPrimitiveFailure(Primitive::kTransfer, dosfunc::kSeekEnd, e, f.name);
     return false;
   }
   return true;
@@ -159,7 +161,7 @@ bool FileSize(IsamFile& f, std::int64_t& size) {
 bool FileRead(IsamFile& f, std::int64_t pos, std::size_t count, void* buf) {
   std::size_t done = 0;
   if (const int e = CurrentFileOps().ReadAt(f.handle, pos, buf, count, done); e != 0) {
-    Failed(Primitive::kTransfer, dosfunc::kRead, e);
+    ReportPrimitiveFailure(Primitive::kTransfer, dosfunc::kRead, e, f.name);
     return false;
   }
   if (done != count) {
@@ -172,7 +174,7 @@ bool FileRead(IsamFile& f, std::int64_t pos, std::size_t count, void* buf) {
 bool FileReadSome(IsamFile& f, std::int64_t pos, std::size_t count, void* buf, std::size_t& done) {
   done = 0;
   if (const int e = CurrentFileOps().ReadAt(f.handle, pos, buf, count, done); e != 0) {
-    Failed(Primitive::kTransfer, dosfunc::kRead, e);
+    ReportPrimitiveFailure(Primitive::kTransfer, dosfunc::kRead, e, f.name);
     return false;
   }
   return true;
@@ -181,14 +183,14 @@ bool FileReadSome(IsamFile& f, std::int64_t pos, std::size_t count, void* buf, s
 bool FileWrite(IsamFile& f, std::int64_t pos, std::size_t count, const void* buf) {
   if (count == 0) {
     if (const int e = CurrentFileOps().Truncate(f.handle, pos); e != 0) {
-      Failed(Primitive::kTransfer, dosfunc::kWrite, e);
+      ReportPrimitiveFailure(Primitive::kTransfer, dosfunc::kWrite, e, f.name);
       return false;
     }
     return true;
   }
   std::size_t done = 0;
   if (const int e = CurrentFileOps().WriteAt(f.handle, pos, buf, count, done); e != 0) {
-    Failed(Primitive::kTransfer, dosfunc::kWrite, e);
+    ReportPrimitiveFailure(Primitive::kTransfer, dosfunc::kWrite, e, f.name);
     return false;
   }
   if (done != count) {
@@ -202,13 +204,13 @@ bool FileFlush(IsamFile& f) {
   const int e = CurrentFileOps().Flush(f.handle);
   if (e == 0) return true;
   if (e != winerr::kTooManyOpenFiles) {
-    Failed(Primitive::kTransfer, dosfunc::kFlush, e);
+    ReportPrimitiveFailure(Primitive::kTransfer, dosfunc::kFlush, e, f.name);
     return false;
   }
   // Too many open files: a shared file reports it; any other is closed and
   // opened again, which forces its buffers out.
   if (!f.exclusive) {
-    Failed(Primitive::kTransfer, dosfunc::kFlush, e);
+    ReportPrimitiveFailure(Primitive::kTransfer, dosfunc::kFlush, e, f.name);
     IsamError = isamerr::kFlushShared;
     return false;
   }

@@ -4,8 +4,8 @@
 //
 // A primitive that fails records its DOS-style function code and the Windows
 // error, sets `IsamOK` false and `IsamError` to the engine's number for it,
-// and latches the first failure of the operation in `IsamDosFunc` and
-// `IsamDosError`.
+// and latches the first failure of the operation in `IsamDosFunc`,
+// `IsamDosError` and `IsamDosFile`.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +19,8 @@ extern bool IsamOK;
 extern int IsamError;
 extern int IsamDosError;
 extern std::uint16_t IsamDosFunc;
+// The file of that same first failure (its whole path), empty when none.
+extern std::string IsamDosFile;
 
 // 0 no error, 1 not found, 2 locked or not reachable, 3 repaired from the
 // log after an input/output error, 4 any other error.
@@ -55,6 +57,13 @@ struct PrimitiveFailure {
   int win_error = 0;
 };
 PrimitiveFailure LastPrimitiveFailure();
+
+// Turns a failed file operation into engine status, as the primitives do:
+// records it as the last primitive failure, sets IsamOK false and IsamError
+// to the number for `kind`, and latches the function, the Windows error and
+// the file when nothing failed before in this call. For readers of record
+// files beside the engine (file care reads a damaged file's slots itself).
+void ReportPrimitiveFailure(Primitive kind, std::uint16_t func, int win_error, const std::string& file);
 
 // One physical file of a file block.
 struct IsamFile {

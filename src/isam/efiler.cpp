@@ -3,7 +3,10 @@
 #include <cstdio>
 
 #include "base/codepage.h"
+#include "base/eerror32.h"
+#include "isam/fileops.h"
 #include "isam/filer.h"
+#include "isam/isamname.h"
 
 namespace medl::efiler {
 
@@ -51,6 +54,29 @@ bool InitEngine(const std::vector<std::string>& args, const ShowMessage& show) {
 }
 
 void ExitIsam() { isam::ExitIsam(); }
+
+std::string SystemErrorWords(int win_error) {
+  switch (win_error) {
+    case winerr::kDiskFull: return W("disken är full");
+    case winerr::kWriteProtect: return "skrivskyddad";
+    case winerr::kAccessDenied: return W("åtkomst nekad");
+    case winerr::kSharingViolation:
+    case winerr::kLockViolation: return W("filen används av ett annat program");
+    case winerr::kIoDevice: return W("läs-/skrivfel");
+    default: return {};
+  }
+}
+
+std::string FailureReason(int win_error, std::string_view file) {
+  if (win_error == 0) return {};
+  std::string reason = SystemErrorWords(win_error);
+  if (!file.empty()) reason += (reason.empty() ? "\"" : ": \"") + std::string(file) + "\"";
+  return reason.empty() ? reason : " (" + reason + ")";
+}
+
+std::string EngineFailureReason() { return FailureReason(IsamDosError, Leaf(IsamDosFile)); }
+
+std::string EngineFailureText() { return ErrorText(IsamError) + EngineFailureReason(); }
 
 void CreateFileBlock(std::string_view name, std::int32_t rec_len, int num_keys, const IsamKeyDescr& descr) {
   isam::CreateFileBlock(name, rec_len, num_keys, descr);

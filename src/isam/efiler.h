@@ -3,7 +3,8 @@
 // choices: blocks are opened for reading and writing, in save mode (every
 // change logged and written through) and without sharing; key texts are cut
 // to 30 characters. After every call IsamOK and IsamError (btfileio.h) tell
-// how it went; the texts of the numbers are looked up by the caller.
+// how it went; the texts of the numbers are looked up by the caller, most
+// often as EngineFailureText(), which adds what the system said.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +49,23 @@ bool InitEngine(const std::vector<std::string>& args, const ShowMessage& show);
 std::string EngineStartFailureText();
 
 void ExitIsam();
+
+// What a failure of the system (a Windows error code of the file
+// operations) means to the user, in words the user can act on: "disken är
+// full", "skrivskyddad", "åtkomst nekad", "filen används av ett annat
+// program", "läs-/skrivfel"; empty for codes that tell nothing of the kind.
+std::string SystemErrorWords(int win_error);
+// The reason added to a failure's text: " (" + the words + ": " + the file
+// in double quotes + ")", without the words when there are none and without
+// the file when none is given (a text that names the file itself); empty
+// when there is neither, or no system error (0).
+std::string FailureReason(int win_error, std::string_view file);
+// The reason of the engine's last failure: the system error and the file
+// (its last part) of the first primitive that failed in the last call.
+std::string EngineFailureReason();
+// The text of the engine's last failure, as every message that tells one
+// shows it: the error text of IsamError and EngineFailureReason().
+std::string EngineFailureText();
 
 void CreateFileBlock(std::string_view name, std::int32_t rec_len, int num_keys, const IsamKeyDescr& descr);
 void OpenFileBlock(FileBlockPtr& block, std::string_view name);

@@ -40,7 +40,7 @@ bool FaultFileOps::Due(Op op) {
   if ((op & kChanges) && before_change) before_change(Calls(kChanges));
   if (!armed_ || !(mask_ & op)) return false;
   if (--remaining_ > 0) return false;
-  armed_ = false;
+  armed_ = action_ == Action::kFailOnward;
   fired_ = true;
   if (action_ == Action::kCrash) crashed_ = true;
   return true;
@@ -89,6 +89,7 @@ int FaultFileOps::WriteAt(int handle, std::int64_t pos, const void* buf, std::si
   if (Due(kWrite) && !crashed_) {
     switch (action_) {
       case Action::kFail:
+      case Action::kFailOnward:
         done = 0;
         return error_;
       case Action::kShortWrite:

@@ -35,12 +35,14 @@ class FaultFileOps final : public FileOps {
     kShortWrite,  // a write writes half of its bytes and reports success
     kTornWrite,   // a write writes half of its bytes and reports the error
     kCrash,       // this call and every later change are dropped silently
+    kFailOnward,  // this call and every later one of the kinds fail (a full disk)
   };
 
   explicit FaultFileOps(FileOps* base = nullptr);
 
   // Arms one fault for the nth call (1-based, counted from now) among the
-  // kinds in `mask`. A new Arm replaces the old one.
+  // kinds in `mask`. A new Arm replaces the old one. `error` is the Windows
+  // error code reported (WinErrorFromErrno gives the one of a system errno).
   void Arm(unsigned mask, int nth, Action action, int error = winerr::kGenFailure);
   void Disarm() { armed_ = false; }
   bool fired() const { return fired_; }

@@ -63,6 +63,8 @@ int MapErrno(int error, const std::string& sys_path) {
       return winerr::kDiskFull;
     case ENAMETOOLONG:
       return winerr::kFilenameTooLong;
+    case EIO:
+      return winerr::kIoDevice;
     default:
       return winerr::kGenFailure;
   }

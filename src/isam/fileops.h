@@ -31,6 +31,7 @@ constexpr int kFileExists = 80;
 constexpr int kInvalidParameter = 87;
 constexpr int kDiskFull = 112;
 constexpr int kFilenameTooLong = 206;
+constexpr int kIoDevice = 1117;  // the disk could not read or write
 }  // namespace winerr
 
 class FileOps {

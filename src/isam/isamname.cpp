@@ -54,6 +54,11 @@ std::string_view Part(std::string_view name, int index) {
 
 }  // namespace
 
+std::string Leaf(std::string_view path) {
+  const auto sep = path.find_last_of("/\\");
+  return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
+}
+
 std::string WithExtension(std::string_view name, std::string_view ext) {
   std::size_t base_end = name.size();
   const auto dot = name.find_last_of('.');

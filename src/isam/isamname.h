@@ -18,6 +18,9 @@ namespace medl {
 // "/x/reg.dat" -> "/x/reg.DAT".
 std::string WithExtension(std::string_view name, std::string_view ext);
 
+// The last part of a path, after its last folder separator.
+std::string Leaf(std::string_view path);
+
 // The existing file whose name equals the last part of `path` in any letter
 // case, in the folder of `path`; `path` itself when it exists as written,
 // or when no file matches.

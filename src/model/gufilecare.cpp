@@ -121,7 +121,7 @@ class OldSlots {
     std::size_t done = 0;
     const int e = CurrentFileOps().ReadAt(
         handle_, static_cast<std::int64_t>(n) * static_cast<std::int64_t>(recLen_), bytes.data(), recLen_, done);
-    if (e != 0 || done != recLen_) return FileFailure(e != 0 ? e : winerr::kGenFailure);
+    if (e != 0 || done != recLen_) return FileFailure(e != 0 ? e : winerr::kGenFailure, dosfunc::kRead);
     return true;
   }
 
@@ -138,18 +138,19 @@ class OldSlots {
  private:
   bool OpenDataFile(const std::string& name) {
     FileOps& ops = CurrentFileOps();
+    name_ = name;
     int e = ops.OpenExisting(name, false, true, handle_);
     if (e != 0) {
       handle_ = -1;
-      return FileFailure(e);
+      return FileFailure(e, dosfunc::kOpen);
     }
     std::int64_t size = 0;
     e = ops.Size(handle_, size);
-    if (e != 0) return FileFailure(e);
+    if (e != 0) return FileFailure(e, dosfunc::kSeekEnd);
     std::uint8_t head[isam::kDataHeaderBytes] = {};
     std::size_t done = 0;
     e = ops.ReadAt(handle_, 0, head, sizeof head, done);
-    if (e != 0 || done != sizeof head) return FileFailure(e != 0 ? e : winerr::kGenFailure);
+    if (e != 0 || done != sizeof head) return FileFailure(e != 0 ? e : winerr::kGenFailure, dosfunc::kRead);
     if (isam::DecodeDataHeader(head).rec_len != static_cast<std::int32_t>(recLen_)) return Refuse();
     // Every whole slot is read: outside save mode the header may lag behind
     // the records, and a free slot tells itself by its status word.
@@ -157,8 +158,10 @@ class OldSlots {
     return true;
   }
 
-  bool FileFailure(int winError) {
-    IsamSetError(EngineErrorFor(Primitive::kTransfer, winError));
+  // Each read of the file is a call of its own, as an engine call is.
+  bool FileFailure(int winError, std::uint16_t func) {
+    IsamResetStatus();
+    ReportPrimitiveFailure(Primitive::kTransfer, func, winError, name_);
     return false;
   }
   // A file of another record length is no file of this kind.
@@ -169,6 +172,7 @@ class OldSlots {
 
   FileBlockPtr block_ = nullptr;
   int handle_ = -1;
+  std::string name_;
   std::size_t recLen_ = 0;
   std::int32_t count_ = 0;
 };
@@ -524,7 +528,7 @@ class ClubRebuild {
 
   // Reports the engine's failure on a file; always false.
   bool Fail(const std::string& shortName) {
-    const std::string reason = ErrorText(IsamError);
+    const std::string reason = efiler::EngineFailureText();
     Message(ErrorText(kTextRebuilding) + shortName + ErrorText(kTextRebuildFailed) + reason);
     return false;
   }
@@ -592,7 +596,7 @@ void CreateNewFiles(WindowHandle) {
   }
   CreateRegisterFile();
   if (!IsamOK) {
-    MessageWithText(1, ErrorText(kTextCannotCreate) + " " + ErrorText(IsamError));
+    MessageWithText(1, ErrorText(kTextCannotCreate) + " " + efiler::EngineFailureText());
     return;
   }
   OpenRegister();
@@ -693,7 +697,7 @@ void BackupCopy(WindowHandle owner) {
   if (!closed) {
     // The club record did not reach the register, or a file did not close
     // as it should: a copy of them would be reported complete while it is not.
-    result = ErrorText(kTextCopyFailed) + " " + ErrorText(IsamError);
+    result = ErrorText(kTextCopyFailed) + " " + efiler::EngineFailureText();
     MessageWithText(201, result);
   } else if (EnoughMem(static_cast<std::int64_t>(kCopyBufferBytes))) {
     const std::string medl = "Medl" + nn;
@@ -719,7 +723,9 @@ void BackupCopy(WindowHandle owner) {
       if (const int e = CurrentFileOps().SyncFolder(folder); e != 0) FailCopy(copy, e, folder);
     }
     if (copy.error) {
-      result = ErrorText(kTextCopyFailed) + IntStrZero(copy.ioResult, 3) + " " + copy.failedFile;
+      // The reason comes before the file, whose path may be long.
+      result = ErrorText(kTextCopyFailed) + IntStrZero(copy.ioResult, 3) + efiler::FailureReason(copy.ioResult, "") +
+               " " + copy.failedFile;
       MessageWithText(201, result);
     } else {
       result = (dataBase + ErrorText(kTextCopiedTo) + folder).substr(0, kMaxStatusText) + ErrorText(kTextCopyDone);
@@ -757,7 +763,7 @@ void IndexBuild(WindowHandle owner) {
     status = ErrorText(kTextChooseClub);
   } else if (!closed) {
     status = ErrorText(kTextRebuilding) + "Medl" + TwoDigits(club) + ErrorText(kTextRebuildFailed) +
-             ErrorText(IsamError);
+             efiler::EngineFailureText();
     MessageWithText(201, status);
   } else {
     ClubRebuild rebuild(club);

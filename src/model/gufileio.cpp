@@ -31,13 +31,14 @@ BlockOpened OpenOrCreateBlock(FileBlockPtr& file, const std::string& block, bool
   return BlockOpened::kFailed;
 }
 
-EngineStatus EngineStatus::Now() { return {IsamOK, IsamError, IsamDosError, IsamDosFunc}; }
+EngineStatus EngineStatus::Now() { return {IsamOK, IsamError, IsamDosError, IsamDosFunc, IsamDosFile}; }
 
 void EngineStatus::Restore() const {
   IsamOK = ok;
   IsamError = error;
   IsamDosError = dos_error;
   IsamDosFunc = dos_func;
+  IsamDosFile = dos_file;
 }
 
 void RefuseCall() { IsamOK = false; }
@@ -113,18 +114,22 @@ bool MessageWithText(int number, const std::string& text) {
   return MsgNr(number);
 }
 
+void ReportEngineFailure() { MsgTxtAnsi(1, efiler::EngineFailureText()); }
+
+void StatusFailure(const MyMsgStrng& before, std::string_view text) {
+  const std::string failure = efiler::EngineFailureText();
+  MyMsgStrng bare;
+  bare.assign(failure);
+  if (MsgBuf == before || MsgBuf == bare) MsgTxtAnsi(1, std::string(text) + failure);
+}
+
 void ReportFileFailure(std::string_view block) {
-  MessageWithText(1, ErrorText(IsamError) + " \"" + std::string(block) + "\"");
+  MessageWithText(1, ErrorText(IsamError) + " \"" + std::string(block) + "\"" + efiler::EngineFailureReason());
 }
 
 bool OpenFoundNoFile(std::string_view block) {
   const bool nothingThere = IsamError == isamerr::kFileNotFound || IsamError == isamerr::kPathNotFound;
   return nothingThere && !BlockDataFileExists(block);
-}
-
-std::string Leaf(std::string_view path) {
-  const auto sep = path.find_last_of("/\\");
-  return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
 }
 
 std::string ExistingFileNames(std::string_view block) {
@@ -139,7 +144,7 @@ std::string ExistingFileNames(std::string_view block) {
 }
 
 void ReportDamagedFile(std::string_view block) {
-  const std::string error = ErrorText(IsamError);
+  const std::string error = efiler::EngineFailureText();
   MessageWithText(201, ErrorText(508) + " \"" + Leaf(BlockNamesOnDisk(block).data) + "\" " + error);
 }
 

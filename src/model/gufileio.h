@@ -3,8 +3,9 @@
 // through the facade, the test that a slot holds a live record, and the
 // engine status of a failure kept across the calls that clean up after it.
 //
-// Only the file layers use this header: those of src/model, and the label
-// and giro slip layers of src/forms.
+// Only the file layers use this header: those of src/model, the label and
+// giro slip layers of src/forms, and the windows that tell a failure of
+// them in the status line (StatusFailure).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 #include "base/coding.h"
 #include "isam/efiler.h"
+#include "isam/isamname.h"
 #include "model/gubuffers.h"
 
 namespace medl {
@@ -22,8 +24,6 @@ namespace medl {
 // The block of a file of the current data folder (Konfig.DataDir): the
 // folder, "/" and the name.
 std::string DataBlockName(std::string_view name);
-// The last part of a path, after its last folder separator.
-std::string Leaf(std::string_view path);
 // Whether the data file of a block exists, in any letter case.
 bool BlockDataFileExists(std::string_view block);
 
@@ -42,6 +42,7 @@ struct EngineStatus {
   int error = 0;
   int dos_error = 0;
   std::uint16_t dos_func = 0;
+  std::string dos_file;
 
   static EngineStatus Now();
   void Restore() const;
@@ -102,6 +103,16 @@ bool SeekPosition(FileBlockPtr file, FixtRtnTypes mode, std::string& key, std::i
 // MsgBuf := text, then message `number` shows it (1: the status line,
 // 101: a question; true for yes).
 bool MessageWithText(int number, const std::string& text);
+
+// The status line says the engine's failure (EngineFailureText): a failed
+// add or rewrite says why, not what an earlier call left there.
+void ReportEngineFailure();
+
+// After a failed call of a file layer: unless the call said something of
+// its own (the status text is as before it, or only the engine's failure
+// that the layer put there), the status line says `text` followed by the
+// engine's failure.
+void StatusFailure(const MyMsgStrng& before, std::string_view text);
 
 // The status line names the engine's failure on a file block (its short
 // name, such as "Anm0301").

@@ -161,6 +161,8 @@ void MedlStore(bool isNew, std::int32_t& recNr) {
       MedlRecToAnsi();
       if (full) {
         MessageWithText(1, "Maxantalet [" + IntStr(kMaxMembers + 1, 4) + "] uppn\x86tt. Kan ej addera!");
+      } else {
+        ReportEngineFailure();
       }
       return;
     }
@@ -170,6 +172,7 @@ void MedlStore(bool isNew, std::int32_t& recNr) {
       recNr = 0;
       MedlState[state::kRecNr] = 0;
       MedlRecToAnsi();
+      ReportEngineFailure();
       return;
     }
     recNr = added;
@@ -196,6 +199,7 @@ void MedlStore(bool isNew, std::int32_t& recNr) {
     }
     MedlRecToAnsi();
     if (rewritingTakenOut) PutBackMember(taken, true);
+    ReportEngineFailure();
     return;
   }
   CategoryAddMember();

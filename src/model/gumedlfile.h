@@ -45,7 +45,8 @@ void MedlSeek(FixtRtnTypes mode, std::string_view key, std::int32_t& recNr, bool
 // counts it into its fee category. A new member past kMaxMembers is
 // refused with "Maxantalet [1600] uppnått. Kan ej addera!" in the status
 // line. Rewriting adds the key again: remove the old key first with
-// MedlDelete(..., false). On an engine failure nothing is keyed or counted.
+// MedlDelete(..., false). On an engine failure nothing is keyed or counted,
+// and the status line says the failure (ReportEngineFailure).
 void MedlStore(bool isNew, std::int32_t& recNr);
 // Rewrites member recNr from CurMedl; the index and the counts stay.
 void MedlUpdate(std::int32_t recNr);

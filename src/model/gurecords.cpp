@@ -145,7 +145,7 @@ void ReportUnsavedClubs() {
   for (const auto& [n, rec] : Unsaved()) names += " \"" + rec.Klubb.str() + "\"";
   const EngineStatus now = EngineStatus::Now();
   g_unsavedFailure.Restore();
-  MessageWithText(201, W("Kan ej spara föreningen") + names + " " + ErrorText(IsamError));
+  MessageWithText(201, W("Kan ej spara föreningen") + names + " " + efiler::EngineFailureText());
   now.Restore();
 }
 
@@ -187,7 +187,7 @@ std::string LagBlockName(int season, int club) {
 bool InitRecords(const std::vector<std::string>& args) {
   Konfig.DataDir = Konfig.AppDataDir[kThisAppNr];
   EngineStarted = efiler::InitEngine(args, [](int number, const std::string&) {
-    MessageWithText(number, ErrorText(IsamError));
+    MessageWithText(number, efiler::EngineFailureText());
   });
 
   struct Allocation {

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "base/codepage.h"
-#include "base/eerror32.h"
 #include "base/emsgtxt.h"
 #include "model/gufilecare.h"
+#include "model/gufileio.h"
 #include "model/gumedlfile.h"
 #include "model/gurecords.h"
 
@@ -42,9 +42,7 @@ void ModelClubData::ClubDelete(std::int32_t n) { medl::ClubDelete(n, true); }
 namespace {
 
 // A failure that left no text of its own says the engine's error.
-void ReportUnlessSaid(const MyMsgStrng& before) {
-  if (MsgBuf == before) MsgTxtAnsi(1, ErrorText(IsamError));
-}
+void ReportUnlessSaid(const MyMsgStrng& before) { StatusFailure(before, ""); }
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include "base/efirst.h"
 #include "base/glodefs.h"
 #include "base/userdirs.h"
+#include "isam/fileops.h"
 #include "model/clubdbfixture.h"
 #include "model/gudefaults.h"
 #include "model/gumedlfile.h"
@@ -60,6 +61,11 @@ class ProgramTest : public ::testing::Test {
   // Starts the program; its standard error goes to the named file. With a
   // file-size limit, no file of the program may grow past it.
   pid_t Start(const std::string& stderr_name, std::optional<rlim_t> file_size_limit = std::nullopt) {
+    return StartIn(home_, stderr_name, {}, file_size_limit);
+  }
+  // The same in another home folder, with arguments.
+  pid_t StartIn(const std::string& home, const std::string& stderr_name, const std::vector<std::string>& args,
+                std::optional<rlim_t> file_size_limit = std::nullopt) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       const std::string v = *e;
@@ -68,9 +74,9 @@ class ProgramTest : public ::testing::Test {
       env.push_back(v);
     next:;
     }
-    env.push_back("HOME=" + home_);
-    env.push_back("XDG_CONFIG_HOME=" + home_ + "/config");
-    env.push_back("XDG_RUNTIME_DIR=" + runtime_);
+    env.push_back("HOME=" + home);
+    env.push_back("XDG_CONFIG_HOME=" + home + "/config");
+    env.push_back("XDG_RUNTIME_DIR=" + home + "/run");
     env.push_back("QT_QPA_PLATFORM=offscreen");
     std::vector<char*> envp;
     for (std::string& v : env) envp.push_back(v.data());
@@ -78,11 +84,14 @@ class ProgramTest : public ::testing::Test {
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    const std::string err = home_ + "/" + stderr_name;
+    const std::string err = home + "/" + stderr_name;
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     char program[] = MEDL_APP_BINARY;
-    char* argv[] = {program, nullptr};
+    std::vector<std::string> arg_texts = args;
+    std::vector<char*> argv = {program};
+    for (std::string& a : arg_texts) argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
@@ -90,7 +99,7 @@ class ProgramTest : public ::testing::Test {
       const rlimit limit{*file_size_limit, saved.rlim_max};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    const int rc = posix_spawn(&pid, program, &actions, nullptr, argv, envp.data());
+    const int rc = posix_spawn(&pid, program, &actions, nullptr, argv.data(), envp.data());
     setrlimit(RLIMIT_FSIZE, &saved);
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(rc, 0);
@@ -257,6 +266,66 @@ TEST_F(ProgramTest, ADamagedRegisterIsNamedAndNothingIsForgottenOrChanged) {
   EXPECT_EQ(test::ReadFile(data + "/MedlVorp.DAT"), damaged);
   EXPECT_EQ(test::ReadFile(data + "/Medl02.DAT"), std::string(3372, 'm'));
   EXPECT_EQ(StoredKonfig().AppClubNr[kThisAppNr], 2);
+}
+
+// A second program on the same data folder, from another user's home and
+// started with "/NET", is told that another program uses the member file;
+// neither program's files change and the second forgets nothing.
+TEST_F(ProgramTest, ASecondProgramOnTheSameDataFolderIsToldTheFilesAreInUse) {
+  UseOwnFolders();
+  InitGloDefs(kThisAppNr, true);
+  Konfig.AppClubNr[kThisAppNr] = 1;
+  DoneGloDefs();
+  ASSERT_TRUE(InitRecords());
+  CreateRegisterFile();
+  OpenRegister();
+  ClearInfoRec();
+  CurInfo.Klubb = "IK Hellas";
+  std::int32_t n = 0;
+  ClubStore(true, n);
+  CreateMemberFile();
+  ASSERT_TRUE(MedlOpen);
+  const std::string data = Konfig.DataDir.str();
+  CloseMemberFile();
+  CloseRegister();
+  DoneRecords();
+  const std::string second_home = home_ + "/second";
+  mkdir(second_home.c_str(), 0700);
+  mkdir((second_home + "/run").c_str(), 0700);
+  test::ResetClubDataState();
+  SetUserFolders(second_home + "/config", second_home + "/Documents");
+  InitGloDefs(kThisAppNr, true);
+  Konfig.AppDataDir[kThisAppNr].assign(data);
+  Konfig.AppClubNr[kThisAppNr] = 1;
+  DoneGloDefs();
+  LeaveOwnFolders();
+  const std::string member_file = test::ReadFile(data + "/Medl01.DAT");
+
+  const pid_t first = Start("first.err");
+  PosixFileOps files;
+  const auto held = [&] {
+    int h = -1;
+    const int e = files.OpenExisting(data + "/Medl01.DIA", false, true, h);
+    if (e == 0) files.Close(h);
+    return e == winerr::kSharingViolation;
+  };
+  ASSERT_TRUE(WaitUntil(held, 10s)) << Stderr("first.err");
+
+  const pid_t second = StartIn(second_home, "second.err", {"/NET"});
+  const auto told = [&] { return test::ReadFile(second_home + "/second.err"); };
+  ASSERT_TRUE(WaitUntil([&] { return told().find("Medl01") != std::string::npos; }, 10s)) << told();
+  EXPECT_NE(told().find("[info] Kan ej öppna datafil! \"Medl01.DAT\" Btree: Generellt fel (filen används av ett "
+                        "annat program: \"Medl01.DIA\")"),
+            std::string::npos)
+      << told();
+  kill(second, SIGTERM);
+  EXPECT_EQ(Ended(second, 10s), 0) << told();
+  kill(first, SIGTERM);
+  EXPECT_EQ(Ended(first, 10s), 0) << Stderr("first.err");
+  EXPECT_EQ(test::ReadFile(data + "/Medl01.DAT"), member_file);
+  const std::string second_konfig = test::ReadFile(second_home + "/config/Vorp/Vorp.P64");
+  ASSERT_EQ(second_konfig.size(), kKonfigFileSize);
+  EXPECT_EQ(KonfigRec::Decode(reinterpret_cast<const std::uint8_t*>(second_konfig.data())).AppClubNr[kThisAppNr], 1);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 // Engine start and stop, file blocks and their entry checks, and the
 // facade's fixed choices.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -7,11 +11,13 @@
 
 #include "base/codepage.h"
 #include "base/coding.h"
+#include "base/eerror32.h"
 #include "isam/btlock.h"
 #include "isam/btlog.h"
 #include "isam/efiler.h"
 #include "isam/engine.h"
 #include "isam/faultfileops.h"
+#include "isam/fileops.h"
 #include "isam/isamname.h"
 #include "isam/isamtool.h"
 #include "isamtest.h"
@@ -557,6 +563,87 @@ TEST_F(EngineTest, EngineStartFailureIsShownWithItsText) {
             W("IsamDosError:   0 IsamError: 10450 IsamErrorClass:  4Ej tillräckligt minne vid initiering av "
               "BTREE!eller, Fel nätverk. Kan endast köras lokalt!eller, Arbetsstat"));
   EXPECT_EQ(shown[0].second.size(), 160u);
+}
+
+// A failure of the system is told in words the user can act on, with the
+// file that failed; a code that tells nothing of the kind names the file
+// only, and a failure of the engine's own none.
+TEST_F(EngineTest, AFailureSaysWhatTheSystemSaidAndOfWhichFile) {
+  Start();
+  FaultFileOps faults;
+  SetFileOps(&faults);
+  const std::string name = Block("Medl01");
+  faults.Arm(FaultFileOps::kWrite, 1, FaultFileOps::Action::kFail, WinErrorFromErrno(ENOSPC));
+  efiler::CreateFileBlock(name, 40, 1, Descr({{30, true}}));
+  EXPECT_EQ(IsamError, 10140);
+  EXPECT_EQ(IsamDosFile, name + ".DAT");
+  EXPECT_EQ(efiler::EngineFailureText(), W("Btree: Generellt fel (disken är full: \"Medl01.DAT\")"));
+
+  const struct {
+    int error;
+    const char* words;
+  } kCases[] = {
+      {ENOSPC, "disken är full"}, {EDQUOT, "disken är full"}, {EFBIG, "disken är full"},
+      {EROFS, "skrivskyddad"},    {EACCES, "åtkomst nekad"},  {EPERM, "åtkomst nekad"},
+      {EIO, "läs-/skrivfel"},     {EWOULDBLOCK, "filen används av ett annat program"},
+      {EINVAL, ""},               {ENOMEM, ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.error);
+    // The index file's first write: the file named is the index.
+    faults.Arm(FaultFileOps::kWrite, 3, FaultFileOps::Action::kFail, WinErrorFromErrno(c.error));
+    efiler::CreateFileBlock(name, 40, 1, Descr({{30, true}}));
+    ASSERT_TRUE(faults.fired());
+    ASSERT_FALSE(IsamOK);
+    const std::string file = "\"Medl01.IX\"";
+    EXPECT_EQ(efiler::EngineFailureReason(), *c.words ? " (" + W(c.words) + ": " + file + ")" : " (" + file + ")");
+    EXPECT_EQ(efiler::EngineFailureText(), ErrorText(IsamError) + efiler::EngineFailureReason());
+  }
+  faults.Disarm();
+  efiler::CreateFileBlock(name, 10, 1, Descr({{30, true}}));
+  EXPECT_EQ(efiler::EngineFailureText(), ErrorText(10020));
+  // The next call starts afresh.
+  efiler::CreateFileBlock(name, 40, 1, Descr({{30, true}}));
+  EXPECT_TRUE(IsamOK);
+  EXPECT_EQ(IsamDosFile, "");
+  EXPECT_EQ(efiler::EngineFailureReason(), "");
+  SetFileOps(nullptr);
+}
+
+// A second program on the same data folder, started in network mode, is
+// told that another program uses the files.
+TEST_F(EngineTest, ASecondProgramIsToldTheFilesAreInUseByAnother) {
+  ASSERT_TRUE(efiler::InitEngine({"medlvorp"}, nullptr));
+  const std::string name = Block("Medl01");
+  efiler::CreateFileBlock(name, 40, 1, Descr({{30, true}}));
+  FileBlockPtr held = nullptr;
+  efiler::OpenFileBlock(held, name);
+  ASSERT_TRUE(IsamOK);
+
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t second = ::fork();
+  ASSERT_GE(second, 0);
+  if (second == 0) {
+    // The second program: its own engine over the same files.
+    ::close(out[0]);
+    isam::ResetEngineForTests();
+    FileBlockPtr b = nullptr;
+    if (efiler::InitEngine({"medlvorp", "/NET"}, nullptr)) efiler::OpenFileBlock(b, name);
+    const std::string text = IsamOK ? "opened" : efiler::EngineFailureText();
+    const bool written = ::write(out[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(out[1]);
+  std::string told;
+  char buf[256];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) told.append(buf, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(second, &status, 0), second);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(told, W("Btree: Generellt fel (filen används av ett annat program: \"Medl01.DIA\")"));
+  efiler::CloseFileBlock(held);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <vector>
 
+#include "base/codepage.h"
 #include "base/eerror32.h"
 #include "base/esmall.h"
 #include "clubdbfixture.h"
@@ -465,6 +467,31 @@ TEST_F(FileCare, AFailureAtAnyStepOfTheRebuildLeavesTheClubComplete) {
   SetFileOps(&files_);
 }
 
+// A disk that fills while the rebuild runs is named in its box, with the
+// file that could not be written, wherever it fills.
+TEST_F(FileCare, ADiskThatFillsDuringTheRebuildIsNamedInItsBox) {
+  BuildClub();
+  IndexBuild(nullptr);  // the club as every failed rebuild below leaves it
+  FaultFileOps faults(&files_);
+  SetFileOps(&faults);
+  faults.ResetCounts();
+  IndexBuild(nullptr);
+  const int writes = faults.Calls(FaultFileOps::kWrite);
+  ASSERT_GT(writes, 20);
+  for (int nth = 1; nth <= writes; nth += 6) {
+    SCOPED_TRACE(nth);
+    services_.boxes.shown.clear();
+    faults.Arm(FaultFileOps::kWrite, nth, FaultFileOps::Action::kFailOnward, WinErrorFromErrno(ENOSPC));
+    IndexBuild(nullptr);
+    faults.Disarm();
+    ASSERT_FALSE(services_.boxes.shown.empty());
+    const std::string box = services_.boxes.shown[0].text;
+    EXPECT_TRUE(box.starts_with(ErrorText(520))) << box;
+    EXPECT_NE(box.find(W(" (disken är full: \"")), std::string::npos) << box;
+  }
+  SetFileOps(&files_);
+}
+
 // ---- Backup -------------------------------------------------------------------
 
 class Backup : public FileCare {
@@ -667,6 +694,26 @@ TEST_F(Backup, AFolderWhoseNamesCannotBeForcedToTheDiskFailsTheBackup) {
   ASSERT_EQ(services_.boxes.shown.size(), 1u);
   EXPECT_EQ(services_.boxes.shown[0].text, ErrorText(516) + IntStrZero(winerr::kGenFailure, 3) + " " + dest_.path());
   EXPECT_TRUE(MedlOpen);
+}
+
+// A full disk at the destination, and a source another program holds, are
+// told with the reason before the file.
+TEST_F(Backup, AFailedCopySaysWhyBeforeTheFile) {
+  BuildSmallClub(true);
+  OneFileFault full(files_, OneFileFault::Kind::kFlush, dest_.File(".Medl01.IX.kopia"));
+  SetFileOps(&full);
+  services_.folders.answers.push_back(dest_.path());
+  BackupCopy(nullptr);
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);
+  EXPECT_EQ(services_.boxes.shown[0].text, W("Fel vid kopiering!!112 (disken är full) ") + dest_.File("Medl01.IX"));
+
+  OneFileFault denied(files_, OneFileFault::Kind::kOpenSource, Path("Medl01.DAT"));
+  SetFileOps(&denied);
+  services_.folders.answers.push_back(dest_.path());
+  BackupCopy(nullptr);
+  SetFileOps(&files_);
+  ASSERT_EQ(services_.boxes.shown.size(), 2u);
+  EXPECT_EQ(services_.boxes.shown[1].text, W("Fel vid kopiering!!005 (åtkomst nekad) ") + Path("Medl01.DAT"));
 }
 
 TEST_F(Backup, AFailedCopyKeepsTheEarlierBackupOfThatFile) {

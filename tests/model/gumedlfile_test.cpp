@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <sstream>
 #include <vector>
 
 #include "base/codepage.h"
+#include "base/eerror32.h"
 #include "clubdbfixture.h"
 #include "isam/faultfileops.h"
 #include "model/gubuffers.h"
@@ -237,6 +239,21 @@ TEST_F(MemberFile, AFailedStoreKeysAndCountsNothing) {
   EXPECT_EQ(KeyWalk(), (std::vector<std::string>{"Alm", "Berg"}));
   EXPECT_EQ(CurInfo.Category[0].Count, 2);
   SetFileOps(&files_);
+}
+
+// A member added on a full disk: the status line says why now, not what an
+// earlier call left there.
+TEST_F(MemberFile, AnAddOnAFullDiskSaysSoInTheStatusLine) {
+  AddMember("Alm", "Bo");
+  MsgBuf.assign(W("Medlemmen \"Alm\", raderad..."));
+  FaultFileOps faults(&files_);
+  SetFileOps(&faults);
+  faults.Arm(FaultFileOps::kWrite, 1, FaultFileOps::Action::kFailOnward, WinErrorFromErrno(ENOSPC));
+  EXPECT_EQ(AddMember("Berg", "Anna"), 0);
+  SetFileOps(&files_);
+  EXPECT_FALSE(IsamOK);
+  EXPECT_EQ(MsgBuf, ErrorText(IsamError) + W(" (disken är full: \"Medl01.DIA\")"));
+  EXPECT_EQ(KeyWalk(), (std::vector<std::string>{"Alm"}));
 }
 
 // The member register takes a member's key out before its dialog and

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
 #include <vector>
 
@@ -189,6 +190,42 @@ TEST_F(ClubRegister, AMemberFileThatWillNotOpenIsReportedAndLeftAlone) {
   EXPECT_EQ(services_.boxes.shown.size(), 2u);
   EXPECT_EQ(ReadFile(Path("Medl01.DAT")), data);
   EXPECT_FALSE(Has("Medl01.IX"));
+}
+
+// A full disk under new season files, and a member file that another
+// program holds, are told with the reason and the file.
+TEST_F(ClubRegister, SeasonFilesOnAFullDiskAndAMemberFileInUseSayWhy) {
+  NewRegister();
+  AddClub("Hellas");
+  MsgBuf.assign(ErrorText(325));  // a text of an earlier call
+  FaultFileOps faults(&files_);
+  SetFileOps(&faults);
+  faults.Arm(FaultFileOps::kWrite, 1, FaultFileOps::Action::kFailOnward, WinErrorFromErrno(ENOSPC));
+  ChooseSeason(2);
+  SetFileOps(&files_);
+  EXPECT_FALSE(SeasonOpen);
+  EXPECT_EQ(MsgBuf, W("Btree: Generellt fel \"Anm0201\" (disken är full: \"Anm0201.DAT\")"));
+
+  // Another program has the member file open.
+  CloseMemberFile();
+  std::vector<int> held;
+  PosixFileOps other;
+  for (const char* file : {"Medl01.DIA", "Medl01.DAT", "Medl01.IX"}) {
+    int h = -1;
+    ASSERT_EQ(other.OpenExisting(Path(file), false, false, h), 0) << file;
+    held.push_back(h);
+  }
+  services_.boxes.shown.clear();
+  Konfig.ClubNr = 1;
+  ReopenLastClub();
+  for (const int h : held) other.Close(h);
+  EXPECT_FALSE(MedlOpen);
+  EXPECT_EQ(Konfig.ClubNr, 1);
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);
+  EXPECT_EQ(services_.boxes.shown[0].text, W("Kan ej öppna datafil! \"Medl01.DAT\" Btree: Generellt fel (filen "
+                                             "används av ett annat program: \"Medl01.DIA\")"));
+  ReopenLastClub();  // the other program is gone
+  EXPECT_TRUE(MedlOpen);
 }
 
 // A club register that is there but will not open is not a missing one: a

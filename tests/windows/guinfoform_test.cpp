@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -276,6 +277,32 @@ TEST_F(ClubDialogTest, AFailedStoreKeepsTheDialogOpenWithTheEnginesErrorAndMakes
   EXPECT_EQ(InfoState[state::kRecNr], 2);
   EXPECT_TRUE(Has("Medl02.DAT"));
   EXPECT_EQ(StoredClub(2).Klubb, "Beta SK");
+}
+
+// A club set up on a full disk: the dialog's status says why, and which
+// file could not be written.
+TEST_F(ClubDialogTest, AClubSetUpOnAFullDiskSaysSo) {
+  FaultFileOps faults(&files_);
+  SetFileOps(&faults);
+  std::vector<std::string> texts;
+  ASSERT_FALSE(Show(true, [&](D& d) {
+    d.SetText(D::edklubb, "Beta SK");
+    faults.Arm(FaultFileOps::kWrite, 1, FaultFileOps::Action::kFailOnward, WinErrorFromErrno(ENOSPC));
+    d.okButtonClick();
+    texts.push_back(d.StatusText());
+    // The club reaches the register; its member file does not.
+    faults.Arm(FaultFileOps::kCreate, 1, FaultFileOps::Action::kFailOnward, WinErrorFromErrno(ENOSPC));
+    d.okButtonClick();
+    texts.push_back(d.StatusText());
+    faults.Disarm();
+    d.cancelButtonClick();
+  }));
+  SetFileOps(&files_);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], W("Btree: Reparationsförsöket misslyckades (disken är full: \"MedlVorp.DIA\")"));
+  EXPECT_EQ(texts[1], W("Btree: Generellt fel (disken är full: \"Medl02.DAT\")"));
+  EXPECT_EQ(RegisterUsed, 2);
+  EXPECT_FALSE(Has("Medl02.DAT"));
 }
 
 TEST_F(ClubDialogTest, WithoutTheRegisterTheDialogDoesNotOpen) {

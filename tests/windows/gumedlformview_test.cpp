@@ -6,15 +6,18 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "base/codepage.h"
 #include "forms/eregformview.h"
 #include "forms/qtapp.h"
+#include "isam/faultfileops.h"
 #include "model/gubuffers.h"
 #include "windows/gumedlreg.h"
 #include "oneclubtest.h"
@@ -156,6 +159,32 @@ TEST_F(MemberWindowTest, TheRegisterListsItsMembersInTheFixedPitchFont) {
   ASSERT_EQ(list->count(), 2);
   EXPECT_EQ(list->item(0)->text(), "Berg-Svensson....... Anna........         ");
   test::Screenshot(view, "medlemsregister-" + std::to_string(test::ShotScale()));
+}
+
+// A member added on a full disk: the register's status line tells it
+// with the reason and the file.
+TEST_F(MemberWindowTest, TheRegistersStatusLineNamesAFullDisk) {
+  AddMember("Holm", "Per");
+  auto reg = TERegFormDlg::Create<TguMedlRegForm>(nullptr, "medlvorp");
+  QtRegFormDlg view(*reg);
+  view.Refresh();
+  FaultFileOps faults(&files_);
+  SetFileOps(&faults);
+  faults.Arm(FaultFileOps::kWrite, 1, FaultFileOps::Action::kFailOnward, WinErrorFromErrno(ENOSPC));
+  ScopedViewScript<TmedlDlg> user([](TmedlDlg& d) {
+    d.SetText(F::edLastname, "Berg");
+    d.FieldExit(F::edLastname);
+    d.BitBtn1Click();
+  });
+  reg->ERegFrameDlgnewbtnClick();
+  SetFileOps(&files_);
+  view.Refresh();
+  auto* status = view.findChild<QStatusBar*>("StatusBar1");
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->currentMessage(), U("registerposten kunde ej sparas! Btree: Reparationsförsöket misslyckades "
+                                        "(disken är full: \"Medl01.DIA\")"));
+  EXPECT_EQ(view.findChild<QListWidget*>("ERegListBox")->count(), 1);
+  test::Screenshot(view, "medlemsregister-fulldisk-" + std::to_string(test::ShotScale()));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "base/codepage.h"
 #include "base/coding.h"
 #include "base/esmall.h"
+#include "isam/faultfileops.h"
 #include "model/gubuffers.h"
 #include "support/testsupport.h"
 #include "windows/gumedlform.h"
@@ -142,6 +144,26 @@ TEST_F(MemberRegisterTest, TheSameNameAddressAndBirthYearAgainIsRefusedAndTheFil
   // Another birth year is another key.
   AddThroughTheDialog(*reg, "Berg-Svensson", "Anna", "Storgatan 1", "850101-1234");
   EXPECT_EQ(reg->Count(), 2);
+}
+
+// A member added on a full disk: the register's text stays and names the
+// full disk and the file.
+TEST_F(MemberRegisterTest, AMemberAddedOnAFullDiskIsRefusedNamingTheFullDisk) {
+  auto reg = Open();
+  FaultFileOps faults(&files_);
+  SetFileOps(&faults);
+  faults.Arm(FaultFileOps::kWrite, 1, FaultFileOps::Action::kFailOnward, WinErrorFromErrno(ENOSPC));
+  ScopedViewScript<TmedlDlg> user([&](TmedlDlg& d) {
+    Type(d, F::edLastname, "Berg");
+    Type(d, F::edFirstname, "Anna");
+    d.BitBtn1Click();
+  });
+  reg->ERegFrameDlgnewbtnClick();
+  SetFileOps(&files_);
+  EXPECT_EQ(user.shown, 1u);
+  EXPECT_EQ(reg->Count(), 0);
+  EXPECT_EQ(reg->StatusText(), W("registerposten kunde ej sparas! Btree: Reparationsförsöket misslyckades "
+                                 "(disken är full: \"Medl01.DIA\")"));
 }
 
 TEST_F(MemberRegisterTest, ChangingAMemberWithoutTouchingItsKeyIsAcceptedAndReplacesItsLine) {
