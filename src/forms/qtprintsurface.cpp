@@ -120,7 +120,9 @@ bool QtPrintSurface::DoMetrics(TextMetrics& out) {
   out.descent = fm.descent();
   out.height = out.ascent + out.descent;
   out.external_leading = std::max(0, fm.leading());
-  out.ave_char_width = fm.averageCharWidth();
+  // The layouts count in the classic cell, not in the font file's own
+  // average (xAvgCharWidth), which for Liberation Sans is 31 % wider.
+  out.ave_char_width = CharCellWidth(QFontMetricsF(font_, printer_.get()));
   return out.height > 0;
 }
 

@@ -1,17 +1,21 @@
 // Texts and colours at the Qt edge: the program's Windows-1252 texts as
-// QStrings, and back; Windows colour values (0x00BBGGRR) as QColors.
+// QStrings, and back; Windows colour values (0x00BBGGRR) as QColors; the
+// character cell of a font.
 // Characters Windows-1252 cannot hold come back as "?"; where that matters
 // (a typed name, a chosen folder) check them with Cp1252Holds.
 #pragma once
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "base/codepage.h"
+#include "forms/charcell.h"
 
 namespace medl {
 
@@ -30,6 +34,15 @@ inline bool Cp1252Storable(const QString& text) {
 
 inline QColor QColorOf(std::int32_t windows_colour) {
   return QColor(windows_colour & 0xFF, (windows_colour >> 8) & 0xFF, (windows_colour >> 16) & 0xFF);
+}
+
+// The character cell of the font, in the units of the device the metrics
+// were made for: the classic weighted average of its advances (see
+// forms/charcell.h), rounded to the nearest whole unit, halves to even. The
+// printed layouts and the edits sized in characters count in these cells.
+inline int CharCellWidth(const QFontMetricsF& metrics) {
+  return static_cast<int>(
+      std::nearbyint(ClassicAverageCharWidth([&](char c) { return metrics.horizontalAdvance(QChar(c)); })));
 }
 
 }  // namespace medl

@@ -83,7 +83,10 @@ std::string EntryCell(const persanmRec& slot) { return Cell(EntryText(slot)); }
 void BeginSettlement() {
   PrintPushFont('N');
   PrintEnsureRoom("", 1);
-  std::string end = CharStr('=', PrintCharsPerColumn());
+  // As many '=' as the print column holds: '=' is wider than a character
+  // cell in a proportional font, so they are counted by its own width.
+  const std::int32_t equals = PrintTextWidth("=");
+  std::string end = CharStr('=', equals > 0 ? PrintColumnWidth() / equals : PrintCharsPerColumn());
   const std::string slut = " SLUT ";
   for (std::size_t i = 0; i < slut.size() && 7 + i < end.size(); ++i) end[7 + i] = slut[i];
   PrintAt(0, end);

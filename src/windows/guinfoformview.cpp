@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "forms/qtformparts.h"
+#include "forms/qttext.h"
 
 namespace medl {
 
@@ -31,7 +32,7 @@ QLineEdit* QtInfoDlg::NewEdit(D::Edit e, QWidget* parent) {
   edit->setMaxLength(info.max_length);
   if (*info.hint) edit->setToolTip(U(info.hint));
   edit->setText(QStr(form_.Text(e)));
-  edit->setMinimumWidth(fontMetrics().averageCharWidth() * (std::min(info.max_length, 24) + 3));
+  edit->setMinimumWidth(CharCellWidth(fontMetrics()) * (std::min(info.max_length, 24) + 3));
   if (e >= D::edKlubbadress) {
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "forms/qtformparts.h"
+#include "forms/qttext.h"
 
 namespace medl {
 
@@ -42,7 +43,7 @@ QtMedlDlg::QtMedlDlg(TmedlDlg& form) : form_(form) {
 
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(Scaled(10));
-  const int char_width = fontMetrics().averageCharWidth();
+  const int char_width = CharCellWidth(fontMetrics());
   QWidget* previous = nullptr;
   for (int i = 0; i < F::kFields; ++i) {
     const auto f = static_cast<F::Field>(i);

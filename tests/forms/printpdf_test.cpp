@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/codepage.h"
+#include "base/printers.h"
 #include "base/userdirs.h"
 #include "forms/eetikett32.h"
 #include "forms/egiro.h"
@@ -162,6 +163,41 @@ TEST_F(PdfPrintTest, TheFootStandsInsideThePrintableAreaOfThePage) {
     rest = m.suffix();
   }
   EXPECT_GE(feet, 2) << boxes;  // a foot on each of the pages
+}
+
+// The printed layouts count in the classic cell of a font (the weighted
+// average of its advances), not in the font file's own average width,
+// which for the fonts Arial and Times New Roman resolve to is a third
+// wider. The cell in ems of the font: 904.5, 980, 821.8 and 1,229 of 2,048.
+TEST_F(PdfPrintTest, TheCharacterCellOfAFontIsItsClassicAverageWidth) {
+  SetPrintToPdfFolder(dir.path());
+  struct Case {
+    const char* family;
+    std::uint8_t style;
+    int points;
+    double em;  // the cell, in ems
+  } const cases[] = {
+      {"Arial", 0, 10, 0.4416},
+      {"Arial", fontstyle::kBold, 11, 980 / 2048.0},
+      {"Times New Roman", 0, 12, 821.8 / 2048},
+      {"Courier New", 0, 10, 1229 / 2048.0},
+  };
+  QtPrintSurface surface;
+  ASSERT_TRUE(surface.Begin({"celler", MakePdfPrinter()}));
+  const PrintDeviceInfo device = surface.Device();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.points));
+    FontSpec font;
+    font.name = c.family;
+    font.points = c.points;
+    font.style = c.style;
+    surface.SelectFont(font);
+    TextMetrics metrics;
+    ASSERT_TRUE(surface.Metrics(metrics));
+    const double em = c.points / 72.0 * device.dpi_x;
+    EXPECT_NEAR(metrics.ave_char_width / em, c.em, c.em * 0.01) << metrics.ave_char_width << " of " << em;
+  }
+  surface.Abort();
 }
 
 int Count(const std::string& text, const std::string& word) {

@@ -1,6 +1,7 @@
-// The printed competition commands of the "rapporter" menu, chosen through
-// the main window's controller over a filled club: every item prints
-// through the PDF printer, and qpdf and pdftotext read the files back.
+// The printed competition commands of the "rapporter" menu, and the
+// printout of a grid window, chosen through the main window's controller
+// over a filled club: every item prints through the PDF printer, and qpdf
+// and pdftotext read the files back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,11 +10,16 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "base/glodefs.h"
+#include "forms/egridform.h"
 #include "forms/epickform32.h"
 #include "forms/printsurface.h"
 #include "forms/qtapp.h"
+#include "forms/qtprinters.h"
 #include "model/gubuffers.h"
+#include "support/pdfwords.h"
 #include "support/testsupport.h"
+#include "windows/gusorterform.h"
 #include "clubhometest.h"
 
 namespace medl {
@@ -82,6 +88,29 @@ class ReportCommandsTest : public test::ClubHomeTest {
     std::sort(files.begin(), files.end());
     return files;
   }
+  // The PDF files written since `before` files were there.
+  std::vector<std::string> FilesSince(std::size_t before) const {
+    std::vector<std::string> files = Files();
+    files.erase(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(std::min(before, files.size())));
+    return files;
+  }
+  // Every word of the files stands left of the page's unprintable border
+  // on the right; the words named are among them.
+  static void ExpectInsideThePage(const std::vector<std::string>& files, const std::vector<std::string>& named) {
+    const double border = kPdfUnprintableMm / 25.4 * 72;
+    std::vector<test::PdfWord> all;
+    for (const std::string& file : files) {
+      SCOPED_TRACE(file);
+      const std::vector<test::PdfWord> words = test::PdfWords(file);
+      ASSERT_FALSE(words.empty());
+      EXPECT_NEAR(words.front().page_width, 210 / 25.4 * 72, 1.0);  // A4, portrait
+      EXPECT_EQ(test::WordsPastTheRightEdge(words, border), "");
+      all.insert(all.end(), words.begin(), words.end());
+    }
+    for (const std::string& word : named)
+      EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const test::PdfWord& w) { return w.text == word; }))
+          << word;
+  }
   static void ExpectHas(const std::string& text, const std::vector<std::string>& parts) {
     for (const std::string& part : parts) EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
   }
@@ -113,6 +142,59 @@ TEST_F(ReportCommandsTest, TheEntryLettersPrintOneFileEachFromTheMenuAndTheBrevB
                            "Åberg Anna", "SLUT", "Redovisning: \"Järfälla OK\"", "Att betala"});
     ExpectHas(letters[1], {"\"IFK Lidingö\" Lördag 24-06-01", "Damlaget", "Herrlaget", "Att betala"});
   }
+}
+
+// The season's letters on the default set-up "arial.stående": the headings
+// of a letter with and without licence numbers and every line stand inside
+// the printable width of A4.
+TEST_F(ReportCommandsTest, TheSeasonsEntryLettersStandInsideThePrintableAreaOfA4) {
+  PrEnvDefaults(1);
+  ASSERT_EQ(Cp1252ToUtf8(Konfig.PrEnvName[0].str()), "arial.stående");
+  ClearAnmRec();  // a competition without licence numbers, beside the fixture's with them
+  CurAnm.tDatum = "24-05-25";
+  CurAnm.Tvl = W("Långdistansen");
+  CurAnm.Arr = "OK Tjalve";
+  CurAnm.Dag = W("Lördag");
+  CurAnm.avgo = 110;
+  CurAnm.licens = false;
+  persanmRec e = test::Entry(2, "H16", 2, 1, 60, 30);
+  e.logi[1] = e.logi[2] = e.logi[3] = true;
+  CurAnm.persAnm[1] = e;
+  CurAnm.persAnm[2] = test::Entry(1, "D21", 3, 0, 0, 0);
+  test::StoreCompetition();
+
+  const std::size_t before = Files().size();
+  ASSERT_EQ(Print("anmlningsbrev1").size(), 3u);
+  ExpectInsideThePage(FilesSince(before), {"Anmärkningar", "Eftanm", "Anmär", "Licensnr...", "Redovisning:"});
+}
+
+// "skriv" of the "anmälningar" list of the grid window: its title (with a
+// club name as long as the club dialog takes) and every cell stand inside
+// the page.
+TEST_F(ReportCommandsTest, TheGridWindowsPrintedEntryListStandsInsideThePage) {
+  PrEnvDefaults(1);
+  CurInfo.Klubb = W("Orienteringsklubben Järfälla N");
+  SetViewMaker<Tgridform>({});  // a headless grid window
+  {
+    ScopedViewScript<TEPickForm> pick([](TEPickForm& d) {
+      d.allbtnClick();
+      d.okBtnClick();
+    });
+    ScopedViewScript<TsorterDlg> sort([](TsorterDlg& d) { d.BitBtn1Click(); });
+    form_->Command("fullanmlningsrapport1");
+    EXPECT_EQ(pick.shown, 1u);
+  }
+  ASSERT_NE(GridFilling(), nullptr);
+  const std::size_t before = Files().size();
+  GridFilling()->PrintClick();
+  const std::vector<std::string> files = FilesSince(before);
+  ASSERT_EQ(files.size(), 1u);
+  // The title, as the window's caption has it.
+  EXPECT_NE(RunTool("pdftotext -layout " + ShellQuote(files[0]) + " -")
+                .find("KalpEx64: anmälningar: Orienteringsklubben Järfälla N 2024-05-16"),
+            std::string::npos);
+  ExpectInsideThePage(files, {"2024-05-16", "datum", "tävling", "logi3"});
+  ResetGridForms();
 }
 
 TEST_F(ReportCommandsTest, TheResultExchangePrintsThePlacedFromTheMenu) {

@@ -1,0 +1,76 @@
+// The words of a PDF file with their boxes, as poppler's pdftotext -bbox
+// gives them, for tests that check where printed text stands on its page.
+#pragma once
+
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "support/testsupport.h"
+
+namespace medl::test {
+
+// One word in points from the top-left corner of its page.
+struct PdfWord {
+  int page = 0;  // from 1
+  double page_width = 0, page_height = 0;
+  double x_min = 0, y_min = 0, x_max = 0, y_max = 0;
+  std::string text;  // UTF-8
+};
+
+inline std::string UnescapedXml(std::string text) {
+  const std::pair<const char*, const char*> entities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}};
+  for (const auto& [entity, character] : entities) {
+    const std::size_t length = std::string_view(entity).size();
+    for (std::size_t at = 0; (at = text.find(entity, at)) != std::string::npos; ++at)
+      text.replace(at, length, character);
+  }
+  return text;
+}
+
+inline std::vector<PdfWord> PdfWords(const std::string& file) {
+  const std::string boxes = RunTool("pdftotext -bbox " + ShellQuote(file) + " -");
+  const std::regex page_re("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\"");
+  const std::regex word_re(
+      "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)<");
+  std::vector<PdfWord> words;
+  PdfWord page;
+  std::smatch m;
+  std::size_t start = 0;
+  for (std::size_t end; (end = boxes.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = boxes.substr(start, end - start);
+    if (std::regex_search(line, m, page_re)) {
+      ++page.page;
+      page.page_width = std::stod(m[1]);
+      page.page_height = std::stod(m[2]);
+    } else if (std::regex_search(line, m, word_re)) {
+      PdfWord w = page;
+      w.x_min = std::stod(m[1]);
+      w.y_min = std::stod(m[2]);
+      w.x_max = std::stod(m[3]);
+      w.y_max = std::stod(m[4]);
+      w.text = UnescapedXml(m[5]);
+      words.push_back(w);
+    }
+  }
+  return words;
+}
+
+// The words whose right edge lies past the page width less the border (in
+// points), each with where it ends: empty when every word stands inside.
+inline std::string WordsPastTheRightEdge(const std::vector<PdfWord>& words, double border) {
+  std::string past;
+  for (const PdfWord& w : words) {
+    if (w.x_max <= w.page_width - border) continue;
+    char where[96];
+    std::snprintf(where, sizeof where, " ends at %.1f of %.1f on page %d\n", w.x_max, w.page_width - border, w.page);
+    past += "\"" + w.text + "\"" + where;
+  }
+  return past;
+}
+
+}  // namespace medl::test
