@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-#include "forms/qtformparts.h"
+#include "forms/qt/qtformparts.h"
 
 namespace medl {
 

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "forms/qtformparts.h"
+#include "forms/qt/qtformparts.h"
 
 namespace medl {
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "base/codepage.h"
-#include "forms/eregformview.h"
+#include "forms/bases/eregformview.h"
 #include "forms/qtapp.h"
 #include "model/gubuffers.h"
 #include "windows/gumedlreg.h"

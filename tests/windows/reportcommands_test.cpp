@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/codepage.h"
-#include "forms/epickform32.h"
-#include "forms/printsurface.h"
+#include "forms/bases/epickform32.h"
+#include "forms/print/printsurface.h"
 #include "forms/qtapp.h"
 #include "model/gubuffers.h"
 #include "support/testsupport.h"
