@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/services.h"
-#include "forms/emodal.h"
+#include "forms/bases/emodal.h"
 #include "fullclub.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"

@@ -23,9 +23,9 @@
 #include "base/esmall.h"
 #include "base/glodefs.h"
 #include "base/services.h"
-#include "forms/egridform.h"
-#include "forms/qtformviews.h"
-#include "forms/qtservices.h"
+#include "forms/grid/egridform.h"
+#include "forms/qt/qtformviews.h"
+#include "forms/qt/qtservices.h"
 #include "machine.h"
 
 namespace medl::bench {

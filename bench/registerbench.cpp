@@ -18,7 +18,7 @@
 #include "base/glodefs.h"
 #include "base/esmall.h"
 #include "base/services.h"
-#include "forms/eregform.h"
+#include "forms/bases/eregform.h"
 #include "fullclub.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"

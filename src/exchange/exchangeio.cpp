@@ -5,7 +5,7 @@
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
 #include "base/glodefs.h"
-#include "forms/eixport.h"
+#include "forms/ixport/eixport.h"
 #include "isam/btfileio.h"
 #include "base/ecountform.h"
 #include "model/gubuffers.h"

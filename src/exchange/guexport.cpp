@@ -10,7 +10,7 @@
 #include "base/etider.h"
 #include "base/glodefs.h"
 #include "exchange/exchangeio.h"
-#include "forms/eixport.h"
+#include "forms/ixport/eixport.h"
 #include "model/guanmfile.h"
 #include "model/gudefaults.h"
 #include "model/gumedlfile.h"

@@ -7,7 +7,7 @@
 #include "base/etider.h"
 #include "exchange/exchangeio.h"
 #include "exchange/guexport.h"
-#include "forms/eixport.h"
+#include "forms/ixport/eixport.h"
 #include "model/gumedlfile.h"
 #include "model/gurecords.h"
 

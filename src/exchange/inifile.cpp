@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "base/esmall.h"
-#include "forms/safefile.h"
+#include "forms/ixport/safefile.h"
 #include "isam/fileops.h"
 
 namespace medl {

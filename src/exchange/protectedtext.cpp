@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "exchange/mimemessage.h"
-#include "forms/safefile.h"
+#include "forms/ixport/safefile.h"
 #include "isam/fileops.h"
 
 namespace medl {

@@ -10,8 +10,8 @@
 #include "exchange/inifile.h"
 #include "exchange/protectedtext.h"
 #include "exchange/sendemail.h"
-#include "forms/clubpicks.h"
-#include "forms/ewrite32.h"
+#include "forms/bases/clubpicks.h"
+#include "forms/print/ewrite32.h"
 #include "model/gubuffers.h"
 
 namespace medl {

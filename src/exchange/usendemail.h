@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "base/services.h"
-#include "forms/emodal.h"
+#include "forms/bases/emodal.h"
 
 namespace medl {
 

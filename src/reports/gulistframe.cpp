@@ -2,7 +2,7 @@
 
 #include "base/codepage.h"
 #include "base/glodefs.h"
-#include "forms/ewrite32.h"
+#include "forms/print/ewrite32.h"
 #include "model/gubuffers.h"
 
 namespace medl {

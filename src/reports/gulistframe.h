@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "base/services.h"
-#include "forms/clubpicks.h"
+#include "forms/bases/clubpicks.h"
 
 namespace medl {
 

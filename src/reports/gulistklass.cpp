@@ -7,7 +7,7 @@
 #include "base/codepage.h"
 #include "base/ecountform.h"
 #include "base/esmall.h"
-#include "forms/ewrite32.h"
+#include "forms/print/ewrite32.h"
 #include "model/gubuffers.h"
 #include "model/gufileio.h"
 #include "model/gumedlfile.h"

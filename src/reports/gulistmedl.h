@@ -20,7 +20,7 @@
 #include <cstdint>
 
 #include "base/services.h"
-#include "forms/egiro.h"
+#include "forms/labels/egiro.h"
 #include "reports/gulistframe.h"
 #include "reports/gureport.h"
 

@@ -6,7 +6,7 @@
 #include "base/codepage.h"
 #include "base/esmall.h"
 #include "base/etider.h"
-#include "forms/ewrite32.h"
+#include "forms/print/ewrite32.h"
 #include "model/gubuffers.h"
 #include "model/gumisc.h"
 #include "reports/gureport.h"

@@ -4,7 +4,7 @@
 
 #include "base/codepage.h"
 #include "base/esmall.h"
-#include "forms/ewrite32.h"
+#include "forms/print/ewrite32.h"
 #include "model/gubuffers.h"
 #include "model/gurecords.h"
 #include "reports/gureport.h"

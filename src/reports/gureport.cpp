@@ -7,7 +7,7 @@
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
 #include "base/etider.h"
-#include "forms/ewrite32.h"
+#include "forms/print/ewrite32.h"
 #include "model/gubuffers.h"
 #include "model/gudefaults.h"
 #include "model/gumedlfile.h"

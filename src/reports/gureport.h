@@ -29,7 +29,7 @@
 #include <string_view>
 
 #include "base/ulktypes.h"
-#include "forms/egiro.h"
+#include "forms/labels/egiro.h"
 #include "model/gudefs.h"
 
 namespace medl {

@@ -8,7 +8,7 @@
 #include "base/ecountform.h"
 #include "base/esmall.h"
 #include "base/glodefs.h"
-#include "forms/ewrite32.h"
+#include "forms/print/ewrite32.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
 #include "reports/gulistframe.h"

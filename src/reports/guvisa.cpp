@@ -12,7 +12,7 @@
 #include "base/esmall.h"
 #include "base/etider.h"
 #include "base/glodefs.h"
-#include "forms/egridform.h"
+#include "forms/grid/egridform.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
 #include "model/gumisc.h"

@@ -23,7 +23,7 @@
 #include <memory>
 
 #include "base/services.h"
-#include "forms/epickform32.h"
+#include "forms/bases/epickform32.h"
 
 namespace medl {
 

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 
-#include "forms/vorppictures.h"
+#include "forms/qt/vorppictures.h"
 
 namespace medl {
 

@@ -5,7 +5,7 @@
 #include "base/codepage.h"
 #include "base/esmall.h"
 #include "base/etider.h"
-#include "forms/elinks.h"
+#include "forms/dialogs/elinks.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
 #include "model/gumisc.h"

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "forms/emodal.h"
+#include "forms/bases/emodal.h"
 
 namespace medl {
 

@@ -17,7 +17,7 @@
 #include <algorithm>
 
 #include "base/esmall.h"
-#include "forms/qtformparts.h"
+#include "forms/qt/qtformparts.h"
 
 namespace medl {
 

@@ -13,7 +13,7 @@
 #include <array>
 #include <initializer_list>
 
-#include "forms/qtmodal.h"
+#include "forms/qt/qtmodal.h"
 #include "windows/guanmgrid.h"
 
 class QLabel;

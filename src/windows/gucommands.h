@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "forms/emainform.h"
+#include "forms/bases/emainform.h"
 
 namespace medl {
 

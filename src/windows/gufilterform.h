@@ -15,7 +15,7 @@
 #include <string>
 
 #include "base/services.h"
-#include "forms/emodal.h"
+#include "forms/bases/emodal.h"
 
 namespace medl {
 

@@ -10,7 +10,7 @@
 #include <QStatusBar>
 
 #include "base/codepage.h"
-#include "forms/qtformparts.h"
+#include "forms/qt/qtformparts.h"
 
 namespace medl {
 

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "forms/qtmodal.h"
+#include "forms/qt/qtmodal.h"
 #include "windows/gufilterform.h"
 
 class QCheckBox;

@@ -6,9 +6,9 @@
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
 #include "base/numtext.h"
-#include "forms/eadressform.h"
-#include "forms/egiro.h"
-#include "forms/egiroform.h"
+#include "forms/dialogs/eadressform.h"
+#include "forms/labels/egiro.h"
+#include "forms/labels/egiroform.h"
 #include "model/gubuffers.h"
 #include "model/gudefaults.h"
 

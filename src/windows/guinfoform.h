@@ -28,7 +28,7 @@
 #include <utility>
 
 #include "base/services.h"
-#include "forms/emodal.h"
+#include "forms/bases/emodal.h"
 #include "model/gudefs.h"
 #include "windows/clubdatalayer.h"
 

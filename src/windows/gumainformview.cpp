@@ -11,10 +11,10 @@
 #include <string>
 
 #include "base/codepage.h"
-#include "forms/qtmodal.h"
-#include "forms/qtservices.h"
-#include "forms/qttext.h"
-#include "forms/vorppictures.h"
+#include "forms/qt/qtmodal.h"
+#include "forms/qt/qtservices.h"
+#include "forms/qt/qttext.h"
+#include "forms/qt/vorppictures.h"
 
 namespace medl {
 

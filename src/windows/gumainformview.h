@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "forms/emainformview.h"
+#include "forms/bases/emainformview.h"
 #include "windows/clubdatalayer.h"
 #include "windows/gumainform.h"
 

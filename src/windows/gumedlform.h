@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "base/services.h"
-#include "forms/emodal.h"
+#include "forms/bases/emodal.h"
 #include "model/gudefs.h"
 
 namespace medl {

@@ -8,8 +8,12 @@
 
 #include <algorithm>
 
-#include "forms/qtformparts.h"
-#include "forms/qttext.h"
+<<<<<<< HEAD
+#include "forms/qt/qtformparts.h"
+#include "forms/qt/qttext.h"
+=======
+#include "forms/qt/qtformparts.h"
+>>>>>>> i36
 
 namespace medl {
 

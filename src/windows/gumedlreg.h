@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "forms/eregform.h"
+#include "forms/bases/eregform.h"
 
 namespace medl {
 

@@ -29,7 +29,7 @@
 #include <string>
 #include <string_view>
 
-#include "forms/epickform32.h"
+#include "forms/bases/epickform32.h"
 
 namespace medl {
 

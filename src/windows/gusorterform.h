@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "base/services.h"
-#include "forms/emodal.h"
+#include "forms/bases/emodal.h"
 #include "model/gudefs.h"
 
 namespace medl {

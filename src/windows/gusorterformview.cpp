@@ -13,7 +13,7 @@
 #include <algorithm>
 
 #include "base/codepage.h"
-#include "forms/qtformparts.h"
+#include "forms/qt/qtformparts.h"
 
 namespace medl {
 

@@ -7,7 +7,7 @@
 
 #include <QObject>
 
-#include "forms/qtmodal.h"
+#include "forms/qt/qtmodal.h"
 #include "windows/gusorterform.h"
 
 class QTableWidget;

@@ -5,9 +5,9 @@
 
 #include "base/codepage.h"
 #include "base/esmall.h"
-#include "forms/eadressform.h"
-#include "forms/edatepick.h"
-#include "forms/elinks.h"
+#include "forms/dialogs/eadressform.h"
+#include "forms/dialogs/edatepick.h"
+#include "forms/dialogs/elinks.h"
 #include "model/guanmfile.h"
 #include "model/gumisc.h"
 #include "windows/guanmform1.h"

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "forms/emodal.h"
+#include "forms/bases/emodal.h"
 #include "model/gubuffers.h"
 #include "model/gudefs.h"
 

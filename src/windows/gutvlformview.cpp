@@ -16,8 +16,8 @@
 #include <algorithm>
 
 #include "base/codepage.h"
-#include "forms/printpicture.h"
-#include "forms/qtformparts.h"
+#include "forms/print/printpicture.h"
+#include "forms/qt/qtformparts.h"
 
 namespace medl {
 

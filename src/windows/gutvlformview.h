@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "forms/qtmodal.h"
+#include "forms/qt/qtmodal.h"
 #include "windows/gutvlform.h"
 
 class QCheckBox;

@@ -21,7 +21,7 @@
 
 #include <climits>
 
-#include "forms/qtformparts.h"
+#include "forms/qt/qtformparts.h"
 
 namespace medl {
 

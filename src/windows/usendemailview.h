@@ -10,7 +10,7 @@
 #include <array>
 
 #include "exchange/usendemail.h"
-#include "forms/qtmodal.h"
+#include "forms/qt/qtmodal.h"
 
 class QCheckBox;
 class QComboBox;

@@ -13,9 +13,9 @@
 #include "base/printers.h"
 #include "exchange/exchangeclub.h"
 #include "exchange/guimport.h"
-#include "forms/eixport.h"
-#include "forms/elst.h"
-#include "forms/recordingsurface.h"
+#include "forms/ixport/eixport.h"
+#include "forms/print/elst.h"
+#include "forms/print/recordingsurface.h"
 #include "model/clubdbfixture.h"
 
 namespace medl::test {

@@ -13,7 +13,7 @@
 #include "exchange/exchangeclub.h"
 #include "exchange/exchangetest.h"
 #include "exchange/guexport.h"
-#include "forms/efiledlgaction.h"
+#include "forms/ixport/efiledlgaction.h"
 #include "model/gumisc.h"
 #include "reports/gureport.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/clubpicks.h"
+#include "forms/bases/clubpicks.h"
 #include "model/guanmfile.h"
 #include "model/gumedlfile.h"
 

@@ -16,7 +16,7 @@
 #include "exchange/sendemail.h"
 #include "exchange/listedpick.h"
 #include "exchange/smtptest.h"
-#include "forms/clubpicks.h"
+#include "forms/bases/clubpicks.h"
 #include "isam/faultfileops.h"
 #include "model/clubdbfixture.h"
 #include "model/gumedlfile.h"

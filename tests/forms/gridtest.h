@@ -17,9 +17,9 @@
 #include "base/glodefs.h"
 #include "base/randomness.h"
 #include "base/services.h"
-#include "forms/egridform.h"
-#include "forms/egridpdf.h"
-#include "forms/eixport.h"
+#include "forms/grid/egridform.h"
+#include "forms/grid/egridpdf.h"
+#include "forms/ixport/eixport.h"
 #include "support/testsupport.h"
 
 namespace medl::test {

@@ -16,9 +16,9 @@
 
 #include "base/glodefs.h"
 #include "base/prsetup.h"
-#include "forms/eetikett32.h"
-#include "forms/egiro.h"
-#include "forms/emainform.h"
+#include "forms/labels/eetikett32.h"
+#include "forms/labels/egiro.h"
+#include "forms/bases/emainform.h"
 #include "isam/faultfileops.h"
 #include "isam/filer.h"
 #include "printtest.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "forms/epickform32.h"
+#include "forms/bases/epickform32.h"
 
 namespace medl::test {
 

@@ -16,9 +16,9 @@
 #include "base/glodefs.h"
 #include "base/printers.h"
 #include "base/services.h"
-#include "forms/elst.h"
-#include "forms/ewrite32.h"
-#include "forms/recordingsurface.h"
+#include "forms/print/elst.h"
+#include "forms/print/ewrite32.h"
+#include "forms/print/recordingsurface.h"
 #include "qtapp.h"
 
 namespace medl::test {

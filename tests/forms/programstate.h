@@ -17,8 +17,8 @@
 #include "base/randomness.h"
 #include "base/services.h"
 #include "base/userdirs.h"
-#include "forms/choosers.h"
-#include "forms/emainform.h"
+#include "forms/settings/choosers.h"
+#include "forms/bases/emainform.h"
 #include "support/testsupport.h"
 
 namespace medl::test {

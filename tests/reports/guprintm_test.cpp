@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/codepage.h"
-#include "forms/ewrite32.h"
+#include "forms/print/ewrite32.h"
 #include "model/gubuffers.h"
 #include "reporttest.h"
 

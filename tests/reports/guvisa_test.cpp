@@ -15,7 +15,7 @@
 #include "base/ecountform.h"
 #include "base/emsgtxt.h"
 #include "base/glodefs.h"
-#include "forms/egridform.h"
+#include "forms/grid/egridform.h"
 #include "model/clubdbfixture.h"
 #include "reports/guprinta.h"
 #include "reports/gureport.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/epickform32.h"
+#include "forms/bases/epickform32.h"
 #include "model/gubuffers.h"
 #include "model/gudefaults.h"
 #include "model/gumedlfile.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/ulktypes.h"
-#include "forms/emainform.h"
+#include "forms/bases/emainform.h"
 
 namespace medl::test {
 

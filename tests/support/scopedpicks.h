@@ -8,7 +8,7 @@
 
 #include <utility>
 
-#include "forms/clubpicks.h"
+#include "forms/bases/clubpicks.h"
 
 namespace medl::test {
 

@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QTableView>
 
-#include "forms/eadressform.h"
-#include "forms/edatepick.h"
-#include "forms/emodal.h"
-#include "forms/epickform32.h"
-#include "forms/eregform.h"
+#include "forms/dialogs/eadressform.h"
+#include "forms/dialogs/edatepick.h"
+#include "forms/bases/emodal.h"
+#include "forms/bases/epickform32.h"
+#include "forms/bases/eregform.h"
 #include "windows/guanmform1.h"
 #include "windows/gulagform1.h"
 #include "windows/gutvlform.h"

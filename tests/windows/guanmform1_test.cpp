@@ -7,7 +7,7 @@
 
 #include "base/esmall.h"
 #include "base/etider.h"
-#include "forms/epickform32.h"
+#include "forms/bases/epickform32.h"
 #include "model/gumisc.h"
 #include "windows/competitiontest.h"
 

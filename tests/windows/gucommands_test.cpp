@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "forms/emainform.h"
+#include "forms/bases/emainform.h"
 #include "windows/gumainhandlers.h"
 
 namespace medl {

@@ -10,7 +10,7 @@
 #include "base/glodefs.h"
 #include "exchange/usendemail.h"
 #include "forms/programstate.h"
-#include "forms/epickform32.h"
+#include "forms/bases/epickform32.h"
 #include "model/clubdbfixture.h"
 #include "model/guanmfile.h"
 #include "model/gudefaults.h"

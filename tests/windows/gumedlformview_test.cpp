@@ -15,7 +15,7 @@
 #include <string>
 
 #include "base/codepage.h"
-#include "forms/eregformview.h"
+#include "forms/bases/eregformview.h"
 #include "forms/qtapp.h"
 #include "isam/faultfileops.h"
 #include "model/gubuffers.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/esmall.h"
-#include "forms/edatepick.h"
-#include "forms/eadressform.h"
+#include "forms/dialogs/edatepick.h"
+#include "forms/dialogs/eadressform.h"
 #include "windows/guanmform1.h"
 #include "windows/gulagform1.h"
 #include "windows/competitiontest.h"

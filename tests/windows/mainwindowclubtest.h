@@ -20,7 +20,7 @@
 #include "base/randomness.h"
 #include "base/services.h"
 #include "base/userdirs.h"
-#include "forms/emainform.h"
+#include "forms/bases/emainform.h"
 #include "model/clubdbfixture.h"
 #include "model/gudefaults.h"
 #include "model/gumedlfile.h"

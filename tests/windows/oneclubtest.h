@@ -3,7 +3,7 @@
 // dialog makes it, with scripted services.
 #pragma once
 
-#include "forms/emainform.h"
+#include "forms/bases/emainform.h"
 #include "model/clubdbfixture.h"
 
 namespace medl::test {

@@ -1,0 +1,163 @@
+#include "forms/grid/egridexport.h"
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "base/codepage.h"
+#include "base/esmall.h"
+#include "base/glodefs.h"
+#include "base/randomness.h"
+#include "forms/ixport/efiledlg.h"
+#include "forms/ixport/eixport.h"
+
+namespace medl {
+namespace {
+
+constexpr std::int32_t kProgressLines = 5;
+constexpr std::string_view kNewTable = " -- ";  // a first cell holding it starts a new <tabell>
+
+std::string Cut255(std::string_view text) { return std::string(text.substr(0, std::min(text.size(), kTextMax))); }
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+void Lines(std::initializer_list<std::string_view> lines) {
+  for (std::string_view line : lines) IxportWriteLongLine(line);
+}
+
+// Always after an open call, whatever it answered; true when nothing failed.
+bool Close() {
+  std::int32_t first = 0, second = 0, lines = 0;
+  return IxportClose(first, second, lines);
+}
+
+// ---- HTML ---------------------------------------------------------------------------
+
+void HtmlCell(std::string_view open, std::string_view text, std::string_view close) {
+  Lines({open, HtmlData(text), close});
+}
+
+void WriteHtml(const std::string& title, const GridDocument& grid) {
+  const GridExportTexts& web = ExportTexts();
+  const std::string t = HtmlData(title);
+  Lines({"<HTML>", "<HEAD>", "<title> " + t + "</title>", "<meta name=\"generator\" content=\"vorpxxxVisa\">",
+         W("<meta name=\"description\" content=\"vorp publikation till internet för idrottstävlingar mm\">"),
+         "</HEAD>",
+         "<body alink=\"#ff00ff\" text=\"#000000\" link=\"#0000ff\" vlink=\"#008000\" bgcolor=\"#ffffff\">",
+         "<h1><b><font color=\"#000000\" face=\"Arial\">", t, "</font></b></h1>",
+         "<IMG SRC=" + Quoted(HtmlData(web.logo_url)) + W(" ALT=\"vorp för windows\" >"),
+         "<table width=\"100%\" bgcolor=\"#ccccc0\" border=\"2\">", "<tr>"});
+  for (int c = 0; c < grid.ColCount(); ++c)
+    HtmlCell("<td bgcolor=\"#707070\" width=\"700*\"><font size=\"+1\" color=\"#FFFFFF\" face=\"Arial\"><b>",
+             grid.Cell(c, 0), "</b></font></td>");
+  IxportWriteLongLine("</tr>");
+  for (int r = 1; r < grid.RowCount(); ++r) {
+    IxportWriteLongLine("<tr>");
+    for (int c = 0; c < grid.ColCount(); ++c) HtmlCell("<td>", grid.Cell(c, r), "</td>");
+    IxportWriteLongLine("</tr>");
+  }
+  Lines({"</table>", "<p>", "<font size=\"-2\" face=\"Verdana, Tahoma, Arial\">",
+         "<hr size=\"0\" width=\"137\" align=\"left\">", "<font size=\"-2\" face=\"Verdana, Tahoma, Arial\">",
+         "<b>---><br><a href=" + Quoted(HtmlData(web.credits_url)) + " target=\"_blank\">" +
+             HtmlData(web.credits_link_text) + "</a><br>",
+         "&nbsp;&nbsp&nbsp;&nbsp;&nbsp&nbsp;&nbsp;&nbsp&nbsp;&nbsp;",
+         "&nbsp&nbsp;&nbsp;&nbsp;&nbsp&nbsp;&nbsp;&nbsp&nbsp;&nbsp;",
+         "&nbsp&nbsp;&nbsp;&nbsp&nbsp;&nbsp;&nbsp&nbsp;&nbsp;&nbsp;", "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;---></b><br>",
+         "<hr size=\"0\" width=\"137\" align=\"left\">", "</font>",
+         "<img src=" + Quoted(HtmlData(web.credits_picture_url)) + " alt=" +
+             Quoted(HtmlData(web.credits_picture_alt)) + ">",
+         "<center>" + HtmlData(web.contact_text) + "</center>", "</body>", "</html>"});
+}
+
+// ---- XML and XSL ------------------------------------------------------------------------
+
+void WriteXml(const std::string& title, const std::string& sheet_name, const GridDocument& grid) {
+  const std::string t = XmlData(title);
+  Lines({"<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>",
+         "<?xml-stylesheet href=" + Quoted(XmlData(sheet_name)) + " type=\"text/xsl\" ?>",
+         "<!-- " + XmlCommentText(title) + " -->", "<visa>", "<huvud>" + t + "</huvud>", "<tabell>"});
+  for (int r = 0; r < grid.RowCount(); ++r) {
+    if (grid.Cell(0, r).find(kNewTable) != std::string::npos) {
+      Lines({"</tabell>", "<tabell>"});
+      continue;
+    }
+    IxportWriteLongLine("<rad>");
+    for (int c = 0; c < grid.ColCount(); ++c) {
+      const std::string n = std::to_string(c);
+      Lines({"<kolumn" + n + ">", XmlData(grid.Cell(c, r)) + " ", "</kolumn" + n + ">"});
+    }
+    IxportWriteLongLine("</rad>");
+  }
+  Lines({"</tabell>", "</visa>"});
+}
+
+void WriteXsl(const GridDocument& grid) {
+  const GridExportTexts& web = ExportTexts();
+  const std::string background = web.backgrounds[Random().Below(static_cast<int>(web.backgrounds.size()))];
+  const std::string app = XmlData(AppName);
+  Lines({"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>",
+         "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">",
+         "<xsl:template match=\"/\">", "<html>", "<head>", "<title><xsl:value-of select=\"visa/huvud\"/></title>",
+         "</head>", "<body background=" + Quoted(XmlData(background)) + ">",
+         "<h2><xsl:value-of select=\"visa/huvud\"/></h2>", "<xsl:for-each select=\"visa/tabell\">", "<br/>",
+         "<table border=\"2\">", "<xsl:for-each select=\"rad\">", "<tr>"});
+  for (int c = 0; c < grid.ColCount(); ++c)
+    IxportWriteLongLine("<td><xsl:value-of select=\"kolumn" + std::to_string(c) + "\"/></td>");
+  Lines({"</tr>", "</xsl:for-each>", "</table>", "</xsl:for-each>", "<br/><hr/>",
+         W("<address>databehandlingen utförd av ") + app + " " + XmlData(web.credits_text) + "</address>",
+         "<address>",
+         "<a href=" + Quoted(XmlData(web.credits_url)) + ">" + XmlData(web.credits_link_text) +
+             "</a>&#160;&#160;&#160;&#160;",
+         "<a href=" + Quoted(XmlData("mailto:" + web.mail_address + "?subject=visa export xml/xsl: " + AppName)) +
+             ">" + XmlData(web.mail_link_text) + "</a>",
+         "</address>", "<a href=" + Quoted(XmlData(web.credits_url)) + ">",
+         "<img src=" + Quoted(XmlData(web.credits_picture_url)) + " width=\"160\" height=\"160\" alt=" +
+             Quoted(XmlData(web.credits_picture_alt)) + "/></a>",
+         "</body>", "</html>", "</xsl:template>", "</xsl:stylesheet>"});
+}
+
+}  // namespace
+
+const GridExportTexts& ExportTexts() {
+  static const GridExportTexts texts = [] {
+    GridExportTexts t;
+    t.logo_url = "http://www.vorp.example/bilder/vorplogo.gif";
+    t.credits_url = "http://www.vorp.example/";
+    t.credits_link_text = "www.vorp.example";
+    t.credits_picture_url = "http://www.vorp.example/bilder/vorp.gif";
+    t.credits_picture_alt = "vorp";
+    t.contact_text = W("Vorp medlemsregister - info@vorp.example");
+    t.credits_text = "(www.vorp.example)";
+    t.mail_address = "info@vorp.example";
+    t.mail_link_text = "info@vorp.example";
+    for (std::size_t i = 0; i < t.backgrounds.size(); ++i)
+      t.backgrounds[i] = "http://www.vorp.example/bilder/bakgrund" + std::to_string(i + 1) + ".jpg";
+    t.pdf_author = "Vorp medlemsregister";
+    return t;
+  }();
+  return texts;
+}
+
+bool ExportGridHtml(WindowHandle owner, std::string_view caption, const GridDocument& grid) {
+  TLongPathName path;
+  const bool open = IxportOpenDlg(owner, ';', 'C', kProgressLines, "*.htm;*.html", "htm", Konfig.IxportDir, path);
+  if (open) WriteHtml(Cut255(caption), grid);
+  return Close() && open;
+}
+
+bool ExportGridXml(WindowHandle owner, std::string_view caption, const GridDocument& grid) {
+  TLongPathName path;
+  const bool open = IxportOpenDlg(owner, ';', 'C', kProgressLines, "*.xml", "xml", Konfig.IxportDir, path);
+  const PathParts parts = SplitPath(path.str());
+  const std::string stem = parts.name.substr(0, parts.name.size() - parts.extension.size());
+  const std::string sheet_name = stem + ".xsl";
+  if (open) WriteXml(Cut255(caption), sheet_name, grid);
+  const bool written = Close() && open;
+  // The style sheet belongs to a written XML file only.
+  if (!written) return false;
+  const std::string folder = parts.folder == "/" ? std::string() : parts.folder;
+  if (IxportCreate(owner, ';', folder + "/" + sheet_name, kProgressLines)) WriteXsl(grid);
+  Close();
+  return true;
+}
+
+}  // namespace medl

@@ -1,0 +1,407 @@
+#include "forms/grid/egridpdf.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <map>
+#include <vector>
+
+#include "base/esmall.h"
+#include "base/etider.h"
+#include "base/glodefs.h"
+#include "forms/grid/egridexport.h"
+#include "forms/ixport/eixport.h"
+#include "forms/print/jpegwriter.h"
+#include "forms/print/printpicture.h"
+
+namespace medl {
+namespace {
+
+constexpr int kMargin = 40;
+constexpr int kFirstHeight = 792;  // the previous page height before the first export
+constexpr double kAspect = 1.375;
+constexpr int kPageCountObject = 9998;
+constexpr int kFirstImageObject = 18;
+constexpr int kObjectsPerPage = 6;
+
+int g_previous_height = kFirstHeight;
+
+std::string N(std::int64_t value) { return std::to_string(value); }
+std::string Ref(int object) { return N(object) + " 0 R"; }
+int Round(double x) { return static_cast<int>(std::nearbyint(x)); }
+
+// What one export lays out by.
+struct Measures {
+  int s1, s2, s3;  // font sizes of the title, the rows and the foot
+  int l1, l2;      // line steps of the title and the rows
+  int width, height;
+};
+
+Measures Measure(const GridDocument& grid, int font_points) {
+  Measures m{};
+  const int fs = std::max(font_points, 1);
+  m.s1 = fs * 15 / 12;
+  m.s2 = fs;
+  m.s3 = fs * 10 / 12;
+  m.l1 = m.s1 * 20 / 15;
+  m.l2 = m.s2 * 20 / 15;
+  m.width = kMargin + grid.WidthOfCols(grid.ColCount());
+  m.height = g_previous_height < m.width ? Round(m.width / kAspect) : Round(m.width * kAspect);
+  return m;
+}
+
+// Where the text stands once a page has its title and row 0.
+int TopOfRows(const Measures& m) { return m.height - kMargin - 2 * m.l1 - 2 * m.l2; }
+
+// The first grid row of every page.
+std::vector<int> PageStarts(int rows, const Measures& m) {
+  std::vector<int> starts{1};
+  int y = TopOfRows(m);
+  for (int r = 1; r < rows; ++r) {
+    if (y <= 4 * m.l2) {
+      starts.push_back(r);
+      y = TopOfRows(m);
+    }
+    y -= m.l2;
+  }
+  return starts;
+}
+
+// "D:YYYYMMDDHHmmSS" of a date and time "YYYY-MM-DD hh:mm:ss".
+std::string PdfDate(std::string_view date_time) {
+  std::string date = "D:";
+  for (char c : date_time)
+    if (c >= '0' && c <= '9') date += c;
+  return date;
+}
+
+// The lines and bytes of the file, with the place of every object and the
+// length of the stream being written.
+class PdfOut {
+ public:
+  void Line(std::string_view text) {
+    IxportWriteLongLine(text);
+    Count(static_cast<std::int64_t>(text.size()) + 2);
+  }
+  void Lines(std::initializer_list<std::string_view> lines) {
+    for (std::string_view line : lines) Line(line);
+  }
+  void Bytes(std::string_view bytes) {
+    if (!bytes.empty()) IxportWrite(bytes);
+    Count(static_cast<std::int64_t>(bytes.size()));
+  }
+  void Object(int number) {
+    objects_[number] = offset_;
+    Line(N(number) + " 0 obj");
+  }
+  // "stream"; the lines after it are counted.
+  void BeginStream() {
+    Line("stream");
+    counting_ = true;
+    counted_ = 0;
+  }
+  // "endstream"; the counted length less the line end before it.
+  std::int64_t EndStream() {
+    counting_ = false;
+    Line("endstream");
+    return std::max<std::int64_t>(counted_ - 2, 0);
+  }
+  // The cross-reference table of every object written, and the trailer.
+  void Trailer() {
+    const std::int64_t xref = offset_;
+    Line("xref");
+    Line("0 1");
+    Line("0000000000 65535 f");
+    for (auto it = objects_.begin(); it != objects_.end();) {
+      auto end = it;
+      int count = 0;
+      while (end != objects_.end() && end->first == it->first + count) ++end, ++count;
+      Line(N(it->first) + " " + N(count));
+      for (; it != end; ++it) {
+        char entry[24];
+        std::snprintf(entry, sizeof entry, "%010lld 00000 n", static_cast<long long>(it->second));
+        Line(entry);
+      }
+    }
+    const int size = objects_.empty() ? 1 : objects_.rbegin()->first + 1;
+    Lines({"trailer", "  << ", "     /Root 11 0 R", "     /Info 10 0 R", "     /Size " + N(size), "  >>",
+           "startxref", N(xref), "%%EOF", ""});
+  }
+
+ private:
+  void Count(std::int64_t bytes) {
+    offset_ += bytes;
+    if (counting_) counted_ += bytes;
+  }
+  std::int64_t offset_ = 0;
+  bool counting_ = false;
+  std::int64_t counted_ = 0;
+  std::map<int, std::int64_t> objects_;
+};
+
+// An active closing picture, decoded and encoded once per export.
+struct Picture {
+  int slot;
+  int per_row;
+  PrintImage image;
+  std::string jpeg;
+  int object;
+};
+
+std::vector<Picture> ClosingPictures() {
+  std::vector<Picture> pictures;
+  int object = kFirstImageObject;
+  for (int slot = 0; slot < static_cast<int>(CurPrEnv.Pictures.size()); ++slot) {
+    const PrPicture& p = CurPrEnv.Pictures[slot];
+    if (!p.Active) continue;
+    std::string shown, why;
+    Picture picture{slot, PicturesPerRow(p.Size), ClosingPicture(slot, p.FileName.str(), shown, why), {}, object++};
+    EncodeJpeg(picture.image, picture.jpeg);
+    pictures.push_back(std::move(picture));
+  }
+  return pictures;
+}
+
+class GridPdfWriter {
+ public:
+  GridPdfWriter(std::string title, const GridDocument& grid, int font_points)
+      : title_(PdfStringText(title)),
+        grid_(grid),
+        m_(Measure(grid, font_points)),
+        date_(DateTimePart(21)),
+        pictures_(ClosingPictures()) {}
+
+  void Write() {
+    g_previous_height = m_.height;
+    const std::vector<int> starts = PageStarts(grid_.RowCount(), m_);
+    const int first_page = kFirstImageObject + static_cast<int>(pictures_.size());
+    const int last_page = first_page + kObjectsPerPage * (static_cast<int>(starts.size()) - 1);
+    // The page count and the page array keep their numbers unless the
+    // pages reach them.
+    const int count_object = last_page + 4 < kPageCountObject ? kPageCountObject : last_page + kObjectsPerPage;
+    const int kids_object = count_object + 1;
+
+    Head(count_object, kids_object);
+    for (const Picture& p : pictures_) Image(p);
+    n_ = first_page;
+    std::size_t next_start = 1;
+    StartPage();
+    for (int r = 1; r < grid_.RowCount(); ++r) {
+      if (next_start < starts.size() && starts[next_start] == r) {
+        EndPage();
+        StartPage();
+        ++next_start;
+      }
+      Row(r);
+    }
+    EndPage();
+
+    out_.Object(count_object);
+    out_.Lines({N(page_), "endobj", ""});
+    out_.Object(kids_object);
+    out_.Line("[");
+    for (int p = first_page; p < n_; p += kObjectsPerPage) out_.Line(Ref(p));
+    out_.Lines({"]", "endobj", ""});
+    out_.Trailer();
+  }
+
+ private:
+  void Head(int count_object, int kids_object) {
+    out_.Line("%PDF-1.4");
+    out_.Object(10);
+    out_.Lines({"  << /Title (" + title_ + ")", "     /Author (" + PdfStringText(ExportTexts().pdf_author) + ")",
+                "     /Creator (" + PdfStringText(AppCaption) + ")", "     /Producer ( V O R P: visningar )",
+                "     /Subject (visningarPDF)", "     /CreationDate (" + PdfDate(date_) + ")", "  >>", "endobj"});
+    out_.Object(11);
+    out_.Lines({"  << /Type /Catalog", "     /Outlines 12 0 R", "     /Pages 13 0 R", "  >>", "endobj", ""});
+    out_.Object(12);
+    out_.Lines({"  << /Type /Outlines", "     /Count 0", "  >>", "endobj", ""});
+    out_.Object(13);
+    out_.Lines({"  <<", "     /Type /Pages", "     /Kids " + Ref(kids_object),
+                "     /MediaBox [0 0 " + N(m_.width) + " " + N(m_.height) + "]", "     /Resources 2 0 R",
+                "     /Count " + Ref(count_object), "  >>", "endobj", ""});
+    out_.Object(2);
+    out_.Lines({"<< /ProcSet [/PDF /Text /ImageB /ImageC /ImageI]", "   /Font  <<", "            /F1 15 0 R",
+                "            /F2 16 0 R", "            /F3 17 0 R", "          >>", "    /XObject <<"});
+    for (const Picture& p : pictures_) out_.Line("               /Im" + N(p.slot + 1) + " " + Ref(p.object));
+    out_.Lines({"             >>", ">>", "endobj", ""});
+    const std::uint8_t style = CurPrEnv.Printer.LargeFont.Style;
+    std::string suffix;
+    if (style & (fontstyle::kBold | fontstyle::kItalic)) suffix = "-";
+    if (style & fontstyle::kBold) suffix += "Bold";
+    if (style & fontstyle::kItalic) suffix += "Oblique";
+    for (int f = 1; f <= 3; ++f) {
+      out_.Object(14 + f);
+      out_.Lines({"  << /Type /Font", "     /Subtype /Type1", "     /Name /F" + N(f), "     /BaseFont /Courier" + suffix,
+                  "     /Encoding /WinAnsiEncoding", "  >>", "endobj", ""});
+    }
+  }
+
+  void Image(const Picture& p) {
+    out_.Line("");
+    out_.Object(p.object);
+    out_.Lines({"<< /Type /XObject", "   /Subtype /Image", "   /Width " + N(p.image.width),
+                "   /Height " + N(p.image.height), "   /ColorSpace /DeviceRGB", "   /BitsPerComponent 8",
+                "   /Filter /DCTDecode", "   /Length " + N(static_cast<std::int64_t>(p.jpeg.size())), ">>",
+                "stream"});
+    out_.Bytes(p.jpeg);
+    out_.Lines({"", "endstream", "endobj", ""});
+  }
+
+  void StartPage() {
+    const int p = n_;
+    ++page_;
+    y_ = m_.height - kMargin;
+    out_.Object(p);
+    out_.Lines({"  << /Type /Page", "     /Parent 13 0 R", "     /Contents [", "                  " + Ref(p + 1),
+                "                  " + Ref(p + 3), "                ]", "  >>", "endobj", ""});
+    out_.Object(p + 1);
+    out_.Line("  << /Length " + Ref(p + 2) + " >>");
+    out_.BeginStream();
+    out_.Lines({"  BT", "    /F1 " + N(m_.s1) + " Tf", "    0 " + N(m_.height - kMargin) + " Td"});
+    y_ -= m_.l1;
+    out_.Lines({"    " + N(kMargin) + " -" + N(m_.l1) + " Td", "     (Sida " + N(page_) + ") Tj"});
+    y_ -= m_.l1;
+    out_.Lines({"    0 -" + N(m_.l1) + " Td", "    (" + title_ + ") Tj"});
+    y_ -= m_.l2;
+    out_.Line("    -" + N(kMargin) + " -" + N(m_.l2) + " Td");
+    Row(0);
+  }
+
+  void Row(int r) {
+    out_.Line("    /F2 " + N(m_.s2) + " Tf");
+    for (int c = 0; c < grid_.ColCount(); ++c) {
+      const int step = c == 0 ? kMargin : grid_.ColWidth(c - 1);
+      out_.Lines({"    " + N(step) + " 0 Td", "    (" + PdfStringText(grid_.Cell(c, r)) + ") Tj"});
+    }
+    y_ -= m_.l2;
+    out_.Line("    -" + N(kMargin + grid_.WidthOfCols(grid_.ColCount() - 1)) + " -" + N(m_.l2) + " Td");
+  }
+
+  void EndPage() {
+    const int p = n_;
+    const int room = y_;
+    while (y_ > 2 * m_.l2) {
+      y_ -= m_.l2;
+      out_.Line("    0 -" + N(m_.l2) + " Td");
+    }
+    out_.Lines({"    /F3 " + N(m_.s3) + " Tf", "    " + N(kMargin) + " 0 Td",
+                "     (" + PdfStringText(CurPrEnv.Footer.str() + " " + date_) + ") Tj", "  ET"});
+    const std::int64_t text_length = out_.EndStream();
+    out_.Line("endobj");
+    out_.Object(p + 2);
+    out_.Lines({N(text_length), "endobj", ""});
+
+    out_.Object(p + 3);
+    out_.Line("  << /Length " + Ref(p + 4) + " >>");
+    out_.BeginStream();
+    PdfPictureLayout layout(m_.width, room);
+    for (const Picture& picture : pictures_) {
+      if (const auto box = layout.Place(picture.image.width, picture.image.height, picture.per_row))
+        Draw(picture, *box);
+    }
+    const std::int64_t picture_length = out_.EndStream();
+    out_.Lines({"endobj", ""});
+    out_.Object(p + 4);
+    out_.Lines({N(picture_length), "endobj", ""});
+    n_ += kObjectsPerPage;
+  }
+
+  // Two frames, the second one point inside the first, and the picture in it.
+  void Draw(const Picture& picture, const PdfPictureLayout::Box& box) {
+    int x0 = box.x, x1 = box.x + box.w, y0 = box.top, y1 = box.top - box.h;
+    for (int frame = 0; frame < 2; ++frame) {
+      if (frame == 1) ++x0, --y0, --x1, ++y1;
+      out_.Lines({"  " + N(x0) + " " + N(y0) + " m", "  " + N(x1) + " " + N(y0) + " l",
+                  "  " + N(x1) + " " + N(y1) + " l", "  " + N(x0) + " " + N(y1) + " l",
+                  "  " + N(x0) + " " + N(y0) + " l S"});
+    }
+    out_.Lines({"  q", "   " + N(box.w - 2) + " 0 0 " + N(box.h - 2) + " " + N(x0) + " " + N(y1) + " cm",
+                "   /Im" + N(picture.slot + 1) + " Do", "   Q", ""});
+  }
+
+  const std::string title_;
+  const GridDocument& grid_;
+  const Measures m_;
+  const std::string date_;
+  const std::vector<Picture> pictures_;
+  PdfOut out_;
+  int n_ = 0;     // the next page's first object
+  int page_ = 0;  // pages begun
+  int y_ = 0;     // the text line, from the bottom
+};
+
+bool Close() {
+  std::int32_t first = 0, second = 0, lines = 0;
+  return IxportClose(first, second, lines);
+}
+
+}  // namespace
+
+std::string PdfStringText(std::string_view text) {
+  // A parenthesis with a partner stays; the others are escaped.
+  std::vector<bool> escape(text.size(), false);
+  std::vector<std::size_t> open;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '(') {
+      open.push_back(i);
+    } else if (text[i] == ')') {
+      if (open.empty()) escape[i] = true;
+      else open.pop_back();
+    }
+  }
+  for (std::size_t i : open) escape[i] = true;
+  std::string s;
+  s.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\\') s += "\\\\";
+    else if (c == '\r') s += "\\r";
+    else if (c == '\n') s += "\\n";
+    else if (escape[i]) s += std::string("\\") + c;
+    else s += c;
+  }
+  return s;
+}
+
+std::optional<PdfPictureLayout::Box> PdfPictureLayout::Place(int w, int h, int k) {
+  k = std::max(k, 1);
+  if (w <= 0 || h <= 0) return std::nullopt;
+  // As wide as one of k side by side, the height in proportion.
+  const int sw = (page_width_ - 2 * k) / k;
+  const int sh = static_cast<int>(static_cast<std::int64_t>(sw) * h / w);
+  if (sw < 3 || sh < 3) return std::nullopt;
+  const PdfPictureLayout before = *this;
+  int x = right_ - sw - 2;
+  if (x >= 0) {
+    right_ = x;
+  } else {
+    if (row_ == 0) row_ = sh;
+    used_ += row_ + 2;
+    row_ = 0;
+    x = page_width_ - sw - 2;
+    right_ = x;
+  }
+  row_ = std::max(row_, sh);
+  const int top = used_ + sh + 2;
+  if (top > room_) {
+    *this = before;
+    return std::nullopt;
+  }
+  return Box{x, sw, sh, top};
+}
+
+bool ExportGridPdf(WindowHandle owner, std::string_view caption, const GridDocument& grid, int font_points) {
+  TLongPathName path;
+  const bool open = IxportOpenDlg(owner, ';', 'C', 5, "*.pdf", "pdf", Konfig.IxportDir, path);
+  if (open) {
+    MakeNowText();
+    GridPdfWriter(std::string(caption.substr(0, std::min(caption.size(), kTextMax))), grid, font_points).Write();
+  }
+  return Close() && open;
+}
+
+void ResetGridPdf() { g_previous_height = kFirstHeight; }
+
+}  // namespace medl

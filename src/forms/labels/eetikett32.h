@@ -1,0 +1,184 @@
+// Labels: the label record and its file "Etikett" in the data folder (kept
+// by the label register), and the label printing that member labels, entry
+// labels, free labels and giro slips share: each label is one cell of the
+// current label set-up (CurEtikettEnv), placed row by row on sheets, each
+// printed the set-up's copies times.
+//
+//   if (LabelPrintStart("medlemsadresser", owner)) {
+//     for (...) {
+//       LabelText text;
+//       FormMedlAdress(text);                       // lines separated by CR
+//       if (!LabelPrintText(text.view())) break;    // false once the job is cancelled
+//     }
+//   }
+//   LabelPrintEnd();                                // also when the start failed
+//
+// Measures are tenths of a millimetre. While a job runs the print surface is
+// in the 0.1 mm y-up mapping (printsurface.h): the origin is the top-left
+// corner of the printable area and a cell's top lies at minus its distance
+// below it, so its bottom is below its top (bottom < top).
+//
+// A label text whose first line holds "BITMAP" (any case) names a picture
+// file after those letters. Only labels of the label register are read that
+// way (LabelSource::kRegister); member data never are, whatever they hold.
+//
+// Texts are Windows-1252. Main thread only; CurEtikett and the printing
+// state are process-wide (ResetLabelState for tests).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "base/coding.h"
+#include "base/prsetup.h"
+#include "base/services.h"
+#include "base/ulktypes.h"
+#include "forms/print/etextbox.h"
+#include "forms/print/printsurface.h"
+#include "isam/efiler.h"
+
+namespace medl {
+
+// ---- The label record and its file ---------------------------------------------------
+
+using TEtikett = LStr<240>;  // lines separated by CR LF
+
+struct TEtikettRec {
+  static constexpr std::size_t kSize = 248;
+
+  std::int32_t DataStatus = 0;  // 0 in a record in use
+  TEtikett Etk;
+  Bytes<3> Reserved{};
+
+  void Encode(std::uint8_t* out) const {
+    coding::PutI32(out, DataStatus);
+    coding::PutStr(out + 4, Etk);
+    coding::PutArr(out + 245, Reserved);
+  }
+  static TEtikettRec Decode(const std::uint8_t* in) {
+    TEtikettRec r;
+    r.DataStatus = coding::GetI32(in);
+    r.Etk = coding::GetStr<240>(in + 4);
+    coding::GetArr(in + 245, r.Reserved);
+    return r;
+  }
+};
+static_assert(4 + TEtikett::kStoredSize + 3 == TEtikettRec::kSize);
+
+// The one current label: every file operation reads into it or writes from it.
+extern TEtikettRec CurEtikett;
+
+inline constexpr const char* kLabelFileName = "Etikett";
+inline constexpr int kMaxLabels = 299;
+inline constexpr const char* kEmptyLabelText = "XXX";  // an empty label is stored so
+
+// The text up to the first CR LF (the whole text without one), cut to 30:
+// the label's key.
+std::string LabelFirstLine(std::string_view text);
+// The key a text is stored under: that of "XXX" for an empty text.
+std::string LabelStoreKey(std::string_view text);
+
+// Whether the first line (up to CR LF) holds "BITMAP" in any case, and the
+// rest of that line after those letters, as typed: the picture file.
+bool IsPictureLabel(std::string_view text);
+std::string PictureLabelPath(std::string_view text);
+// "BITMAP" and the path, cut to 240.
+std::string PictureLabelText(std::string_view path);
+
+// Opens the label file of the data folder (Konfig.DataDir), creating it when
+// its data file is missing (in any letter case); a file that is there but
+// does not open is left alone. Clears CurEtikett. True when open.
+bool OpenLabelFile();
+void CloseLabelFile();
+bool LabelFileOpen();
+void ClearLabelRec();
+
+// The seek convention (gumedlfile.h) on the label file and CurEtikett.
+void LabelSeek(FixtRtnTypes mode, std::string_view key, std::int32_t& ref, bool& found, bool& fileEnd);
+// Stores CurEtikett (an empty text becomes "XXX") with its key: isNew adds a
+// record (ref receives it), otherwise record ref is rewritten; a change
+// expects its old key to be out of the index (the register sees to it).
+// When the key cannot be added (it exists already) nothing is stored: a new
+// record is taken back (ref 0), a rewritten one gets its old bytes and key.
+void LabelStore(bool isNew, std::int32_t& ref);
+// Rewrites record ref from CurEtikett; the index is untouched.
+void LabelPut(std::int32_t ref);
+// Takes the key of record ref (FindRtn: of the key given) out of the index,
+// and with deleteRecord the record too: the status text "Etikett " + the
+// text's first 30 characters in double quotes + ", raderad...".
+void LabelDelete(FixtRtnTypes mode, std::string_view key, std::int32_t ref, bool deleteRecord);
+// Labels in use; 0 when the file is not open.
+std::int32_t LabelCount();
+// Whether a label is stored under the key (false when the file is closed).
+bool LabelKeyExists(std::string_view key);
+
+// ---- Label printing -------------------------------------------------------------------
+
+// Draws one label into its cell (0.1 mm, y up).
+using LabelDraw = std::function<void(const PrintRect& cell)>;
+
+// Where a label text comes from: only the register's labels can be pictures.
+enum class LabelSource { kMemberData, kRegister };
+
+// Starts a label job: keeps a copy of CurEtikettEnv, takes its copies (when
+// they are 0 or less, asks "Antal kopior:" with 1 proposed), starts the print
+// job on its printer set-up (title cut to 64) and sets the 0.1 mm y-up
+// mapping. True when the job runs.
+bool LabelPrintStart(std::string_view title, WindowHandle form);
+// Places one label the set-up's copies times: each copy in the next cell
+// (at most 8 across; a new row, then a new sheet, "Ark nr:" and the sheet
+// number in 3 places in progress line 2), drawn by draw. A cell that starts
+// beyond the printable area is skipped for one on a new row and sheet; when
+// even a new sheet's first cell does not fit, the job is cancelled with a
+// message. False once the job is cancelled (it then places nothing).
+bool LabelPrint(const LabelDraw& draw);
+// Ends the job without a foot and puts the set-up back as it was at the
+// start (copies 0 or less become 1). Nothing without a start.
+void LabelPrintEnd();
+
+// The label drawer: progress line 1 the first line; a register label that
+// names a readable picture has it stretched over the cell; any other text is
+// counted ("Antal :" and the count in 3 places in progress line 3) and drawn
+// with word wrap in the first of the fonts "B", "N", "S", "b", "n", "s" it
+// fits, centred in the cell, or else in "s" from the cell's top-left
+// corner. A picture that cannot be read prints as text with a status text.
+void DrawLabelText(std::string_view text, const PrintRect& cell, LabelSource source);
+// LabelPrint of a text with DrawLabelText.
+bool LabelPrintText(std::string_view text, LabelSource source = LabelSource::kMemberData);
+
+// A label job of n labels (the dialogs' print buttons): LabelPrintStart;
+// when it started, progress line 1 := status (when given), then for i = 1 ..
+// n the progress i of n and print_one(), until the job is cancelled;
+// LabelPrintEnd in any case.
+void LabelPrintRun(std::string_view title, WindowHandle form, int n, const std::function<void()>& print_one,
+                   std::string_view status = {});
+
+// Draws a text in the first of the fonts "B", "N", "S", "b", "n", "s" whose
+// layout (etextbox.h), measured in the whole box, fits it, moved right and
+// down by half the room it leaves (rounded, halves to even); a text that
+// fits in none is drawn in "s" from the box's top-left corner. Nothing for
+// an empty text or outside a job.
+void FitTextInBox(std::string_view text, const PrintRect& box, const TextBoxOptions& options);
+
+// The cell of column c and row r (from 1) of a set-up: centred in its pitch,
+// rounded to whole 0.1 mm with halves to even.
+PrintRect LabelCell(const EtikettEnvRec& setup, int column, int row);
+
+// The printing state, for tests and callers that count.
+struct LabelPrintState {
+  bool running = false;
+  int copies = 0;
+  int sheet = 1;
+  int row = 1;
+  int column = 0;
+  int labels = 0;  // labels drawn by DrawLabelText
+};
+LabelPrintState LabelState();
+
+// Closes the label file, clears CurEtikett and the printing state (tests).
+void ResetLabelState();
+
+}  // namespace medl

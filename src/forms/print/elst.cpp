@@ -1,0 +1,86 @@
+#include "forms/print/elst.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "base/printers.h"
+#include "forms/print/printsurface.h"
+
+namespace medl {
+namespace {
+
+constexpr std::size_t kLineMax = 255;
+
+struct LogList {
+  std::unique_ptr<PrintSurface> surface;
+  int left_x = 0;       // the width of "WWWWWW"
+  int line_height = 0;  // text height of "WW" * 6 div 5
+  int y = 0;            // top of the next line
+  int bottom = 0;       // page height - 2 line heights
+  bool page_full = false;
+};
+
+LogList g_list;
+
+FontSpec ListFont() {
+  FontSpec font;
+  font.name = "Courier New";
+  font.points = 10;
+  font.style = fontstyle::kBold;
+  font.pitch = fontpitch::kFixed;
+  return font;
+}
+
+}  // namespace
+
+bool LstIsOpen() { return g_list.surface != nullptr; }
+
+void LstOpen(std::string_view title) {
+  LstClose();
+  PrintJobSpec job;
+  job.title = std::string(title);
+  int error = 0;
+  if (!Printers().DefaultPrinter(job.printer, error)) job.printer = MakePdfPrinter();
+  auto surface = Surfaces().Open();
+  if (!surface || !surface->Begin(job)) return;
+  surface->SelectFont(ListFont());
+  TextMetrics m;
+  surface->Metrics(m);
+  LogList list;
+  list.left_x = surface->TextWidth("WWWWWW");
+  list.line_height = m.height * 6 / 5;
+  list.bottom = surface->Device().height - 2 * list.line_height;
+  list.y = 2 * list.line_height;
+  list.surface = std::move(surface);
+  g_list = std::move(list);
+}
+
+void LstWriteLn(std::string_view text) {
+  if (!LstIsOpen()) return;
+  if (g_list.page_full) {
+    LstClose();
+    LstOpen(". forts...");
+    if (!LstIsOpen()) return;
+  }
+  g_list.surface->Text(g_list.left_x, g_list.y, text.substr(0, std::min(text.size(), kLineMax)));
+  g_list.y += g_list.line_height;
+  g_list.page_full = g_list.y > g_list.bottom;
+}
+
+void LstClose() {
+  if (!LstIsOpen()) return;
+  g_list.surface->End();
+  g_list = LogList();
+}
+
+std::string LstEnsureOpen(std::string_view text) {
+  if (!LstIsOpen()) LstOpen("logglista");
+  return std::string(text);
+}
+
+void ResetLst() {
+  if (g_list.surface) g_list.surface->Abort();
+  g_list = LogList();
+}
+
+}  // namespace medl

@@ -1,0 +1,121 @@
+#include "forms/print/printsurface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "base/codepage.h"
+#include "base/esmall.h"
+#include "forms/qt/qtprintsurface.h"
+
+namespace medl {
+namespace {
+
+constexpr double kTenthMmPerInch = 254.0;
+
+PrintSurfaces* g_surfaces = nullptr;
+std::optional<std::string> g_pdf_folder;
+
+int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+}  // namespace
+
+// ---- Mapping -----------------------------------------------------------------
+
+int PrintSurface::DotsX(int x) const {
+  if (mapping_ == PrintMapping::kDots) return x;
+  return Round(x * Device().dpi_x / kTenthMmPerInch);
+}
+
+int PrintSurface::DotsY(int y) const {
+  if (mapping_ == PrintMapping::kDots) return y;
+  return Round(-y * Device().dpi_y / kTenthMmPerInch);
+}
+
+int PrintSurface::LengthX(int dots) const {
+  const int dpi = Device().dpi_x;
+  if (mapping_ == PrintMapping::kDots || dpi <= 0) return dots;
+  return Round(dots * kTenthMmPerInch / dpi);
+}
+
+int PrintSurface::LengthY(int dots) const {
+  const int dpi = Device().dpi_y;
+  if (mapping_ == PrintMapping::kDots || dpi <= 0) return dots;
+  return Round(dots * kTenthMmPerInch / dpi);
+}
+
+PrintRect PrintSurface::DotsRect(const PrintRect& r) const {
+  PrintRect d{DotsX(r.left), DotsY(r.top), DotsX(r.right), DotsY(r.bottom)};
+  if (d.left > d.right) std::swap(d.left, d.right);
+  if (d.top > d.bottom) std::swap(d.top, d.bottom);
+  return d;
+}
+
+// ---- Fonts -------------------------------------------------------------------
+
+void PrintSurface::SelectFont(const FontSpec& font) {
+  font_ = font;
+  DoSelectFont(font);
+}
+
+bool PrintSurface::Metrics(TextMetrics& out) {
+  TextMetrics m;
+  if (!DoMetrics(m)) return false;
+  out.height = LengthY(m.height);
+  out.ascent = LengthY(m.ascent);
+  out.descent = LengthY(m.descent);
+  out.external_leading = LengthY(m.external_leading);
+  out.ave_char_width = LengthX(m.ave_char_width);
+  return true;
+}
+
+int PrintSurface::TextWidth(std::string_view text) { return LengthX(DoTextWidth(text)); }
+
+// ---- Drawing -----------------------------------------------------------------
+
+void PrintSurface::Text(int x, int y, std::string_view text) {
+  if (Printing()) DoText(DotsX(x), DotsY(y), text);
+}
+
+void PrintSurface::Line(int x1, int y1, int x2, int y2, int pen_width) {
+  if (!Printing() || pen_width < 1) return;
+  const int pen = mapping_ == PrintMapping::kDots ? pen_width : std::max(1, DotsX(pen_width));
+  DoLine(DotsX(x1), DotsY(y1), DotsX(x2), DotsY(y2), pen);
+}
+
+void PrintSurface::Frame(const PrintRect& rect) {
+  if (Printing()) DoFrame(DotsRect(rect));
+}
+
+void PrintSurface::Image(const PrintRect& rect, const PrintImage& image) {
+  if (Printing() && !image.empty()) DoImage(DotsRect(rect), image);
+}
+
+// ---- The factory -----------------------------------------------------------------
+
+PrintSurfaces& Surfaces() { return g_surfaces ? *g_surfaces : QtSurfaces(); }
+void SetPrintSurfaces(PrintSurfaces* surfaces) { g_surfaces = surfaces; }
+
+// ---- PDF files ---------------------------------------------------------------------
+
+void SetPrintToPdfFolder(const std::string& folder) { g_pdf_folder = folder; }
+void ClearPrintToPdfSetting() { g_pdf_folder.reset(); }
+
+std::string PrintToPdfFolder() {
+  if (g_pdf_folder) return *g_pdf_folder;
+  const char* env = std::getenv(kPrintToPdfVariable);
+  return env ? Utf8ToCp1252(env) : std::string();
+}
+
+std::string NextPdfFileName(const std::string& folder) {
+  for (int n = 1;; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "utskrift-%04d.pdf", n);
+    std::string path = folder + "/" + name;
+    if (!FileFound(path)) return path;
+  }
+}
+
+}  // namespace medl

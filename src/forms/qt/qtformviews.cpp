@@ -1,0 +1,45 @@
+#include "forms/qt/qtformviews.h"
+
+#include <memory>
+
+#include "forms/dialogs/aboutview.h"
+#include "forms/dialogs/eadressformview.h"
+#include "forms/dialogs/edatepickview.h"
+#include "forms/dialogs/edirformview.h"
+#include "forms/labels/eetikettformview.h"
+#include "forms/labels/egiroformview.h"
+#include "forms/settings/ekonfig32view.h"
+#include "forms/bases/epickformview.h"
+#include "forms/bases/eregformview.h"
+#include "forms/qt/qtchoosers.h"
+#include "forms/ixport/qtfiledlgaction.h"
+#include "forms/grid/qtgridform.h"
+
+namespace medl {
+
+void InstallQtFormViews() {
+  static QtFontChooser fonts;
+  static QtPrinterChooser printers;
+  static QtPictureChooser pictures;
+  SetFontChooser(&fonts);
+  SetPrinterChooser(&printers);
+  SetPictureChooser(&pictures);
+  SetViewMaker<TERegFormDlg>([](TERegFormDlg& form) { return std::make_unique<QtRegFormDlg>(form); });
+  SetViewMaker<TEPickForm>([](TEPickForm& form) { return std::make_unique<QtPickFormDlg>(form); });
+  SetViewMaker<TFileDlgActionForm>(
+      [](TFileDlgActionForm& form) { return std::make_unique<QtFileDlgActionView>(form); });
+  SetViewMaker<Tgridform>(MakeQtGridView);
+  SetViewMaker<TEKonfigDlg>([](TEKonfigDlg& form) { return std::make_unique<QtKonfigDlg>(form); });
+  SetViewMaker<Tedatadir>([](Tedatadir& form) { return std::make_unique<QtDataFolderDialog>(form); });
+  SetViewMaker<TEdateDlg>([](TEdateDlg& form) { return std::make_unique<QtDateDialog>(form); });
+  SetViewMaker<TadressDlg>([](TadressDlg& form) { return std::make_unique<QtAddressDialog>(form); });
+  SetViewMaker<TAboutBox>([](TAboutBox& form) { return std::make_unique<QtAboutBox>(form); });
+  SetViewMaker<TAboutBoxX>([](TAboutBoxX& form) { return std::make_unique<QtAboutBoxX>(form); });
+  SetViewMaker<TEtikettDlg>([](TEtikettDlg& form) { return std::make_unique<QtEtikettDlg>(form); });
+  SetViewMaker<TGiroDlg>([](TGiroDlg& form) { return std::make_unique<QtGiroDlg>(form); });
+  // The folder-chooser service shows the folder dialog.
+  static DialogFolderChooser folders;
+  SetFolderChooser(&folders);
+}
+
+}  // namespace medl

@@ -1,0 +1,168 @@
+#include "forms/qt/qtprinters.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinterInfo>
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/codepage.h"
+#include "base/coding.h"
+#include "base/userdirs.h"
+#include "forms/qt/qttext.h"
+
+namespace medl {
+namespace {
+
+std::string FromQt(const QString& s) { return Utf8ToCp1252(s.toStdString()); }
+
+std::vector<std::uint8_t> DevModeFor(const std::string& device, std::int16_t orientation, std::int16_t paper,
+                                     std::int16_t resolution = 0) {
+  auto dm = MakeDevMode(device, orientation, paper, resolution);
+  return std::vector<std::uint8_t>(dm.begin(), dm.end());
+}
+
+std::int16_t PaperOf(const QPageSize& size) {
+  const int id = size.isValid() ? size.windowsId() : 0;
+  return static_cast<std::int16_t>(id > 0 ? id : devmode::kPaperA4);
+}
+
+PrinterDevice DeviceOf(const QPrinterInfo& info) {
+  const std::string name = FromQt(info.printerName());
+  return {name, FromQt(info.makeAndModel()).substr(0, 80), "CUPS:",
+          DevModeFor(name, devmode::kPortrait, PaperOf(info.defaultPageSize()))};
+}
+
+// Orientation and paper of a device mode onto a QPrinter.
+void ApplyDevMode(const std::uint8_t* dm, std::size_t size, QPrinter& printer) {
+  if (size < devmode::kSize) return;
+  const std::int16_t orientation = coding::GetI16(dm + devmode::kOrientationAt);
+  const std::int16_t paper = coding::GetI16(dm + devmode::kPaperSizeAt);
+  if (paper > 0) {
+    const QPageSize::PageSizeId id = QPageSize::id(paper);
+    if (id != QPageSize::Custom) printer.setPageSize(QPageSize(id));
+  }
+  printer.setPageOrientation(orientation == devmode::kLandscape ? QPageLayout::Landscape
+                                                                : QPageLayout::Portrait);
+}
+
+void UsePdf(QPrinter& printer, const std::string& pdf_file) {
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QStr(pdf_file));
+}
+
+void UsePrinter(QPrinter& printer, const std::string& device, const std::string& pdf_file) {
+  if (device == kPdfPrinterName) {
+    UsePdf(printer, pdf_file);
+    return;
+  }
+  printer.setOutputFormat(QPrinter::NativeFormat);
+  printer.setPrinterName(QStr(device));
+}
+
+}  // namespace
+
+bool PrinterExists(const std::string& device) {
+  return device == kPdfPrinterName || !QPrinterInfo::printerInfo(QStr(device)).isNull();
+}
+
+QtPrinters::QtPrinters() : pdf_file_(DocumentsFolder() + "/" + kMakerFolder + "/utskrift.pdf") {
+  int error = 0;
+  DefaultPrinter(current_, error);
+}
+
+std::vector<std::string> QtPrinters::PrinterNames() {
+  std::vector<std::string> names;
+  for (const QString& name : QPrinterInfo::availablePrinterNames()) names.push_back(FromQt(name));
+  names.push_back(kPdfPrinterName);
+  return names;
+}
+
+bool QtPrinters::DefaultPrinter(PrinterDevice& out, int& error) {
+  error = 0;
+  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+  out = info.isNull() ? MakePdfPrinter() : DeviceOf(info);
+  return true;
+}
+
+bool QtPrinters::CurrentPrinter(PrinterDevice& out) {
+  out = current_;
+  return true;
+}
+
+bool QtPrinters::SelectPrinter(const PrinterDevice& printer) {
+  PrinterDevice chosen;
+  if (printer.device == kPdfPrinterName) {
+    chosen = MakePdfPrinter();
+  } else {
+    const QPrinterInfo info = QPrinterInfo::printerInfo(QStr(printer.device));
+    if (info.isNull()) return false;
+    chosen = DeviceOf(info);
+  }
+  if (printer.devmode.size() >= devmode::kSize) chosen.devmode = printer.devmode;
+  current_ = chosen;
+  return true;
+}
+
+void QtPrinters::ConfigurePrinter(QPrinter& printer) const { PutDeviceOnPrinter(current_, printer, pdf_file_); }
+
+void QtPrinters::SetPdfOutputFile(const std::string& path) { pdf_file_ = path; }
+
+bool ApplyPrinterSetup(const PrinterSetupRec& setup, QPrinter& printer, const std::string& pdf_file) {
+  const std::string device = setup.Device.str();
+  const bool found = setup.Valid && !device.empty() && PrinterExists(device);
+  if (found) UsePrinter(printer, device, pdf_file);
+  else UsePdf(printer, pdf_file);
+  if (setup.Valid) ApplyDevMode(setup.DevMode.data(), setup.DevMode.size(), printer);
+  return found;
+}
+
+void PutDeviceOnPrinter(const PrinterDevice& device, QPrinter& printer, const std::string& pdf_file) {
+  UsePrinter(printer, device.device, pdf_file);
+  ApplyDevMode(device.devmode.data(), device.devmode.size(), printer);
+}
+
+PrinterDevice DeviceOfPrinter(const QPrinter& printer) {
+  const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
+  PrinterDevice out;
+  out.device = pdf ? std::string(kPdfPrinterName) : FromQt(printer.printerName());
+  if (pdf) {
+    out.driver = kPdfDriverName;
+    out.port = kPdfPortName;
+  } else {
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printer.printerName());
+    out.driver = info.isNull() ? std::string() : FromQt(info.makeAndModel()).substr(0, 80);
+    out.port = "CUPS:";
+  }
+  const QPageLayout layout = printer.pageLayout();
+  const std::int16_t orientation =
+      layout.orientation() == QPageLayout::Landscape ? devmode::kLandscape : devmode::kPortrait;
+  const int dpi = std::clamp(printer.resolution(), 0, 32767);
+  out.devmode = DevModeFor(out.device, orientation, PaperOf(layout.pageSize()), static_cast<std::int16_t>(dpi));
+  return out;
+}
+
+void PrinterSetupFromPrinter(const QPrinter& printer, PrinterSetupRec& setup) {
+  const PrinterDevice device = DeviceOfPrinter(printer);
+  PutDevModeIntoSetup(device.devmode, false, setup);
+  setup.Valid = 1;
+  setup.Device = device.device;
+  setup.Driver = device.driver;
+  setup.Port = device.port;
+  PackDevNames(setup);
+  setup.PageSetup = MakePageSetup();
+  const QMarginsF mm = printer.pageLayout().margins(QPageLayout::Millimeter);
+  setup.SetPageMargins({static_cast<std::int32_t>(std::nearbyint(mm.left() * 100)),
+                        static_cast<std::int32_t>(std::nearbyint(mm.top() * 100)),
+                        static_cast<std::int32_t>(std::nearbyint(mm.right() * 100)),
+                        static_cast<std::int32_t>(std::nearbyint(mm.bottom() * 100))});
+}
+
+QMarginsF PageMarginsMm(const PrinterSetupRec& setup) {
+  const Margins m = setup.PageMargins();
+  const double per_mm = setup.MarginUnitsPerInch() / 25.4;
+  return QMarginsF(m.left / per_mm, m.top / per_mm, m.right / per_mm, m.bottom / per_mm);
+}
+
+}  // namespace medl

@@ -1,0 +1,166 @@
+#include "forms/qt/qtprintsurface.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPen>
+
+#include <algorithm>
+
+#include "base/codepage.h"
+#include "base/userdirs.h"
+#include "forms/qt/qtprinters.h"
+#include "forms/qt/qttext.h"
+
+namespace medl {
+namespace {
+
+// Where a job for the PDF printer goes when no PDF folder is in force: the
+// next numbered file beside the PDF printer's file, so that no job (a page
+// of a log list, a job that is undone) overwrites or removes an earlier one.
+std::string DefaultPdfFile() {
+  std::string file = DocumentsFolder() + "/" + kMakerFolder + "/utskrift.pdf";
+  if (auto* qt = dynamic_cast<QtPrinters*>(&Printers())) file = qt->PdfOutputFile();
+  const auto slash = file.rfind('/');
+  return NextPdfFileName(slash == std::string::npos ? std::string(".") : file.substr(0, slash));
+}
+
+PrinterSetupRec SetupOf(const PrinterDevice& printer) {
+  PrinterSetupRec setup;
+  setup.Valid = 1;
+  setup.Device = printer.device;
+  setup.Driver = printer.driver;
+  setup.Port = printer.port;
+  if (printer.devmode.size() >= devmode::kSize) PutDevModeIntoSetup(printer.devmode, false, setup);
+  else setup.DevMode = MakeDevMode(printer.device, devmode::kPortrait, devmode::kPaperA4);
+  return setup;
+}
+
+// The folder of a file, made when missing.
+void MakeFolderOf(const std::string& file) {
+  const auto slash = file.rfind('/');
+  if (slash != std::string::npos && slash > 0) MakeFolders(file.substr(0, slash));
+}
+
+}  // namespace
+
+QtPrintSurface::~QtPrintSurface() {
+  if (painter_.isActive()) painter_.end();
+}
+
+bool QtPrintSurface::Begin(const PrintJobSpec& job) {
+  printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  const std::string folder = PrintToPdfFolder();
+  const std::string pdf_file = folder.empty() ? DefaultPdfFile() : NextPdfFileName(folder);
+  ApplyPrinterSetup(SetupOf(job.printer), *printer_, pdf_file);
+  if (!folder.empty()) {
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setOutputFileName(QStr(pdf_file));
+  }
+  if (printer_->outputFormat() == QPrinter::PdfFormat) {
+    pdf_file_ = pdf_file;
+    MakeFolderOf(pdf_file_);
+    const double edge = kPdfUnprintableMm;
+    printer_->setPageMargins(QMarginsF(edge, edge, edge, edge), QPageLayout::Millimeter);
+  }
+  QtSurfaces().last_pdf_ = pdf_file_;
+  printer_->setDocName(QStr(job.title));
+  printer_->setCreator(QStringLiteral("medlvorp"));
+  if (!painter_.begin(printer_.get())) return false;
+  painter_.setFont(font_);
+  return true;
+}
+
+bool QtPrintSurface::Printing() const { return painter_.isActive() && !aborted_; }
+
+PrintDeviceInfo QtPrintSurface::Device() const {
+  if (!printer_) return {};
+  return {printer_->width(), printer_->height(), printer_->logicalDpiX(), printer_->logicalDpiY()};
+}
+
+void QtPrintSurface::NewPage() {
+  if (Printing()) printer_->newPage();
+}
+
+bool QtPrintSurface::End() {
+  if (!Printing()) return false;
+  return painter_.end();
+}
+
+void QtPrintSurface::Abort() {
+  if (!Printing()) return;
+  aborted_ = true;
+  printer_->abort();
+  if (painter_.isActive()) painter_.end();
+  // A cancelled job delivers nothing.
+  if (!pdf_file_.empty()) QFile::remove(QStr(pdf_file_));
+}
+
+void QtPrintSurface::DoSelectFont(const FontSpec& wanted) {
+  QFont font;
+  if (!wanted.name.empty()) font.setFamily(QStr(wanted.name));
+  font.setPointSize(std::max(1, wanted.points));
+  font.setBold(wanted.style & fontstyle::kBold);
+  font.setItalic(wanted.style & fontstyle::kItalic);
+  font.setUnderline(wanted.style & fontstyle::kUnderline);
+  font.setStrikeOut(wanted.style & fontstyle::kStrikeOut);
+  if (wanted.pitch == fontpitch::kFixed) {
+    font.setFixedPitch(true);
+    font.setStyleHint(QFont::TypeWriter);
+  }
+  font_ = font;
+  colour_ = QColorOf(wanted.colour);
+  if (painter_.isActive()) painter_.setFont(font_);
+}
+
+bool QtPrintSurface::DoMetrics(TextMetrics& out) {
+  if (!printer_) return false;
+  const QFontMetrics fm(font_, printer_.get());
+  out.ascent = fm.ascent();
+  out.descent = fm.descent();
+  out.height = out.ascent + out.descent;
+  out.external_leading = std::max(0, fm.leading());
+  // The layouts count in the classic cell, not in the font file's own
+  // average (xAvgCharWidth), which for Liberation Sans is 31 % wider.
+  out.ave_char_width = CharCellWidth(QFontMetricsF(font_, printer_.get()));
+  return out.height > 0;
+}
+
+int QtPrintSurface::DoTextWidth(std::string_view text) {
+  if (!printer_) return 0;
+  return QFontMetrics(font_, printer_.get()).horizontalAdvance(QStr(text));
+}
+
+void QtPrintSurface::DoText(int x, int y, std::string_view text) {
+  // QPainter places text by its base line; the caller gives the cell's top.
+  const QFontMetrics fm(font_, printer_.get());
+  painter_.setPen(colour_);
+  painter_.drawText(x, y + fm.ascent(), QStr(text));
+}
+
+void QtPrintSurface::DoLine(int x1, int y1, int x2, int y2, int pen_width) {
+  painter_.setPen(QPen(Qt::black, pen_width, Qt::SolidLine, Qt::FlatCap));
+  painter_.drawLine(x1, y1, x2, y2);
+}
+
+void QtPrintSurface::DoFrame(const PrintRect& r) {
+  painter_.setPen(QPen(Qt::black, 1));
+  painter_.setBrush(Qt::white);
+  painter_.drawRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+  painter_.setBrush(Qt::NoBrush);
+}
+
+void QtPrintSurface::DoImage(const PrintRect& r, const PrintImage& image) {
+  const QImage picture(reinterpret_cast<const uchar*>(image.argb.data()), image.width, image.height,
+                       image.width * 4, QImage::Format_ARGB32);
+  painter_.drawImage(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), picture);
+}
+
+std::unique_ptr<PrintSurface> QtPrintSurfaces::Open() { return std::make_unique<QtPrintSurface>(); }
+
+QtPrintSurfaces& QtSurfaces() {
+  static QtPrintSurfaces surfaces;
+  return surfaces;
+}
+
+}  // namespace medl

@@ -1,0 +1,68 @@
+// The print surface on Qt: a QPainter on a QPrinter that prints on a CUPS
+// printer or writes a PDF file. With a PDF folder in force (printsurface.h)
+// every job writes the next numbered file there.
+//
+// The printer's canvas starts at the top-left corner of its printable area;
+// a PDF page leaves the border of an office printer unprinted
+// (kPdfUnprintableMm). Point sizes are true sizes on the printer's
+// resolution.
+#pragma once
+
+#include <QFont>
+#include <QPainter>
+#include <QPrinter>
+#include <memory>
+#include <string>
+
+#include "forms/print/printsurface.h"
+
+namespace medl {
+
+class QtPrintSurface : public PrintSurface {
+ public:
+  QtPrintSurface() = default;
+  ~QtPrintSurface() override;
+
+  bool Begin(const PrintJobSpec& job) override;
+  void NewPage() override;
+  bool End() override;
+  void Abort() override;
+  bool Printing() const override;
+  PrintDeviceInfo Device() const override;
+
+  // The PDF file the job writes (Windows-1252), empty for a printer.
+  const std::string& OutputFile() const { return pdf_file_; }
+
+ protected:
+  void DoSelectFont(const FontSpec& font) override;
+  bool DoMetrics(TextMetrics& out) override;
+  int DoTextWidth(std::string_view text) override;
+  void DoText(int x, int y, std::string_view text) override;
+  void DoLine(int x1, int y1, int x2, int y2, int pen_width) override;
+  void DoFrame(const PrintRect& rect) override;
+  void DoImage(const PrintRect& rect, const PrintImage& image) override;
+
+ private:
+  std::unique_ptr<QPrinter> printer_;
+  QPainter painter_;
+  QFont font_;
+  QColor colour_ = Qt::black;
+  std::string pdf_file_;
+  bool aborted_ = false;
+};
+
+class QtPrintSurfaces : public PrintSurfaces {
+ public:
+  std::unique_ptr<PrintSurface> Open() override;
+  // The file the last job opened here writes, empty when it went to a printer.
+  const std::string& LastPdfFile() const { return last_pdf_; }
+
+ private:
+  friend class QtPrintSurface;
+  std::string last_pdf_;
+};
+
+// The one set of Qt surfaces, the default of Surfaces().
+QtPrintSurfaces& QtSurfaces();
+
+}  // namespace medl

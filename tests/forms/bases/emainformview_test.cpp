@@ -1,0 +1,87 @@
+#include "forms/bases/emainformview.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "base/codepage.h"
+#include "base/emsgtxt.h"
+#include "base/esmall.h"
+#include "base/glodefs.h"
+#include "base/randomness.h"
+#include "base/services.h"
+#include "base/userdirs.h"
+#include "forms/programstate.h"
+#include "forms/qtapp.h"
+#include "support/testsupport.h"
+
+namespace medl {
+namespace {
+
+using test::App;
+
+class VorpMainWindowTest : public test::ProgramStateTest {
+ protected:
+  QApplication& app = App();
+};
+
+TEST_F(VorpMainWindowTest, ShowsTheFormsTextsAndForwardsItsControls) {
+  VorpMainWindow window;
+  TVorpMainForm form(window);
+  window.AttachForm(&form);
+  window.MergeBaseMenu();
+  form.ProgramInit(kThisAppNr);
+  form.VorpFormCreate();
+  window.show();
+  MsgBuf = W("Filerna öppna....");
+  form.xMyMsgUpdate();
+
+  const QList<QAction*> menus = window.menuBar()->actions();
+  ASSERT_EQ(menus.size(), 1);
+  EXPECT_EQ(menus[0]->text(), "xregister");
+  EXPECT_EQ(window.HistoryText(0), QString::fromUtf8("Filerna öppna...."));
+  EXPECT_EQ(window.HistoryText(1), QString::fromStdString(Cp1252ToUtf8(BuildIdentification())));
+  EXPECT_EQ(window.HistoryWidth(0), 2 * window.HistoryWidth(1));
+  EXPECT_EQ(window.PanelValue("datadirstatusbar"), QString::fromStdString(dir_.path() + "/docs/Vorp/data"));
+  EXPECT_EQ(window.PanelValue("PrEnvStatusbar"), QString::fromStdString(Cp1252ToUtf8(form.PrEnvText())));
+
+  auto* scale = window.findChild<QSpinBox*>("EditFormScale");
+  ASSERT_NE(scale, nullptr);
+  EXPECT_EQ(scale->value(), 100);
+  scale->setValue(scale->value() + scale->singleStep());
+  EXPECT_EQ(form.ScalePosition(), 110);
+
+  auto* konfig = window.findChild<QPushButton*>("buttonKonfig");
+  auto* quit = window.findChild<QPushButton*>("quitbutton");
+  ASSERT_TRUE(konfig && quit);
+  EXPECT_TRUE(konfig->isEnabled());  // the settings dialog
+  // The button row stands above the history bar, inside the window.
+  EXPECT_LT(quit->geometry().bottom(), window.Client()->height() - 10);
+  EXPECT_GT(quit->geometry().left(), konfig->geometry().right());
+  quit->click();
+  EXPECT_FALSE(window.isVisible());
+  form.VorpFormDestroy();
+}
+
+TEST_F(VorpMainWindowTest, LayoutAtTwiceTheScaleDoublesTheClient) {
+  Konfig.WindowScale = 200;
+  VorpMainWindow window;
+  TVorpMainForm form(window);
+  window.AttachForm(&form);
+  FormScale = 200;
+  window.ApplyLayout();
+  window.show();
+  QCoreApplication::processEvents();
+  EXPECT_GE(window.Client()->width(), 1090);
+  EXPECT_GE(window.Client()->height(), 624);
+}
+
+}  // namespace
+}  // namespace medl

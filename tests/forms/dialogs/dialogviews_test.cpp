@@ -1,0 +1,214 @@
+// The Qt windows of the folder, date and address dialogs and the about
+// boxes on the offscreen platform: each opens with the controls and caption
+// it should have, and a user's clicks reach its controller.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDate>
+#include <QFontMetrics>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "base/codepage.h"
+#include "base/emsgtxt.h"
+#include "base/esmall.h"
+#include "base/glodefs.h"
+#include "base/services.h"
+#include "forms/dialogs/aboutview.h"
+#include "forms/dialogs/eadressformview.h"
+#include "forms/dialogs/edatepickview.h"
+#include "forms/dialogs/edirformview.h"
+#include "forms/qt/qtformviews.h"
+#include "forms/qtapp.h"
+#include "support/testsupport.h"
+
+namespace medl {
+namespace {
+
+using test::WhenModalShows;
+
+
+class DialogViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetMsgState();
+    ResetSmallState();
+    InstallQtFormViews();
+  }
+  void TearDown() override {
+    SetFolderChooser(nullptr);
+    SetViewMaker<Tedatadir>({});
+    SetViewMaker<TEdateDlg>({});
+    SetViewMaker<TadressDlg>({});
+    SetViewMaker<TAboutBox>({});
+    SetViewMaker<TAboutBoxX>({});
+  }
+  template <class T>
+  static T* Child(QWidget* window, const char* name) {
+    return window->findChild<T*>(name);
+  }
+
+  QApplication& app = test::App();
+  ScopedTestServices services_;
+  test::TempDir dir_;
+};
+
+TEST_F(DialogViewTest, FolderDialogStartsOnTheFolderAndOkAnswersTheOneChosenInTheTree) {
+  const std::string start = dir_.File("start");
+  std::filesystem::create_directories(start + "/inner");
+  std::string caption;
+  std::string shown;
+  WhenModalShows([&](QWidget* modal) {
+    caption = modal->windowTitle().toStdString();
+    auto* tree = Child<QTreeView>(modal, "DirectoryListBox1");
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(Child<QComboBox>(modal, "DriveComboBox1"), nullptr);
+    shown = static_cast<QtDataFolderDialog*>(modal)->TreeFolder();
+    // The user opens the folder, picks the one inside and presses OK.
+    const QPersistentModelIndex current = tree->currentIndex();
+    tree->expand(current);
+    test::WaitFor([&] { return tree->model()->rowCount(current) > 0; });
+    tree->setCurrentIndex(tree->model()->index(0, 0, current));
+    Child<QPushButton>(modal, "BitBtn1")->click();
+  });
+  std::string folder = start;
+  const std::string chosen = ChooseDataFolder(nullptr, W("Välj bibliotek"), folder);
+  EXPECT_EQ(caption, "Välj bibliotek");
+  EXPECT_EQ(shown, start);
+  EXPECT_EQ(chosen, start + "/inner");
+  EXPECT_EQ(folder, chosen);
+}
+
+TEST_F(DialogViewTest, FolderDialogKeepsAFolderWindows1252CannotWriteOpenWithItsReason) {
+  const std::string odd = dir_.File("Łódź");
+  std::filesystem::create_directories(odd);
+  std::string status;
+  bool still_open = false;
+  WhenModalShows([&](QWidget* modal) {
+    auto* dialog = static_cast<QtDataFolderDialog*>(modal);
+    auto* tree = Child<QTreeView>(modal, "DirectoryListBox1");
+    auto* model = static_cast<QFileSystemModel*>(tree->model());
+    tree->setCurrentIndex(model->index(QString::fromStdString(odd)));
+    ASSERT_EQ(dialog->TreeFolder(), odd);
+    Child<QPushButton>(modal, "BitBtn1")->click();
+    still_open = modal->isVisible();
+    status = Child<QLabel>(modal, "StatusBar1")->text().toStdString();
+    Child<QPushButton>(modal, "BitBtn2")->click();
+  });
+  std::string folder = dir_.path();
+  EXPECT_EQ(ChooseDataFolder(nullptr, "kopiera till...", folder), "");
+  EXPECT_TRUE(still_open);
+  EXPECT_EQ(status, "Bibliotekets namn har tecken som inte kan sparas: välj ett annat bibliotek");
+  EXPECT_EQ(services_.beep.beeps.size(), 1u);
+}
+
+TEST_F(DialogViewTest, DateDialogStartsOnTheDateAndOkGivesTheDayClickedInTheCalendar) {
+  std::string caption;
+  WhenModalShows([&](QWidget* modal) {
+    caption = modal->windowTitle().toStdString();
+    auto* calendar = Child<QCalendarWidget>(modal, "MonthCalendar1");
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2024, 6, 1));
+    EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Monday);
+    calendar->setSelectedDate(QDate(2024, 6, 4));
+    auto* ok = Child<QPushButton>(modal, "BitBtn1");
+    EXPECT_TRUE(ok->isDefault());
+    ok->click();
+  });
+  std::string date = "2024-06-01 10:00";
+  std::string weekday;
+  EXPECT_TRUE(PickDate(nullptr, weekday, date));
+  EXPECT_EQ(caption, "datumval");
+  EXPECT_EQ(date, "2024-06-04");
+  EXPECT_EQ(weekday, "Tisdag  ");
+}
+
+TEST_F(DialogViewTest, AddressMemoTakesFiveLinesOf22InTheLabelFontAndOkStoresThem) {
+  CurEtikettEnv.Printer.MediumFont.Name = "Courier New";
+  CurEtikettEnv.Printer.MediumFont.Size = 12;
+  std::string caption;
+  QString shown;
+  int lines_fitting = 0;
+  WhenModalShows([&](QWidget* modal) {
+    caption = modal->windowTitle().toStdString();
+    auto* memo = Child<QPlainTextEdit>(modal, "adressMemo");
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->font().pointSize(), 12);
+    // The user types a sixth line and a long third one.
+    memo->setPlainText(QString::fromUtf8("OK Alfa\nBox 12\n") + QString(30, 'y') + "\n4\n5\nsex");
+    shown = memo->toPlainText();
+    // A full line shows whole.
+    const QFontMetrics metrics(memo->font());
+    lines_fitting = memo->viewport()->height() / metrics.lineSpacing();
+    EXPECT_GE(memo->viewport()->width(), metrics.horizontalAdvance(QString(22, 'W')));
+    Child<QPushButton>(modal, "BitBtn1")->click();
+  });
+  TAdress address;
+  address[1].assign("OK Alfa");
+  EXPECT_TRUE(EditAddress(nullptr, address));
+  EXPECT_EQ(caption, "adress");
+  EXPECT_EQ(shown, QString("OK Alfa\nBox 12\n") + QString(22, 'y') + "\n4\n5");
+  EXPECT_GE(lines_fitting, 5);
+  EXPECT_EQ(address[3].str(), std::string(22, 'y'));
+  EXPECT_EQ(address[5].str(), "5");
+  CurEtikettEnv = EtikettEnvRec();
+}
+
+TEST_F(DialogViewTest, AboutBoxShowsItsTextsAndClosesOnOk) {
+  AppTitle = "medlemsvorp w64";
+  AppName = "KalpEx64";
+  std::string caption;
+  std::string product;
+  WhenModalShows([&](QWidget* modal) {
+    caption = modal->windowTitle().toStdString();
+    product = Child<QLabel>(modal, "ProductName")->text().toStdString();
+    EXPECT_TRUE(Child<QLabel>(modal, "Comments")->text().startsWith("system "));
+    Child<QPushButton>(modal, "OKButton")->click();
+  });
+  TAboutBox box;
+  EXPECT_EQ(box.ShowModal(), mr::kOk);
+  EXPECT_EQ(caption, "medlemsvorp w64");
+  EXPECT_EQ(product, "KalpEx64");
+  AppTitle.clear();
+  AppName.clear();
+}
+
+TEST_F(DialogViewTest, MakersBoxOpensALinkOnItsClickAndClosesOnAClickOnItsBackground) {
+  auto click = [](QWidget* widget) {
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    const QPointF global = widget->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+  };
+  std::string caption;
+  bool open_after_link = false;
+  WhenModalShows([&](QWidget* modal) {
+    caption = modal->windowTitle().toStdString();
+    auto* web = Child<QLabel>(modal, "webLabel");
+    ASSERT_NE(web, nullptr);
+    click(web);
+    open_after_link = modal->isVisible();
+    click(modal);
+  });
+  TAboutBoxX box;
+  EXPECT_EQ(box.ShowModal(), mr::kOk);
+  EXPECT_EQ(caption, "v  o  r  p");
+  EXPECT_TRUE(open_after_link);
+  ASSERT_EQ(services_.urls.opened.size(), 1u);
+  EXPECT_EQ(services_.urls.opened[0], box.Links()[2].target);
+}
+
+}  // namespace
+}  // namespace medl

@@ -1,0 +1,570 @@
+#include "forms/print/ewrite32.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "base/codepage.h"
+#include "forms/printtest.h"
+#include "support/testsupport.h"
+
+namespace medl {
+namespace {
+
+using test::MakeSetup;
+using test::PrintFixture;
+
+// A4 at 600 dots per inch with these margins (hundredths of a millimetre):
+// left 591, top 236, right 236, bottom 236 dots; net 4134 x 6544.
+const Margins kMargins{2500, 1000, 1000, 1000};
+// Arial 11 / 8 points at 600 dpi on the recording surface: line heights
+// 92 + 9 = 101 and 67 + 6 = 73, small descent 14.
+constexpr int kTop = 236;
+constexpr int kFootY = 6544 + kTop - 3 * 73;
+const std::string kDate = "2024-05-16 08:30:05";
+
+std::vector<RecordedText> FootTexts(const RecordedPage& page) {
+  std::vector<RecordedText> foot;
+  for (const auto& t : page.texts)
+    if (t.y > kFootY) foot.push_back(t);
+  std::sort(foot.begin(), foot.end(), [](const auto& a, const auto& b) { return a.y < b.y; });
+  return foot;
+}
+
+// ---- Geometry --------------------------------------------------------------
+
+struct GeometryCase {
+  const char* name;
+  Margins margins;
+  int columns;
+  bool thousandths_of_inch;
+  int dpi_y;
+  PageGeometry expected;  // net width, net height, left, top, right, gap, bottom
+  int normal_points, big_points, small_points;
+};
+
+void PrintTo(const GeometryCase& c, std::ostream* os) { *os << c.name; }
+
+class GeometryTest : public PrintFixture, public ::testing::WithParamInterface<GeometryCase> {};
+
+TEST_P(GeometryTest, MarginsFollowTheDeviceResolutionAndTheSetupsUnit) {
+  const GeometryCase& c = GetParam();
+  surfaces.device.dpi_y = c.dpi_y;
+  ASSERT_TRUE(PrinterInit("Lista", MakeSetup(c.margins, c.columns, c.thousandths_of_inch), owner));
+  const PrintEngineState s = PrintState();
+  EXPECT_EQ(s.geometry, c.expected);
+  EXPECT_EQ(PrintNetPageWidth(), c.expected.net_width);
+  EXPECT_EQ(PrintNetPageHeight(), c.expected.net_height);
+  EXPECT_EQ(PrintColumnWidth(), c.expected.net_width / c.columns);
+  EXPECT_EQ(s.normal_font.points, c.normal_points);
+  EXPECT_EQ(s.big_font.points, c.big_points);
+  EXPECT_EQ(s.small_font.points, c.small_points);
+  EXPECT_EQ(s.font, s.normal_font);
+  PrinterExit(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setups, GeometryTest,
+    ::testing::Values(
+        // The device mode of a set-up holds no resolution: the device's counts.
+        GeometryCase{"hundredths_of_mm", {2500, 2500, 1000, 0}, 1, false, 600,
+                     {4134, 6425, 591, 591, 236, 236, 0}, 11, 14, 8},
+        GeometryCase{"thousandths_of_inch", {2500, 1000, 500, 500}, 1, true, 600,
+                     {3161, 6116, 1500, 600, 300, 300, 300}, 11, 14, 8},
+        GeometryCase{"own_y_resolution", {0, 2540, 0, 2540}, 1, false, 300,
+                     {4961, 6416, 0, 300, 0, 0, 300}, 11, 14, 8},
+        // 5 % of 4370 is 218.5: halves go to even. Two columns share the sizes.
+        GeometryCase{"two_columns_without_right_margin", {2500, 0, 0, 0}, 2, false, 600,
+                     {4261, 7016, 591, 0, 218, 109, 0}, 6, 7, 4},
+        GeometryCase{"negative_margins_count_as_none", {-500, -500, -500, -500}, 1, false, 600,
+                     {4961, 7016, 0, 0, 0, 0, 0}, 11, 14, 8}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Pages, feet and continuation headings ----------------------------------
+
+struct PageCase {
+  int lines;
+  int pages;
+};
+
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.lines << " lines"; }
+
+class PaginationTest : public PrintFixture, public ::testing::WithParamInterface<PageCase> {};
+
+// 62 lines of 101 dots fit above the foot of page 1; the heading of a later
+// page takes 2 * 73 + 14 dots, so 61 fit there.
+TEST_P(PaginationTest, OneLineBlocksBreakIntoFootedAndHeadedPages) {
+  const PageCase& c = GetParam();
+  ASSERT_TRUE(PrinterInit("Medlemslista", MakeSetup(kMargins), owner));
+  ASSERT_EQ(PrintState().foot_line_y, kFootY);
+  for (int i = 1; i <= c.lines; ++i) {
+    PrintEnsureRoom("Medlemslista", 1);
+    PrintWriteLn("Rad " + std::to_string(i));
+  }
+  PrinterExit(false);
+
+  ASSERT_EQ(surfaces.jobs.size(), 1u);
+  const RecordedJob& job = *surfaces.jobs[0];
+  EXPECT_TRUE(job.ended);
+  EXPECT_EQ(job.request.title, "medlvorp:Medlemslista");
+  ASSERT_EQ(static_cast<int>(job.pages.size()), c.pages);
+  int next = 1;
+  int before = 0;  // lines on the pages before
+  for (std::size_t p = 0; p < job.pages.size(); ++p) {
+    SCOPED_TRACE("page " + std::to_string(p + 1));
+    const RecordedPage& page = job.pages[p];
+    const bool last = p + 1 == job.pages.size();
+
+    const auto foot = FootTexts(page);
+    ASSERT_EQ(foot.size(), 2u);
+    EXPECT_EQ(foot[0].text, last ? "" : "\"Medlemslista\" forts... ");
+    EXPECT_EQ(foot[0].y, kFootY + 73);
+    EXPECT_EQ(foot[1].text, "Vorp testfot " + kDate);
+    EXPECT_EQ(foot[1].y, kFootY + 2 * 73);
+    EXPECT_EQ(foot[1].font.points, 8);
+    EXPECT_TRUE(std::any_of(page.lines.begin(), page.lines.end(), [](const RecordedLine& l) {
+      return l.y1 == kFootY && l.y2 == kFootY && l.x1 == 591 + 4134 - 1 && l.x2 == 592;
+    }));
+
+    int body = 0;
+    int first_body_y = -1;
+    for (const auto& t : page.texts) {
+      if (t.y > kFootY) continue;
+      EXPECT_LE(t.bottom(), kFootY) << t.text;
+      if (t.text.rfind("Rad ", 0) == 0) {
+        EXPECT_EQ(t.text, "Rad " + std::to_string(next++));
+        if (first_body_y < 0) first_body_y = t.y;
+        ++body;
+      }
+    }
+    const int room = p == 0 ? 62 : 61;
+    EXPECT_EQ(body, std::min(room, c.lines - before));
+    before += body;
+    if (p == 0) {
+      EXPECT_EQ(first_body_y, kTop);
+    } else {
+      const auto heading = std::min_element(page.texts.begin(), page.texts.end(),
+                                            [](const auto& a, const auto& b) { return a.y < b.y; });
+      EXPECT_EQ(heading->text, "forts.. \"Medlemslista\" sida: " + IntStr(static_cast<int>(p + 1), 3));
+      EXPECT_EQ(heading->y, kTop);
+      EXPECT_EQ(heading->font.points, 8);
+      EXPECT_EQ(first_body_y, kTop + 2 * 73 + 14);
+    }
+  }
+  EXPECT_EQ(next, c.lines + 1);
+  EXPECT_EQ(PrintState().font_depth, 0);
+  EXPECT_TRUE(services.boxes.shown.empty());
+  EXPECT_EQ(CounterLevel(), 0);
+  EXPECT_EQ(OwnerDepth(), 0);
+  EXPECT_EQ(views.owner_enabled, (std::vector<bool>{false, true}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, PaginationTest,
+                         ::testing::Values(PageCase{1, 1}, PageCase{62, 1}, PageCase{63, 2},
+                                           PageCase{123, 2}, PageCase{124, 3}));
+
+// ---- Starts that cannot print -------------------------------------------------
+
+struct StartCase {
+  const char* name;
+  Margins margins;
+  int device_height;
+  bool gives_canvas;
+  bool starts;
+  const char* message;  // UTF-8
+  bool thousandths_of_inch = false;
+};
+
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
+class StartTest : public PrintFixture, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartTest, AJobThatCannotPrintIsUndoneWithItsMessage) {
+  const StartCase& c = GetParam();
+  surfaces.device.height = c.device_height;
+  surfaces.device.gives_canvas = c.gives_canvas;
+  ASSERT_EQ(PrinterInit("Lista", MakeSetup(c.margins, 1, c.thousandths_of_inch), owner), c.starts);
+  if (c.starts) {
+    PrinterExit(false);
+    EXPECT_TRUE(services.boxes.shown.empty());
+    EXPECT_TRUE(surfaces.jobs[0]->ended);
+    return;
+  }
+  ASSERT_EQ(services.boxes.shown.size(), 1u);
+  EXPECT_EQ(services.boxes.shown[0].text, W(c.message));
+  EXPECT_EQ(services.boxes.shown[0].caption, "info");
+  EXPECT_FALSE(PrintState().running);
+  EXPECT_EQ(PrintCanvasHandle(), nullptr);
+  EXPECT_EQ(CounterLevel(), 0);
+  EXPECT_EQ(OwnerDepth(), 0);
+  if (!views.owner_enabled.empty()) {
+    EXPECT_EQ(views.owner_enabled, (std::vector<bool>{false, true}));
+  }
+  ASSERT_EQ(surfaces.jobs.size(), 1u);
+  EXPECT_FALSE(surfaces.jobs[0]->ended);
+  EXPECT_TRUE(surfaces.jobs[0]->aborted);
+
+  // Nothing is left behind: the calls of a loop do nothing, and the next job runs.
+  PrintEnsureRoom("Lista", 1);
+  PrintWriteLn("Rad");
+  PrinterExit(false);
+  surfaces.device = RecordingDevice();
+  ASSERT_TRUE(PrinterInit("Lista", MakeSetup(kMargins), owner));
+  PrintWriteLn("Rad");
+  PrinterExit(false);
+  ASSERT_EQ(surfaces.jobs.size(), 2u);
+  EXPECT_EQ(surfaces.jobs[1]->pages.size(), 1u);
+}
+
+// Foot 3 * 73 and two lines of the big font 2 * 128 need 477 dots.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartTest,
+    ::testing::Values(
+        StartCase{"no_canvas", kMargins, 7016, false, false, "Kan ej skapa vald skrivare enligt inställningar"},
+        StartCase{"margins_beyond_the_page", {0, 20000, 0, 15000}, 7016, true, false,
+                  "Sidan rymmer inte sidfoten och två rader: minska marginalerna eller teckenstorleken"},
+        // A damaged set-up: margins of the largest numbers lie kilometres
+        // beyond any page, and their dots beyond 32 bits.
+        StartCase{"margins_of_the_largest_numbers", {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, 7016, true, false,
+                  "Sidan rymmer inte sidfoten och två rader: minska marginalerna eller teckenstorleken", true},
+        StartCase{"page_one_dot_too_small", {0, 0, 0, 0}, 476, true, false,
+                  "Sidan rymmer inte sidfoten och två rader: minska marginalerna eller teckenstorleken"},
+        StartCase{"page_just_big_enough", {0, 0, 0, 0}, 477, true, true, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The progress window ---------------------------------------------------------
+
+TEST_F(PrintFixture, TheProgressWindowShowsPrinterJobPageCountAndBar) {
+  ASSERT_TRUE(PrinterInit("Medlemslista", MakeSetup(kMargins), owner));
+  const TCountForm& window = *CounterWindow(CounterLevel());
+  EXPECT_EQ(window.name.str(), "rapport");
+  EXPECT_TRUE(window.canc);
+  EXPECT_EQ(window.cancel_caption, "Cancel");
+  EXPECT_EQ(window.Line(printline::kDevice), "Testskrivare,Testskrivare driver,Testskrivare port");
+  EXPECT_EQ(window.Line(printline::kJob), "medlvorp:Medlemslista");
+  EXPECT_EQ(window.Progress(), -1);
+
+  struct Step {
+    std::int32_t item, total;
+    int bar;
+    const char* count;
+  };
+  for (const Step& s : {Step{3, 4, 75, "  antal:    3[4]"}, Step{1, 3, 33, "  antal:    1[3]"},
+                        Step{2, 3, 67, "  antal:    2[3]"}, Step{7, 0, 7, "  antal:    7[0]"},
+                        Step{250, 0, 100, "  antal:  250[0]"}}) {
+    const int pumps = services.events.count;
+    PrintProgress(s.item, s.total);
+    EXPECT_EQ(window.Progress(), s.bar) << s.count;
+    EXPECT_EQ(window.Line(printline::kPage), std::string("  sida:  1   ") + s.count);
+    EXPECT_GT(services.events.count, pumps) << "pending events run";
+  }
+  PrintPageEnd(false, 1, "Medlemslista");
+  EXPECT_EQ(window.Line(printline::kPage), "  sida:  2     antal:  250[0]");
+  PrinterExit(false);
+}
+
+// ---- Cancel -------------------------------------------------------------------------
+
+TEST_F(PrintFixture, ACancelledJobStopsDrawingAtOnceAndStillCleansUp) {
+  ASSERT_TRUE(PrinterInit("Lista", MakeSetup(kMargins), owner));
+  int pumps = 0;
+  services.events.on_pump = [&] {
+    if (++pumps == 5) CounterWindow(CounterLevel())->cancelbtnClick();
+  };
+  int written = 0;
+  for (int i = 0; i < 200 && !PrintAborted(); ++i) {
+    PrintEnsureRoom("Lista", 1);
+    PrintWriteLn("Rad");
+    ++written;
+  }
+  EXPECT_EQ(written, 5);
+  EXPECT_TRUE(PrintAborted());
+  // Drawing does nothing now; pushes and pops are still counted.
+  PrintPushFont('B');
+  EXPECT_EQ(PrintState().font_depth, 2);
+  PrintWriteLn("efter avbrott");
+  PrintRule();
+  PrintClosingPictures();
+  PrintPopFont();
+  PrinterExit(false);
+
+  const RecordedJob& job = *surfaces.jobs[0];
+  EXPECT_TRUE(job.aborted);
+  EXPECT_FALSE(job.ended);
+  ASSERT_EQ(job.pages.size(), 1u);
+  EXPECT_EQ(job.pages[0].texts.size(), 5u);
+  EXPECT_TRUE(job.pages[0].lines.empty());
+  EXPECT_TRUE(job.pages[0].images.empty());
+  EXPECT_TRUE(services.boxes.shown.empty());
+  EXPECT_EQ(PrintState().font_depth, 0);
+  EXPECT_EQ(CounterLevel(), 0);
+  EXPECT_EQ(OwnerDepth(), 0);
+  EXPECT_EQ(views.owner_enabled, (std::vector<bool>{false, true}));
+}
+
+// ---- Positions, columns, rules and underlines --------------------------------------------
+
+// Two columns, left margin 591, gap 109, column width 2130; the normal font
+// is 6 points: 50 + 5 = 55 dots a line, ascent 40, 25 dots a character; the
+// small font 4 points: 33 + 3 = 36 a line, descent 7.
+TEST_F(PrintFixture, ColumnsTabsRulesUnderlinesAndBreaks) {
+  ASSERT_TRUE(PrinterInit("Lista", MakeSetup({2500, 0, 0, 0}, 2), owner));
+  PrintWriteLn("A");
+  EXPECT_EQ(PrintState().position, (PrintPoint{591 + 25, 55}));
+
+  PrintNextColumn("Lista");
+  PrintEngineState s = PrintState();
+  EXPECT_EQ(s.column, 2);
+  EXPECT_EQ(s.position, (PrintPoint{2830 + 25, 110}));
+  EXPECT_EQ(s.used_height, 110);
+  PrintTab(0);
+  EXPECT_EQ(PrintState().position.x, 2830);
+  PrintTab(-3);
+  EXPECT_EQ(PrintState().position.x, 2830 + 75);
+
+  PrintTab(4);
+  PrintMark();
+  PrintWrite("Ab");
+  EXPECT_EQ(PrintState().position, (PrintPoint{2930 + 50, 110}));
+  PrintUnderlineFromMark();
+  EXPECT_EQ(PrintState().pen, (PrintPoint{2980, 110}));
+  PrintWriteLn("");
+  PrintRule();
+  s = PrintState();
+  EXPECT_EQ(s.position, (PrintPoint{2830 + 25, 165 + 7}));
+  EXPECT_EQ(s.used_height, 110 + 7);
+  EXPECT_EQ(s.font, s.normal_font);
+
+  const RecordedPage& page = surfaces.jobs[0]->pages[0];
+  ASSERT_EQ(page.lines.size(), 4u);
+  for (int i = 0; i < 3; ++i) {
+    const RecordedLine& l = page.lines[i];
+    EXPECT_EQ(l.x1, 2930);
+    EXPECT_EQ(l.x2, 2980);
+    EXPECT_EQ(l.y1, 150 + 2 * i);
+    EXPECT_EQ(l.y2, 150 + 2 * i);
+    EXPECT_EQ(l.pen, 1);
+  }
+  EXPECT_EQ(page.lines[3].x1, 2830 + 2130 - 1);
+  EXPECT_EQ(page.lines[3].x2, 2831);
+  EXPECT_EQ(page.lines[3].y1, 165);
+  EXPECT_EQ(page.lines[3].pen, 2);
+
+  // A check does not count; a failed check with break goes on in the next
+  // column or page.
+  EXPECT_TRUE(PrintCheckRoom(true, 1));
+  EXPECT_EQ(PrintState().used_height, 117);
+  EXPECT_FALSE(PrintCheckRoom(true, 1000));
+  s = PrintState();
+  EXPECT_EQ(s.page, 2);
+  EXPECT_EQ(s.column, 1);
+  EXPECT_EQ(s.used_height, 2 * 36 + 10);
+
+  // A block taller than an empty column breaks once and is placed at the top
+  // of the next column.
+  PrintEnsureRoom("Lista", 1000);
+  s = PrintState();
+  EXPECT_EQ(s.page, 2);
+  EXPECT_EQ(s.column, 2);
+  EXPECT_EQ(s.used_height, 110 + 1000 * 55);
+  PrintEnsureRoom("Lista", 1);
+  EXPECT_EQ(PrintState().page, 3);
+  PrinterExit(false);
+  EXPECT_EQ(surfaces.jobs[0]->pages.size(), 3u);
+}
+
+// A check that breaks into the next column counts the two lines that
+// column starts with, so the lines that follow stay above the foot there too.
+TEST_F(PrintFixture, ChecksThatBreakIntoAColumnKeepEveryLineAboveTheFoot) {
+  ASSERT_TRUE(PrinterInit("Lista", MakeSetup({2500, 0, 0, 0}, 2), owner));
+  const int foot = PrintState().foot_line_y;
+  bool checked_column_two = false;
+  for (int i = 0; i < 300; ++i) {
+    const int column = PrintState().column;
+    PrintCheckRoom(true, 1);
+    if (PrintState().column == 2 && column == 1) {
+      // Two normal lines of 55 dots down, counted as such.
+      EXPECT_EQ(PrintState().position.y, 110);
+      EXPECT_EQ(PrintState().used_height, 110);
+      checked_column_two = true;
+    }
+    PrintEnsureRoom("Lista", 1);
+    PrintWriteLn("Rad " + std::to_string(i));
+  }
+  PrinterExit(false);
+  EXPECT_TRUE(checked_column_two);
+  int lines = 0;
+  for (const RecordedPage& page : surfaces.jobs[0]->pages)
+    for (const RecordedText& t : page.texts)
+      if (t.text.rfind("Rad ", 0) == 0) {
+        ++lines;
+        EXPECT_LE(t.bottom(), foot) << t.text << " x " << t.x;
+      }
+  EXPECT_EQ(lines, 300);
+}
+
+// ---- Fonts -------------------------------------------------------------------------------
+
+TEST_F(PrintFixture, FontPushesAndPopsRestoreFontsAndMetricsExactly) {
+  ASSERT_TRUE(PrinterInit("Lista", MakeSetup(kMargins), owner));
+  const PrintEngineState base = PrintState();
+  ASSERT_EQ(base.font_depth, 1);
+
+  PrintPushFont('s');
+  EXPECT_EQ(PrintState().font.points, 4);
+  EXPECT_EQ(PrintState().font.name, "Arial");
+  EXPECT_EQ(PrintState().metrics, RecordingMetrics(PrintState().font, 600));
+  PrintPopFont();
+  EXPECT_EQ(PrintState().font, base.font);
+  EXPECT_EQ(PrintState().metrics, base.metrics);
+
+  PrintPushFont('x');
+  EXPECT_EQ(PrintState().font, FontSpec{});
+  PrintPopFont();
+
+  // Twelve levels; deeper pushes are only counted.
+  for (int i = 0; i < 11; ++i) PrintPushFont('B');
+  PrintPushFont('S');
+  EXPECT_EQ(PrintState().font_depth, 13);
+  EXPECT_EQ(PrintState().font, base.big_font);
+  for (int i = 0; i < 12; ++i) PrintPopFont();
+  EXPECT_EQ(PrintState().font_depth, 1);
+  EXPECT_EQ(PrintState().font, base.normal_font);
+
+  PrintPushFont('B');
+  PrintPushFont('B');
+  PrinterExit(false);
+  ASSERT_EQ(services.boxes.shown.size(), 1u);
+  EXPECT_EQ(services.boxes.shown[0].text, "  2 savefontc<>0 prexit");
+  EXPECT_EQ(PrintState().font_depth, 0);
+
+  surfaces.device.gives_metrics = false;
+  ASSERT_TRUE(PrinterInit("Lista", MakeSetup(kMargins), owner));
+  EXPECT_EQ(MsgBuf.str(), "Kan ej finna textinformation om denna font!");
+  PrinterExit(false);
+}
+
+TEST_F(PrintFixture, ATitleIsCentredInTheBigFontAndFollowedByAnEmptyLine) {
+  ASSERT_TRUE(PrinterInit("Lista", MakeSetup(kMargins), owner));
+  PrintTitle("Medlemmar");
+  const RecordedText& title = surfaces.jobs[0]->pages[0].texts.at(0);
+  // 14 points: 117 dots high, 58 a character; 4134 / 58 = 71 characters.
+  EXPECT_EQ(title.text, "Medlemmar");
+  EXPECT_EQ(title.font.points, 14);
+  EXPECT_EQ(title.x, 591 + (71 - 9) / 2 * 58);
+  EXPECT_EQ(title.y, kTop);
+  EXPECT_EQ(PrintState().position.y, kTop + 128 + 101);
+  EXPECT_EQ(PrintState().used_height, 128 + 101);
+  PrinterExit(false);
+}
+
+// ---- Closing pictures -------------------------------------------------------------------
+
+class ClosingPicturesTest : public PrintFixture {
+ protected:
+  void Activate(int slot, const std::string& file, int per_row) {
+    CurPrEnv.Pictures[slot].FileName.assign(file);
+    CurPrEnv.Pictures[slot].Active = 1;
+    CurPrEnv.Pictures[slot].Size = per_row;
+  }
+  test::TempDir dir;
+};
+
+// Left margin 2008, one column 2953 wide: two pictures a row, 1474 wide.
+TEST_F(ClosingPicturesTest, PicturesStandInRowsOnTheFootInsideTheColumn) {
+  QImage png(100, 50, QImage::Format_RGB32);
+  png.fill(Qt::blue);
+  ASSERT_TRUE(png.save(QString::fromStdString(dir.File("bild.png"))));
+  test::WriteFile(dir.File("trasig.jpg"), "inte en bild alls");
+  Activate(1, dir.File("saknas.png"), 2);
+  Activate(2, dir.File("bild.png"), 2);
+  Activate(3, dir.File("trasig.jpg"), 2);
+
+  ASSERT_TRUE(PrinterInit("Lista", MakeSetup({8500, 1000, 0, 1000}), owner));
+  ASSERT_EQ(PrintState().geometry.left_margin, 2008);
+  PrintWriteLn("Rad");
+  PrintClosingPictures();
+  const int window = CounterLevel();
+  EXPECT_EQ(CounterWindow(window)->Line(printline::kStatus1 + 4), "PrBildres3");
+  PrinterExit(false);
+
+  const RecordedPage& page = surfaces.jobs[0]->pages[0];
+  // The built-in pictures are 240 x 180: 1105 high at 1474 wide; the file's
+  // 100 x 50 is 737 high. The third no longer fits left of the second
+  // inside the margin, so it starts a row above.
+  const std::vector<PrintRect> frames = {
+      {3485, 5454, 3485 + 1474, 5454 + 1105},
+      {2009, 5822, 2009 + 1474, 5822 + 737},
+      {3485, 4347, 3485 + 1474, 4347 + 1105},
+  };
+  EXPECT_EQ(page.frames, frames);
+  ASSERT_EQ(page.images.size(), 3u);
+  EXPECT_EQ(page.images[0].width, 240);
+  EXPECT_EQ(page.images[1].width, 100);
+  EXPECT_EQ(page.images[2].height, 180);
+  EXPECT_EQ(page.images[1].rect, (PrintRect{2010, 5823, 2009 + 1473, 5822 + 736}));
+  EXPECT_EQ(MsgBuf.str().rfind(W("Kan ej läsa bilden ") + dir.File("trasig.jpg"), 0), 0u) << MsgBuf.str();
+}
+
+// Two columns 2130 wide from 591 and 2830; one picture a row, 2128 x 1596.
+TEST_F(ClosingPicturesTest, APictureWithoutRoomGoesToAnEmptyColumnOrIsLeftOut) {
+  Activate(0, "", 1);
+  ASSERT_TRUE(PrinterInit("Lista", MakeSetup({2500, 0, 0, 0}, 2), owner));
+  for (int i = 0; i < 125; ++i) {
+    PrintEnsureRoom("Lista", 1);
+    PrintWriteLn("Rad");
+  }
+  ASSERT_EQ(PrintState().column, 1);
+  PrintClosingPictures();
+  PrinterExit(false);
+  EXPECT_EQ(surfaces.jobs[0]->pages[0].frames, (std::vector<PrintRect>{{2830, 5310, 2830 + 2128, 5310 + 1596}}));
+
+  ASSERT_TRUE(PrinterInit("Lista", MakeSetup(kMargins), owner));
+  for (int i = 0; i < 62; ++i) {
+    PrintEnsureRoom("Lista", 1);
+    PrintWriteLn("Rad");
+  }
+  const PictureCursor before = PrintState().picture_cursor;
+  PrintClosingPictures();
+  EXPECT_EQ(PrintState().picture_cursor.bottom_line, before.bottom_line);
+  PrinterExit(false);
+  EXPECT_TRUE(surfaces.jobs[1]->pages[0].images.empty());
+  EXPECT_EQ(surfaces.jobs[1]->pages.size(), 1u);
+}
+
+// ---- The tenth-of-a-millimetre mapping of labels and slips -----------------------------
+
+TEST(RecordingSurfaceTest, TheTenthMillimetreMappingGrowsUpwardsFromThePrintableCorner) {
+  RecordingSurfaces surfaces;
+  auto surface = surfaces.Open();
+  ASSERT_TRUE(surface->Begin({"etiketter", ScriptedPrinters::Printer("Etikettskrivare")}));
+  surface->SetMapping(PrintMapping::kTenthMmYUp);
+  FontSpec font;
+  font.points = 10;
+  surface->SelectFont(font);
+  TextMetrics m;
+  ASSERT_TRUE(surface->Metrics(m));
+  EXPECT_EQ(m.height, 35);  // 83 dots at 600 per inch
+  EXPECT_EQ(surface->TextWidth("ab"), 35);  // 2 * 41 dots
+  surface->Text(254, -508, "ab");  // 25.4 mm right, 50.8 mm down
+  surface->Line(0, 0, 100, -100, 2);
+  surface->Frame({100, -100, 200, -300});
+  surface->End();
+
+  const RecordedPage& page = surfaces.jobs[0]->pages[0];
+  ASSERT_EQ(page.texts.size(), 1u);
+  EXPECT_EQ(page.texts[0].x, 600);
+  EXPECT_EQ(page.texts[0].y, 1200);
+  ASSERT_EQ(page.lines.size(), 1u);
+  EXPECT_EQ(page.lines[0].x2, 236);
+  EXPECT_EQ(page.lines[0].y2, 236);
+  EXPECT_EQ(page.lines[0].pen, 5);
+  EXPECT_EQ(page.frames, (std::vector<PrintRect>{{236, 236, 472, 709}}));
+}
+
+}  // namespace
+}  // namespace medl

@@ -1,0 +1,232 @@
+#include "forms/qt/qtservices.h"
+
+#include <signal.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "base/codepage.h"
+#include "base/ecountform.h"
+#include "base/glodefs.h"
+#include "forms/qt/qtsignals.h"
+#include "forms/qt/vorppictures.h"
+#include "forms/qtapp.h"
+#include "support/testsupport.h"
+
+namespace medl {
+namespace {
+
+using test::App;
+using test::WaitFor;
+using test::WhenModalShows;
+
+void SendKey(QWidget* to, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(to, &press);
+}
+
+class QtServicesTest : public ::testing::Test {
+ protected:
+  void TearDown() override { SetClosingDown(false); }
+  QApplication& app = App();
+};
+
+TEST_F(QtServicesTest, BoxesShowTheButtonsOfTheirFlagsAndAnswerWin32Numbers) {
+  using B = QMessageBox;
+  struct Case {
+    unsigned flags;
+    B::StandardButtons buttons;
+    B::StandardButton press;
+    int answer;
+    B::Icon icon;
+  } cases[] = {
+      {mb::kOk | mb::kIconExclamation, B::Ok, B::Ok, id::kOk, B::Warning},
+      {mb::kOkCancel, B::Ok | B::Cancel, B::Cancel, id::kCancel, B::NoIcon},
+      {mb::kAbortRetryIgnore | mb::kIconHand, B::Abort | B::Retry | B::Ignore, B::Abort, id::kAbort, B::Critical},
+      {mb::kAbortRetryIgnore, B::Abort | B::Retry | B::Ignore, B::Retry, id::kRetry, B::NoIcon},
+      {mb::kAbortRetryIgnore, B::Abort | B::Retry | B::Ignore, B::Ignore, id::kIgnore, B::NoIcon},
+      {mb::kYesNoCancel | mb::kIconQuestion, B::Yes | B::No | B::Cancel, B::Cancel, id::kCancel, B::Question},
+      {mb::kYesNo | mb::kTopMost, B::Yes | B::No, B::Yes, id::kYes, B::NoIcon},
+      {mb::kYesNo, B::Yes | B::No, B::No, id::kNo, B::NoIcon},
+      {mb::kRetryCancel | mb::kIconAsterisk, B::Retry | B::Cancel, B::Retry, id::kRetry, B::Information},
+  };
+  QtMessageBoxes boxes;
+  for (const Case& c : cases) {
+    B::StandardButtons shown_buttons;
+    B::Icon shown_icon = B::NoIcon;
+    QString caption, text;
+    bool top_most = false;
+    WhenModalShows([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      shown_buttons = box->standardButtons();
+      shown_icon = box->icon();
+      caption = box->windowTitle();
+      text = box->text();
+      top_most = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+      box->button(c.press)->click();
+    });
+    EXPECT_EQ(boxes.Show(W("Är du säker?"), W("fråga"), c.flags), c.answer) << c.flags;
+    EXPECT_EQ(shown_buttons, c.buttons) << c.flags;
+    EXPECT_EQ(shown_icon, c.icon) << c.flags;
+    EXPECT_EQ(caption, QString::fromUtf8("fråga"));
+    EXPECT_EQ(text, QString::fromUtf8("Är du säker?"));
+    EXPECT_EQ(top_most, (c.flags & mb::kTopMost) != 0);
+  }
+}
+
+TEST_F(QtServicesTest, TopMostWindowsStepBackWhileABoxIsOpenAndComeBackAfterIt) {
+  QtMessageBoxes boxes;
+  QWidget progress(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+  progress.setGeometry(120, 90, 200, 80);
+  progress.show();
+  QWidget plain;
+  plain.show();
+  const QPoint at = progress.pos();
+  bool lowered = false;
+  bool visible_meanwhile = false;
+  bool plain_untouched = false;
+  WhenModalShows([&](QWidget* modal) {
+    lowered = !progress.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    visible_meanwhile = progress.isVisible();
+    plain_untouched = plain.isVisible() && !plain.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(boxes.Show("Fel vid kopiering!!", "info", mb::kOk | mb::kTopMost), id::kOk);
+  EXPECT_TRUE(lowered);
+  EXPECT_TRUE(visible_meanwhile);
+  EXPECT_TRUE(plain_untouched);
+  EXPECT_TRUE(progress.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_TRUE(progress.isVisible());
+  EXPECT_EQ(progress.pos(), at);
+  EXPECT_FALSE(plain.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(QtServicesTest, EndingTheSessionEndsOpenDialogsUnansweredAndSkipsLaterOnes) {
+  QtMessageBoxes boxes;
+  QtNumberDialog numbers;
+  QWidget owner;
+  OpenCounterCancel(&owner, 3, "Export");
+  WhenModalShows([&](QWidget*) {
+    // A question asked while the first is still open.
+    WhenModalShows([&](QWidget*) { EndModalWindows(); });
+    EXPECT_EQ(numbers.Ask(nullptr, "Ange ett tal:", "5", 5), std::nullopt);
+  });
+  EXPECT_EQ(boxes.Show("Radera?", "??", mb::kYesNo), id::kNone);
+  EXPECT_TRUE(ClosingDown());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(boxes.Show("Radera?", "??", mb::kYesNo), id::kNone);  // not shown at all
+  EXPECT_TRUE(CounterAborted());  // the running operation stops
+  CloseCounter();
+  ResetCounters();
+}
+
+TEST_F(QtServicesTest, NumberDialogAnswersItsTextOnEnterAndNothingOnEscape) {
+  QtNumberDialog numbers;
+  QString preset;
+  int max_length = 0;
+  WhenModalShows([&](QWidget* modal) {
+    auto* edit = modal->findChild<QLineEdit*>("number");
+    ASSERT_NE(edit, nullptr);
+    preset = edit->text();
+    max_length = edit->maxLength();
+    edit->setText(QString::fromUtf8("42å"));
+    SendKey(edit, Qt::Key_Return);
+  });
+  EXPECT_EQ(numbers.Ask(nullptr, W("Ange ett tal:"), "17", 5), std::optional<std::string>(W("42å")));
+  EXPECT_EQ(preset, "17");
+  EXPECT_EQ(max_length, 5);
+
+  WhenModalShows([&](QWidget* modal) { SendKey(modal, Qt::Key_Escape); });
+  EXPECT_EQ(numbers.Ask(nullptr, "", "17", 5), std::nullopt);
+}
+
+TEST_F(QtServicesTest, ScreenCursorOverridesEveryWindowWithoutPilingUp) {
+  QtScreenCursor cursor;
+  cursor.Install(4, KalpExCursor());
+  cursor.Set(4);
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BitmapCursor);
+  cursor.Set(cursor::kHourGlass);
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  cursor.Set(4);
+  EXPECT_EQ(cursor.Get(), 4);
+  cursor.Set(cursor::kDefault);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);  // one restore undoes it all
+  EXPECT_EQ(cursor.Get(), cursor::kDefault);
+}
+
+TEST_F(QtServicesTest, TerminationSignalsReachTheEventLoop) {
+  // A signal that comes before anyone listens waits for the loop.
+  ASSERT_TRUE(TerminationSignals::InstallHandlers());
+  raise(SIGTERM);
+  int calls = 0;
+  {
+    TerminationSignals listener([&] { ++calls; });
+    EXPECT_TRUE(WaitFor([&] { return calls == 1; }));
+    raise(SIGINT);
+    EXPECT_TRUE(WaitFor([&] { return calls == 2; }));
+  }
+  struct sigaction now {};
+  sigaction(SIGTERM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+TEST(DesktopEntries, ExecLinesPartIntoWordsWithoutTheirFieldCodes) {
+  const struct {
+    const char* exec;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"gedit %U", {"gedit"}},
+      {"/usr/bin/mousepad --new %F", {"/usr/bin/mousepad", "--new"}},
+      {"\"/opt/My Editor/edit\" -n %f", {"/opt/My Editor/edit", "-n"}},
+      {"sh -c \"echo \\\"hi\\\"\"", {"sh", "-c", "echo \"hi\""}},
+      {"kate  -b   %U", {"kate", "-b"}},
+      {"edit --level=100%%", {"edit", "--level=100%"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DesktopExecWords(c.exec), c.words) << c.exec;
+}
+
+TEST(QtPrograms, ReasonsAProgramDoesNotStart) {
+  test::TempDir dir;
+  test::WriteFile(dir.File("text.txt"), "not a program");
+  QtProgramStarter programs;
+  EXPECT_EQ(programs.Start("no-such-program-of-medlvorp", {}), exec::kFileNotFound);
+  EXPECT_EQ(programs.Start(dir.File("missing"), {}), exec::kFileNotFound);
+  EXPECT_EQ(programs.Start(dir.File("no/such/folder/edit"), {}), exec::kPathNotFound);
+  EXPECT_EQ(programs.Start(dir.File("text.txt"), {}), exec::kBadFormat);
+  EXPECT_EQ(programs.Start(dir.path(), {}), exec::kBadFormat);
+  // A program starts with its arguments as they are: no shell reads them.
+  const std::string made = dir.File("a; touch b");
+  EXPECT_EQ(programs.Start("touch", {made}), exec::kStarted);
+  EXPECT_TRUE(test::WaitFor([&] { return test::Exists(made); }));
+  EXPECT_FALSE(test::Exists(dir.File("a")));
+}
+
+TEST(QtLinks, LinksOtherThanWebAndMailAreNeverHandedOn) {
+  QtUrlOpener urls;
+  EXPECT_FALSE(urls.Open("file:///etc/passwd"));
+  EXPECT_FALSE(urls.Open("/usr/bin/xterm"));
+}
+
+// Qt appends a display name it was given to every window's caption ("??"
+// would read "?? — medlemsvorp w64"): the title is the program's own.
+TEST_F(QtServicesTest, TheApplicationTitleLeavesTheCaptionsAlone) {
+  SetApplicationTitle("medlemsvorp w64");
+  EXPECT_EQ(AppTitle, "medlemsvorp w64");
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+  AppTitle.clear();
+}
+
+}  // namespace
+}  // namespace medl
