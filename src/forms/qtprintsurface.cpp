@@ -6,10 +6,13 @@
 #include <QPen>
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/codepage.h"
 #include "base/userdirs.h"
+#include "forms/charcell.h"
 #include "forms/qtprinters.h"
+#include "forms/qtroutedsurface.h"
 #include "forms/qttext.h"
 
 namespace medl {
@@ -48,21 +51,24 @@ QtPrintSurface::~QtPrintSurface() {
   if (painter_.isActive()) painter_.end();
 }
 
-bool QtPrintSurface::Begin(const PrintJobSpec& job) {
-  printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+std::string PreparePrinter(const PrintJobSpec& job, QPrinter& printer) {
   const std::string folder = PrintToPdfFolder();
   const std::string pdf_file = folder.empty() ? DefaultPdfFile() : NextPdfFileName(folder);
-  ApplyPrinterSetup(SetupOf(job.printer), *printer_, pdf_file);
+  ApplyPrinterSetup(SetupOf(job.printer), printer, pdf_file);
   if (!folder.empty()) {
-    printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setOutputFileName(QStr(pdf_file));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QStr(pdf_file));
   }
-  if (printer_->outputFormat() == QPrinter::PdfFormat) {
-    pdf_file_ = pdf_file;
-    MakeFolderOf(pdf_file_);
-    const double edge = kPdfUnprintableMm;
-    printer_->setPageMargins(QMarginsF(edge, edge, edge, edge), QPageLayout::Millimeter);
-  }
+  if (printer.outputFormat() != QPrinter::PdfFormat) return {};
+  MakeFolderOf(pdf_file);
+  const double edge = kPdfUnprintableMm;
+  printer.setPageMargins(QMarginsF(edge, edge, edge, edge), QPageLayout::Millimeter);
+  return pdf_file;
+}
+
+bool QtPrintSurface::Begin(const PrintJobSpec& job) {
+  printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  pdf_file_ = PreparePrinter(job, *printer_);
   QtSurfaces().last_pdf_ = pdf_file_;
   printer_->setDocName(QStr(job.title));
   printer_->setCreator(QStringLiteral("medlvorp"));
@@ -120,7 +126,9 @@ bool QtPrintSurface::DoMetrics(TextMetrics& out) {
   out.descent = fm.descent();
   out.height = out.ascent + out.descent;
   out.external_leading = std::max(0, fm.leading());
-  out.ave_char_width = fm.averageCharWidth();
+  const QFontMetricsF fmf(font_, printer_.get());
+  out.ave_char_width =
+      static_cast<int>(std::lround(ClassicAverageCharWidth([&](char c) { return fmf.horizontalAdvance(QChar(c)); })));
   return out.height > 0;
 }
 
@@ -154,7 +162,7 @@ void QtPrintSurface::DoImage(const PrintRect& r, const PrintImage& image) {
   painter_.drawImage(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), picture);
 }
 
-std::unique_ptr<PrintSurface> QtPrintSurfaces::Open() { return std::make_unique<QtPrintSurface>(); }
+std::unique_ptr<PrintSurface> QtPrintSurfaces::Open() { return std::make_unique<QtRoutedSurface>(); }
 
 QtPrintSurfaces& QtSurfaces() {
   static QtPrintSurfaces surfaces;
