@@ -55,7 +55,7 @@ std::string Number(double v) {
 class PdfFileOut : public PdfWriter {
  public:
   int Open(const std::string& path) { return file_.Open(path); }
-  int Commit() { return file_.Commit(); }
+  int Commit() { return file_.Commit(false); }
   void Abandon() { file_.Abandon(); }
 
  protected:
