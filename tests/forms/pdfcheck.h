@@ -114,22 +114,34 @@ inline PdfBases BaseLines(const PdfWord& own, const PdfWord& qt) {
 }
 
 // The same pages with the same words, each word's left and right edge and
-// its base line within `tolerance` points (BaseLines).
+// its base line within `tolerance` points (BaseLines) of the same word of
+// the other file. Words are paired by text and place, not by the order the
+// reader gives them: the reader groups words into blocks by their boxes.
 inline void ExpectSamePlaces(const std::string& own, const std::string& qt, double tolerance = 0.5) {
   const auto a = PdfWords(own), b = PdfWords(qt);
   ASSERT_EQ(a.size(), b.size()) << own << " against " << qt;
   int reported = 0;
   for (std::size_t p = 0; p < a.size(); ++p) {
     ASSERT_EQ(a[p].size(), b[p].size()) << own << " page " << p + 1;
-    for (std::size_t w = 0; w < a[p].size(); ++w) {
-      const PdfWord &x = a[p][w], &y = b[p][w];
-      const PdfBases base = BaseLines(x, y);
-      const double off =
-          std::max({std::fabs(x.x_min - y.x_min), std::fabs(x.x_max - y.x_max), std::fabs(base.own - base.qt)});
-      if ((x.text != y.text || off > tolerance) && reported++ < 5)
+    std::vector<bool> taken(b[p].size(), false);
+    for (const PdfWord& x : a[p]) {
+      double best = 1e9;
+      std::size_t best_at = 0;
+      for (std::size_t w = 0; w < b[p].size(); ++w) {
+        if (taken[w] || b[p][w].text != x.text) continue;
+        const PdfWord& y = b[p][w];
+        const PdfBases base = BaseLines(x, y);
+        const double off =
+            std::max({std::fabs(x.x_min - y.x_min), std::fabs(x.x_max - y.x_max), std::fabs(base.own - base.qt)});
+        if (off < best) best = off, best_at = w;
+      }
+      if (best <= tolerance) {
+        taken[best_at] = true;
+      } else if (reported++ < 5) {
         ADD_FAILURE() << own << " page " << p + 1 << ": \"" << x.text << "\" from " << x.x_min << " to " << x.x_max
-                      << " on " << base.own << ", Qt's \"" << y.text << "\" from " << y.x_min << " to " << y.x_max
-                      << " on " << base.qt;
+                      << (best < 1e9 ? " stands apart from Qt's by " + std::to_string(best) + " pt"
+                                     : std::string(" is not in Qt's file"));
+      }
     }
   }
 }

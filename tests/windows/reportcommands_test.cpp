@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/codepage.h"
 #include "forms/epickform32.h"
+#include "forms/pdfcheck.h"
 #include "forms/printsurface.h"
 #include "forms/qtapp.h"
 #include "model/gubuffers.h"
@@ -45,10 +47,14 @@ class ReportCommandsTest : public test::ClubHomeTest {
     test::StoreCompetition();
     form_->UpdateMenus();
     pdf_ = root_.File("pdf");
-    SetPrintSurfaces(nullptr);  // the Qt surfaces
+    // The Qt surfaces, every job twinned with Qt's PDF writer.
+    twins_ = std::make_unique<test::TwinSurfaces>(root_.File("pdf-qt"), pdf_);
+    SetPrintSurfaces(twins_.get());
     SetPrintToPdfFolder(pdf_);
   }
   void TearDown() override {
+    test::ExpectTwinsAgree(pdf_, root_.File("pdf-qt"));
+    SetPrintSurfaces(nullptr);
     ClearPrintToPdfSetting();
     ClubHomeTest::TearDown();
   }
@@ -87,6 +93,7 @@ class ReportCommandsTest : public test::ClubHomeTest {
   }
 
   std::string pdf_;
+  std::unique_ptr<test::TwinSurfaces> twins_;
 };
 
 TEST_F(ReportCommandsTest, TheInvitationEntryAndResultListsPrintFromTheMenu) {
