@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <utility>
 
 #include "base/codepage.h"
@@ -320,7 +321,15 @@ bool PdfPrintSurface::End() {
   printing_ = false;
   const int error = out_->Commit();
   out_.reset();
-  return error == 0;
+  if (error != 0) return false;
+  // Readable by all, as the printer's files are (a new safe file is the
+  // owner's only).
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  fs::permissions(fs::u8path(Cp1252ToUtf8(file_)),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
+                  ignored);
+  return true;
 }
 
 void PdfPrintSurface::Abort() {
