@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "forms/charcell.h"
 
@@ -410,8 +411,23 @@ const PdfStdFace& StdFaceOrHelvetica(const FontSpec& font) {
   return face ? *face : FaceOf(kSans, font.style);
 }
 
+// The kerns of a face as a table by pair, made when the face is first used.
+const std::int16_t* KernTable(const PdfStdFace& face) {
+  static std::array<std::vector<std::int16_t>, std::size(kFaces)> tables;
+  std::vector<std::int16_t>& table = tables[&face - kFaces];
+  if (table.empty()) {
+    table.assign(256 * 256, 0);
+    for (int i = 0; i < face.kern_count; ++i)
+      table[face.kerns[i].first * 256 + face.kerns[i].second] = face.kerns[i].units;
+  }
+  return table.data();
+}
+
 PdfFontMeasure::PdfFontMeasure(const PdfStdFace& face, int points, int dpi)
-    : face_(&face), ppem_(static_cast<int>(std::lround(std::max(1, points) * static_cast<double>(dpi) / 72.0))) {}
+    : face_(&face),
+      kerns_(KernTable(face)),
+      ppem_(static_cast<int>(std::lround(std::max(1, points) * static_cast<double>(dpi) / 72.0))),
+      metrics_(Measure()) {}
 
 std::int64_t PdfFontMeasure::Scaled64(int units) const {
   return static_cast<std::int64_t>(units) * ppem_ * 64;
@@ -424,12 +440,7 @@ std::int64_t PdfFontMeasure::Advance64(std::uint8_t byte) const {
 }
 
 int PdfFontMeasure::KernUnits(std::uint8_t first, std::uint8_t second) const {
-  const PdfKernPair* begin = face_->kerns;
-  const PdfKernPair* end = begin + face_->kern_count;
-  const PdfKernPair* it = std::lower_bound(begin, end, std::pair{first, second}, [](const PdfKernPair& p, auto key) {
-    return p.first != key.first ? p.first < key.first : p.second < key.second;
-  });
-  return it != end && it->first == first && it->second == second ? it->units : 0;
+  return kerns_[first * 256 + second];
 }
 
 std::int64_t PdfFontMeasure::Kern64(std::uint8_t first, std::uint8_t second) const {
@@ -439,7 +450,7 @@ std::int64_t PdfFontMeasure::Kern64(std::uint8_t first, std::uint8_t second) con
   return static_cast<std::int64_t>(std::floor(static_cast<double>(Scaled64(units)) / kPdfFontUnitsPerEm + 0.5));
 }
 
-TextMetrics PdfFontMeasure::Metrics() const {
+TextMetrics PdfFontMeasure::Measure() const {
   // Each measure is rounded to 1/64 dot, then to a dot.
   auto dots = [this](int units) {
     const double in64 = std::nearbyint(static_cast<double>(Scaled64(units)) / kPdfFontUnitsPerEm);

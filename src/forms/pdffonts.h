@@ -49,7 +49,7 @@ class PdfFontMeasure {
 
   const PdfStdFace& Face() const { return *face_; }
   int PixelsPerEm() const { return ppem_; }
-  TextMetrics Metrics() const;
+  const TextMetrics& Metrics() const { return metrics_; }
   // Advance of a byte and kern after a pair, in 1/64 dot.
   std::int64_t Advance64(std::uint8_t byte) const;
   std::int64_t Kern64(std::uint8_t first, std::uint8_t second) const;
@@ -60,8 +60,11 @@ class PdfFontMeasure {
 
  private:
   std::int64_t Scaled64(int units) const;  // units * ppem * 64 / units per em
+  TextMetrics Measure() const;
   const PdfStdFace* face_;
+  const std::int16_t* kerns_;  // the face's kerns by first * 256 + second
   int ppem_;
+  TextMetrics metrics_;
 };
 
 // True for a byte the standard fonts show: not a control, not one of the

@@ -125,7 +125,7 @@ int PdfPrintSurface::FontObject(const PdfStdFace& face) {
 }
 
 void PdfPrintSurface::DoText(int x, int y, std::string_view text) {
-  const TextMetrics m = measure_.Metrics();
+  const TextMetrics& m = measure_.Metrics();
   const int baseline = y + m.ascent;  // the cell's top is given
   std::string shown;
   for (char c : text)

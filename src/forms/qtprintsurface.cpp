@@ -51,15 +51,23 @@ QtPrintSurface::~QtPrintSurface() {
   if (painter_.isActive()) painter_.end();
 }
 
-std::string PreparePrinter(const PrintJobSpec& job, QPrinter& printer) {
+std::string PdfFileOf(const PrintJobSpec& job) {
   const std::string folder = PrintToPdfFolder();
-  const std::string pdf_file = folder.empty() ? DefaultPdfFile() : NextPdfFileName(folder);
+  if (!folder.empty()) return NextPdfFileName(folder);
+  const PrinterSetupRec setup = SetupOf(job.printer);
+  const std::string device = setup.Device.str();
+  const bool printer = setup.Valid && !device.empty() && device != kPdfPrinterName && PrinterExists(device);
+  return printer ? std::string() : DefaultPdfFile();
+}
+
+std::optional<QPageLayout> PdfPageOf(const PrintJobSpec& job) { return PdfPageLayout(SetupOf(job.printer)); }
+
+std::string PreparePrinter(const PrintJobSpec& job, QPrinter& printer) {
+  const std::string pdf_file = PdfFileOf(job);
   ApplyPrinterSetup(SetupOf(job.printer), printer, pdf_file);
-  if (!folder.empty()) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QStr(pdf_file));
-  }
-  if (printer.outputFormat() != QPrinter::PdfFormat) return {};
+  if (pdf_file.empty()) return {};
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QStr(pdf_file));
   MakeFolderOf(pdf_file);
   const double edge = kPdfUnprintableMm;
   printer.setPageMargins(QMarginsF(edge, edge, edge, edge), QPageLayout::Millimeter);

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "forms/printsurface.h"
@@ -69,6 +70,12 @@ class QtPrintSurfaces : public PrintSurfaces {
 // or for the PDF printer, the next numbered PDF file (its folder made) and the
 // PDF page's unprintable border. The PDF file, empty for a real printer.
 std::string PreparePrinter(const PrintJobSpec& job, QPrinter& printer);
+// The PDF file a job goes to (as PreparePrinter), empty for a real printer;
+// its folder is not made here.
+std::string PdfFileOf(const PrintJobSpec& job);
+// The page of a job that goes to PDF, as PreparePrinter lays it out, when
+// the job's device mode names its paper.
+std::optional<QPageLayout> PdfPageOf(const PrintJobSpec& job);
 
 // The one set of Qt surfaces, the default of Surfaces().
 QtPrintSurfaces& QtSurfaces();

@@ -1,10 +1,12 @@
 #include "forms/qtroutedsurface.h"
 
-#include <QPrinter>
+#include <QPageLayout>
 
 #include <algorithm>
-#include <cmath>
+#include <optional>
+#include <string>
 
+#include "base/userdirs.h"
 #include "forms/pdffonts.h"
 #include "forms/pdfprintsurface.h"
 #include "forms/qtprintsurface.h"
@@ -12,32 +14,34 @@
 namespace medl {
 namespace {
 bool g_own_pdf = true;
+constexpr int kPdfResolution = 1200;  // the Qt printer's high resolution on a PDF file
 }  // namespace
 
 void UseOwnPdfWriter(bool on) { g_own_pdf = on; }
 
 bool QtRoutedSurface::Begin(const PrintJobSpec& job) {
-  QPrinter printer(QPrinter::HighResolution);
-  const std::string pdf_file = PreparePrinter(job, printer);
+  const std::string pdf_file = PdfFileOf(job);
   own_pdf_ = g_own_pdf && !pdf_file.empty() &&
              std::all_of(job.fonts.begin(), job.fonts.end(), [](const FontSpec& f) { return StdFaceOf(f) != nullptr; });
-  if (own_pdf_) {
-    // The page and printable area as the Qt printer lays them out: the
-    // border in whole points, then in whole dots.
-    const QRectF paper = printer.paperRect(QPrinter::Point);
-    const QRectF page = printer.pageRect(QPrinter::Point);
+  const std::optional<QPageLayout> layout = own_pdf_ ? PdfPageOf(job) : std::nullopt;
+  if (layout) {
+    // The page and printable area as the Qt printer lays them out, in
+    // whole points and then whole dots of its resolution.
     PdfPageSpec spec;
-    spec.dpi = printer.resolution();
-    auto on_dots = [&spec](double points) { return std::nearbyint(points * spec.dpi / 72.0) * 72.0 / spec.dpi; };
+    spec.dpi = kPdfResolution;
+    const QRectF paper = layout->fullRectPoints();
+    const QRect dots = layout->paintRectPixels(spec.dpi);
     spec.width_pt = paper.width();
     spec.height_pt = paper.height();
-    spec.left_pt = on_dots(page.left() - paper.left());
-    spec.top_pt = on_dots(page.top() - paper.top());
-    spec.width_dots = printer.width();
-    spec.height_dots = printer.height();
+    spec.left_pt = dots.left() * 72.0 / spec.dpi;
+    spec.top_pt = dots.top() * 72.0 / spec.dpi;
+    spec.width_dots = dots.width();
+    spec.height_dots = dots.height();
+    if (const auto slash = pdf_file.rfind('/'); slash != std::string::npos && slash > 0) MakeFolders(pdf_file.substr(0, slash));
     inner_ = std::make_unique<PdfPrintSurface>(pdf_file, spec);
     QtSurfaces().last_pdf_ = pdf_file;
   } else {
+    own_pdf_ = false;
     inner_ = std::make_unique<QtPrintSurface>();
   }
   inner_->SelectFont(Font());
