@@ -101,6 +101,7 @@ void PdfPrintSurface::DoSelectFont(const FontSpec& font) {
   spec_ = font;
   measure_ = PdfFontMeasure(StdFaceOrHelvetica(font), std::max(1, font.points), page_.dpi);
   colour_ = font.colour;
+  font_tf_.clear();
 }
 
 bool PdfPrintSurface::DoMetrics(TextMetrics& out) {
@@ -127,9 +128,8 @@ int PdfPrintSurface::FontObject(const PdfStdFace& face) {
 void PdfPrintSurface::DoText(int x, int y, std::string_view text) {
   const TextMetrics& m = measure_.Metrics();
   const int baseline = y + m.ascent;  // the cell's top is given
-  std::string shown;
-  for (char c : text)
-    if (PdfShows(static_cast<std::uint8_t>(c))) shown += c;
+  std::string shown(text);
+  std::erase_if(shown, [](char c) { return !PdfShows(static_cast<std::uint8_t>(c)); });
   if (!shown.empty()) {
     if (colour_ != stream_colour_) {
       for (int shift : {0, 8, 16}) Num(((colour_ >> shift) & 0xFF) / 255.0);
@@ -138,27 +138,29 @@ void PdfPrintSurface::DoText(int x, int y, std::string_view text) {
     }
     content_ += "BT\n";
     // The font is text state, which outlasts BT and ET.
-    std::string font = "/F" + std::to_string(FontObject(measure_.Face())) + " " +
-                       Number(measure_.PixelsPerEm() * 72.0 / page_.dpi);
-    if (font != stream_font_) {
-      content_ += font + " Tf\n";
-      stream_font_ = std::move(font);
+    if (font_tf_.empty())
+      font_tf_ = "/F" + std::to_string(FontObject(measure_.Face())) + " " +
+                 Number(measure_.PixelsPerEm() * 72.0 / page_.dpi) + " Tf\n";
+    if (font_tf_ != stream_font_) {
+      content_ += font_tf_;
+      stream_font_ = font_tf_;
     }
     X(x);
     Y(baseline);
     content_ += "Td\n[(";
     // The face's kerns as adjustments between the bytes they part.
     std::size_t run = 0;
+    const std::string_view all(shown);
     for (std::size_t i = 0; i + 1 < shown.size(); ++i) {
       const int kern = measure_.KernUnits(static_cast<std::uint8_t>(shown[i]), static_cast<std::uint8_t>(shown[i + 1]));
       if (kern == 0) continue;
-      content_ += PdfStringText(shown.substr(run, i + 1 - run));
+      content_ += PdfStringText(all.substr(run, i + 1 - run));
       content_ += ")";
       AppendNumber(content_, -kern * 1000.0 / kPdfFontUnitsPerEm);
       content_ += "(";
       run = i + 1;
     }
-    content_ += PdfStringText(shown.substr(run));
+    content_ += PdfStringText(all.substr(run));
     content_ += ")] TJ\nET\n";
   }
   // Underline and strike-out as the printer draws them: bars of the face's

@@ -71,7 +71,8 @@ class PdfPrintSurface : public PrintSurface {
   PdfFontMeasure measure_;
   std::int32_t colour_ = 0;
   std::string content_;                         // the page being drawn
-  std::string stream_font_;                     // the font set in content_ ("/F1 10.02")
+  std::string font_tf_;                         // "/F1 10.02 Tf" of the font, once drawn in
+  std::string stream_font_;                     // the font set in content_
   std::int32_t stream_colour_ = 0;              // the fill colour set in content_
   std::map<const PdfStdFace*, int> fonts_;      // font resource number by face
   std::vector<const PdfStdFace*> font_faces_;   // by number - 1

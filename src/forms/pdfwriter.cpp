@@ -68,6 +68,7 @@ void PdfWriter::Count(std::int64_t bytes) {
 std::string PdfRef(int object) { return std::to_string(object) + " 0 R"; }
 
 std::string PdfStringText(std::string_view text) {
+  if (text.find_first_of("()\\\r\n") == std::string_view::npos) return std::string(text);
   // A parenthesis with a partner stays; the others are escaped.
   std::vector<bool> escape(text.size(), false);
   std::vector<std::size_t> open;
