@@ -95,13 +95,26 @@ std::string PdfStringText(std::string_view text) {
 }
 
 std::string PdfDeflate(std::string_view bytes) {
-  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-  std::string out(size, '\0');
+  // One deflater for the program's life, reset for each stream: making one
+  // costs some 300 KB of fresh memory, more than a page's text takes to pack.
   // The fastest level: the text of a list repeats itself enough.
-  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
-                static_cast<uLong>(bytes.size()), Z_BEST_SPEED) != Z_OK)
-    return {};
-  out.resize(size);
+  struct Deflater {
+    z_stream z{};
+    bool ok = deflateInit(&z, Z_BEST_SPEED) == Z_OK;
+    ~Deflater() {
+      if (ok) deflateEnd(&z);
+    }
+  };
+  static Deflater deflater;
+  if (!deflater.ok || deflateReset(&deflater.z) != Z_OK) return {};
+  z_stream& z = deflater.z;
+  std::string out(deflateBound(&z, static_cast<uLong>(bytes.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z.avail_in = static_cast<uInt>(bytes.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  if (deflate(&z, Z_FINISH) != Z_STREAM_END) return {};
+  out.resize(z.total_out);
   return out;
 }
 
