@@ -203,34 +203,56 @@ void PdfPrintSurface::DoFrame(const PrintRect& r) {
   content_ += "re B Q\n";
 }
 
-void PdfPrintSurface::DoImage(const PrintRect& r, const PrintImage& image) {
+// A picture's pixels packed for the file: its colours, and its opacity when
+// any pixel is not opaque. The closing pictures are the same in every job,
+// so the last few packed stay at hand.
+struct PackedImage {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> argb;
+  std::string rgb, alpha;  // deflated; alpha empty when opaque
+};
+
+const PackedImage& Packed(const PrintImage& image) {
+  static std::vector<PackedImage> kept;
+  for (const PackedImage& p : kept)
+    if (p.width == image.width && p.height == image.height && p.argb == image.argb) return p;
+  PackedImage p{image.width, image.height, image.argb, {}, {}};
   std::string rgb, alpha;
   rgb.reserve(image.argb.size() * 3);
+  alpha.reserve(image.argb.size());
   bool opaque = true;
-  for (std::uint32_t p : image.argb) {
-    rgb += static_cast<char>((p >> 16) & 0xFF);
-    rgb += static_cast<char>((p >> 8) & 0xFF);
-    rgb += static_cast<char>(p & 0xFF);
-    alpha += static_cast<char>(p >> 24);
-    opaque = opaque && (p >> 24) == 0xFF;
+  for (std::uint32_t px : image.argb) {
+    rgb += static_cast<char>((px >> 16) & 0xFF);
+    rgb += static_cast<char>((px >> 8) & 0xFF);
+    rgb += static_cast<char>(px & 0xFF);
+    alpha += static_cast<char>(px >> 24);
+    opaque = opaque && (px >> 24) == 0xFF;
   }
+  p.rgb = PdfDeflate(rgb);
+  if (!opaque) p.alpha = PdfDeflate(alpha);
+  if (kept.size() >= 5) kept.erase(kept.begin());
+  kept.push_back(std::move(p));
+  return kept.back();
+}
+
+void PdfPrintSurface::DoImage(const PrintRect& r, const PrintImage& image) {
+  const PackedImage& packed = Packed(image);
   auto write_image = [&](int object, const std::string& pixels, const char* space, int mask) {
-    const std::string packed = PdfDeflate(pixels);
     out_->Object(object);
     out_->Line("<< /Type /XObject /Subtype /Image /Width " + std::to_string(image.width) + " /Height " +
                std::to_string(image.height) + " /ColorSpace /" + space + " /BitsPerComponent 8" +
                (mask > 0 ? " /SMask " + PdfRef(mask) : std::string()) + " /Filter /FlateDecode /Length " +
-               std::to_string(packed.size()) + " >>");
+               std::to_string(pixels.size()) + " >>");
     out_->BeginStream();
-    out_->Bytes(packed);
+    out_->Bytes(pixels);
     out_->Line("");
     out_->EndStream();
     out_->Line("endobj");
   };
   const int object = next_object_++;
-  const int mask = opaque ? 0 : next_object_++;
-  if (mask > 0) write_image(mask, alpha, "DeviceGray", 0);
-  write_image(object, rgb, "DeviceRGB", mask);
+  const int mask = packed.alpha.empty() ? 0 : next_object_++;
+  if (mask > 0) write_image(mask, packed.alpha, "DeviceGray", 0);
+  write_image(object, packed.rgb, "DeviceRGB", mask);
   images_.push_back(object);
 
   content_ += "q ";
