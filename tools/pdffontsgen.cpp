@@ -1,4 +1,5 @@
-// Prints the metrics table of src/forms/pdffonts.cpp: for each of PDF's
+// Prints the metrics table of src/forms/pdffonts.cpp (the lines between its
+// "kHelveticaKerns" and the end of "kFaces"): for each of PDF's
 // twelve standard Latin faces, the metric-compatible Liberation face as Qt
 // loads it (Liberation Sans for Helvetica, Serif for Times, Mono for
 // Courier): ascent, descent, line gap, underline, the advance of every
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/codepage.h"
 
@@ -59,6 +61,12 @@ int main(int argc, char** argv) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QStringLiteral("/dev/null"));
+  struct FaceMetrics {
+    int ascent, descent, line_gap, underline, line_width;
+    int advance[256];
+    std::string kerns;  // "{first, second, units}, ..." lines
+  };
+  std::vector<FaceMetrics> faces;
   for (const FaceName& face : kFaces) {
     QFont font(QString::fromLatin1(face.family));
     font.setPixelSize(kUnitsPerEm);
@@ -66,27 +74,47 @@ int main(int argc, char** argv) {
     font.setItalic(face.italic);
     const QFontMetricsF fm(font, &printer);
     if (QFontInfo(font).family() != font.family()) std::fprintf(stderr, "%s is not installed\n", face.family);
-    std::printf("    {\"%s\", %d, %d, %d, %d, %d,\n     {", face.base_font, Units(fm.ascent()), Units(fm.descent()),
-                Units(fm.leading()), Units(fm.underlinePos()), Units(fm.lineWidth()));
-    int advance[256] = {};
-    for (int b = 0x20; b < 256; ++b) {
-      if (Measured(b)) advance[b] = Units(fm.horizontalAdvance(Text({b})));
-      std::printf("%d%s", advance[b], b == 255 ? "" : ",");
-      if (b % 16 == 15 && b != 255) std::printf("\n      ");
-    }
-    std::printf("},\n     {");
+    FaceMetrics m{Units(fm.ascent()), Units(fm.descent()), Units(fm.leading()), Units(fm.underlinePos()),
+               Units(fm.lineWidth()), {}, {}};
+    for (int b = 0x20; b < 256; ++b)
+      if (Measured(b)) m.advance[b] = Units(fm.horizontalAdvance(Text({b})));
     int pairs = 0;
     for (int a = 0x20; a < 256; ++a) {
       if (!Measured(a)) continue;
       for (int b = 0x20; b < 256; ++b) {
         if (!Measured(b)) continue;
-        const int kern = Units(fm.horizontalAdvance(Text({a, b}))) - advance[a] - advance[b];
+        const int kern = Units(fm.horizontalAdvance(Text({a, b}))) - m.advance[a] - m.advance[b];
         if (kern == 0) continue;
-        std::printf("%s{%d, %d, %d}", pairs == 0 ? "" : (pairs % 6 == 0 ? ",\n      " : ", "), a, b, kern);
+        m.kerns += (pairs == 0 ? "    " : (pairs % 6 == 0 ? ",\n    " : ", ")) + std::string("{") + std::to_string(a) +
+                   ", " + std::to_string(b) + ", " + std::to_string(kern) + "}";
         ++pairs;
       }
     }
-    std::printf("}},\n");
+    faces.push_back(m);
   }
+  auto ident = [](const char* base_font) {
+    std::string s = "k";
+    for (const char* c = base_font; *c; ++c)
+      if (*c != '-') s += *c;
+    return s;
+  };
+  for (std::size_t i = 0; i < faces.size(); ++i)
+    if (!faces[i].kerns.empty())
+      std::printf("constexpr PdfKernPair %sKerns[] = {\n%s};\n", ident(kFaces[i].base_font).c_str(),
+                  faces[i].kerns.c_str());
+  std::printf("constexpr PdfStdFace kFaces[] = {\n");
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    const FaceMetrics& m = faces[i];
+    std::printf("    {\"%s\", %d, %d, %d, %d, %d,\n     {", kFaces[i].base_font, m.ascent, m.descent, m.line_gap,
+                m.underline, m.line_width);
+    for (int b = 0x20; b < 256; ++b) {
+      std::printf("%d%s", m.advance[b], b == 255 ? "" : ",");
+      if (b % 16 == 15 && b != 255) std::printf("\n      ");
+    }
+    const std::string kerns = ident(kFaces[i].base_font) + "Kerns";
+    if (m.kerns.empty()) std::printf("},\n     nullptr, 0},\n");
+    else std::printf("},\n     %s, static_cast<int>(std::size(%s))},\n", kerns.c_str(), kerns.c_str());
+  }
+  std::printf("};\n");
   return 0;
 }
