@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "base/glodefs.h"
 #include "forms/grid/egridform.h"
 #include "forms/bases/epickform32.h"
+#include "forms/pdfcheck.h"
 #include "forms/print/printsurface.h"
 #include "forms/qtapp.h"
 #include "forms/qt/qtprinters.h"
@@ -51,10 +53,14 @@ class ReportCommandsTest : public test::ClubHomeTest {
     test::StoreCompetition();
     form_->UpdateMenus();
     pdf_ = root_.File("pdf");
-    SetPrintSurfaces(nullptr);  // the Qt surfaces
+    // The Qt surfaces, every job twinned with Qt's PDF writer.
+    twins_ = std::make_unique<test::TwinSurfaces>(root_.File("pdf-qt"), pdf_);
+    SetPrintSurfaces(twins_.get());
     SetPrintToPdfFolder(pdf_);
   }
   void TearDown() override {
+    test::ExpectTwinsAgree(pdf_, root_.File("pdf-qt"));
+    SetPrintSurfaces(nullptr);
     ClearPrintToPdfSetting();
     ClubHomeTest::TearDown();
   }
@@ -116,6 +122,7 @@ class ReportCommandsTest : public test::ClubHomeTest {
   }
 
   std::string pdf_;
+  std::unique_ptr<test::TwinSurfaces> twins_;
 };
 
 TEST_F(ReportCommandsTest, TheInvitationEntryAndResultListsPrintFromTheMenu) {
