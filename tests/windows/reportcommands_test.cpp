@@ -11,16 +11,16 @@
 
 #include "base/codepage.h"
 #include "base/glodefs.h"
-#include "forms/grid/egridform.h"
+#include "clubhometest.h"
 #include "forms/bases/epickform32.h"
+#include "forms/grid/egridform.h"
 #include "forms/print/printsurface.h"
-#include "forms/qtapp.h"
 #include "forms/qt/qtprinters.h"
+#include "kit/qtapp.h"
 #include "model/gubuffers.h"
 #include "support/pdfwords.h"
 #include "support/testsupport.h"
 #include "windows/gusorterform.h"
-#include "clubhometest.h"
 
 namespace medl {
 namespace {
@@ -50,7 +50,7 @@ class ReportCommandsTest : public test::ClubHomeTest {
     CurAnm.persAnm[1] = e;
     test::StoreCompetition();
     form_->UpdateMenus();
-    pdf_ = root_.File("pdf");
+    pdf_ = dir_.File("pdf");
     SetPrintSurfaces(nullptr);  // the Qt surfaces
     SetPrintToPdfFolder(pdf_);
   }

@@ -23,13 +23,15 @@
 #include "base/glodefs.h"
 #include "base/services.h"
 #include "base/userdirs.h"
-#include "forms/grid/egridform.h"
 #include "forms/bases/epickform32.h"
-#include "forms/qtapp.h"
+#include "forms/grid/egridform.h"
 #include "forms/grid/qtgridform.h"
-#include "model/clubdbfixture.h"
-#include "support/testsupport.h"
+#include "kit/clubdbfixture.h"
+#include "kit/processtest.h"
+#include "kit/qtapp.h"
+#include "kit/testservices.h"
 #include "support/fakemainview.h"
+#include "support/testsupport.h"
 #include "windows/gufilterform.h"
 #include "windows/gumainform.h"
 #include "windows/gumainformview.h"
@@ -135,27 +137,24 @@ void MakeClub(const std::string& data) {
   DoneRecords();
 }
 
-class ScreenCommandsTest : public ::testing::Test {
+class ScreenCommandsTest : public test::ProcessTest {
  protected:
   void SetUp() override {
     ResetProcess();
     SetViewMaker<Tgridform>({});  // headless grid windows, whatever ran before
     services_.clock.Set({2024, 5, 16, 4, 8, 30, 5, 0});
-    SetUserFolders(root_.File("config"), root_.File("docs"));
-    MakeClub(root_.File("docs/Vorp/data"));
+    SetUserFolders(dir_.File("config"), dir_.File("docs"));
+    MakeClub(dir_.File("docs/Vorp/data"));
     ResetProcess();
   }
   void TearDown() override {
     Stop();
-    ResetGridForms();
+    ResetProcessState();
     SetUserFolders("", "");
     ResetProcess();
   }
   static void ResetProcess() {
-    test::ResetClubDataState();
-    ResetMainFormState();
-    ResetSmallState();
-    ResetGridForms();
+    ResetProcessState();
     FormScale = 100;
   }
   void Start() {
@@ -186,7 +185,7 @@ class ScreenCommandsTest : public ::testing::Test {
     return cells;
   }
 
-  test::TempDir root_;
+  test::TempDir dir_;
   ::medl::test::KeptWorkingDirectory kept_cwd_;  // the working folder put back
   ScopedTestServices services_;
   std::unique_ptr<test::FakeMainView> view_;

@@ -18,8 +18,8 @@
 #include "base/randomness.h"
 #include "base/services.h"
 #include "base/userdirs.h"
-#include "forms/programstate.h"
-#include "forms/qtapp.h"
+#include "kit/programstate.h"
+#include "kit/qtapp.h"
 #include "support/testsupport.h"
 
 namespace medl {
