@@ -197,8 +197,11 @@ TEST_F(FirstSessionTest, ANewClubItsMemberAndCompetitionAreThereAfterARestart) {
     EXPECT_FALSE(EngineStarted);
   }
 
-  // The second start: only the files and the configuration are left.
+  // The second start: only the files and the configuration are left, and
+  // the program installs its windows' views again.
   ResetProcess();
+  InstallQtFormViews();
+  InstallQtWindowViews();
   {
     ModelClubData data;
     MainWindow window(data);
