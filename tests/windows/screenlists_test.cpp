@@ -143,8 +143,8 @@ class ScreenCommandsTest : public test::ProcessTest {
     ResetProcess();
     SetViewMaker<Tgridform>({});  // headless grid windows, whatever ran before
     services_.clock.Set({2024, 5, 16, 4, 8, 30, 5, 0});
-    SetUserFolders(dir_.File("config"), dir_.File("docs"));
-    MakeClub(dir_.File("docs/Vorp/data"));
+    SetUserFolders(root_.File("config"), root_.File("docs"));
+    MakeClub(root_.File("docs/Vorp/data"));
     ResetProcess();
   }
   void TearDown() override {
@@ -185,7 +185,7 @@ class ScreenCommandsTest : public test::ProcessTest {
     return cells;
   }
 
-  test::TempDir dir_;
+  test::TempDir root_;
   ::medl::test::KeptWorkingDirectory kept_cwd_;  // the working folder put back
   ScopedTestServices services_;
   std::unique_ptr<test::FakeMainView> view_;
