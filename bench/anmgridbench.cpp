@@ -18,6 +18,7 @@
 #include "base/services.h"
 #include "forms/bases/emodal.h"
 #include "fullclub.h"
+#include "kit/testservices.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
 #include "model/gumedlfile.h"

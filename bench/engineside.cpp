@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "base/fileops.h"
 #include "isam/efiler.h"
-#include "isam/fileops.h"
 #include "isam/filer.h"
 
 namespace medl::bench {
@@ -11,42 +11,26 @@ namespace medl::bench {
 namespace {
 
 // The system's file operations, counting the calls that reach the disk.
-class CountingFileOps final : public FileOps {
+class CountingFileOps final : public ForwardingFileOps {
  public:
-  int OpenExisting(const std::string& path, bool shared, bool read_only, int& handle) override {
-    return posix_.OpenExisting(path, shared, read_only, handle);
-  }
-  int Create(const std::string& path, int& handle) override { return posix_.Create(path, handle); }
-  int Close(int handle) override { return posix_.Close(handle); }
-  int Delete(const std::string& path) override { return posix_.Delete(path); }
-  int Size(int handle, std::int64_t& size) override { return posix_.Size(handle, size); }
   int ReadAt(int handle, std::int64_t pos, void* buf, std::size_t count, std::size_t& done) override {
     ++counts.reads;
-    return posix_.ReadAt(handle, pos, buf, count, done);
+    return target().ReadAt(handle, pos, buf, count, done);
   }
   int WriteAt(int handle, std::int64_t pos, const void* buf, std::size_t count, std::size_t& done) override {
     ++counts.writes;
-    return posix_.WriteAt(handle, pos, buf, count, done);
+    return target().WriteAt(handle, pos, buf, count, done);
   }
   int Truncate(int handle, std::int64_t size) override {
     ++counts.writes;
-    return posix_.Truncate(handle, size);
+    return target().Truncate(handle, size);
   }
   int Flush(int handle) override {
     ++counts.syncs;
-    return posix_.Flush(handle);
-  }
-  int LockRange(int handle, std::int64_t pos, std::int64_t length) override {
-    return posix_.LockRange(handle, pos, length);
-  }
-  int UnlockRange(int handle, std::int64_t pos, std::int64_t length) override {
-    return posix_.UnlockRange(handle, pos, length);
+    return target().Flush(handle);
   }
 
   IoCounts counts;
-
- private:
-  PosixFileOps posix_;
 };
 
 CountingFileOps& Ops() {

@@ -10,13 +10,14 @@
 #include "base/codepage.h"
 #include "base/esmall.h"
 #include "base/glodefs.h"
+#include "kit/testservices.h"
+#include "machine.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
 #include "model/gudefaults.h"
 #include "model/gumedlfile.h"
 #include "model/gumisc.h"
 #include "model/gurecords.h"
-#include "machine.h"
 
 namespace medl::bench {
 

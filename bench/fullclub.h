@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/services.h"
+#include "kit/testservices.h"
 #include "model/gudefs.h"
 
 namespace medl::bench {

@@ -26,6 +26,7 @@
 #include "forms/grid/egridform.h"
 #include "forms/qt/qtformviews.h"
 #include "forms/qt/qtservices.h"
+#include "kit/testservices.h"
 #include "machine.h"
 
 namespace medl::bench {

@@ -15,11 +15,12 @@
 #include <vector>
 
 #include "base/codepage.h"
-#include "base/glodefs.h"
 #include "base/esmall.h"
+#include "base/glodefs.h"
 #include "base/services.h"
 #include "forms/bases/eregform.h"
 #include "fullclub.h"
+#include "kit/testservices.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
 #include "model/gudefaults.h"

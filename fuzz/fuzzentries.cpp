@@ -13,15 +13,16 @@
 
 #include "base/coding.h"
 #include "base/emsgtxt.h"
+#include "base/fileops.h"
 #include "base/glodefs.h"
 #include "base/printers.h"
 #include "base/services.h"
 #include "base/userdirs.h"
 #include "isam/efiler.h"
-#include "isam/fileops.h"
 #include "isam/filer.h"
 #include "isam/isamtool.h"
 #include "isam/reccache.h"
+#include "kit/testservices.h"
 
 namespace medl::fuzz {
 

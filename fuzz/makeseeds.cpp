@@ -16,6 +16,7 @@
 
 #include "base/codepage.h"
 #include "base/coding.h"
+#include "base/fileops.h"
 #include "base/glodefs.h"
 #include "base/services.h"
 #include "exchange/protectedtext.h"
@@ -23,11 +24,11 @@
 #include "forms/labels/egiro.h"
 #include "fuzzentries.h"
 #include "fuzzreaders.h"
-#include "model/gubuffers.h"
-#include "model/gudefaults.h"
-#include "isam/fileops.h"
 #include "isam/filer.h"
 #include "isam/isamtool.h"
+#include "kit/testservices.h"
+#include "model/gubuffers.h"
+#include "model/gudefaults.h"
 
 namespace medl::fuzz {
 namespace {
@@ -105,47 +106,28 @@ void MakeBlock(const std::string& out_folder, const std::string& seed_name, int 
 
 // The system's files; keeps a copy of the log each time a call cuts it, that
 // is with every record of the call in it.
-class LogCatcher final : public FileOps {
+class LogCatcher final : public ForwardingFileOps {
  public:
   int OpenExisting(const std::string& path, bool shared, bool read_only, int& handle) override {
-    const int e = posix_.OpenExisting(path, shared, read_only, handle);
+    const int e = target().OpenExisting(path, shared, read_only, handle);
     if (e == 0 && path.size() > 4 && path.compare(path.size() - 4, 4, ".DIA") == 0) log_handle = handle;
     return e;
-  }
-  int Create(const std::string& path, int& handle) override { return posix_.Create(path, handle); }
-  int Close(int handle) override { return posix_.Close(handle); }
-  int Delete(const std::string& path) override { return posix_.Delete(path); }
-  int Size(int handle, std::int64_t& size) override { return posix_.Size(handle, size); }
-  int ReadAt(int handle, std::int64_t pos, void* buf, std::size_t count, std::size_t& done) override {
-    return posix_.ReadAt(handle, pos, buf, count, done);
-  }
-  int WriteAt(int handle, std::int64_t pos, const void* buf, std::size_t count, std::size_t& done) override {
-    return posix_.WriteAt(handle, pos, buf, count, done);
   }
   int Truncate(int handle, std::int64_t size) override {
     if (handle == log_handle && size == 1) {
       std::int64_t n = 0;
-      posix_.Size(handle, n);
+      target().Size(handle, n);
       std::vector<std::uint8_t> bytes(static_cast<std::size_t>(n));
       std::size_t done = 0;
-      posix_.ReadAt(handle, 0, bytes.data(), bytes.size(), done);
+      target().ReadAt(handle, 0, bytes.data(), bytes.size(), done);
       last_log = bytes;
     }
-    return posix_.Truncate(handle, size);
+    return target().Truncate(handle, size);
   }
   int Flush(int) override { return 0; }
-  int LockRange(int handle, std::int64_t pos, std::int64_t length) override {
-    return posix_.LockRange(handle, pos, length);
-  }
-  int UnlockRange(int handle, std::int64_t pos, std::int64_t length) override {
-    return posix_.UnlockRange(handle, pos, length);
-  }
 
   int log_handle = -1;
   std::vector<std::uint8_t> last_log;
-
- private:
-  PosixFileOps posix_;
 };
 
 // The log each call leaves when the process stops just before the log is cut.

@@ -64,47 +64,6 @@ bool PdfOnlyPrinters::SelectPrinter(const PrinterDevice& printer) {
   return true;
 }
 
-// ---- ScriptedPrinters ---------------------------------------------------------
-
-PrinterDevice ScriptedPrinters::Printer(const std::string& device, std::int16_t paper, std::int16_t orientation) {
-  return {device, device + " driver", device + " port", DevModeBytes(MakeDevMode(device, orientation, paper))};
-}
-
-std::vector<std::string> ScriptedPrinters::PrinterNames() {
-  std::vector<std::string> names;
-  for (const auto& p : printers) names.push_back(p.device);
-  return names;
-}
-
-bool ScriptedPrinters::DefaultPrinter(PrinterDevice& out, int& error) {
-  if (default_index < 0 || default_index >= static_cast<int>(printers.size())) {
-    error = default_error;
-    return false;
-  }
-  error = 0;
-  out = printers[static_cast<std::size_t>(default_index)];
-  return true;
-}
-
-bool ScriptedPrinters::CurrentPrinter(PrinterDevice& out) {
-  if (current_index < 0 || current_index >= static_cast<int>(printers.size())) return false;
-  out = printers[static_cast<std::size_t>(current_index)];
-  if (!selected.empty() && selected.back().device == out.device && !selected.back().devmode.empty())
-    out.devmode = selected.back().devmode;
-  return true;
-}
-
-bool ScriptedPrinters::SelectPrinter(const PrinterDevice& printer) {
-  for (std::size_t i = 0; i < printers.size(); ++i) {
-    if (printers[i].device != printer.device) continue;
-    current_index = static_cast<int>(i);
-    selected.push_back(printer);
-    return true;
-  }
-  refused.push_back(printer.device);
-  return false;
-}
-
 // ---- Set-ups and the back end -------------------------------------------------
 
 GlobBlock BlockOfSetup(const PrinterSetupRec& setup, std::string_view caller) {

@@ -4,7 +4,7 @@
 //
 // A print-to-PDF printer always exists, so a machine without printers still
 // prints. The Qt catalogue lives in forms; without it the program knows only
-// the PDF printer. Tests install a ScriptedPrinters.
+// the PDF printer. Tests install a ScriptedPrinters (tests/kit).
 #pragma once
 
 #include <cstdint>
@@ -66,27 +66,6 @@ class PdfOnlyPrinters : public PrinterCatalogue {
 
  private:
   PrinterDevice current_;
-};
-
-// A catalogue a test fills: printers, which is the default, and a record of
-// every selection.
-class ScriptedPrinters : public PrinterCatalogue {
- public:
-  std::vector<std::string> PrinterNames() override;
-  bool DefaultPrinter(PrinterDevice& out, int& error) override;
-  bool CurrentPrinter(PrinterDevice& out) override;
-  bool SelectPrinter(const PrinterDevice& printer) override;
-
-  // A printer with a device mode of the given paper and orientation.
-  static PrinterDevice Printer(const std::string& device, std::int16_t paper = devmode::kPaperA4,
-                               std::int16_t orientation = devmode::kPortrait);
-
-  std::vector<PrinterDevice> printers;
-  int default_index = 0;     // -1: the default cannot be read
-  int default_error = 4107;  // the error code given then
-  int current_index = -1;    // -1: no current printer
-  std::vector<PrinterDevice> selected;  // every successful selection, in order
-  std::vector<std::string> refused;     // device names that could not be selected
 };
 
 // ---- Printer set-ups and the back end ------------------------------------------

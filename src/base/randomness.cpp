@@ -20,13 +20,4 @@ int SystemRandom::Below(int n) {
   return std::uniform_int_distribution<int>(0, n - 1)(engine);
 }
 
-int ScriptedRandom::Below(int n) {
-  asked.push_back(n);
-  if (n <= 1 || values.empty()) return 0;
-  const int v = values.front();
-  values.pop_front();
-  const int r = v % n;
-  return r < 0 ? r + n : r;
-}
-
 }  // namespace medl

@@ -25,12 +25,4 @@ class SystemRandom : public RandomService {
   int Below(int n) override;
 };
 
-// Answers the queued values (each taken modulo n); when the queue is empty, 0.
-class ScriptedRandom : public RandomService {
- public:
-  int Below(int n) override;
-  std::deque<int> values;
-  std::vector<int> asked;  // the n of every pick
-};
-
 }  // namespace medl

@@ -135,24 +135,6 @@ MemoryTotals SystemMemoryStatus::Totals() {
   return t;
 }
 
-std::optional<std::string> ScriptedNumberDialog::Ask(WindowHandle owner, const std::string& prompt,
-                                                     const std::string& preset, int max_length) {
-  asked.push_back({owner, prompt, preset, max_length});
-  if (answers.empty()) return std::nullopt;
-  auto a = answers.front();
-  answers.pop_front();
-  return a;
-}
-
-std::string ScriptedFolderChooser::Choose(WindowHandle owner, const std::string& caption,
-                                          const std::string& folder) {
-  asked.push_back({owner, caption, folder});
-  if (answers.empty()) return {};
-  std::string a = answers.front();
-  answers.pop_front();
-  return a;
-}
-
 // ---- The open and save dialogs ---------------------------------------------
 
 namespace {
@@ -166,23 +148,6 @@ void SetFileChooser(FileChooserService* service) { g_files = service; }
 std::vector<std::string> FileChooserService::ChooseMany(const FileDialogRequest& request) {
   std::optional<std::string> one = Choose(request);
   return one ? std::vector<std::string>{*one} : std::vector<std::string>{};
-}
-
-std::optional<std::string> ScriptedFileChooser::Choose(const FileDialogRequest& request) {
-  asked.push_back(request);
-  if (answers.empty()) return std::nullopt;
-  std::optional<std::string> a = answers.front();
-  answers.pop_front();
-  return a;
-}
-
-int ScriptedMessageBoxes::Show(const std::string& text, const std::string& caption, unsigned flags) {
-  shown.push_back({text, caption, flags});
-  if (on_show) on_show(shown.back());
-  if (answers.empty()) return default_answer;
-  int a = answers.front();
-  answers.pop_front();
-  return a;
 }
 
 long long DaysFromCivil(int year, int month, int day) {
@@ -215,19 +180,6 @@ int WeekdayOfDays(long long days) {
   return static_cast<int>(w) + 1;
 }
 
-void FixedClock::AdvanceSeconds(long long seconds) {
-  long long day = DaysFromCivil(now_.year, now_.month, now_.day);
-  long long secs = now_.hour * 3600LL + now_.minute * 60LL + now_.second + seconds;
-  long long carry = secs >= 0 ? secs / 86400 : -((-secs + 86399) / 86400);
-  secs -= carry * 86400;
-  day += carry;
-  CivilFromDays(day, now_.year, now_.month, now_.day);
-  now_.weekday = WeekdayOfDays(day);
-  now_.hour = static_cast<int>(secs / 3600);
-  now_.minute = static_cast<int>(secs / 60 % 60);
-  now_.second = static_cast<int>(secs % 60);
-}
-
 // ---- Links and programs ------------------------------------------------------
 
 namespace {
@@ -258,54 +210,5 @@ UrlOpenerService& UrlOpener() { return g_urls ? *g_urls : g_default_urls; }
 ProgramStarterService& ProgramStarter() { return g_programs ? *g_programs : g_default_programs; }
 void SetUrlOpener(UrlOpenerService* service) { g_urls = service; }
 void SetProgramStarter(ProgramStarterService* service) { g_programs = service; }
-
-bool ScriptedUrlOpener::Open(const std::string& url) {
-  opened.push_back(url);
-  return answer && OpenableUrl(url);
-}
-
-int ScriptedProgramStarter::Start(const std::string& program, const std::vector<std::string>& args) {
-  started.push_back({program, args});
-  if (answers.empty()) return exec::kStarted;
-  const int a = answers.front();
-  answers.pop_front();
-  return a;
-}
-
-bool ScriptedProgramStarter::TextEditor(std::string& program, std::vector<std::string>& args) {
-  if (editor.empty()) return false;
-  program = editor;
-  args = editor_args;
-  return true;
-}
-
-ScopedTestServices::ScopedTestServices() {
-  clock.Set(LocalDateTime{2024, 5, 16, 4, 8, 30, 5, 0});
-  SetMessageBoxes(&boxes);
-  SetBeeper(&beep);
-  SetClock(&clock);
-  SetEvents(&events);
-  SetNumberDialog(&numbers);
-  SetScreenCursor(&cursor);
-  SetMemoryStatus(&memory);
-  SetFolderChooser(&folders);
-  SetFileChooser(&files);
-  SetUrlOpener(&urls);
-  SetProgramStarter(&programs);
-}
-
-ScopedTestServices::~ScopedTestServices() {
-  SetMessageBoxes(nullptr);
-  SetBeeper(nullptr);
-  SetClock(nullptr);
-  SetEvents(nullptr);
-  SetNumberDialog(nullptr);
-  SetScreenCursor(nullptr);
-  SetMemoryStatus(nullptr);
-  SetFolderChooser(nullptr);
-  SetFileChooser(nullptr);
-  SetUrlOpener(nullptr);
-  SetProgramStarter(nullptr);
-}
 
 }  // namespace medl

@@ -2,8 +2,9 @@
 // beep, the clock, the event pump, the number dialog, the screen cursor,
 // the memory figures, the folder dialog, and opening links and starting
 // programs. Each has a real (or headless)
-// implementation and a scripted one for tests; the one in use is set once
-// at start-up (or by a test) and reached through the accessors below.
+// implementation, and a scripted one for tests in the test kit
+// (tests/kit/testservices.h); the one in use is set once at start-up (or by
+// a test) and reached through the accessors below.
 //
 // Nothing here uses Qt: the Qt message box and event pump live with the
 // views and are installed by the program at start-up. Until then the
@@ -223,108 +224,6 @@ class SystemMemoryStatus : public MemoryStatusService {
   MemoryTotals Totals() override;
 };
 
-// ---- Scripted implementations for tests ------------------------------------
-
-class ScriptedMessageBoxes : public MessageBoxService {
- public:
-  struct Shown {
-    std::string text;
-    std::string caption;
-    unsigned flags;
-  };
-  int Show(const std::string& text, const std::string& caption, unsigned flags) override;
-
-  std::deque<int> answers;        // taken in order; when empty, default_answer
-  int default_answer = id::kOk;
-  std::vector<Shown> shown;
-  std::function<void(const Shown&)> on_show;  // optional hook
-};
-
-class RecordingBeep : public BeepService {
- public:
-  void Beep(int frequency_hz, int duration_ms) override { beeps.push_back({frequency_hz, duration_ms}); }
-  struct Tone {
-    int frequency_hz;
-    int duration_ms;
-  };
-  std::vector<Tone> beeps;
-};
-
-// A clock that stands still until the test moves it.
-class FixedClock : public ClockService {
- public:
-  explicit FixedClock(LocalDateTime now = {}) : now_(now) {}
-  LocalDateTime Now() override {
-    ++reads;
-    return now_;
-  }
-  void Set(const LocalDateTime& now) { now_ = now; }
-  // Moves the clock on (or back) by whole seconds, across days.
-  void AdvanceSeconds(long long seconds);
-  int reads = 0;
-
- private:
-  LocalDateTime now_;
-};
-
-class CountingEventPump : public EventPump {
- public:
-  void ProcessEvents() override {
-    ++count;
-    if (on_pump) on_pump();
-  }
-  int count = 0;
-  std::function<void()> on_pump;
-};
-
-class ScriptedNumberDialog : public NumberDialogService {
- public:
-  struct Asked {
-    WindowHandle owner;
-    std::string prompt;
-    std::string preset;
-    int max_length;
-  };
-  std::optional<std::string> Ask(WindowHandle owner, const std::string& prompt, const std::string& preset,
-                                 int max_length) override;
-
-  std::deque<std::optional<std::string>> answers;  // taken in order; when empty, Escape
-  std::vector<Asked> asked;
-};
-
-class RecordingScreenCursor : public HeadlessScreenCursor {
- public:
-  void Set(int cursor) override {
-    HeadlessScreenCursor::Set(cursor);
-    sets.push_back(cursor);
-  }
-  std::vector<int> sets;
-};
-
-class ScriptedFolderChooser : public FolderChooserService {
- public:
-  struct Asked {
-    WindowHandle owner;
-    std::string caption;
-    std::string folder;
-  };
-  std::string Choose(WindowHandle owner, const std::string& caption, const std::string& folder) override;
-
-  std::deque<std::string> answers;  // taken in order; when empty, Cancel
-  std::vector<Asked> asked;
-};
-
-// Memory figures that stay as the test sets them.
-class FixedMemoryStatus : public MemoryStatusService {
- public:
-  std::int64_t AvailPhys() override { return phys; }
-  std::int64_t AvailVirtual() override { return virt; }
-  MemoryTotals Totals() override { return totals; }
-  std::int64_t phys = 8LL << 30;
-  std::int64_t virt = 128LL << 40;
-  MemoryTotals totals{25, 16LL << 30, 2LL << 30, 1LL << 30, 128LL << 40, 96LL << 40};
-};
-
 // ---- Links and programs ------------------------------------------------------
 // Opening a link with the desktop's handler for it, and starting a program
 // with its arguments (never through a shell). Links are Windows-1252 texts;
@@ -380,29 +279,6 @@ class HeadlessProgramStarter : public ProgramStarterService {
   bool TextEditor(std::string&, std::vector<std::string>&) override { return false; }
 };
 
-// Keeps the links asked for; answers `answer` for the openable ones.
-class ScriptedUrlOpener : public UrlOpenerService {
- public:
-  bool Open(const std::string& url) override;
-  bool answer = true;
-  std::vector<std::string> opened;  // every link asked for
-};
-
-class ScriptedProgramStarter : public ProgramStarterService {
- public:
-  struct Started {
-    std::string program;
-    std::vector<std::string> args;
-  };
-  int Start(const std::string& program, const std::vector<std::string>& args) override;
-  bool TextEditor(std::string& program, std::vector<std::string>& args) override;
-
-  std::deque<int> answers;  // taken in order; when empty, exec::kStarted
-  std::vector<Started> started;
-  std::string editor;       // the desktop's text editor; empty: none
-  std::vector<std::string> editor_args;
-};
-
 // ---- The open and save dialogs ---------------------------------------------
 
 // What an open or save dialog is asked to show. Texts are Windows-1252.
@@ -439,36 +315,6 @@ void SetFileChooser(FileChooserService* service);
 class HeadlessFileChooser : public FileChooserService {
  public:
   std::optional<std::string> Choose(const FileDialogRequest&) override { return std::nullopt; }
-};
-
-class ScriptedFileChooser : public FileChooserService {
- public:
-  std::optional<std::string> Choose(const FileDialogRequest& request) override;
-
-  std::deque<std::optional<std::string>> answers;  // taken in order; when empty, Cancel
-  std::vector<FileDialogRequest> asked;
-};
-
-// Installs scripted services for the life of a test and restores the
-// defaults afterwards.
-class ScopedTestServices {
- public:
-  ScopedTestServices();
-  ~ScopedTestServices();
-  ScopedTestServices(const ScopedTestServices&) = delete;
-  ScopedTestServices& operator=(const ScopedTestServices&) = delete;
-
-  ScriptedMessageBoxes boxes;
-  RecordingBeep beep;
-  FixedClock clock;
-  CountingEventPump events;
-  ScriptedNumberDialog numbers;
-  RecordingScreenCursor cursor;
-  FixedMemoryStatus memory;
-  ScriptedFolderChooser folders;
-  ScriptedFileChooser files;
-  ScriptedUrlOpener urls;
-  ScriptedProgramStarter programs;
 };
 
 // Days from 1970-01-01 for a civil date, and back; weekday 1 = Monday.

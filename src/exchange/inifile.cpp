@@ -3,8 +3,8 @@
 #include <charconv>
 
 #include "base/esmall.h"
+#include "base/fileops.h"
 #include "forms/ixport/safefile.h"
-#include "isam/fileops.h"
 
 namespace medl {
 namespace {

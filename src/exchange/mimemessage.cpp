@@ -10,7 +10,7 @@
 #include <ctime>
 
 #include "base/codepage.h"
-#include "isam/fileops.h"
+#include "base/fileops.h"
 
 namespace medl {
 namespace {

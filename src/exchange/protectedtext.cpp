@@ -6,9 +6,9 @@
 #include <array>
 #include <memory>
 
+#include "base/fileops.h"
 #include "exchange/mimemessage.h"
 #include "forms/ixport/safefile.h"
-#include "isam/fileops.h"
 
 namespace medl {
 namespace {

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "base/codepage.h"
-#include "isam/fileops.h"
+#include "base/fileops.h"
 
 namespace medl {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "base/fileops.h"
 #include "isam/btlock.h"
-#include "isam/fileops.h"
 #include "isam/isamerrors.h"
 
 namespace medl {

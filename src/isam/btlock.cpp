@@ -5,8 +5,8 @@
 #include <new>
 #include <thread>
 
+#include "base/fileops.h"
 #include "isam/btfileio.h"
-#include "isam/fileops.h"
 
 namespace medl::isam {
 

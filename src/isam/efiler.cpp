@@ -4,9 +4,9 @@
 
 #include "base/codepage.h"
 #include "base/eerror32.h"
-#include "isam/fileops.h"
+#include "base/fileops.h"
+#include "base/isamname.h"
 #include "isam/filer.h"
-#include "isam/isamname.h"
 
 namespace medl::efiler {
 

@@ -6,15 +6,15 @@
 #include <memory>
 #include <new>
 
+#include "base/fileops.h"
+#include "base/isamname.h"
 #include "isam/btlock.h"
 #include "isam/btlog.h"
-#include "isam/btsearch.h"
 #include "isam/btree.h"
+#include "isam/btsearch.h"
 #include "isam/datafile.h"
 #include "isam/engine.h"
-#include "isam/fileops.h"
 #include "isam/isamerrors.h"
-#include "isam/isamname.h"
 
 namespace medl::isam {
 

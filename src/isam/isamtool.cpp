@@ -7,9 +7,9 @@
 #include <new>
 #include <sstream>
 
-#include "isam/fileops.h"
+#include "base/fileops.h"
+#include "base/isamname.h"
 #include "isam/filer.h"
-#include "isam/isamname.h"
 
 namespace medl::isam {
 

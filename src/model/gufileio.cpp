@@ -4,8 +4,8 @@
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
 #include "base/glodefs.h"
+#include "base/isamname.h"
 #include "isam/isamerrors.h"
-#include "isam/isamname.h"
 
 namespace medl {
 

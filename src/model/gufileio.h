@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "base/coding.h"
+#include "base/isamname.h"
 #include "isam/efiler.h"
-#include "isam/isamname.h"
 #include "model/gubuffers.h"
 
 namespace medl {

@@ -19,10 +19,11 @@
 
 #include "base/codepage.h"
 #include "base/efirst.h"
+#include "base/fileops.h"
 #include "base/glodefs.h"
 #include "base/userdirs.h"
-#include "isam/fileops.h"
-#include "model/clubdbfixture.h"
+#include "kit/clubdbfixture.h"
+#include "kit/processtest.h"
 #include "model/gudefaults.h"
 #include "model/gumedlfile.h"
 #include "support/testsupport.h"
@@ -43,7 +44,7 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
   return true;
 }
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public test::ProcessTest {
  protected:
   void SetUp() override {
     home_ = dir_.path();
@@ -127,11 +128,11 @@ class ProgramTest : public ::testing::Test {
     char* cwd = getcwd(nullptr, 0);
     old_cwd_ = cwd ? cwd : ".";
     std::free(cwd);
-    test::ResetClubDataState();
+    ResetProcessState();
     SetUserFolders(home_ + "/config", home_ + "/Documents");
   }
   void LeaveOwnFolders() {
-    test::ResetClubDataState();
+    ResetProcessState();
     SetUserFolders("", "");
     EXPECT_EQ(chdir(old_cwd_.c_str()), 0);
   }
@@ -207,7 +208,7 @@ TEST_F(ProgramTest, ClubAndSeasonAreReopenedAtTheNextStart) {
   CloseMemberFile();
   CloseRegister();
   DoneRecords();
-  test::ResetClubDataState();
+  ResetProcessState();
 
   const pid_t program = Start("program.err");
   ASSERT_TRUE(WaitUntil([&] { return LockHeld(); }, 10s));
@@ -292,7 +293,7 @@ TEST_F(ProgramTest, ASecondProgramOnTheSameDataFolderIsToldTheFilesAreInUse) {
   const std::string second_home = home_ + "/second";
   mkdir(second_home.c_str(), 0700);
   mkdir((second_home + "/run").c_str(), 0700);
-  test::ResetClubDataState();
+  ResetProcessState();
   SetUserFolders(second_home + "/config", second_home + "/Documents");
   InitGloDefs(kThisAppNr, true);
   Konfig.AppDataDir[kThisAppNr].assign(data);

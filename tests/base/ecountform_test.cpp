@@ -6,6 +6,8 @@
 
 #include "base/emsgtxt.h"
 #include "base/services.h"
+#include "kit/processtest.h"
+#include "kit/testservices.h"
 
 namespace medl {
 namespace {
@@ -46,16 +48,14 @@ class ScriptedCountViews : public CountViews {
   View* last = nullptr;
 };
 
-class CountFormTest : public ::testing::Test {
+class CountFormTest : public test::ProcessTest {
  protected:
   void SetUp() override {
-    ResetCounters();
     SetCounterViews(&views);
-    ResetMsgState();
     services.cursor.current = 7;  // some cursor of the caller's
   }
   void TearDown() override {
-    ResetCounters();
+    ResetProcessState();
     SetCounterViews(nullptr);
   }
   ScopedTestServices services;

@@ -15,6 +15,7 @@
 
 #include "base/esmall.h"
 #include "base/userdirs.h"
+#include "kit/processtest.h"
 #include "support/testsupport.h"
 
 extern char** environ;
@@ -36,7 +37,7 @@ InstanceCheck CheckInChild(const std::function<void()>& prepare = [] {}) {
 
 bool FirstInstanceInChild() { return CheckInChild() == InstanceCheck::kFirst; }
 
-class EFirstTest : public ::testing::Test {
+class EFirstTest : public test::ProcessTest {
  protected:
   void SetUp() override {
     runtime_ = dir_.path() + "/run";

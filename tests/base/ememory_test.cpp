@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/services.h"
+#include "kit/testservices.h"
 
 namespace medl {
 namespace {

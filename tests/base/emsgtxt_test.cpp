@@ -4,14 +4,15 @@
 
 #include "base/codepage.h"
 #include "base/eerror32.h"
+#include "kit/processtest.h"
+#include "kit/testservices.h"
 
 namespace medl {
 namespace {
 
-class MsgTest : public ::testing::Test {
+class MsgTest : public test::ProcessTest {
  protected:
-  void SetUp() override { ResetMsgState(); }
-  void TearDown() override { ResetMsgState(); }
+  void TearDown() override { ResetProcessState(); }
   ScopedTestServices services;
 };
 

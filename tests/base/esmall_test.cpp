@@ -10,15 +10,16 @@
 #include <gtest/gtest.h>
 
 #include "base/codepage.h"
+#include "kit/processtest.h"
+#include "kit/testservices.h"
 #include "support/testsupport.h"
 
 namespace medl {
 namespace {
 
-class SmallTest : public ::testing::Test {
+class SmallTest : public test::ProcessTest {
  protected:
-  void SetUp() override { ResetSmallState(); }
-  void TearDown() override { ResetSmallState(); }
+  void TearDown() override { ResetProcessState(); }
   ScopedTestServices services;
 };
 

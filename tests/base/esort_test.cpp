@@ -8,14 +8,15 @@
 
 #include "base/codepage.h"
 #include "base/services.h"
+#include "kit/processtest.h"
+#include "kit/testservices.h"
 
 namespace medl {
 namespace {
 
-class SortTest : public ::testing::Test {
+class SortTest : public test::ProcessTest {
  protected:
-  void SetUp() override { ResetSort(); }
-  void TearDown() override { ResetSort(); }
+  void TearDown() override { ResetProcessState(); }
 
   // Everything the innermost level hands back, up to the first zeroed item.
   std::vector<SortItem> Drain() {

@@ -7,14 +7,16 @@
 
 #include "base/codepage.h"
 #include "base/services.h"
+#include "kit/processtest.h"
+#include "kit/testservices.h"
 
 namespace medl {
 namespace {
 
-class TimeTest : public ::testing::Test {
+class TimeTest : public test::ProcessTest {
  protected:
   void SetUp() override { ResetTimeState(); }  // the clock reads 2024-05-16 08:30:05
-  void TearDown() override { ResetTimeState(); }
+  void TearDown() override { ResetProcessState(); }
   void SetTime(int y, int mo, int d, int wd, int h, int mi, int s) {
     services.clock.Set(LocalDateTime{y, mo, d, wd, h, mi, s, 0});
   }

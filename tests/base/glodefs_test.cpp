@@ -17,10 +17,12 @@
 #include "base/codepage.h"
 #include "base/coding.h"
 #include "base/emsgtxt.h"
+#include "base/esmall.h"
 #include "base/printers.h"
 #include "base/services.h"
-#include "base/esmall.h"
 #include "base/userdirs.h"
+#include "kit/processtest.h"
+#include "kit/testservices.h"
 #include "support/testsupport.h"
 
 namespace medl {
@@ -54,18 +56,16 @@ std::string HostName() {
   return std::string(buf).substr(0, 31);
 }
 
-class GloDefsTest : public ::testing::Test {
+class GloDefsTest : public test::ProcessTest {
  protected:
   void SetUp() override {
     old_cwd_ = CurrentDir();
-    ResetGloDefs();
     SetUserFolders(dir_.path() + "/config", dir_.path() + "/docs");
     konfig_file_ = dir_.path() + "/config/Vorp/Vorp.P64";
     data_path_ = dir_.path() + "/docs/Vorp/data";
-    ResetMsgState();
   }
   void TearDown() override {
-    ResetGloDefs();
+    ResetProcessState();
     SetUserFolders("", "");
     SetPrinters(nullptr);
     (void)!chdir(old_cwd_.c_str());

@@ -6,17 +6,18 @@
 #include "base/coding.h"
 #include "base/emsgtxt.h"
 #include "base/services.h"
+#include "kit/processtest.h"
+#include "kit/testservices.h"
 
 namespace medl {
 namespace {
 
 using namespace coding;
 
-class PrintersTest : public ::testing::Test {
+class PrintersTest : public test::ProcessTest {
  protected:
   void SetUp() override {
     SetPrinters(&printers);
-    ResetMsgState();
   }
   void TearDown() override { SetPrinters(nullptr); }
   ScopedTestServices services;

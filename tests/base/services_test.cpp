@@ -1,5 +1,7 @@
 #include "base/services.h"
 
+#include "kit/testservices.h"
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "base/printers.h"
-#include "exchange/exchangeclub.h"
 #include "exchange/guimport.h"
 #include "forms/ixport/eixport.h"
 #include "forms/print/elst.h"
-#include "forms/print/recordingsurface.h"
-#include "model/clubdbfixture.h"
+#include "kit/clubdbfixture.h"
+#include "kit/exchangeclub.h"
+#include "kit/processstate.h"
+#include "kit/recordingsurface.h"
+#include "kit/testservices.h"
 
 namespace medl::test {
 
@@ -24,9 +26,6 @@ class ExchangeTest : public ClubDbTest {
  protected:
   void SetUp() override {
     ClubDbTest::SetUp();
-    ResetLst();
-    ResetIxport();
-    ResetImportRun();
     printers_.printers = {ScriptedPrinters::Printer("Testskrivare")};
     SetPrinters(&printers_);
     NewRegister();
@@ -35,9 +34,7 @@ class ExchangeTest : public ClubDbTest {
     ASSERT_TRUE(SeasonOpen);
   }
   void TearDown() override {
-    ResetLst();
-    ResetIxport();
-    ResetImportRun();
+    ResetProcessState();
     SetPrinters(nullptr);
     ClubDbTest::TearDown();
   }

@@ -8,9 +8,9 @@
 
 #include "base/codepage.h"
 #include "base/emsgtxt.h"
-#include "exchange/exchangeclub.h"
 #include "exchange/exchangetest.h"
-#include "isam/faultfileops.h"
+#include "kit/exchangeclub.h"
+#include "kit/faultfileops.h"
 
 namespace medl {
 namespace {

@@ -10,10 +10,10 @@
 #include "base/codepage.h"
 #include "base/ecountform.h"
 #include "base/esmall.h"
-#include "exchange/exchangeclub.h"
 #include "exchange/exchangetest.h"
 #include "exchange/guexport.h"
 #include "forms/ixport/efiledlgaction.h"
+#include "kit/exchangeclub.h"
 #include "model/gumisc.h"
 #include "reports/gureport.h"
 

@@ -15,7 +15,8 @@
 #include "base/glodefs.h"
 #include "base/randomness.h"
 #include "exchange/listedpick.h"
-#include "model/clubdbfixture.h"
+#include "kit/clubdbfixture.h"
+#include "kit/testservices.h"
 #include "model/gubuffers.h"
 #include "support/programs.h"
 

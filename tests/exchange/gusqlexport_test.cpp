@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/codepage.h"
-#include "exchange/exchangeclub.h"
 #include "exchange/exchangetest.h"
+#include "kit/exchangeclub.h"
 #include "support/mariadbserver.h"
 
 namespace medl {

@@ -9,6 +9,7 @@
 #include "base/codepage.h"
 #include "exchange/mimemessage.h"
 #include "exchange/smtptest.h"
+#include "kit/processtest.h"
 #include "support/testsupport.h"
 
 namespace medl {
@@ -191,7 +192,7 @@ class ScriptedTransport : public SmtpTransport {
   std::vector<WireMessage> delivered;
 };
 
-class SendTest : public ::testing::Test {
+class SendTest : public test::ProcessTest {
  protected:
   void SetUp() override {
     SetSmtpTransport(&transport_);
@@ -294,7 +295,7 @@ TEST_F(SendTest, ABackgroundSendReportsOnTheMainThreadInOrderAndSendsACopy) {
 
 // ---- Sending through a real server on loopback ----------------------------------------------
 
-class LoopbackSendTest : public ::testing::Test {
+class LoopbackSendTest : public test::ProcessTest {
  protected:
   void SetUp() override {
     MEDL_NEED_TOOL(test::SmtpTestToolsInstalled(), "python3-aiosmtpd and openssl are needed (scripts/setup.sh)");

@@ -12,13 +12,13 @@
 #include "base/codepage.h"
 #include "base/userdirs.h"
 #include "exchange/inifile.h"
+#include "exchange/listedpick.h"
 #include "exchange/protectedtext.h"
 #include "exchange/sendemail.h"
-#include "exchange/listedpick.h"
 #include "exchange/smtptest.h"
 #include "forms/bases/clubpicks.h"
-#include "isam/faultfileops.h"
-#include "model/clubdbfixture.h"
+#include "kit/clubdbfixture.h"
+#include "kit/faultfileops.h"
 #include "model/gumedlfile.h"
 
 namespace medl {

@@ -20,20 +20,15 @@
 #include "forms/grid/egridform.h"
 #include "forms/grid/egridpdf.h"
 #include "forms/ixport/eixport.h"
+#include "kit/processtest.h"
+#include "kit/testservices.h"
 #include "support/testsupport.h"
 
 namespace medl::test {
 
-class GridFixture : public ::testing::Test {
+class GridFixture : public test::ProcessTest {
  protected:
   void SetUp() override {
-    ResetGridForms();
-    ResetGridPdf();
-    ResetIxport();
-    ResetMsgState();
-    ResetCounters();
-    ResetTimeState();
-    ResetGloDefs();
     SetRandom(&chance);
     services.clock.Set({2024, 5, 16, 4, 8, 30, 5, 0});
     services.boxes.default_answer = id::kYes;  // a file that is there may be replaced
@@ -45,11 +40,8 @@ class GridFixture : public ::testing::Test {
     for (auto& picture : CurPrEnv.Pictures) picture.Active = 0;
   }
   void TearDown() override {
-    ResetGridForms();
-    ResetIxport();
-    ResetCounters();
+    ResetProcessState();
     SetRandom(nullptr);
-    ResetGloDefs();
     AppName.clear();
     AppCaption.clear();
   }

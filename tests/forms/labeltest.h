@@ -16,12 +16,13 @@
 
 #include "base/glodefs.h"
 #include "base/prsetup.h"
+#include "forms/bases/emainform.h"
 #include "forms/labels/eetikett32.h"
 #include "forms/labels/egiro.h"
-#include "forms/bases/emainform.h"
-#include "isam/faultfileops.h"
 #include "isam/filer.h"
-#include "printtest.h"
+#include "kit/faultfileops.h"
+#include "kit/printtest.h"
+#include "kit/processstate.h"
 #include "support/testsupport.h"
 
 namespace medl::test {
@@ -50,22 +51,15 @@ class LabelTest : public PrintFixture {
  protected:
   void SetUp() override {
     PrintFixture::SetUp();
-    ResetLabelState();
-    ResetGiroState();
-    isam::ResetEngineForTests();
     SetFileOps(&faults);
-    ResetMainFormState();
     ASSERT_EQ(isam::InitIsam(0, 200), 200);
     Konfig.DataDir.assign(dir.path());
     AppCaption = "medlvorp";  // the main window's, which the registers' print titles begin with
     UseSetup(1);
   }
   void TearDown() override {
-    ResetLabelState();
-    ResetGiroState();
-    isam::ResetEngineForTests();
+    ResetProcessState();
     SetFileOps(nullptr);
-    ResetMainFormState();
     AppCaption.clear();
     PrintFixture::TearDown();
   }

@@ -23,8 +23,10 @@
 #include "forms/bases/emodal.h"
 #include "forms/bases/eregform.h"
 #include "isam/efiler.h"
-#include "isam/faultfileops.h"
 #include "isam/filer.h"
+#include "kit/faultfileops.h"
+#include "kit/processtest.h"
+#include "kit/testservices.h"
 #include "support/testsupport.h"
 
 namespace medl::test {
@@ -287,24 +289,17 @@ class TTestReg : public TERegFormDlg {
 
 // A data folder with the test register's file, the engine started over
 // file operations that can fail one chosen call, and scripted services.
-class RegisterTest : public ::testing::Test {
+class RegisterTest : public test::ProcessTest {
  protected:
   void SetUp() override {
-    isam::ResetEngineForTests();
     SetFileOps(&faults);
-    ResetMsgState();
-    ResetMainFormState();
-    ResetSmallState();
-    ResetCounters();
     ASSERT_EQ(isam::InitIsam(0, 200), 200);
     data.CreateAndOpen(dir.File("Test"));
   }
   void TearDown() override {
     data.Close();
-    isam::ResetEngineForTests();
+    ResetProcessState();
     SetFileOps(nullptr);
-    ResetMsgState();
-    ResetMainFormState();
   }
 
   std::unique_ptr<TTestReg> OpenRegister(int limit = 10) { return TERegFormDlg::Create<TTestReg>(data, limit); }

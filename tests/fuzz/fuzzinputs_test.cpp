@@ -16,6 +16,7 @@
 #include "fuzzentries.h"
 #include "fuzzimport.h"
 #include "fuzzreaders.h"
+#include "kit/processtest.h"
 
 namespace medl::fuzz {
 namespace {
@@ -59,7 +60,7 @@ Outcome RunInput(const Input& in) {
   return RunKonfigInput(bytes.data(), bytes.size());
 }
 
-class FuzzInputTest : public ::testing::TestWithParam<Input> {};
+class FuzzInputTest : public test::ProcessTest, public ::testing::WithParamInterface<Input> {};
 
 TEST_P(FuzzInputTest, ReadsWithoutFault) {
   const Input& in = GetParam();

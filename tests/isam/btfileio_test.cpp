@@ -1,10 +1,10 @@
 // The file primitives and the engine status they leave.
 #include <fcntl.h>
 
+#include "base/fileops.h"
 #include "isam/btfileio.h"
-#include "isam/faultfileops.h"
-#include "isam/fileops.h"
 #include "isamtest.h"
+#include "kit/faultfileops.h"
 
 namespace medl::test {
 namespace {

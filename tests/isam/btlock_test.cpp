@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "isam/btlock.h"
-#include "isam/faultfileops.h"
 #include "isamtest.h"
+#include "kit/faultfileops.h"
 
 namespace medl::test {
 namespace {

@@ -13,9 +13,9 @@
 #include "base/coding.h"
 #include "isam/btlog.h"
 #include "isam/engine.h"
-#include "isam/faultfileops.h"
 #include "isam/isamtool.h"
 #include "isamtest.h"
+#include "kit/faultfileops.h"
 
 namespace medl::test {
 namespace {
@@ -358,7 +358,7 @@ TEST_F(LogTest, AHugeDamagedLogIsRefusedWithoutReadingItAll) {
 // page, a header image of that header), unless the call found nothing in
 // use there: a slot or page past those the header images name, or one that
 // a header image's link puts back on the chain.
-class WriteAheadOps final : public FileOps {
+class WriteAheadOps final : public ForwardingFileOps {
  public:
   void Watch(const FileBlock& b) {
     data_ = b.data.handle;
@@ -370,16 +370,6 @@ class WriteAheadOps final : public FileOps {
   }
   std::vector<std::string> violations;
 
-  int OpenExisting(const std::string& path, bool shared, bool read_only, int& handle) override {
-    return base_.OpenExisting(path, shared, read_only, handle);
-  }
-  int Create(const std::string& path, int& handle) override { return base_.Create(path, handle); }
-  int Close(int handle) override { return base_.Close(handle); }
-  int Delete(const std::string& path) override { return base_.Delete(path); }
-  int Size(int handle, std::int64_t& size) override { return base_.Size(handle, size); }
-  int ReadAt(int handle, std::int64_t pos, void* buf, std::size_t count, std::size_t& done) override {
-    return base_.ReadAt(handle, pos, buf, count, done);
-  }
   int WriteAt(int handle, std::int64_t pos, const void* buf, std::size_t count, std::size_t& done) override {
     if (handle == log_) {
       const std::size_t end = static_cast<std::size_t>(pos) + count;
@@ -390,7 +380,7 @@ class WriteAheadOps final : public FileOps {
     } else if (handle == index_ && count > 0) {
       CheckIndex(pos, count);
     }
-    return base_.WriteAt(handle, pos, buf, count, done);
+    return target().WriteAt(handle, pos, buf, count, done);
   }
   int Truncate(int handle, std::int64_t size) override {
     if (handle == log_) {
@@ -398,7 +388,7 @@ class WriteAheadOps final : public FileOps {
       written_.resize(static_cast<std::size_t>(size));
       durable_.resize(std::min(durable_.size(), written_.size()));
     }
-    return base_.Truncate(handle, size);
+    return target().Truncate(handle, size);
   }
   int Flush(int handle) override {
     if (handle == log_) durable_ = written_;
@@ -479,7 +469,7 @@ class WriteAheadOps final : public FileOps {
         // Not logged yet, so not written yet: the header on disk is the one the call found.
         std::uint8_t raw[4];
         std::size_t done = 0;
-        base_.ReadAt(index_, kd.row_offset + 8, raw, 4, done);
+        target().ReadAt(index_, kd.row_offset + 8, raw, 4, done);
         pages_before = coding::GetI32(raw);
       }
       const auto page = static_cast<std::int32_t>(row);
@@ -488,7 +478,6 @@ class WriteAheadOps final : public FileOps {
     }
   }
 
-  PosixFileOps base_;
   int data_ = -1, index_ = -1, log_ = -1;
   std::int64_t rec_len_ = 0;
   std::int64_t row_size_ = 0;
@@ -548,9 +537,9 @@ TEST_F(LogTest, PagesAndHeadersWaitForTheLog) {
 // The system's files without flushes, able to cut the nth write to a log
 // after `keep` of its bytes as a power cut does: nothing written after it
 // reaches any file. Notes the size of every log write.
-class LogCutOps final : public FileOps {
+class LogCutOps final : public ForwardingFileOps {
  public:
-  explicit LogCutOps(FileOps& base) : base_(base) {}
+  explicit LogCutOps(FileOps& base) : ForwardingFileOps(&base) {}
   void CutAt(int nth, std::size_t keep) {
     log_writes.clear();
     nth_ = nth;
@@ -560,21 +549,16 @@ class LogCutOps final : public FileOps {
   std::vector<std::size_t> log_writes;
 
   int OpenExisting(const std::string& path, bool shared, bool read_only, int& handle) override {
-    const int e = base_.OpenExisting(path, shared, read_only, handle);
+    const int e = target().OpenExisting(path, shared, read_only, handle);
     if (e == 0) logs_[handle] = path.ends_with(".DIA");
     return e;
   }
   int Create(const std::string& path, int& handle) override {
-    const int e = base_.Create(path, handle);
+    const int e = target().Create(path, handle);
     if (e == 0) logs_[handle] = path.ends_with(".DIA");
     return e;
   }
-  int Close(int handle) override { return base_.Close(handle); }
-  int Delete(const std::string& path) override { return cut_ ? 0 : base_.Delete(path); }
-  int Size(int handle, std::int64_t& size) override { return base_.Size(handle, size); }
-  int ReadAt(int handle, std::int64_t pos, void* buf, std::size_t count, std::size_t& done) override {
-    return base_.ReadAt(handle, pos, buf, count, done);
-  }
+  int Delete(const std::string& path) override { return cut_ ? 0 : target().Delete(path); }
   int WriteAt(int handle, std::int64_t pos, const void* buf, std::size_t count, std::size_t& done) override {
     done = count;
     if (cut_) return 0;
@@ -583,18 +567,17 @@ class LogCutOps final : public FileOps {
       if (static_cast<int>(log_writes.size()) == nth_) {
         cut_ = true;
         std::size_t part = 0;
-        return keep_ > 0 ? base_.WriteAt(handle, pos, buf, keep_, part) : 0;
+        return keep_ > 0 ? target().WriteAt(handle, pos, buf, keep_, part) : 0;
       }
     }
-    return base_.WriteAt(handle, pos, buf, count, done);
+    return target().WriteAt(handle, pos, buf, count, done);
   }
-  int Truncate(int handle, std::int64_t size) override { return cut_ ? 0 : base_.Truncate(handle, size); }
-  int Flush(int handle) override { return cut_ ? 0 : base_.Flush(handle); }
+  int Truncate(int handle, std::int64_t size) override { return cut_ ? 0 : target().Truncate(handle, size); }
+  int Flush(int handle) override { return cut_ ? 0 : target().Flush(handle); }
   int LockRange(int, std::int64_t, std::int64_t) override { return 0; }
   int UnlockRange(int, std::int64_t, std::int64_t) override { return 0; }
 
  private:
-  FileOps& base_;
   std::map<int, bool> logs_;
   int nth_ = 0;
   std::size_t keep_ = 0;

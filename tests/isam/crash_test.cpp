@@ -15,9 +15,9 @@
 #include <sstream>
 
 #include "base/coding.h"
-#include "isam/faultfileops.h"
 #include "isam/isamtool.h"
 #include "isamtest.h"
+#include "kit/faultfileops.h"
 
 namespace medl::test {
 namespace {

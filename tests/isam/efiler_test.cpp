@@ -12,15 +12,15 @@
 #include "base/codepage.h"
 #include "base/coding.h"
 #include "base/eerror32.h"
+#include "base/fileops.h"
+#include "base/isamname.h"
 #include "isam/btlock.h"
 #include "isam/btlog.h"
 #include "isam/efiler.h"
 #include "isam/engine.h"
-#include "isam/faultfileops.h"
-#include "isam/fileops.h"
-#include "isam/isamname.h"
 #include "isam/isamtool.h"
 #include "isamtest.h"
+#include "kit/faultfileops.h"
 
 namespace medl::test {
 namespace {
@@ -181,7 +181,7 @@ TEST_F(EngineTest, OutsideSaveModeAnExistingLogIsReplayedAndDeleted) {
 // The system's files, but the nth call (counted over every kind) throws
 // std::bad_alloc, as a primitive does when it cannot allocate; the handles
 // that are open are known.
-class ThrowingFileOps final : public FileOps {
+class ThrowingFileOps final : public ForwardingFileOps {
  public:
   void ThrowAt(int nth) {
     calls_ = 0;
@@ -193,31 +193,31 @@ class ThrowingFileOps final : public FileOps {
 
   int OpenExisting(const std::string& path, bool shared, bool read_only, int& handle) override {
     Due();
-    const int e = base_.OpenExisting(path, shared, read_only, handle);
+    const int e = target().OpenExisting(path, shared, read_only, handle);
     if (e == 0) open_handles.insert(handle);
     return e;
   }
   int Create(const std::string& path, int& handle) override {
     Due();
-    const int e = base_.Create(path, handle);
+    const int e = target().Create(path, handle);
     if (e == 0) open_handles.insert(handle);
     return e;
   }
   int Close(int handle) override {
     Due();
     open_handles.erase(handle);
-    return base_.Close(handle);
+    return target().Close(handle);
   }
-  int Delete(const std::string& path) override { return Due(), base_.Delete(path); }
-  int Size(int handle, std::int64_t& size) override { return Due(), base_.Size(handle, size); }
+  int Delete(const std::string& path) override { return Due(), target().Delete(path); }
+  int Size(int handle, std::int64_t& size) override { return Due(), target().Size(handle, size); }
   int ReadAt(int handle, std::int64_t pos, void* buf, std::size_t count, std::size_t& done) override {
-    return Due(), base_.ReadAt(handle, pos, buf, count, done);
+    return Due(), target().ReadAt(handle, pos, buf, count, done);
   }
   int WriteAt(int handle, std::int64_t pos, const void* buf, std::size_t count, std::size_t& done) override {
-    return Due(), base_.WriteAt(handle, pos, buf, count, done);
+    return Due(), target().WriteAt(handle, pos, buf, count, done);
   }
-  int Truncate(int handle, std::int64_t size) override { return Due(), base_.Truncate(handle, size); }
-  int Flush(int handle) override { return Due(), base_.Flush(handle); }
+  int Truncate(int handle, std::int64_t size) override { return Due(), target().Truncate(handle, size); }
+  int Flush(int handle) override { return Due(), target().Flush(handle); }
   int LockRange(int, std::int64_t, std::int64_t) override { return 0; }
   int UnlockRange(int, std::int64_t, std::int64_t) override { return 0; }
 
@@ -228,7 +228,6 @@ class ThrowingFileOps final : public FileOps {
       throw std::bad_alloc();
     }
   }
-  PosixFileOps base_;
   int calls_ = 0;
   int nth_ = 0;
 };
@@ -296,40 +295,29 @@ TEST_F(EngineTest, AnAllocationFailureDuringOpenLeavesNoBlockAndNoFileOpen) {
 
 // The system's files, with the handles that are open known, and every close
 // of a handle that is not open (closed before) counted.
-class HandleRecorder final : public FileOps {
+class HandleRecorder final : public ForwardingFileOps {
  public:
   std::set<int> open_handles;
   int repeated_closes = 0;
 
   int OpenExisting(const std::string& path, bool shared, bool read_only, int& handle) override {
-    const int e = base_.OpenExisting(path, shared, read_only, handle);
+    const int e = target().OpenExisting(path, shared, read_only, handle);
     if (e == 0) open_handles.insert(handle);
     return e;
   }
   int Create(const std::string& path, int& handle) override {
-    const int e = base_.Create(path, handle);
+    const int e = target().Create(path, handle);
     if (e == 0) open_handles.insert(handle);
     return e;
   }
   int Close(int handle) override {
     if (open_handles.erase(handle) == 0) ++repeated_closes;
-    return base_.Close(handle);
+    return target().Close(handle);
   }
-  int Delete(const std::string& path) override { return base_.Delete(path); }
-  int Size(int handle, std::int64_t& size) override { return base_.Size(handle, size); }
-  int ReadAt(int handle, std::int64_t pos, void* buf, std::size_t count, std::size_t& done) override {
-    return base_.ReadAt(handle, pos, buf, count, done);
-  }
-  int WriteAt(int handle, std::int64_t pos, const void* buf, std::size_t count, std::size_t& done) override {
-    return base_.WriteAt(handle, pos, buf, count, done);
-  }
-  int Truncate(int handle, std::int64_t size) override { return base_.Truncate(handle, size); }
   int Flush(int) override { return 0; }
   int LockRange(int, std::int64_t, std::int64_t) override { return 0; }
   int UnlockRange(int, std::int64_t, std::int64_t) override { return 0; }
 
- private:
-  PosixFileOps base_;
 };
 
 // A close that reports an error has still released its handle (as the

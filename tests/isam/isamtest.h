@@ -10,10 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/fileops.h"
 #include "isam/btbase.h"
 #include "isam/btfileio.h"
-#include "isam/fileops.h"
 #include "isam/filer.h"
+#include "kit/processtest.h"
 #include "support/testsupport.h"
 
 namespace medl::test {
@@ -21,42 +22,18 @@ namespace medl::test {
 // The system's file operations without the flushes to disk: for tests
 // whose outcome flushing cannot change, and for process-kill tests (the
 // system keeps what a killed process wrote).
-class NoSyncFileOps final : public FileOps {
+class NoSyncFileOps final : public ForwardingFileOps {
  public:
-  int OpenExisting(const std::string& path, bool shared, bool read_only, int& handle) override {
-    return posix_.OpenExisting(path, shared, read_only, handle);
-  }
-  int Create(const std::string& path, int& handle) override { return posix_.Create(path, handle); }
-  int Close(int handle) override { return posix_.Close(handle); }
-  int Delete(const std::string& path) override { return posix_.Delete(path); }
-  int Size(int handle, std::int64_t& size) override { return posix_.Size(handle, size); }
-  int ReadAt(int handle, std::int64_t pos, void* buf, std::size_t count, std::size_t& done) override {
-    return posix_.ReadAt(handle, pos, buf, count, done);
-  }
-  int WriteAt(int handle, std::int64_t pos, const void* buf, std::size_t count, std::size_t& done) override {
-    return posix_.WriteAt(handle, pos, buf, count, done);
-  }
-  int Truncate(int handle, std::int64_t size) override { return posix_.Truncate(handle, size); }
   int Flush(int) override { return 0; }
-  int LockRange(int handle, std::int64_t pos, std::int64_t length) override {
-    return posix_.LockRange(handle, pos, length);
-  }
-  int UnlockRange(int handle, std::int64_t pos, std::int64_t length) override {
-    return posix_.UnlockRange(handle, pos, length);
-  }
-
- private:
-  PosixFileOps posix_;
 };
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public test::ProcessTest {
  protected:
   void SetUp() override {
-    isam::ResetEngineForTests();
     SetFileOps(nullptr);
   }
   void TearDown() override {
-    isam::ResetEngineForTests();
+    ResetProcessState();
     SetFileOps(nullptr);
   }
   void Start(int buffers = 200, int mode = 0) { ASSERT_EQ(isam::InitIsam(mode, buffers), buffers); }

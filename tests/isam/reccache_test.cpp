@@ -5,9 +5,9 @@
 #include <random>
 
 #include "base/coding.h"
-#include "isam/faultfileops.h"
 #include "isam/reccache.h"
 #include "isamtest.h"
+#include "kit/faultfileops.h"
 
 namespace medl::test {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "base/codepage.h"
 #include "base/coding.h"
-#include "clubdbfixture.h"
-#include "isam/faultfileops.h"
+#include "kit/clubdbfixture.h"
+#include "kit/faultfileops.h"
 
 namespace medl::test {
 namespace {

@@ -1,5 +1,7 @@
 #include "model/gubuffers.h"
 
+#include "kit/processtest.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,10 +10,9 @@
 namespace medl {
 namespace {
 
-class Buffers : public ::testing::Test {
+class Buffers : public test::ProcessTest {
  protected:
-  void SetUp() override { ResetRecords(); }
-  void TearDown() override { ResetRecords(); }
+  void TearDown() override { ResetProcessState(); }
 };
 
 // The three rings run one algorithm; each is driven through its own buffer.

@@ -8,6 +8,8 @@
 
 #include "base/codepage.h"
 #include "base/services.h"
+#include "kit/processtest.h"
+#include "kit/testservices.h"
 #include "model/gubuffers.h"
 
 namespace medl {
@@ -48,10 +50,9 @@ void FillBuffers() {
   LagState[state::kRecNr] = 6;
 }
 
-class Defaults : public ::testing::Test {
+class Defaults : public test::ProcessTest {
  protected:
   void SetUp() override {
-    ResetRecords();
     LocalDateTime now;
     now.year = 2024;
     now.month = 5;
@@ -60,7 +61,7 @@ class Defaults : public ::testing::Test {
     services_.clock.Set(now);
     FillBuffers();
   }
-  void TearDown() override { ResetRecords(); }
+  void TearDown() override { ResetProcessState(); }
   ScopedTestServices services_;
 };
 

@@ -13,8 +13,9 @@
 #include "base/codepage.h"
 #include "base/eerror32.h"
 #include "base/esmall.h"
-#include "clubdbfixture.h"
-#include "isam/faultfileops.h"
+#include "kit/clubdbfixture.h"
+#include "kit/faultfileops.h"
+#include "kit/processstate.h"
 #include "model/gufileio.h"
 
 namespace medl::test {
@@ -345,7 +346,7 @@ TEST_F(FileCare, ARebuildCutOffAnywhereIsCompletedAtTheNextStart) {
     faults.Recover();
 
     // The next start: a fresh engine over what the files hold.
-    ResetClubDataState();
+    ResetProcessState();
     SetFileOps(&files_);
     Konfig.AppDataDir[kThisAppNr].assign(copy.path());
     ASSERT_TRUE(InitRecords());
@@ -582,51 +583,44 @@ TEST_F(Backup, ACancelledChoiceChangesNothing) {
 
 // The file operations of the system, with the first chosen call on one file
 // going wrong.
-class OneFileFault final : public FileOps {
+class OneFileFault final : public ForwardingFileOps {
  public:
   enum class Kind { kOpenSource, kCreate, kShortWrite, kFlush, kClose, kReplace, kSync };
-  OneFileFault(FileOps& base, Kind kind, std::string file) : base_(base), kind_(kind), file_(std::move(file)) {}
+  OneFileFault(FileOps& base, Kind kind, std::string file)
+      : ForwardingFileOps(&base), kind_(kind), file_(std::move(file)) {}
 
   int OpenExisting(const std::string& p, bool s, bool r, int& h) override {
     if (kind_ == Kind::kOpenSource && Hit(p) && Fire()) return winerr::kAccessDenied;
-    return base_.OpenExisting(p, s, r, h);
+    return target().OpenExisting(p, s, r, h);
   }
   int Create(const std::string& p, int& h) override {
     if (kind_ == Kind::kCreate && Hit(p) && Fire()) return winerr::kAccessDenied;
-    const int e = base_.Create(p, h);
+    const int e = target().Create(p, h);
     if (e == 0 && Hit(p) && !fired_) handle_ = h;
     return e;
   }
   int Close(int h) override {
     const bool hit = h == handle_;
     if (hit) handle_ = -2;  // the number may be given to another file
-    const int e = base_.Close(h);
+    const int e = target().Close(h);
     if (kind_ == Kind::kClose && hit && Fire()) return winerr::kGenFailure;
     return e;
   }
-  int Delete(const std::string& p) override { return base_.Delete(p); }
-  int Size(int h, std::int64_t& s) override { return base_.Size(h, s); }
-  int ReadAt(int h, std::int64_t pos, void* b, std::size_t n, std::size_t& d) override {
-    return base_.ReadAt(h, pos, b, n, d);
-  }
   int WriteAt(int h, std::int64_t pos, const void* b, std::size_t n, std::size_t& d) override {
-    if (kind_ == Kind::kShortWrite && h == handle_ && Fire()) return base_.WriteAt(h, pos, b, n / 2, d);
-    return base_.WriteAt(h, pos, b, n, d);
+    if (kind_ == Kind::kShortWrite && h == handle_ && Fire()) return target().WriteAt(h, pos, b, n / 2, d);
+    return target().WriteAt(h, pos, b, n, d);
   }
-  int Truncate(int h, std::int64_t s) override { return base_.Truncate(h, s); }
   int Flush(int h) override {
     if (kind_ == Kind::kFlush && h == handle_ && Fire()) return winerr::kDiskFull;
-    return base_.Flush(h);
+    return target().Flush(h);
   }
-  int LockRange(int h, std::int64_t pos, std::int64_t n) override { return base_.LockRange(h, pos, n); }
-  int UnlockRange(int h, std::int64_t pos, std::int64_t n) override { return base_.UnlockRange(h, pos, n); }
   int Replace(const std::string& from, const std::string& to) override {
     if (kind_ == Kind::kReplace && Hit(from) && Fire()) return winerr::kAccessDenied;
-    return base_.Replace(from, to);
+    return target().Replace(from, to);
   }
   int SyncFolder(const std::string& folder) override {
     if (kind_ == Kind::kSync && Hit(folder) && Fire()) return winerr::kGenFailure;
-    return base_.SyncFolder(folder);
+    return target().SyncFolder(folder);
   }
 
  private:
@@ -637,7 +631,6 @@ class OneFileFault final : public FileOps {
     return true;
   }
   bool fired_ = false;
-  FileOps& base_;
   Kind kind_;
   std::string file_;
   int handle_ = -2;

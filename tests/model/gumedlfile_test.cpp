@@ -9,8 +9,8 @@
 
 #include "base/codepage.h"
 #include "base/eerror32.h"
-#include "clubdbfixture.h"
-#include "isam/faultfileops.h"
+#include "kit/clubdbfixture.h"
+#include "kit/faultfileops.h"
 #include "model/gubuffers.h"
 #include "model/gufileio.h"
 

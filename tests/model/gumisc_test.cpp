@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "base/codepage.h"
+#include "kit/processtest.h"
 #include "model/gubuffers.h"
 
 namespace medl {
 namespace {
 
-class Rules : public ::testing::Test {
+class Rules : public test::ProcessTest {
  protected:
-  void SetUp() override { ResetRecords(); }
-  void TearDown() override { ResetRecords(); }
+  void TearDown() override { ResetProcessState(); }
 };
 
 TEST_F(Rules, ClassAgeNumberJoinsTheDigitsFromTheFirstOne) {

@@ -8,10 +8,12 @@
 
 #include "base/codepage.h"
 #include "base/eerror32.h"
-#include "clubdbfixture.h"
 #include "isam/btlock.h"
-#include "isam/faultfileops.h"
 #include "isam/isamerrors.h"
+#include "kit/clubdbfixture.h"
+#include "kit/faultfileops.h"
+#include "kit/processstate.h"
+#include "kit/testservices.h"
 
 namespace medl::test {
 namespace {
@@ -498,7 +500,7 @@ TEST_F(ClubRegister, WithoutARegisterNothingOpensAndTheMenusAreVacant) {
 }
 
 TEST(ClubDataStart, EngineFailureIsShownWithItsErrorTextAndMemoryShortageStops) {
-  ResetClubDataState();
+  ResetProcessState();
   ScopedTestServices services;
   efiler::InitEngine({}, nullptr);  // already running: the next start fails
   ASSERT_TRUE(InitRecords());
@@ -508,18 +510,18 @@ TEST(ClubDataStart, EngineFailureIsShownWithItsErrorTextAndMemoryShortageStops) 
   EXPECT_EQ(services.boxes.shown[0].caption, "info");
 
   // The network switch starts the engine under its network locking layer.
-  ResetClubDataState();
+  ResetProcessState();
   services.boxes.shown.clear();
   ASSERT_TRUE(InitRecords({"medlvorp", "/net"}));
   EXPECT_TRUE(EngineStarted);
   EXPECT_EQ(isam::Locks().mode(), 2);
   EXPECT_TRUE(services.boxes.shown.empty());
 
-  ResetClubDataState();
+  ResetProcessState();
   services.memory.virt = 100000;  // less than six competition buffers
   EXPECT_FALSE(InitRecords());
   EXPECT_EQ(MsgBuf.str().rfind("Minnet slut vid allokering av \"AnmRec\" 46611 x3 ", 0), 0u) << MsgBuf.str();
-  ResetClubDataState();
+  ResetProcessState();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "forms/labels/eetikett32.h"
 #include "forms/labels/egiro.h"
 #include "forms/print/ewrite32.h"
+#include "kit/processstate.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
 #include "model/gumedlfile.h"
@@ -99,8 +100,7 @@ class MemberLists : public ReportTest {
     CurInfo.EgetBG = "987-6543";
   }
   void TearDown() override {
-    ResetLabelState();
-    ResetGiroState();
+    ResetProcessState();
     ReportTest::TearDown();
   }
 

@@ -16,7 +16,8 @@
 #include "base/emsgtxt.h"
 #include "base/glodefs.h"
 #include "forms/grid/egridform.h"
-#include "model/clubdbfixture.h"
+#include "kit/clubdbfixture.h"
+#include "kit/processstate.h"
 #include "reports/guprinta.h"
 #include "reports/gureport.h"
 
@@ -50,7 +51,6 @@ class ScreenListTest : public test::ClubDbTest {
  protected:
   void SetUp() override {
     ClubDbTest::SetUp();
-    ResetGridForms();
     services_.clock.Set({2024, 5, 16, 4, 8, 30, 5, 0});
     AppName = "medlvorp";
     NewRegister();
@@ -58,7 +58,7 @@ class ScreenListTest : public test::ClubDbTest {
     ChooseSeason(2);
   }
   void TearDown() override {
-    ResetGridForms();
+    ResetProcessState();
     SetCounterViews(nullptr);
     AppName.clear();
     ClubDbTest::TearDown();

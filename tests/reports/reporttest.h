@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "base/codepage.h"
-#include "forms/printtest.h"
-#include "model/clubdbfixture.h"
+#include "kit/clubdbfixture.h"
+#include "kit/printtest.h"
+#include "kit/processstate.h"
+#include "kit/testservices.h"
 
 namespace medl::test {
 
@@ -79,10 +81,6 @@ class ReportTest : public ClubDbTest {
  protected:
   void SetUp() override {
     ClubDbTest::SetUp();
-    ResetPrintEngine();
-    ResetLst();
-    ResetSmallState();
-    ResetTimeState();
     printers_.printers = {ScriptedPrinters::Printer(kPrinterName)};
     printers_.default_index = 0;
     SetPrinters(&printers_);
@@ -94,8 +92,7 @@ class ReportTest : public ClubDbTest {
     ChooseSeason(2);
   }
   void TearDown() override {
-    ResetPrintEngine();
-    ResetLst();
+    ResetProcessState();
     SetCounterViews(nullptr);
     SetPrinters(nullptr);
     AppName.clear();

@@ -1,6 +1,6 @@
 // The fixture of the tests that choose the main window's commands through
-// its controller over real record files: a temporary root holding homes of
-// their own (configuration and documents folders), each with a club
+// its controller over real record files (over ClubHomeBase): a temporary
+// root holding homes of their own (configuration and documents folders), each with a club
 // register and at most one club filled by FillClub, a fixed clock, a
 // scripted printer and recording print surfaces.
 #pragma once
@@ -22,51 +22,38 @@
 #include "base/randomness.h"
 #include "base/services.h"
 #include "base/userdirs.h"
-#include "exchange/exchangeclub.h"
+#include "clubhomebase.h"
 #include "exchange/guimport.h"
 #include "forms/ixport/eixport.h"
 #include "forms/print/elst.h"
-#include "forms/print/recordingsurface.h"
-#include "model/clubdbfixture.h"
+#include "kit/clubdbfixture.h"
+#include "kit/exchangeclub.h"
+#include "kit/recordingsurface.h"
+#include "kit/testservices.h"
 #include "support/testsupport.h"
-#include "support/fakemainview.h"
-#include "windows/gumainform.h"
 #include "windows/modelclubdata.h"
 
 namespace medl::test {
 
-class ClubHomeTest : public ::testing::Test {
+class ClubHomeTest : public ClubHomeBase {
  protected:
   void SetUp() override {
-    ResetProcess();
-    SetRandom(&random_);
+    ClubHomeBase::SetUp();
     printers_.printers = {ScriptedPrinters::Printer("Testskrivare")};
     SetPrinters(&printers_);
     services_.clock.Set({2024, 5, 16, 4, 8, 30, 5, 0});
   }
   void TearDown() override {
     Stop();
-    SetPrinters(nullptr);
-    SetRandom(nullptr);
-    SetUserFolders("", "");
-    ResetProcess();
-  }
-  static void ResetProcess() {
-    ResetClubDataState();
-    ResetMainFormState();
-    ResetSmallState();
-    ResetLst();
-    ResetIxport();
-    ResetImportRun();
-    FormScale = 100;
+    ClubHomeBase::TearDown();
   }
 
   // A home of its own whose data folder holds a club register; with a
   // club name, one club filled by FillClub, chosen with season 2.
   void NewHome(const std::string& home, const std::string& club = "", const std::vector<MemberSpec>& members = {}) {
     Stop();
-    SetUserFolders(root_.File(home + "/config"), root_.File(home + "/docs"));
-    const std::string data = root_.File(home + "/docs/Vorp/data");
+    UseHome(dir_.File(home));
+    const std::string data = dir_.File(home + "/docs/Vorp/data");
     std::filesystem::create_directories(data);
     Konfig.AppDataDir[kThisAppNr].assign(data);
     ASSERT_TRUE(InitRecords());
@@ -93,28 +80,14 @@ class ClubHomeTest : public ::testing::Test {
       ASSERT_EQ(CurInfo.anmval, 2);
     }
   }
-  void Start() {
-    view_ = std::make_unique<FakeMainView>();
-    data_ = std::make_unique<ModelClubData>();
-    form_ = std::make_unique<TMainForm>(*view_, *data_);
-    form_->FormCreate();
-  }
+  void Start() { StartMainWindow(); }
   void Stop() {
     if (!form_) return;
-    form_->FormDestroy();
-    form_.reset();
+    StopMainWindow();
     ResetProcess();
   }
 
-  TempDir root_;
-  ::medl::test::KeptWorkingDirectory kept_cwd_;  // the working folder put back
-  ScopedTestServices services_;
-  ScriptedRandom random_;
-  ScriptedPrinters printers_;
   ScopedRecordingSurfaces surfaces_;
-  std::unique_ptr<FakeMainView> view_;
-  std::unique_ptr<ModelClubData> data_;
-  std::unique_ptr<TMainForm> form_;
 };
 
 }  // namespace medl::test

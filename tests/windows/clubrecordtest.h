@@ -10,17 +10,18 @@
 
 #include "base/services.h"
 #include "base/ulktypes.h"
-#include "forms/qtapp.h"
+#include "kit/processtest.h"
+#include "kit/qtapp.h"
+#include "kit/testservices.h"
 #include "model/gubuffers.h"
 #include "model/gudefaults.h"
 
 namespace medl::test {
 
-class ClubRecordTest : public ::testing::Test {
+class ClubRecordTest : public test::ProcessTest {
  protected:
   void SetUp() override {
     App();
-    ResetRecords();
     ClearInfoRec();
     CurInfo.Category[1].Name = "SE";
     CurInfo.Category[2].Name = "JU";
@@ -29,7 +30,7 @@ class ClubRecordTest : public ::testing::Test {
   }
   void TearDown() override {
     FormScale = 100;
-    ResetRecords();
+    ResetProcessState();
   }
   // CurInfo as it is stored.
   static std::vector<std::uint8_t> StoredClub() {

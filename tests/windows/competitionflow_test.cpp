@@ -16,12 +16,12 @@
 #include <string>
 
 #include "base/codepage.h"
-#include "forms/dialogs/edatepick.h"
-#include "forms/dialogs/eadressform.h"
 #include "forms/bases/epickform32.h"
 #include "forms/bases/eregform.h"
-#include "forms/qtapp.h"
+#include "forms/dialogs/eadressform.h"
+#include "forms/dialogs/edatepick.h"
 #include "forms/qt/qtformviews.h"
+#include "kit/qtapp.h"
 #include "windows/competitionviews.h"
 #include "windows/guanmform1.h"
 #include "windows/gulagform1.h"

@@ -14,7 +14,7 @@
 
 #include "base/codepage.h"
 #include "isam/efiler.h"
-#include "model/clubdbfixture.h"
+#include "kit/clubdbfixture.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
 #include "model/gudefaults.h"

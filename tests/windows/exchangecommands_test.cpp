@@ -24,15 +24,15 @@
 #include "base/randomness.h"
 #include "base/services.h"
 #include "base/userdirs.h"
-#include "exchange/exchangeclub.h"
+#include "clubhometest.h"
 #include "exchange/guimport.h"
 #include "forms/ixport/efiledlgaction.h"
 #include "forms/ixport/eixport.h"
 #include "forms/print/elst.h"
-#include "forms/print/recordingsurface.h"
-#include "model/clubdbfixture.h"
+#include "kit/clubdbfixture.h"
+#include "kit/exchangeclub.h"
+#include "kit/recordingsurface.h"
 #include "support/mariadbserver.h"
-#include "clubhometest.h"
 #include "windows/gumainform.h"
 #include "windows/modelclubdata.h"
 
@@ -56,7 +56,7 @@ class ExchangeCommandsTest : public test::ClubHomeTest {
  protected:
   void SetUp() override {
     ClubHomeTest::SetUp();
-    out_ = root_.File("ut");
+    out_ = dir_.File("ut");
     std::filesystem::create_directories(out_);
   }
 

@@ -24,11 +24,11 @@
 #include "base/esmall.h"
 #include "base/randomness.h"
 #include "base/userdirs.h"
-#include "forms/dialogs/edirform.h"
 #include "forms/bases/emainform.h"
-#include "forms/qtapp.h"
+#include "forms/dialogs/edirform.h"
 #include "forms/qt/qtformviews.h"
-#include "model/clubdbfixture.h"
+#include "kit/clubdbfixture.h"
+#include "kit/qtapp.h"
 #include "model/guanmfile.h"
 #include "model/gudefaults.h"
 #include "model/gumedlfile.h"
@@ -197,8 +197,11 @@ TEST_F(FirstSessionTest, ANewClubItsMemberAndCompetitionAreThereAfterARestart) {
     EXPECT_FALSE(EngineStarted);
   }
 
-  // The second start: only the files and the configuration are left.
+  // The second start: only the files and the configuration are left, and
+  // the program installs its windows' views again.
   ResetProcess();
+  InstallQtFormViews();
+  InstallQtWindowViews();
   {
     ModelClubData data;
     MainWindow window(data);

@@ -14,12 +14,12 @@
 #include <string>
 
 #include "base/codepage.h"
-#include "forms/qtapp.h"
+#include "kit/qtapp.h"
 #include "forms/qt/qtformparts.h"
 #include "windows/competitiontest.h"
-#include "windows/qtuser.h"
 #include "windows/guanmform1view.h"
 #include "windows/gulagform1view.h"
+#include "windows/qtuser.h"
 
 namespace medl {
 namespace {

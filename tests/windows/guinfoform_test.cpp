@@ -14,10 +14,10 @@
 #include "forms/dialogs/eadressform.h"
 #include "forms/labels/egiro.h"
 #include "forms/labels/egiroform.h"
-#include "isam/faultfileops.h"
+#include "kit/faultfileops.h"
 #include "model/gubuffers.h"
-#include "windows/modelclubdata.h"
 #include "oneclubtest.h"
+#include "windows/modelclubdata.h"
 
 namespace medl {
 namespace {

@@ -14,8 +14,8 @@
 
 #include "base/codepage.h"
 #include "clubrecordtest.h"
-#include "forms/qtapp.h"
-#include "windows/scriptedclubdata.h"
+#include "kit/qtapp.h"
+#include "kit/scriptedclubdata.h"
 
 namespace medl {
 namespace {

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "base/codepage.h"
+#include "kit/processtest.h"
+#include "kit/testservices.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
 #include "model/gudefaults.h"
@@ -14,14 +16,13 @@ namespace {
 
 using namespace lagcol;
 
-class TeamGridTest : public ::testing::Test {
+class TeamGridTest : public test::ProcessTest {
  protected:
   void SetUp() override {
-    ResetRecords();
     ClearInfoRec();
     ClearLagRec();
   }
-  void TearDown() override { ResetRecords(); }
+  void TearDown() override { ResetProcessState(); }
   static void Type(TlagAnmDlg1& grid, int kind, int row, const std::string& text) {
     const int col = grid.ColumnOf(kind);
     grid.EditorOpened(col, row);

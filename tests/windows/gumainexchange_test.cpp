@@ -9,9 +9,10 @@
 #include "base/esmall.h"
 #include "base/glodefs.h"
 #include "exchange/usendemail.h"
-#include "forms/programstate.h"
 #include "forms/bases/epickform32.h"
-#include "model/clubdbfixture.h"
+#include "kit/clubdbfixture.h"
+#include "kit/processstate.h"
+#include "kit/programstate.h"
 #include "model/guanmfile.h"
 #include "model/gudefaults.h"
 #include "model/gumedlfile.h"
@@ -27,7 +28,6 @@ class ExchangeCommandTest : public test::ProgramStateTest {
  protected:
   void SetUp() override {
     ProgramStateTest::SetUp();
-    test::ResetClubDataState();
     services_.clock.Set({2024, 5, 16, 4, 8, 30, 5, 0});
     data_path_ = dir_.path() + "/docs/Vorp/data";
     std::filesystem::create_directories(data_path_);
@@ -39,7 +39,7 @@ class ExchangeCommandTest : public test::ProgramStateTest {
   void TearDown() override {
     form_->FormDestroy();
     form_.reset();
-    test::ResetClubDataState();
+    ResetProcessState();
     ProgramStateTest::TearDown();
   }
   // A club of two members and one competition of season 1 that both ran,
@@ -92,7 +92,7 @@ class ExchangeCommandTest : public test::ProgramStateTest {
     CloseMemberFile();
     CloseRegister();
     DoneRecords();
-    test::ResetClubDataState();
+    ResetProcessState();
   }
   // Chooses the item with every line of its pick list picked and the file
   // named; answers the file's text.

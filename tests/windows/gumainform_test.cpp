@@ -19,26 +19,28 @@
 #include "base/randomness.h"
 #include "base/services.h"
 #include "base/userdirs.h"
-#include "forms/settings/ekonfig32.h"
+#include "forms/bases/eregform.h"
 #include "forms/dialogs/about32.h"
 #include "forms/dialogs/aboutx32.h"
 #include "forms/labels/eetikett32.h"
 #include "forms/labels/egiro.h"
 #include "forms/labels/egiroreg32.h"
-#include "forms/bases/eregform.h"
+#include "forms/settings/ekonfig32.h"
 #include "isam/filer.h"
+#include "kit/processtest.h"
+#include "kit/scriptedclubdata.h"
+#include "kit/testservices.h"
 #include "model/gubuffers.h"
 #include "support/fakemainview.h"
-#include "windows/guinfoform.h"
 #include "support/testsupport.h"
-#include "windows/scriptedclubdata.h"
+#include "windows/guinfoform.h"
 
 namespace medl {
 namespace {
 
 using Calls = std::vector<std::string>;
 
-class MainWindowLogicTest : public ::testing::Test {
+class MainWindowLogicTest : public test::ProcessTest {
  protected:
   void SetUp() override {
     ResetProcess();
@@ -54,11 +56,7 @@ class MainWindowLogicTest : public ::testing::Test {
   }
   // Everything a new process starts without.
   static void ResetProcess() {
-    ResetGloDefs();
-    ResetRecords();
-    ResetMsgState();
-    ResetMainFormState();
-    ResetSmallState();
+    ResetProcessState();
     FormScale = 100;
   }
 

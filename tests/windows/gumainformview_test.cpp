@@ -27,17 +27,19 @@
 #include "base/randomness.h"
 #include "base/services.h"
 #include "base/userdirs.h"
-#include "forms/qt/countformview.h"
-#include "forms/labels/eetikett32.h"
 #include "forms/bases/eregform.h"
 #include "forms/bases/eregformview.h"
-#include "forms/qtapp.h"
+#include "forms/labels/eetikett32.h"
+#include "forms/qt/countformview.h"
 #include "forms/qt/qtservices.h"
 #include "forms/qt/qtsignals.h"
 #include "isam/filer.h"
+#include "kit/processtest.h"
+#include "kit/qtapp.h"
+#include "kit/scriptedclubdata.h"
+#include "kit/testservices.h"
 #include "model/gubuffers.h"
 #include "support/testsupport.h"
-#include "windows/scriptedclubdata.h"
 
 namespace medl {
 namespace {
@@ -47,7 +49,7 @@ using test::App;
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The real main window on the offscreen platform, with a temporary home.
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public test::ProcessTest {
  protected:
   void SetUp() override {
     ResetProcess();
@@ -61,11 +63,7 @@ class MainWindowTest : public ::testing::Test {
     ResetProcess();
   }
   static void ResetProcess() {
-    ResetGloDefs();
-    ResetRecords();
-    ResetMsgState();
-    ResetMainFormState();
-    ResetSmallState();
+    ResetProcessState();
     FormScale = 100;
   }
   KonfigRec StoredKonfig() const {

@@ -16,11 +16,11 @@
 
 #include "base/codepage.h"
 #include "forms/bases/eregformview.h"
-#include "forms/qtapp.h"
-#include "isam/faultfileops.h"
+#include "kit/faultfileops.h"
+#include "kit/qtapp.h"
 #include "model/gubuffers.h"
-#include "windows/gumedlreg.h"
 #include "oneclubtest.h"
+#include "windows/gumedlreg.h"
 
 namespace medl {
 namespace {

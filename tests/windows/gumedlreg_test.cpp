@@ -11,11 +11,11 @@
 #include "base/codepage.h"
 #include "base/coding.h"
 #include "base/esmall.h"
-#include "isam/faultfileops.h"
+#include "kit/faultfileops.h"
 #include "model/gubuffers.h"
+#include "oneclubtest.h"
 #include "support/testsupport.h"
 #include "windows/gumedlform.h"
-#include "oneclubtest.h"
 
 namespace medl {
 namespace {

@@ -10,8 +10,8 @@
 #include "base/codepage.h"
 #include "base/esmall.h"
 #include "base/esort.h"
-#include "forms/picktest.h"
-#include "model/clubdbfixture.h"
+#include "kit/clubdbfixture.h"
+#include "kit/picktest.h"
 #include "windows/gufilterform.h"
 #include "windows/gusorterform.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "base/codepage.h"
-#include "forms/qtapp.h"
+#include "kit/qtapp.h"
 #include "windows/competitiontest.h"
 #include "windows/qtuser.h"
 

@@ -6,7 +6,7 @@
 
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
-#include "isam/faultfileops.h"
+#include "kit/faultfileops.h"
 #include "support/fakemainview.h"
 #include "windows/competitiontest.h"
 #include "windows/gumainform.h"

@@ -4,7 +4,7 @@
 // with the club "OK Orion" and three members with competition classes
 // (Berg Anna H21 0001, Ek Bo H21 0002, Lind Per D21 0003), made as the club
 // dialog and the member register make them and closed again, as at the end
-// of a run. The process-wide state is reset before and after.
+// of a run. The process-wide state is reset before and after (ClubHomeBase).
 #pragma once
 
 #include <unistd.h>
@@ -20,8 +20,10 @@
 #include "base/randomness.h"
 #include "base/services.h"
 #include "base/userdirs.h"
+#include "clubhomebase.h"
 #include "forms/bases/emainform.h"
-#include "model/clubdbfixture.h"
+#include "kit/clubdbfixture.h"
+#include "kit/testservices.h"
 #include "model/gudefaults.h"
 #include "model/gumedlfile.h"
 #include "model/gurecords.h"
@@ -29,31 +31,13 @@
 
 namespace medl::test {
 
-class MainWindowClubTest : public ::testing::Test {
+class MainWindowClubTest : public ClubHomeBase {
  protected:
   void SetUp() override {
-    Reset();
-    SetUserFolders(dir_.path() + "/config", dir_.path() + "/docs");
-    SetRandom(&random_);
+    ClubHomeBase::SetUp();
+    UseHome(dir_.path());
     MakeClub(dir_.path() + "/docs/Vorp/data");
   }
-  void TearDown() override {
-    SetRandom(nullptr);
-    SetUserFolders("", "");
-    Reset();
-  }
-  static void Reset() {
-    ResetClubDataState();
-    ResetMainFormState();
-    ResetSmallState();
-    FormScale = 100;
-  }
-
-  TempDir dir_;
-  ::medl::test::KeptWorkingDirectory kept_cwd_;  // the working folder put back
-  ScopedTestServices services_;
-  ScriptedRandom random_;
-
  private:
   static void MakeClub(const std::string& data) {
     std::filesystem::create_directories(data);
@@ -79,7 +63,7 @@ class MainWindowClubTest : public ::testing::Test {
     CloseMemberFile();
     CloseRegister();
     DoneRecords();
-    Reset();
+    ResetProcess();
   }
 };
 

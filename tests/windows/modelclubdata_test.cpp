@@ -21,19 +21,21 @@
 
 #include "base/codepage.h"
 #include "base/esmall.h"
+#include "base/fileops.h"
 #include "base/randomness.h"
 #include "base/userdirs.h"
+#include "forms/bases/emainform.h"
+#include "forms/bases/eregform.h"
 #include "forms/dialogs/about32.h"
 #include "forms/dialogs/aboutx32.h"
 #include "forms/dialogs/eadressform.h"
 #include "forms/dialogs/edirform.h"
-#include "forms/bases/emainform.h"
-#include "forms/bases/eregform.h"
 #include "forms/qt/qtformviews.h"
-#include "forms/qtapp.h"
 #include "isam/btlock.h"
-#include "isam/fileops.h"
-#include "model/clubdbfixture.h"
+#include "kit/clubdbfixture.h"
+#include "kit/processtest.h"
+#include "kit/qtapp.h"
+#include "kit/testservices.h"
 #include "model/gudefaults.h"
 #include "model/gumedlfile.h"
 #include "support/testsupport.h"
@@ -50,7 +52,7 @@ using test::App;
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The real main window over real record files in a temporary home.
-class RecordFilesWindowTest : public ::testing::Test {
+class RecordFilesWindowTest : public test::ProcessTest {
  protected:
   void SetUp() override {
     ResetProcess();
@@ -65,9 +67,7 @@ class RecordFilesWindowTest : public ::testing::Test {
     ResetProcess();
   }
   static void ResetProcess() {
-    test::ResetClubDataState();
-    ResetMainFormState();
-    ResetSmallState();
+    ResetProcessState();
     FormScale = 100;
   }
   // An empty club register in the data folder.

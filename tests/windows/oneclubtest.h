@@ -4,7 +4,7 @@
 #pragma once
 
 #include "forms/bases/emainform.h"
-#include "model/clubdbfixture.h"
+#include "kit/clubdbfixture.h"
 
 namespace medl::test {
 
@@ -12,7 +12,6 @@ class OneClubTest : public ClubDbTest {
  protected:
   void SetUp() override {
     ClubDbTest::SetUp();
-    ResetMainFormState();
     NewRegister();
     AddClub("Alfa OK");
   }

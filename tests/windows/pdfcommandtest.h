@@ -1,5 +1,5 @@
 // The fixture of the tests that choose printed lists through the main
-// window's controller: a temporary home, scripted services, randomness and
+// window's controller (over ClubHomeBase): a temporary home, scripted services, randomness and
 // printers, every print job written by the Qt surfaces to numbered PDF
 // files in a folder of the test's own, a fixed date (Thursday 2024-05-16),
 // and the PDF files read back by qpdf and poppler. Every job is also
@@ -20,25 +20,24 @@
 #include "base/randomness.h"
 #include "base/services.h"
 #include "base/userdirs.h"
+#include "clubhomebase.h"
 #include "forms/bases/emainform.h"
 #include "forms/pdfcheck.h"
 #include "forms/print/printsurface.h"
-#include "forms/qtapp.h"
-#include "model/clubdbfixture.h"
+#include "kit/clubdbfixture.h"
+#include "kit/qtapp.h"
+#include "kit/testservices.h"
 #include "model/gurecords.h"
-#include "support/fakemainview.h"
 #include "support/testsupport.h"
-#include "windows/gumainform.h"
 #include "windows/modelclubdata.h"
 
 namespace medl::test {
 
-class PdfCommandTest : public ::testing::Test {
+class PdfCommandTest : public ClubHomeBase {
  protected:
   void SetUp() override {
-    ResetProcess();
-    SetUserFolders(dir_.path() + "/config", dir_.path() + "/docs");
-    SetRandom(&random_);
+    ClubHomeBase::SetUp();
+    UseHome(dir_.path());
     printers_.printers = {ScriptedPrinters::Printer("Kontorsskrivare")};
     printers_.default_index = 0;
     SetPrinters(&printers_);
@@ -47,21 +46,11 @@ class PdfCommandTest : public ::testing::Test {
     services_.clock.Set({2024, 5, 16, 4, 8, 30, 5, 0});
   }
   void TearDown() override {
-    if (form_) form_->FormDestroy();
-    form_.reset();
+    StopMainWindow();
     ExpectTwinsAgree(pdf_folder_, qt_folder_);
     SetPrintSurfaces(nullptr);
     ClearPrintToPdfSetting();
-    SetPrinters(nullptr);
-    SetRandom(nullptr);
-    SetUserFolders("", "");
-    ResetProcess();
-  }
-  static void ResetProcess() {
-    ResetClubDataState();
-    ResetMainFormState();
-    ResetSmallState();
-    FormScale = 100;
+    ClubHomeBase::TearDown();
   }
 
   // Closes the files a test made, as at the end of a run.
@@ -73,10 +62,7 @@ class PdfCommandTest : public ::testing::Test {
   }
   // Makes the main window over the files of the home and chooses the first club.
   void StartMainWindow() {
-    view_ = std::make_unique<FakeMainView>();
-    data_ = std::make_unique<ModelClubData>();
-    form_ = std::make_unique<TMainForm>(*view_, *data_);
-    form_->FormCreate();
+    ClubHomeBase::StartMainWindow();
     form_->Command("v00");
   }
 
@@ -109,16 +95,9 @@ class PdfCommandTest : public ::testing::Test {
   }
 
   QApplication& app_ = App();
-  TempDir dir_;
   std::string pdf_folder_ = dir_.path() + "/pdf";
   std::string qt_folder_ = dir_.path() + "/pdf-qt";
   TwinSurfaces twins_{qt_folder_, pdf_folder_};
-  ScopedTestServices services_;
-  ScriptedRandom random_;
-  ScriptedPrinters printers_;
-  std::unique_ptr<FakeMainView> view_;
-  std::unique_ptr<ModelClubData> data_;
-  std::unique_ptr<TMainForm> form_;
 };
 
 }  // namespace medl::test

@@ -16,7 +16,7 @@
 #include <functional>
 #include <string>
 
-#include "forms/qtapp.h"
+#include "kit/qtapp.h"
 
 namespace medl::test {
 

@@ -12,17 +12,17 @@
 
 #include "base/codepage.h"
 #include "base/glodefs.h"
-#include "forms/grid/egridform.h"
+#include "clubhometest.h"
 #include "forms/bases/epickform32.h"
+#include "forms/grid/egridform.h"
 #include "forms/pdfcheck.h"
 #include "forms/print/printsurface.h"
-#include "forms/qtapp.h"
 #include "forms/qt/qtprinters.h"
+#include "kit/qtapp.h"
 #include "model/gubuffers.h"
 #include "support/pdfwords.h"
 #include "support/testsupport.h"
 #include "windows/gusorterform.h"
-#include "clubhometest.h"
 
 namespace medl {
 namespace {
@@ -52,14 +52,14 @@ class ReportCommandsTest : public test::ClubHomeTest {
     CurAnm.persAnm[1] = e;
     test::StoreCompetition();
     form_->UpdateMenus();
-    pdf_ = root_.File("pdf");
+    pdf_ = dir_.File("pdf");
     // The Qt surfaces, every job twinned with Qt's PDF writer.
-    twins_ = std::make_unique<test::TwinSurfaces>(root_.File("pdf-qt"), pdf_);
+    twins_ = std::make_unique<test::TwinSurfaces>(dir_.File("pdf-qt"), pdf_);
     SetPrintSurfaces(twins_.get());
     SetPrintToPdfFolder(pdf_);
   }
   void TearDown() override {
-    test::ExpectTwinsAgree(pdf_, root_.File("pdf-qt"));
+    test::ExpectTwinsAgree(pdf_, dir_.File("pdf-qt"));
     SetPrintSurfaces(nullptr);
     ClearPrintToPdfSetting();
     ClubHomeTest::TearDown();

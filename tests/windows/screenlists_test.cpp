@@ -23,13 +23,15 @@
 #include "base/glodefs.h"
 #include "base/services.h"
 #include "base/userdirs.h"
-#include "forms/grid/egridform.h"
 #include "forms/bases/epickform32.h"
-#include "forms/qtapp.h"
+#include "forms/grid/egridform.h"
 #include "forms/grid/qtgridform.h"
-#include "model/clubdbfixture.h"
-#include "support/testsupport.h"
+#include "kit/clubdbfixture.h"
+#include "kit/processtest.h"
+#include "kit/qtapp.h"
+#include "kit/testservices.h"
 #include "support/fakemainview.h"
+#include "support/testsupport.h"
 #include "windows/gufilterform.h"
 #include "windows/gumainform.h"
 #include "windows/gumainformview.h"
@@ -135,7 +137,7 @@ void MakeClub(const std::string& data) {
   DoneRecords();
 }
 
-class ScreenCommandsTest : public ::testing::Test {
+class ScreenCommandsTest : public test::ProcessTest {
  protected:
   void SetUp() override {
     ResetProcess();
@@ -147,15 +149,12 @@ class ScreenCommandsTest : public ::testing::Test {
   }
   void TearDown() override {
     Stop();
-    ResetGridForms();
+    ResetProcessState();
     SetUserFolders("", "");
     ResetProcess();
   }
   static void ResetProcess() {
-    test::ResetClubDataState();
-    ResetMainFormState();
-    ResetSmallState();
-    ResetGridForms();
+    ResetProcessState();
     FormScale = 100;
   }
   void Start() {

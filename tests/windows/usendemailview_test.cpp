@@ -17,7 +17,9 @@
 
 #include "base/codepage.h"
 #include "exchange/sendemail.h"
-#include "forms/qtapp.h"
+#include "kit/processtest.h"
+#include "kit/qtapp.h"
+#include "kit/testservices.h"
 #include "support/testsupport.h"
 
 namespace medl {
@@ -33,7 +35,7 @@ class HeldTransport : public SmtpTransport {
   std::atomic<bool> go{false};
 };
 
-class EmailWindowTest : public ::testing::Test {
+class EmailWindowTest : public test::ProcessTest {
  protected:
   void SetUp() override {
     FormScale = test::ShotScale();

@@ -68,10 +68,25 @@ class ModalView {
 template <class Controller>
 using ViewMaker = std::function<std::unique_ptr<typename Controller::View>(Controller&)>;
 
+// How to uninstall each controller's maker, one entry per controller class
+// whose maker was ever looked at.
+inline std::vector<void (*)()>& ViewMakerUninstallers() {
+  static std::vector<void (*)()> uninstallers;
+  return uninstallers;
+}
+
 template <class Controller>
 ViewMaker<Controller>& ViewMakerFor() {
   static ViewMaker<Controller> maker;
+  static const bool listed = (ViewMakerUninstallers().push_back([] { ViewMakerFor<Controller>() = {}; }), true);
+  (void)listed;
   return maker;
+}
+
+// Uninstalls the makers of every controller (for tests: no window has a view
+// afterwards, whatever a test installed).
+inline void UninstallViewMakers() {
+  for (void (*uninstall)() : ViewMakerUninstallers()) uninstall();
 }
 
 // Installs the maker of Controller's views; an empty one uninstalls it.

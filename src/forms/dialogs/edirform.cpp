@@ -10,8 +10,8 @@
 #include "base/eerror32.h"
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
+#include "base/fileops.h"
 #include "base/ulktypes.h"
-#include "isam/fileops.h"
 
 namespace medl {
 

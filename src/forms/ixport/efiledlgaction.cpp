@@ -7,9 +7,9 @@
 
 #include "base/codepage.h"
 #include "base/esmall.h"
+#include "base/fileops.h"
 #include "forms/ixport/efiledlg.h"
 #include "forms/ixport/eixport.h"
-#include "isam/fileops.h"
 
 namespace medl {
 namespace {

@@ -8,10 +8,10 @@
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
 #include "base/etider.h"
+#include "base/fileops.h"
 #include "base/glodefs.h"
 #include "forms/ixport/efiledlg.h"
 #include "forms/ixport/safefile.h"
-#include "isam/fileops.h"
 
 namespace medl {
 namespace {

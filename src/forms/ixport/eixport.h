@@ -36,7 +36,7 @@
 // DOS-code-page letter bytes is converted to Windows-1252, so that files in
 // either code page read alike.
 //
-// Files go through the engine's file operations (isam/fileops.h), so tests
+// Files go through the file seam (base/fileops.h), so tests
 // put failing ones in place. Paths and texts are Windows-1252; a relative
 // path is taken from the current folder. Main thread only.
 #pragma once
@@ -147,7 +147,7 @@ class IxportLineReader {
   IxportLineReader(const IxportLineReader&) = delete;
   IxportLineReader& operator=(const IxportLineReader&) = delete;
 
-  // 0 or a Windows error code (isam/fileops.h).
+  // 0 or a Windows error code (base/fileops.h).
   int Open(const std::string& path);
   // False at the end of the file or after a failed read (line unchanged).
   // Of a longer line the first max_length characters are kept.

@@ -5,10 +5,10 @@
 
 #include "base/codepage.h"
 #include "base/esmall.h"
+#include "base/fileops.h"
 #include "base/tempfiles.h"
 #include "base/userdirs.h"
 #include "forms/ixport/efiledlg.h"
-#include "isam/fileops.h"
 
 namespace medl {
 namespace {

@@ -11,7 +11,7 @@
 //   if (out.Open(path) == 0) { out.Write(line); ... }
 //   const int error = out.Commit();     // 0, or the first failure
 //
-// Files go through the engine's file operations (isam/fileops.h), so tests
+// Files go through the file seam (base/fileops.h), so tests
 // put failing ones in place. Paths are Windows-1252; errors are the Windows
 // error codes of the file operations.
 #pragma once

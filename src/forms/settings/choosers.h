@@ -1,7 +1,7 @@
 // The pickers of the settings dialog, as seams: the font dialog, the
 // printer set-up dialog and the picture-open dialog. Each has a headless
 // default (every choice is cancelled), a Qt one that the program installs
-// at start (qtchoosers) and a scripted one for tests.
+// at start (qtchoosers) and a scripted one for tests (tests/kit/testchoosers).
 //
 //   FontObject font;  FontRecToFont(rec, font);
 //   if (FontChooser().Choose(owner, font)) FontToFontRec(font, rec);
@@ -60,52 +60,5 @@ PictureChooserService& PictureChooser();
 void SetFontChooser(FontChooserService* chooser);
 void SetPrinterChooser(PrinterChooserService* chooser);
 void SetPictureChooser(PictureChooserService* chooser);
-
-// ---- Scripted pickers for tests ----------------------------------------------
-
-// Each answer in turn; with none left the dialog is cancelled.
-class ScriptedFontChooser : public FontChooserService {
- public:
-  bool Choose(WindowHandle owner, FontObject& font) override;
-
-  std::deque<std::optional<FontObject>> answers;  // the font chosen, or Cancel
-  std::vector<FontObject> asked;                  // the font each dialog started at
-};
-
-class ScriptedPrinterChooser : public PrinterChooserService {
- public:
-  // Selects the answer in Printers(); an answer that cannot be selected
-  // counts as Cancel.
-  bool Choose(WindowHandle owner) override;
-
-  std::deque<std::optional<PrinterDevice>> answers;  // the printer chosen, or Cancel
-  std::vector<std::string> asked;                    // the current printer each dialog started at
-};
-
-class ScriptedPictureChooser : public PictureChooserService {
- public:
-  struct Asked {
-    std::string file;
-    std::string default_extension;
-  };
-  std::optional<std::string> Choose(WindowHandle owner, const std::string& file,
-                                    const std::string& default_extension) override;
-
-  std::deque<std::optional<std::string>> answers;  // the file chosen, or Cancel
-  std::vector<Asked> asked;
-};
-
-// Installs the three scripted pickers for the life of a test.
-class ScopedTestChoosers {
- public:
-  ScopedTestChoosers();
-  ~ScopedTestChoosers();
-  ScopedTestChoosers(const ScopedTestChoosers&) = delete;
-  ScopedTestChoosers& operator=(const ScopedTestChoosers&) = delete;
-
-  ScriptedFontChooser fonts;
-  ScriptedPrinterChooser printers;
-  ScriptedPictureChooser pictures;
-};
 
 }  // namespace medl

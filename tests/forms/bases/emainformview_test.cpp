@@ -19,8 +19,8 @@
 #include "base/services.h"
 #include "base/userdirs.h"
 #include "forms/qt/qtformparts.h"
-#include "forms/programstate.h"
-#include "forms/qtapp.h"
+#include "kit/programstate.h"
+#include "kit/qtapp.h"
 #include "support/testsupport.h"
 
 namespace medl {

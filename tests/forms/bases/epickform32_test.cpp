@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/codepage.h"
-#include "forms/picktest.h"
 #include "forms/testregister.h"
+#include "kit/picktest.h"
 
 namespace medl {
 namespace {

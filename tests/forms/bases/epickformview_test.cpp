@@ -9,14 +9,16 @@
 #include <string>
 
 #include "base/codepage.h"
-#include "forms/qtapp.h"
+#include "kit/processtest.h"
+#include "kit/qtapp.h"
+#include "kit/testservices.h"
 
 namespace medl {
 namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-class PickViewTest : public ::testing::Test {
+class PickViewTest : public test::ProcessTest {
  protected:
   void SetUp() override {
     test::App();

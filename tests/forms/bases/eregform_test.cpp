@@ -11,9 +11,11 @@
 #include "base/glodefs.h"
 #include "base/printers.h"
 #include "forms/print/ewrite32.h"
-#include "forms/print/recordingsurface.h"
-#include "forms/printtest.h"
 #include "forms/testregister.h"
+#include "kit/printtest.h"
+#include "kit/processstate.h"
+#include "kit/recordingsurface.h"
+#include "kit/testservices.h"
 
 namespace medl {
 namespace {
@@ -338,17 +340,14 @@ class RegisterPrintTest : public RegisterTest {
  protected:
   void SetUp() override {
     RegisterTest::SetUp();
-    ResetPrintEngine();
-    ResetGloDefs();
     printers.printers = {ScriptedPrinters::Printer(test::kPrinterName)};
     SetPrinters(&printers);
     CurPrEnv.Printer = test::MakeSetup({2500, 1000, 1000, 1000});
     AppName = "medlvorp";
   }
   void TearDown() override {
-    ResetPrintEngine();
+    ResetProcessState();
     SetPrinters(nullptr);
-    ResetGloDefs();
     AppName.clear();
     RegisterTest::TearDown();
   }

@@ -13,8 +13,8 @@
 
 #include "base/codepage.h"
 #include "forms/qt/qtformviews.h"
-#include "forms/qtapp.h"
 #include "forms/testregister.h"
+#include "kit/qtapp.h"
 
 namespace medl {
 namespace {

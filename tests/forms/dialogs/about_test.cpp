@@ -10,6 +10,8 @@
 #include "base/services.h"
 #include "forms/dialogs/about32.h"
 #include "forms/dialogs/aboutx32.h"
+#include "kit/processtest.h"
+#include "kit/testservices.h"
 
 namespace medl {
 namespace {
@@ -49,10 +51,9 @@ TEST(SystemMemory, TotalsAgreeWithThemselves) {
   EXPECT_LE(t.avail_virtual, t.total_virtual);
 }
 
-class AboutBoxTest : public ::testing::Test {
+class AboutBoxTest : public test::ProcessTest {
  protected:
   void SetUp() override {
-    ResetSmallState();
     AppName = "KalpEx64";
     AppTitle = "medlemsvorp w64";
   }

@@ -30,7 +30,9 @@
 #include "forms/dialogs/edatepickview.h"
 #include "forms/dialogs/edirformview.h"
 #include "forms/qt/qtformviews.h"
-#include "forms/qtapp.h"
+#include "kit/processtest.h"
+#include "kit/qtapp.h"
+#include "kit/testservices.h"
 #include "support/testsupport.h"
 
 namespace medl {
@@ -39,11 +41,9 @@ namespace {
 using test::WhenModalShows;
 
 
-class DialogViewTest : public ::testing::Test {
+class DialogViewTest : public test::ProcessTest {
  protected:
   void SetUp() override {
-    ResetMsgState();
-    ResetSmallState();
     InstallQtFormViews();
   }
   void TearDown() override {

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "base/codepage.h"
+#include "kit/processtest.h"
+#include "kit/testservices.h"
 
 namespace medl {
 namespace {
@@ -63,7 +65,7 @@ TEST(AddressCodePages, AWindows1252BlockComesBackUnchanged) {
   EXPECT_EQ(dos[1].str(), W("Åsa Öberg"));
 }
 
-class AddressDialogTest : public ::testing::Test {
+class AddressDialogTest : public test::ProcessTest {
  protected:
   ScopedTestServices services_;
 };

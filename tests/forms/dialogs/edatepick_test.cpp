@@ -5,6 +5,8 @@
 #include <string>
 
 #include "base/codepage.h"
+#include "kit/processtest.h"
+#include "kit/testservices.h"
 
 namespace medl {
 namespace {
@@ -48,7 +50,7 @@ TEST(DateText, IsWrittenZeroFilled) {
   EXPECT_EQ(DateText({987, 12, 31}), "0987-12-31");
 }
 
-class DatePickTest : public ::testing::Test {
+class DatePickTest : public test::ProcessTest {
  protected:
   ScopedTestServices services_;  // today is 2024-05-16
 };

@@ -10,14 +10,15 @@
 
 #include "base/codepage.h"
 #include "base/emsgtxt.h"
+#include "kit/processtest.h"
+#include "kit/testservices.h"
 #include "support/testsupport.h"
 
 namespace medl {
 namespace {
 
-class FolderDialogTest : public ::testing::Test {
+class FolderDialogTest : public test::ProcessTest {
  protected:
-  void SetUp() override { ResetMsgState(); }
   // A folder of the temporary folder, made; its UTF-8 name.
   std::string Folder(const std::string& utf8_leaf) {
     const std::string path = dir_.path() + "/" + utf8_leaf;

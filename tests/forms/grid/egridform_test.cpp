@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "forms/gridtest.h"
-#include "forms/printtest.h"
+#include "kit/printtest.h"
+#include "kit/processstate.h"
 
 namespace medl {
 namespace {
@@ -182,12 +183,11 @@ class GridPrintTest : public test::PrintFixture {
  protected:
   void SetUp() override {
     PrintFixture::SetUp();
-    ResetGridForms();
     FormScale = 100;
     CurPrEnv.Printer = test::MakeSetup({1000, 1000, 1000, 1000});
   }
   void TearDown() override {
-    ResetGridForms();
+    ResetProcessState();
     PrintFixture::TearDown();
   }
   // The texts of every page, in order.

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "forms/gridtest.h"
 #include "forms/print/jpegwriter.h"
 #include "forms/print/printpicture.h"
-#include "forms/gridtest.h"
-#include "forms/qtapp.h"
+#include "kit/qtapp.h"
 
 namespace medl {
 namespace {

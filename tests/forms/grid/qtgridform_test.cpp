@@ -12,7 +12,8 @@
 #include <memory>
 
 #include "forms/gridtest.h"
-#include "forms/qtapp.h"
+#include "kit/processstate.h"
+#include "kit/qtapp.h"
 
 namespace medl {
 namespace {
@@ -25,7 +26,7 @@ class QtGridFormTest : public test::GridFixture {
     SetViewMaker<Tgridform>(MakeQtGridView);
   }
   void TearDown() override {
-    ResetGridForms();
+    ResetProcessState();
     SetViewMaker<Tgridform>({});
     GridFixture::TearDown();
   }

@@ -10,6 +10,8 @@
 #include "base/codepage.h"
 #include "base/services.h"
 #include "forms/ixport/efiledlg.h"
+#include "kit/processtest.h"
+#include "kit/testservices.h"
 #include "support/testsupport.h"
 
 namespace medl {
@@ -23,7 +25,7 @@ const std::string kSorter = W("01*Bas02*Personer05*Tävling06*Laganm07*Medlanm04
 constexpr const char* kOnceOnly = "01*";
 constexpr const char* kFilter = "import/export|*.exp;*.txt;*.mdl";
 
-class ImportChooserTest : public ::testing::Test {
+class ImportChooserTest : public test::ProcessTest {
  protected:
   void SetUp() override {
     Put("bas.mdl", "; KalpEx64\r\n;klubb\r\n*Bas\r\nOK Linné,...\r\n");

@@ -20,7 +20,9 @@
 #include "base/glodefs.h"
 #include "base/services.h"
 #include "forms/ixport/efiledlg.h"
-#include "isam/faultfileops.h"
+#include "kit/faultfileops.h"
+#include "kit/processtest.h"
+#include "kit/testservices.h"
 #include "support/testsupport.h"
 
 namespace medl {
@@ -33,18 +35,13 @@ using test::WriteFile;
 constexpr const char* kCaption = "KalpEx64.2024 test";
 constexpr const char* kStandardFilter = "import/export|*.txt;*.exp;*.ixp;*.imp;*.vpx;*.txx;*.exx";
 
-class IxportTest : public ::testing::Test {
+class IxportTest : public test::ProcessTest {
  protected:
   void SetUp() override {
-    ResetIxport();
-    ResetMsgState();
-    ResetCounters();
-    ResetTimeState();
     AppCaption = kCaption;
   }
   void TearDown() override {
-    ResetIxport();
-    ResetCounters();
+    ResetProcessState();
     SetFileOps(nullptr);
     AppCaption.clear();
   }

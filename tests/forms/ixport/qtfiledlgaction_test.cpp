@@ -25,7 +25,9 @@
 #include "forms/qt/qtformparts.h"
 #include "forms/qt/qtformviews.h"
 #include "forms/qt/qtservices.h"
-#include "forms/qtapp.h"
+#include "kit/processtest.h"
+#include "kit/qtapp.h"
+#include "kit/testservices.h"
 #include "support/testsupport.h"
 
 namespace medl {
@@ -39,7 +41,7 @@ using test::WriteFile;
 const std::string kSorter = W("01*Bas02*Personer05*Tävling");
 
 
-class QtImportChooserTest : public ::testing::Test {
+class QtImportChooserTest : public test::ProcessTest {
  protected:
   void SetUp() override {
     InstallQtFormViews();

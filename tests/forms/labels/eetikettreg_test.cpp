@@ -9,10 +9,11 @@
 
 #include "base/codepage.h"
 #include "base/emsgtxt.h"
-#include "forms/settings/choosers.h"
 #include "forms/labels/eetikett32.h"
 #include "forms/labels/eetikettform.h"
 #include "forms/labeltest.h"
+#include "forms/settings/choosers.h"
+#include "kit/testchoosers.h"
 
 namespace medl {
 namespace {

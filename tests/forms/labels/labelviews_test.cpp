@@ -17,15 +17,15 @@
 #include <string>
 
 #include "base/codepage.h"
+#include "forms/bases/eregformview.h"
 #include "forms/labels/eetikettform.h"
 #include "forms/labels/eetikettformview.h"
 #include "forms/labels/eetikettreg32.h"
 #include "forms/labels/egiroform.h"
 #include "forms/labels/egiroformview.h"
 #include "forms/labels/egiroreg32.h"
-#include "forms/bases/eregformview.h"
 #include "forms/labeltest.h"
-#include "forms/qtapp.h"
+#include "kit/qtapp.h"
 
 namespace medl {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "forms/printtest.h"
+#include "kit/printtest.h"
 
 namespace medl {
 namespace {

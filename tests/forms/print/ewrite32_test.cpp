@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "base/codepage.h"
-#include "forms/printtest.h"
+#include "kit/printtest.h"
+#include "kit/testservices.h"
 #include "support/testsupport.h"
 
 namespace medl {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "forms/qtapp.h"
+#include "kit/qtapp.h"
 
 namespace medl {
 namespace {

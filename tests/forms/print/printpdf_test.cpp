@@ -13,7 +13,7 @@
 #include "forms/print/printsurface.h"
 #include "forms/qt/qtprinters.h"
 #include "forms/qt/qtprintsurface.h"
-#include "forms/printtest.h"
+#include "kit/printtest.h"
 #include "support/testsupport.h"
 
 namespace medl {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/codepage.h"
-#include "forms/qtapp.h"
+#include "kit/qtapp.h"
 #include "support/testsupport.h"
 
 namespace medl {

@@ -9,23 +9,24 @@
 #include <gtest/gtest.h>
 
 #include "base/services.h"
-#include "forms/qtapp.h"
+#include "kit/processtest.h"
+#include "kit/qtapp.h"
+#include "kit/testservices.h"
 
 namespace medl {
 namespace {
 
 using test::App;
 
-class CountFormViewTest : public ::testing::Test {
+class CountFormViewTest : public test::ProcessTest {
  protected:
   void SetUp() override {
-    ResetCounters();
     SetCounterViews(&views);
     owner.resize(545, 312);
     owner.show();
   }
   void TearDown() override {
-    ResetCounters();
+    ResetProcessState();
     SetCounterViews(nullptr);
   }
   QLabel* Line(QWidget* window, int n) { return window->findChild<QLabel*>(QString("countW%1").arg(n)); }

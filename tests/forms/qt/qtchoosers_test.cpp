@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/qt/qtservices.h"
-#include "forms/qtapp.h"
+#include "kit/qtapp.h"
 
 namespace medl {
 namespace {

@@ -12,8 +12,10 @@
 #include "base/coding.h"
 #include "base/glodefs.h"
 #include "base/services.h"
-#include "forms/qtapp.h"
 #include "base/userdirs.h"
+#include "kit/processtest.h"
+#include "kit/qtapp.h"
+#include "kit/testservices.h"
 #include "support/testsupport.h"
 
 namespace medl {
@@ -22,7 +24,7 @@ namespace {
 using test::App;
 using namespace coding;
 
-class QtPrintersTest : public ::testing::Test {
+class QtPrintersTest : public test::ProcessTest {
  protected:
   void SetUp() override { App(); }
   ScopedTestServices services;

@@ -19,7 +19,8 @@
 #include "base/glodefs.h"
 #include "forms/qt/qtsignals.h"
 #include "forms/qt/vorppictures.h"
-#include "forms/qtapp.h"
+#include "kit/processtest.h"
+#include "kit/qtapp.h"
 #include "support/testsupport.h"
 
 namespace medl {
@@ -34,7 +35,7 @@ void SendKey(QWidget* to, int key) {
   QApplication::sendEvent(to, &press);
 }
 
-class QtServicesTest : public ::testing::Test {
+class QtServicesTest : public test::ProcessTest {
  protected:
   void TearDown() override { SetClosingDown(false); }
   QApplication& app = App();

@@ -20,12 +20,13 @@
 #include "base/randomness.h"
 #include "base/services.h"
 #include "base/userdirs.h"
-#include "forms/settings/choosers.h"
 #include "forms/bases/emainform.h"
 #include "forms/print/printpicture.h"
-#include "forms/qtapp.h"
+#include "forms/settings/choosers.h"
+#include "kit/programstate.h"
+#include "kit/qtapp.h"
+#include "kit/testservices.h"
 #include "support/fakemainview.h"
-#include "forms/programstate.h"
 #include "support/testsupport.h"
 
 namespace medl {

@@ -28,10 +28,10 @@
 #include "base/randomness.h"
 #include "base/services.h"
 #include "base/userdirs.h"
-#include "forms/settings/choosers.h"
 #include "forms/bases/emainformview.h"
-#include "forms/qtapp.h"
-#include "forms/programstate.h"
+#include "forms/settings/choosers.h"
+#include "kit/programstate.h"
+#include "kit/qtapp.h"
 #include "support/testsupport.h"
 
 namespace medl {

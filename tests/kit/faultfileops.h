@@ -5,11 +5,11 @@
 
 #include <functional>
 
-#include "isam/fileops.h"
+#include "base/fileops.h"
 
 namespace medl {
 
-class FaultFileOps final : public FileOps {
+class FaultFileOps final : public ForwardingFileOps {
  public:
   // Kinds of calls, as bits of a mask.
   enum Op : unsigned {
@@ -38,7 +38,7 @@ class FaultFileOps final : public FileOps {
     kFailOnward,  // this call and every later one of the kinds fail (a full disk)
   };
 
-  explicit FaultFileOps(FileOps* base = nullptr);
+  explicit FaultFileOps(FileOps* base = nullptr) : ForwardingFileOps(base) {}
 
   // Arms one fault for the nth call (1-based, counted from now) among the
   // kinds in `mask`. A new Arm replaces the old one. `error` is the Windows
@@ -78,7 +78,6 @@ class FaultFileOps final : public FileOps {
   // is due now.
   bool Due(Op op);
 
-  FileOps& base_;
   int counts_[kKinds] = {};
   bool armed_ = false;
   bool fired_ = false;

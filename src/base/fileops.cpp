@@ -1,4 +1,4 @@
-#include "isam/fileops.h"
+#include "base/fileops.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

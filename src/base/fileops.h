@@ -1,6 +1,8 @@
-// The file operations under the record-file engine: one small interface
-// with the real POSIX implementation, so that tests can put a failing or
-// crashing one in its place.
+// The file seam under the record-file engine and the program's file
+// writers: one small interface with the real POSIX implementation, so that
+// tests can put a failing or crashing one in its place. A test's own
+// operations derive from ForwardingFileOps and override only the calls
+// they change.
 //
 // Paths are the program's Windows-1252 text; the POSIX implementation turns
 // them into UTF-8 for the system. Every operation returns 0 on success, else
@@ -92,6 +94,48 @@ class PosixFileOps final : public FileOps {
   int Flush(int handle) override;
   int LockRange(int handle, std::int64_t pos, std::int64_t length) override;
   int UnlockRange(int handle, std::int64_t pos, std::int64_t length) override;
+};
+
+// File operations that pass every call to a target (the system's files
+// when none is given), as a base for operations that change a few calls:
+//
+//   class NoFlush final : public ForwardingFileOps {
+//     int Flush(int) override { return 0; }  // every other call as before
+//   };
+class ForwardingFileOps : public FileOps {
+ public:
+  explicit ForwardingFileOps(FileOps* target = nullptr) : target_(target ? *target : system_) {}
+  int OpenExisting(const std::string& path, bool shared, bool read_only, int& handle) override {
+    return target_.OpenExisting(path, shared, read_only, handle);
+  }
+  int Create(const std::string& path, int& handle) override { return target_.Create(path, handle); }
+  int Close(int handle) override { return target_.Close(handle); }
+  int Delete(const std::string& path) override { return target_.Delete(path); }
+  int Size(int handle, std::int64_t& size) override { return target_.Size(handle, size); }
+  int ReadAt(int handle, std::int64_t pos, void* buf, std::size_t count, std::size_t& done) override {
+    return target_.ReadAt(handle, pos, buf, count, done);
+  }
+  int WriteAt(int handle, std::int64_t pos, const void* buf, std::size_t count, std::size_t& done) override {
+    return target_.WriteAt(handle, pos, buf, count, done);
+  }
+  int Truncate(int handle, std::int64_t size) override { return target_.Truncate(handle, size); }
+  int Flush(int handle) override { return target_.Flush(handle); }
+  int LockRange(int handle, std::int64_t pos, std::int64_t length) override {
+    return target_.LockRange(handle, pos, length);
+  }
+  int UnlockRange(int handle, std::int64_t pos, std::int64_t length) override {
+    return target_.UnlockRange(handle, pos, length);
+  }
+  int Rename(const std::string& from, const std::string& to) override { return target_.Rename(from, to); }
+  int Replace(const std::string& from, const std::string& to) override { return target_.Replace(from, to); }
+  int SyncFolder(const std::string& folder) override { return target_.SyncFolder(folder); }
+
+ protected:
+  FileOps& target() const { return target_; }
+
+ private:
+  PosixFileOps system_;
+  FileOps& target_;
 };
 
 // The operations the engine uses: the POSIX ones unless a test set others.

@@ -1,9 +1,15 @@
 // Names of the record files: the extension rule, the block-name rule and
 // files found whatever their letter case.
-#include "isam/isamname.h"
+#include "base/isamname.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/codepage.h"
-#include "isamtest.h"
+#include "support/testsupport.h"
 
 namespace medl::test {
 namespace {

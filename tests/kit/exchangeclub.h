@@ -13,7 +13,7 @@
 
 #include "base/codepage.h"
 #include "exchange/guimport.h"
-#include "forms/print/recordingsurface.h"
+#include "kit/recordingsurface.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
 #include "model/gudefaults.h"

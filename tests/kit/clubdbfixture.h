@@ -15,11 +15,13 @@
 
 #include "base/ecountform.h"
 #include "base/emsgtxt.h"
+#include "base/fileops.h"
 #include "base/glodefs.h"
 #include "base/services.h"
 #include "isam/filer.h"
-#include "isam/faultfileops.h"
-#include "isam/fileops.h"
+#include "kit/faultfileops.h"
+#include "kit/processtest.h"
+#include "kit/testservices.h"
 #include "model/guanmfile.h"
 #include "model/gudefaults.h"
 #include "model/gumedlfile.h"
@@ -27,35 +29,6 @@
 #include "support/testsupport.h"
 
 namespace medl::test {
-
-// File operations that pass every call to others (the system's when none
-// are given); a test's own operations override the calls they change.
-class ForwardingFileOps : public FileOps {
- public:
-  explicit ForwardingFileOps(FileOps* base = nullptr) : base_(base ? *base : sys_) {}
-  int OpenExisting(const std::string& p, bool s, bool r, int& h) override { return base_.OpenExisting(p, s, r, h); }
-  int Create(const std::string& p, int& h) override { return base_.Create(p, h); }
-  int Close(int h) override { return base_.Close(h); }
-  int Delete(const std::string& p) override { return base_.Delete(p); }
-  int Size(int h, std::int64_t& s) override { return base_.Size(h, s); }
-  int ReadAt(int h, std::int64_t pos, void* b, std::size_t n, std::size_t& d) override {
-    return base_.ReadAt(h, pos, b, n, d);
-  }
-  int WriteAt(int h, std::int64_t pos, const void* b, std::size_t n, std::size_t& d) override {
-    return base_.WriteAt(h, pos, b, n, d);
-  }
-  int Truncate(int h, std::int64_t s) override { return base_.Truncate(h, s); }
-  int Flush(int h) override { return base_.Flush(h); }
-  int LockRange(int h, std::int64_t pos, std::int64_t n) override { return base_.LockRange(h, pos, n); }
-  int UnlockRange(int h, std::int64_t pos, std::int64_t n) override { return base_.UnlockRange(h, pos, n); }
-  int Rename(const std::string& from, const std::string& to) override { return base_.Rename(from, to); }
-  int Replace(const std::string& from, const std::string& to) override { return base_.Replace(from, to); }
-  int SyncFolder(const std::string& folder) override { return base_.SyncFolder(folder); }
-
- private:
-  PosixFileOps sys_;
-  FileOps& base_;
-};
 
 // The system's files without the flushes to disk, for tests whose outcome
 // flushing cannot change and that write many records.
@@ -112,18 +85,6 @@ inline int FailEachChangeInTurn(FaultFileOps& faults, const std::function<void()
   return failures;
 }
 
-inline void ResetClubDataState() {
-  // The system's files first: a test that ended early may leave its own
-  // file operations in place, gone with the test.
-  SetFileOps(nullptr);
-  isam::ResetEngineForTests();
-  ResetClubFilesForTests();
-  ResetRecords();
-  ResetMsgState();
-  ResetCounters();
-  ResetGloDefs();
-}
-
 // Starts the engine over the data folder and makes a club register there
 // holding one club of that name, with its member file open, as the club
 // dialog makes them.
@@ -141,16 +102,15 @@ inline void MakeClubRegister(const std::string& folder, const std::string& club)
   ASSERT_TRUE(MedlOpen);
 }
 
-class ClubDbTest : public ::testing::Test {
+class ClubDbTest : public test::ProcessTest {
  protected:
   void SetUp() override {
-    ResetClubDataState();
     SetFileOps(&files_);
     Konfig.AppDataDir[kThisAppNr].assign(dir_.path());
     ASSERT_TRUE(InitRecords());
     ASSERT_TRUE(EngineStarted);
   }
-  void TearDown() override { ResetClubDataState(); }
+  void TearDown() override { ResetProcessState(); }
 
   std::string Path(const std::string& name) const { return dir_.File(name); }
   std::uintmax_t Size(const std::string& name) const { return std::filesystem::file_size(Path(name)); }

@@ -17,28 +17,26 @@
 #include "base/randomness.h"
 #include "base/services.h"
 #include "base/userdirs.h"
-#include "forms/settings/choosers.h"
 #include "forms/bases/emainform.h"
+#include "forms/settings/choosers.h"
+#include "kit/processtest.h"
+#include "kit/testchoosers.h"
+#include "kit/testservices.h"
 #include "support/testsupport.h"
 
 namespace medl::test {
 
-class ProgramStateTest : public ::testing::Test {
+class ProgramStateTest : public test::ProcessTest {
  protected:
   void SetUp() override {
-    ResetGloDefs();
-    ResetMsgState();
-    ResetMainFormState();
-    ResetSmallState();
     FormScale = 100;
     SetUserFolders(dir_.path() + "/config", dir_.path() + "/docs");
     SetRandom(&random_);
   }
   void TearDown() override {
-    ResetGloDefs();
+    ResetProcessState();
     SetRandom(nullptr);
     SetUserFolders("", "");
-    ResetSmallState();
     FormScale = 100;
   }
   // The configuration file the program writes.

@@ -1,4 +1,4 @@
-#include "windows/scriptedclubdata.h"
+#include "kit/scriptedclubdata.h"
 
 #include "base/codepage.h"
 #include "base/emsgtxt.h"

@@ -1,8 +1,8 @@
-#include "isam/fileops.h"
+#include "base/fileops.h"
 
 #include <gtest/gtest.h>
 
-#include "isam/faultfileops.h"
+#include "kit/faultfileops.h"
 #include "support/testsupport.h"
 
 namespace medl::test {

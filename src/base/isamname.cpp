@@ -1,4 +1,4 @@
-#include "isam/isamname.h"
+#include "base/isamname.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/codepage.h"
-#include "isam/fileops.h"
+#include "base/fileops.h"
 
 namespace medl {
 

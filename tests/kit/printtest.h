@@ -18,8 +18,10 @@
 #include "base/services.h"
 #include "forms/print/elst.h"
 #include "forms/print/ewrite32.h"
-#include "forms/print/recordingsurface.h"
-#include "qtapp.h"
+#include "kit/processtest.h"
+#include "kit/qtapp.h"
+#include "kit/recordingsurface.h"
+#include "kit/testservices.h"
 
 namespace medl::test {
 
@@ -55,17 +57,10 @@ inline PrinterSetupRec MakeSetup(const Margins& margins, int columns = 1, bool t
   return s;
 }
 
-class PrintFixture : public ::testing::Test {
+class PrintFixture : public test::ProcessTest {
  protected:
   void SetUp() override {
     App();
-    ResetPrintEngine();
-    ResetLst();
-    ResetCounters();
-    ResetSmallState();
-    ResetMsgState();
-    ResetTimeState();
-    ResetGloDefs();
     printers.printers = {ScriptedPrinters::Printer(kPrinterName)};
     printers.default_index = 0;
     SetPrinters(&printers);
@@ -75,12 +70,9 @@ class PrintFixture : public ::testing::Test {
     CurPrEnv.Footer = "Vorp testfot";
   }
   void TearDown() override {
-    ResetPrintEngine();
-    ResetLst();
-    ResetCounters();
+    ResetProcessState();
     SetCounterViews(nullptr);
     SetPrinters(nullptr);
-    ResetGloDefs();
     AppName.clear();
   }
 

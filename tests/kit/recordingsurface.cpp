@@ -1,4 +1,4 @@
-#include "forms/print/recordingsurface.h"
+#include "kit/recordingsurface.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,17 +1,8 @@
-#include "isam/faultfileops.h"
+#include "kit/faultfileops.h"
 
 #include <bit>
 
 namespace medl {
-
-namespace {
-PosixFileOps& Posix() {
-  static PosixFileOps ops;
-  return ops;
-}
-}  // namespace
-
-FaultFileOps::FaultFileOps(FileOps* base) : base_(base ? *base : Posix()) {}
 
 void FaultFileOps::Arm(unsigned mask, int nth, Action action, int error) {
   armed_ = nth > 0;
@@ -48,32 +39,32 @@ bool FaultFileOps::Due(Op op) {
 
 int FaultFileOps::OpenExisting(const std::string& path, bool shared, bool read_only, int& handle) {
   if (Due(kOpen) && action_ != Action::kCrash) return error_;
-  return base_.OpenExisting(path, shared, read_only, handle);
+  return target().OpenExisting(path, shared, read_only, handle);
 }
 
 int FaultFileOps::Create(const std::string& path, int& handle) {
   if (Due(kCreate) && action_ != Action::kCrash) return error_;
   if (crashed_) return winerr::kWriteProtect;
-  return base_.Create(path, handle);
+  return target().Create(path, handle);
 }
 
 int FaultFileOps::Close(int handle) {
   if (Due(kClose) && action_ != Action::kCrash) {
-    base_.Close(handle);
+    target().Close(handle);
     return error_;
   }
-  return base_.Close(handle);
+  return target().Close(handle);
 }
 
 int FaultFileOps::Delete(const std::string& path) {
   if (Due(kDelete) && action_ != Action::kCrash) return error_;
   if (crashed_) return winerr::kWriteProtect;
-  return base_.Delete(path);
+  return target().Delete(path);
 }
 
 int FaultFileOps::Size(int handle, std::int64_t& size) {
   if (Due(kSize) && action_ != Action::kCrash) return error_;
-  return base_.Size(handle, size);
+  return target().Size(handle, size);
 }
 
 int FaultFileOps::ReadAt(int handle, std::int64_t pos, void* buf, std::size_t count, std::size_t& done) {
@@ -81,7 +72,7 @@ int FaultFileOps::ReadAt(int handle, std::int64_t pos, void* buf, std::size_t co
     done = 0;
     return error_;
   }
-  return base_.ReadAt(handle, pos, buf, count, done);
+  return target().ReadAt(handle, pos, buf, count, done);
 }
 
 int FaultFileOps::WriteAt(int handle, std::int64_t pos, const void* buf, std::size_t count,
@@ -93,10 +84,10 @@ int FaultFileOps::WriteAt(int handle, std::int64_t pos, const void* buf, std::si
         done = 0;
         return error_;
       case Action::kShortWrite:
-        base_.WriteAt(handle, pos, buf, count / 2, done);
+        target().WriteAt(handle, pos, buf, count / 2, done);
         return 0;
       case Action::kTornWrite:
-        base_.WriteAt(handle, pos, buf, count / 2, done);
+        target().WriteAt(handle, pos, buf, count / 2, done);
         return error_;
       case Action::kCrash:
         break;
@@ -106,47 +97,47 @@ int FaultFileOps::WriteAt(int handle, std::int64_t pos, const void* buf, std::si
     done = count;
     return 0;
   }
-  return base_.WriteAt(handle, pos, buf, count, done);
+  return target().WriteAt(handle, pos, buf, count, done);
 }
 
 int FaultFileOps::Truncate(int handle, std::int64_t size) {
   if (Due(kTruncate) && !crashed_) return error_;
   if (crashed_) return 0;
-  return base_.Truncate(handle, size);
+  return target().Truncate(handle, size);
 }
 
 int FaultFileOps::Flush(int handle) {
   if (Due(kFlush) && !crashed_) return error_;
   if (crashed_) return 0;
-  return base_.Flush(handle);
+  return target().Flush(handle);
 }
 
 int FaultFileOps::LockRange(int handle, std::int64_t pos, std::int64_t length) {
   if (Due(kLock) && action_ != Action::kCrash) return error_;
-  return base_.LockRange(handle, pos, length);
+  return target().LockRange(handle, pos, length);
 }
 
 int FaultFileOps::UnlockRange(int handle, std::int64_t pos, std::int64_t length) {
   if (Due(kLock) && action_ != Action::kCrash) return error_;
-  return base_.UnlockRange(handle, pos, length);
+  return target().UnlockRange(handle, pos, length);
 }
 
 int FaultFileOps::Rename(const std::string& from, const std::string& to) {
   if (Due(kRename) && action_ != Action::kCrash) return error_;
   if (crashed_) return winerr::kWriteProtect;
-  return base_.Rename(from, to);
+  return target().Rename(from, to);
 }
 
 int FaultFileOps::Replace(const std::string& from, const std::string& to) {
   if (Due(kRename) && action_ != Action::kCrash) return error_;
   if (crashed_) return winerr::kWriteProtect;
-  return base_.Replace(from, to);
+  return target().Replace(from, to);
 }
 
 int FaultFileOps::SyncFolder(const std::string& folder) {
   if (Due(kSync) && !crashed_) return error_;
   if (crashed_) return 0;
-  return base_.SyncFolder(folder);
+  return target().SyncFolder(folder);
 }
 
 }  // namespace medl
