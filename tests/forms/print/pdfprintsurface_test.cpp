@@ -11,7 +11,7 @@
 #include "forms/qt/qtprintsurface.h"
 #include "forms/qt/qtroutedsurface.h"
 #include "forms/pdfcheck.h"
-#include "forms/printtest.h"
+#include "kit/printtest.h"
 #include "support/testsupport.h"
 
 namespace medl {
