@@ -12,6 +12,7 @@
 #include "base/esmall.h"
 #include "base/etider.h"
 #include "base/glodefs.h"
+#include "base/msgnumbers.h"
 #include "forms/grid/egridform.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
@@ -319,7 +320,7 @@ void ShowMedlLista(WindowHandle owner, const PickRun& pick) {
 }
 
 void ShowKlassKontroll(WindowHandle owner, const PickRun& pick) {
-  if (MedlCount() == 0) MsgTxtAnsi(1, "Inga aktiva medlemmar inmatade!");
+  if (MedlCount() == 0) MsgTxtAnsi(kMsgStatusLine, "Inga aktiva medlemmar inmatade!");
   const ParkedMemberFilter parked(0, true);
   const std::unique_ptr<TEPick> picked = Picked(pick);
   if (!picked) return;
@@ -341,7 +342,7 @@ void ShowKlassKontroll(WindowHandle owner, const PickRun& pick) {
 
 void ShowMedlAnmRapport(WindowHandle owner, const PickRun& pick) {
   if (AnmCount() == 0 || MedlCount() == 0) {
-    MsgTxtAnsi(1, W("Inga tävlingsinbjudningar/medlemmar inmatade!"));
+    MsgTxtAnsi(kMsgStatusLine, W("Inga tävlingsinbjudningar/medlemmar inmatade!"));
     return;
   }
   const ParkedMemberFilter parked(0, true);
