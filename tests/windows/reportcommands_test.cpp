@@ -219,5 +219,23 @@ TEST_F(ReportCommandsTest, ACancelledPickPrintsNothing) {
   EXPECT_TRUE(Files().empty());
 }
 
+TEST_F(ReportCommandsTest, AListFromTodayOnWithNoCompetitionLeftSaysSoAndShowsNoPick) {
+  services_.clock.Set({2025, 1, 10, 5, 12, 0, 0, 0});  // after every competition of the season
+  ScopedViewScript<TEPickForm> user([](TEPickForm& d) { d.cancelBtnClick(); });
+  // The printed lists and the screen lists of invitations and entries.
+  for (const char* item : {"inbjudningar1", "anmlningar1", "inbjudningar2", "anmlningar2"}) {
+    SCOPED_TRACE(item);
+    MsgBuf = "";
+    form_->Command(item);
+    EXPECT_EQ(MsgBuf, W("inga tävlingar att välja"));
+    EXPECT_EQ(form_->History()[0], W("inga tävlingar att välja"));
+  }
+  EXPECT_EQ(user.shown, 0u);
+  EXPECT_TRUE(Files().empty());
+  // The results offer the competitions held up to today: their pick shows.
+  form_->Command("resultat1");
+  EXPECT_EQ(user.shown, 1u);
+}
+
 }  // namespace
 }  // namespace medl
