@@ -20,12 +20,12 @@
 #include "reports/gulistklass.h"
 #include "reports/gulistmedl.h"
 #include "reports/guprinta.h"
+#include "reports/gutvlprint.h"
+#include "reports/guvisa.h"
 #include "windows/guinfoform.h"
-#include "windows/gulistatvl.h"
 #include "windows/gumainform.h"
 #include "windows/gumedlreg.h"
 #include "windows/gutvlreg.h"
-#include "windows/guvisningar.h"
 
 namespace medl {
 
