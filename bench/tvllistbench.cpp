@@ -62,7 +62,7 @@ struct Work {
   LocalDateTime today;
   bool datum, xonly;
   int skod;
-  std::function<void(const PickRun&)> print;
+  std::function<void()> print;  // picks through the club picks
 };
 
 int Run(int argc, char** argv) {
@@ -71,6 +71,7 @@ int Run(int argc, char** argv) {
   printers.printers = {ScriptedPrinters::Printer("Benchskrivare")};
   SetPrinters(&printers);
   const FullClubRun run = StartFullClub("tvllistbench", argc, argv, 5, services);
+  InstallClubPicks();  // the lists pick through the club picks
   const int rounds = run.rounds;
   const bool keep = run.keep;
   const std::string& folder = run.folder;
@@ -90,11 +91,11 @@ int Run(int argc, char** argv) {
   const LocalDateTime yearEnd{2024, 12, 31, 2, 12, 0, 0, 0};  // every competition is past
   const std::vector<Work> work = {
       {"entry list (anmälningar)", newYear, true, false, 1,
-       [&](const PickRun& p) { PrintTvlLista(owner, tvlkind::kEntries, p); }},
+       [&] { PrintTvlLista(owner, tvlkind::kEntries); }},
       {"result list (resultat)", yearEnd, false, true, 4,
-       [&](const PickRun& p) { PrintTvlLista(owner, tvlkind::kResults, p); }},
+       [&] { PrintTvlLista(owner, tvlkind::kResults); }},
       {"entry letters (anmälningsbrev, 199 jobs)", newYear, true, true, 0,
-       [&](const PickRun& p) { PrintAnmBrev(owner, p); }},
+       [&] { PrintAnmBrev(owner); }},
   };
   std::printf("median of %d rounds\n\n", rounds);
   std::printf("| list | pick | recording surface | PDF | PDF writer (difference) | pages | files | PDF bytes |\n");
@@ -105,7 +106,7 @@ int Run(int argc, char** argv) {
     int pages = 0, files = 0;
     std::uintmax_t bytes = 0;
     for (int r = 0; r < rounds; ++r) {
-      const PickRun pick = [&w, owner]() -> std::unique_ptr<TEPick> {
+      const auto pick = [&w, owner]() -> std::unique_ptr<TEPick> {
         return TAnmPick::InitA(owner, W("Välj tävling(ar)"), true, w.datum, w.xonly, w.skod);
       };
       std::unique_ptr<TEPick> picked;
@@ -114,7 +115,7 @@ int Run(int argc, char** argv) {
         Fail(run.program, "the pick holds " + std::to_string(picked->Antal()));
       {
         ScopedRecordingSurfaces surfaces;
-        recorded.push_back(TimeMs([&] { w.print(pick); }));
+        recorded.push_back(TimeMs([&] { w.print(); }));
         pages = 0;
         for (const auto& job : surfaces.jobs) pages += static_cast<int>(job->pages.size());
         if (pages == 0) Fail(run.program, w.what + ": nothing printed (" + Cp1252ToUtf8(MsgBuf.str()) + ")");
@@ -122,7 +123,7 @@ int Run(int argc, char** argv) {
       const std::string out = folder + "/pdf-" + std::to_string(&w - work.data()) + "-" + std::to_string(r);
       std::filesystem::create_directories(out);
       SetPrintToPdfFolder(out);
-      pdf.push_back(TimeMs([&] { w.print(pick); }));
+      pdf.push_back(TimeMs([&] { w.print(); }));
       if (PrintToPdfFolder().empty() || !std::filesystem::exists(out)) Fail(run.program, "no PDF folder");
       ClearPrintToPdfSetting();
       bytes = FolderBytes(out, files);

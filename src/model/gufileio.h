@@ -157,11 +157,11 @@ bool PutBackTakenOut(FileBlockPtr file, std::int32_t recNr, std::span<const std:
 template <class Rec>
 struct KeyedLayer {
   FileBlockPtr file = nullptr;
-  bool open = false;  // a store on a file that is not open is refused
+  bool open = false;  // a call on a file that is not open is refused
   Rec& cur;
   StateTable& state;
-  void (*toStored)(Rec&);
-  void (*toAnsi)(Rec&);
+  void (*toStored)(Rec&) = nullptr;
+  void (*toAnsi)(Rec&) = nullptr;
   std::int32_t maxRecs = 0;    // a new record past it is refused with a status text
   bool reportFailure = false;  // the status line says an engine failure (ReportEngineFailure)
   // Before the write: the key built, a linked record stored. False when it
@@ -174,7 +174,7 @@ struct KeyedLayer {
   // failed rewrite (rewrite: the write may have reached its slot).
   std::function<void(const TakenOutKey<Rec>&, bool rewrite)> putBack;
   std::function<void()> stored = [] {};  // the record and its key are in: counted
-  void (*cache)(std::int32_t);
+  void (*cache)(std::int32_t) = nullptr;  // the stored record into the history copies
 };
 
 // Adds (recNr receives its number) or rewrites the current buffer with its
