@@ -31,9 +31,10 @@
 #include "machine.h"
 #include "model/gurecords.h"
 #include "reports/guprinta.h"
+#include "reports/guvisa.h"
 #include "windows/gufilterform.h"
 #include "windows/gusorterform.h"
-#include "windows/guvisningar.h"
+#include "windows/gupick32.h"
 
 namespace medl::bench {
 namespace {
@@ -85,6 +86,7 @@ int Main(int argc, char** argv) {
   clock.Set({2024, 6, 15, 6, 12, 0, 0, 0});  // the season's competitions half past, half to come
   SetClock(&clock);
   GenerateClub(run.program, run.folder);
+  InstallClubPicks();  // the lists pick through the club picks
 
   // The user: the dialogs confirmed as they open, every line picked.
   ScopedViewScript<TFilterDlg> filter([](TFilterDlg& d) { d.BitBtn1Click(); });

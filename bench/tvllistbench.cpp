@@ -64,7 +64,7 @@ struct Work {
   LocalDateTime today;
   bool datum, xonly;
   int skod;
-  std::function<void(const PickRun&)> print;
+  std::function<void()> print;  // picks through the club picks
 };
 
 int Run(int argc, char** argv) {
@@ -73,6 +73,7 @@ int Run(int argc, char** argv) {
   printers.printers = {ScriptedPrinters::Printer("Benchskrivare")};
   SetPrinters(&printers);
   const FullClubRun run = StartFullClub("tvllistbench", argc, argv, 5, services);
+  InstallClubPicks();  // the lists pick through the club picks
   const int rounds = run.rounds;
   const bool keep = run.keep;
   const std::string& folder = run.folder;
@@ -92,11 +93,11 @@ int Run(int argc, char** argv) {
   const LocalDateTime yearEnd{2024, 12, 31, 2, 12, 0, 0, 0};  // every competition is past
   const std::vector<Work> work = {
       {"entry list (anmälningar)", newYear, true, false, 1,
-       [&](const PickRun& p) { PrintTvlLista(owner, tvlkind::kEntries, p); }},
+       [&] { PrintTvlLista(owner, tvlkind::kEntries); }},
       {"result list (resultat)", yearEnd, false, true, 4,
-       [&](const PickRun& p) { PrintTvlLista(owner, tvlkind::kResults, p); }},
+       [&] { PrintTvlLista(owner, tvlkind::kResults); }},
       {"entry letters (anmälningsbrev, 199 jobs)", newYear, true, true, 0,
-       [&](const PickRun& p) { PrintAnmBrev(owner, p); }},
+       [&] { PrintAnmBrev(owner); }},
   };
   std::printf("median of %d rounds\n\n", rounds);
   std::printf("| list | pick | the list itself (recording surface) | to PDF, Qt's writer (before) | to PDF, own writer "
@@ -108,7 +109,7 @@ int Run(int argc, char** argv) {
     int pages = 0, files = 0;
     std::uintmax_t qt_bytes = 0, own_bytes = 0;
     for (int r = 0; r < rounds; ++r) {
-      const PickRun pick = [&w, owner]() -> std::unique_ptr<TEPick> {
+      const auto pick = [&w, owner]() -> std::unique_ptr<TEPick> {
         return TAnmPick::InitA(owner, W("Välj tävling(ar)"), true, w.datum, w.xonly, w.skod);
       };
       std::unique_ptr<TEPick> picked;
@@ -117,7 +118,7 @@ int Run(int argc, char** argv) {
         Fail(run.program, "the pick holds " + std::to_string(picked->Antal()));
       {
         ScopedRecordingSurfaces surfaces;
-        recorded.push_back(TimeMs([&] { w.print(pick); }));
+        recorded.push_back(TimeMs([&] { w.print(); }));
         pages = 0;
         for (const auto& job : surfaces.jobs) pages += static_cast<int>(job->pages.size());
         if (pages == 0) Fail(run.program, w.what + ": nothing printed (" + Cp1252ToUtf8(MsgBuf.str()) + ")");
@@ -130,7 +131,7 @@ int Run(int argc, char** argv) {
         std::filesystem::create_directories(out);
         UseOwnPdfWriter(own);
         SetPrintToPdfFolder(out);
-        (own ? own_pdf : qt_pdf).push_back(TimeMs([&] { w.print(pick); }));
+        (own ? own_pdf : qt_pdf).push_back(TimeMs([&] { w.print(); }));
         if (PrintToPdfFolder().empty() || !std::filesystem::exists(out)) Fail(run.program, "no PDF folder");
         ClearPrintToPdfSetting();
         (own ? own_bytes : qt_bytes) = FolderBytes(out, files);

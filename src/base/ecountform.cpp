@@ -4,6 +4,7 @@
 
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
+#include "base/msgnumbers.h"
 #include "base/services.h"
 
 namespace medl {
@@ -110,7 +111,7 @@ void OpenCounter(WindowHandle owner, bool cancellable, std::int32_t lines, std::
   if (!owner) return;
   auto form = TCountForm::Init(owner, cancellable, status_lines, g_level, title, cancel_caption);
   if (!form) {
-    MsgTxt(1, "Kan ej skapa dialog");
+    MsgTxt(kMsgStatusLine, "Kan ej skapa dialog");
     return;
   }
   g_windows[g_level] = std::move(form);

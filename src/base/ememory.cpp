@@ -5,13 +5,14 @@
 
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
+#include "base/msgnumbers.h"
 
 namespace medl {
 namespace {
 
 void Report(int error, const char* call, std::string_view caller) {
   if (error == 0) return;
-  MsgTxt(201, IntStr(error, 4) + call + std::string(caller));
+  MsgTxt(kMsgInfoBox, IntStr(error, 4) + call + std::string(caller));
 }
 
 // The flags of a block, with the error of an invalid one.

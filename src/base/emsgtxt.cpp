@@ -5,6 +5,7 @@
 
 #include "base/eerror32.h"
 #include "base/esmall.h"
+#include "base/msgnumbers.h"
 
 namespace medl {
 
@@ -44,12 +45,12 @@ std::int32_t MsgTxtAnsi(std::int32_t number, std::string_view text) { return Sho
 bool MsgNr(std::int32_t number) {
   switch (number % 100) {
     case 0:
-    case 34: MsgBuf = ""; break;
-    case 7: MsgBuf = ErrorText(324); break;
-    case 31: MsgBuf = ErrorText(325); break;
-    case 33: MsgBuf = ErrorText(326); break;
-    case 36: MsgBuf = ErrorText(329); break;
-    case 39: MsgBuf = ErrorText(330); break;
+    case kMsgEmptyStatus: MsgBuf = ""; break;
+    case kMsgNoDataFiles: MsgBuf = ErrorText(kTextNoDataFiles); break;
+    case kMsgFilesOpen: MsgBuf = ErrorText(kTextFilesOpen); break;
+    case kMsgFilesClosed: MsgBuf = ErrorText(kTextFilesClosed); break;
+    case kMsgPrintDone: MsgBuf = ErrorText(kTextPrintDone); break;
+    case kMsgNoDataBase: MsgBuf = ErrorText(kTextNoDataBase); break;
     default: break;
   }
   const std::int32_t answer = MsgTxt(number, MsgBuf.str());

@@ -8,6 +8,7 @@
 #include "base/coding.h"
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
+#include "base/msgnumbers.h"
 #include "base/services.h"
 
 namespace medl {
@@ -76,7 +77,7 @@ std::string SortItemKey(const SortItem& item) { return std::string(KeyOf(item));
 
 bool SortInit(std::int32_t max) {
   if (g_level >= kSortLevels) {
-    MsgTxt(201, W("För många olika sorteringar pågående under samma tid. Max:") + IntStr(kSortLevels, 2));
+    MsgTxt(kMsgInfoBox, W("För många olika sorteringar pågående under samma tid. Max:") + IntStr(kSortLevels, 2));
     ++g_level;  // counted, so that its SortDone does not close the caller's level
     return false;
   }
@@ -84,14 +85,14 @@ bool SortInit(std::int32_t max) {
   g_levels.emplace_back();
   Level& level = g_levels.back();
   if (max > kSortMaxItems) {
-    MsgTxt(201, W("Antal element för stort! Max:") + IntStr(kSortMaxItems, 5));
+    MsgTxt(kMsgInfoBox, W("Antal element för stort! Max:") + IntStr(kSortMaxItems, 5));
     return false;  // open without room: it takes no items
   }
   const std::int32_t wanted = std::max<std::int32_t>(max, 0);
   if (!EnoughMem(kSortMaxItems * sizeof(void*)) ||
       !EnoughMem(static_cast<std::int64_t>(wanted) * static_cast<std::int64_t>(kSortItemSize))) {
     level.memory_state = 4;
-    MsgTxt(201, W("Minnet räcker inte för sortering"));
+    MsgTxt(kMsgInfoBox, W("Minnet räcker inte för sortering"));
     return false;
   }
   level.items.reserve(static_cast<std::size_t>(wanted));

@@ -15,6 +15,7 @@
 #include "base/coding.h"
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
+#include "base/msgnumbers.h"
 #include "base/printers.h"
 #include "base/tempfiles.h"
 #include "base/userdirs.h"
@@ -65,12 +66,14 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string Errno3(int error) { return IntStrZero(error, 3); }
 
-void ReportIo(const char* what, int error) { MsgTxt(1, W(what) + Quoted(g_file_name) + " " + Errno3(error)); }
+void ReportIo(const char* what, int error) {
+  MsgTxt(kMsgStatusLine, W(what) + Quoted(g_file_name) + " " + Errno3(error));
+}
 
 // From here on the file is left alone; a box says so.
 void Bar(const std::string& why) {
   g_barred = true;
-  MsgTxt(201, W("Inställningarna sparas inte. ") + why);
+  MsgTxt(kMsgInfoBox, W("Inställningarna sparas inte. ") + why);
 }
 
 void BarForIo(const char* what, int error) { Bar(W(what) + Quoted(g_file_name) + " " + Errno3(error)); }
@@ -323,7 +326,7 @@ void ResetGloDefs() {
 
 void InitGloDefs(std::uint8_t app_nr, bool use_konfig) {
   if (!EnoughMem(kInitMemory)) {
-    MsgTxt(201, "Minnesbrist!!");
+    MsgTxt(kMsgInfoBox, "Minnesbrist!!");
     std::exit(8);
   }
   AppNr = std::min<std::uint8_t>(app_nr, kAppCount - 1);
@@ -347,12 +350,12 @@ void InitGloDefs(std::uint8_t app_nr, bool use_konfig) {
   if (!FitsCp1252(AppDataFolderUtf8())) {
     if (use_konfig) Bar(W("Mappnamnet går ej att skriva i Windows-1252: ") + Quoted(app_data));
   } else if (!DirFound(konfig_folder) && !MakeFolders(konfig_folder)) {
-    MsgTxt(201, "kan inte skapa path " + Quoted(app_data) + " ");
+    MsgTxt(kMsgInfoBox, "kan inte skapa path " + Quoted(app_data) + " ");
   }
 
   const std::string documents = DocumentsFolder() + "/" + kMakerFolder;
   if (!FitsCp1252(DocumentsFolderUtf8())) {
-    MsgTxt(201, W("Mappen ") + Quoted(DocumentsFolder()) +
+    MsgTxt(kMsgInfoBox, W("Mappen ") + Quoted(DocumentsFolder()) +
                     W(" används inte: namnet går ej att skriva i Windows-1252."));
     DataPath = TLongPathName();  // the start folder serves instead
   } else {
@@ -375,7 +378,7 @@ void InitGloDefs(std::uint8_t app_nr, bool use_konfig) {
     g_data_dir_kept = true;
     g_kept_data_dir = stored;
     g_kept_club = stored_club;
-    MsgTxt(201, W("Startmappen används denna gång. ") + MsgBuf.str());
+    MsgTxt(kMsgInfoBox, W("Startmappen används denna gång. ") + MsgBuf.str());
   }
 }
 
@@ -403,7 +406,7 @@ bool ChangeDataDir(TLongPathName& folder) {
     if (changed)
       g_data_dir_kept = false;  // the user's choice is stored from now on
     else
-      MsgTxt(1, "Kan ej byta till biblioteket " + Quoted(wanted) + " " + Errno3(errno));
+      MsgTxt(kMsgStatusLine, "Kan ej byta till biblioteket " + Quoted(wanted) + " " + Errno3(errno));
   }
   std::string current;
   if (char* cwd = ::getcwd(nullptr, 0)) {
@@ -462,7 +465,7 @@ bool TakeFile(bool first_open) {
   struct stat st {};
   if (first_open && ::fstat(fd, &st) == 0 && static_cast<std::size_t>(st.st_size) != kKonfigFileSize) {
     ::close(fd);
-    MsgTxt(201, "Versionskonflikt av konfigurationsfilen " + Quoted(g_file_name) + W(" Nollställer. "));
+    MsgTxt(kMsgInfoBox, "Versionskonflikt av konfigurationsfilen " + Quoted(g_file_name) + W(" Nollställer. "));
     return false;
   }
   std::vector<std::uint8_t> bytes;

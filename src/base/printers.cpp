@@ -7,6 +7,7 @@
 #include "base/coding.h"
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
+#include "base/msgnumbers.h"
 
 namespace medl {
 namespace {
@@ -86,7 +87,7 @@ void PutDevModeIntoSetup(const std::vector<std::uint8_t>& dm, bool report, Print
   if (stated > devmode::kMaxDriverData) {
     setup.SetDriverExtra(0);
     if (report)
-      MsgTxt(201, W("glodefs:skrivardrivrutinens storlek är för stor ") + IntStr(stated, 5) + " [" +
+      MsgTxt(kMsgInfoBox, W("glodefs:skrivardrivrutinens storlek är för stor ") + IntStr(stated, 5) + " [" +
                       IntStr(static_cast<std::int32_t>(devmode::kMaxDriverData), 5) + "]");
     return;
   }
@@ -100,7 +101,7 @@ bool getdefdevmode(PrinterSetupRec& setup) {
   PrinterDevice dev;
   int error = 0;
   if (!Printers().DefaultPrinter(dev, error)) {
-    MsgTxt(1, "pagesetupdlg error: " + IntStr(error, 0));
+    MsgTxt(kMsgStatusLine, "pagesetupdlg error: " + IntStr(error, 0));
     return false;
   }
   if (dev.devmode.size() < devmode::kSize)
@@ -124,7 +125,7 @@ bool gettheprinter(PrinterSetupRec& setup) {
 
 bool Setdefdevmode(const PrinterSetupRec& setup) {
   if (!setup.Valid) {
-    MsgTxt(1, "Error! Kan ej finna default skrivare.");
+    MsgTxt(kMsgStatusLine, "Error! Kan ej finna default skrivare.");
     return false;
   }
   GlobBlock block = BlockOfSetup(setup, "Setdefdevmode");
@@ -133,7 +134,7 @@ bool Setdefdevmode(const PrinterSetupRec& setup) {
 
 bool SelectSetupPrinter(const PrinterSetupRec& setup) {
   if (!setup.Valid) {
-    MsgTxt(1, "Error! Kan ej finna default skrivare.");
+    MsgTxt(kMsgStatusLine, "Error! Kan ej finna default skrivare.");
     return false;
   }
   GlobBlock block = BlockOfSetup(setup, "SelectPrEnvPrinter");
@@ -161,10 +162,10 @@ bool SelectPrinterOrFallback(const PrinterSetupRec& setup, const PrinterSetupRec
   }
   const std::string wanted = "\"" + setup.Device.str() + "\"";
   if (used.empty()) {
-    MsgTxt(1, W("Ingen skrivare kunde väljas i stället för ") + wanted);
+    MsgTxt(kMsgStatusLine, W("Ingen skrivare kunde väljas i stället för ") + wanted);
     return false;
   }
-  MsgTxt(1, W("Skrivaren ") + wanted + W(" finns inte, utskrifterna går till \"") + used + "\"");
+  MsgTxt(kMsgStatusLine, W("Skrivaren ") + wanted + W(" finns inte, utskrifterna går till \"") + used + "\"");
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "forms/ixport/eixport.h"
 #include "isam/btfileio.h"
 #include "base/ecountform.h"
+#include "base/msgnumbers.h"
 #include "model/gubuffers.h"
 #include "model/gumedlfile.h"
 #include "model/gurecords.h"
@@ -16,11 +17,10 @@ namespace medl {
 
 namespace {
 
-constexpr std::int32_t kStatusMessage = 1;  // the status text, no box
 
 void Refuse(const std::string& text) {
   Pip();
-  MsgTxtAnsi(kStatusMessage, text);
+  MsgTxtAnsi(kMsgStatusLine, text);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
 #include "base/glodefs.h"
+#include "base/msgnumbers.h"
 #include "exchange/exchangeio.h"
 #include "exchange/guexport.h"
 #include "forms/ixport/efiledlgaction.h"
@@ -45,8 +46,6 @@ constexpr char kSeparator = ',';
 constexpr int kRecordLines = 14;
 constexpr std::size_t kLineMax = 1024;  // longer lines keep their first 1,024 characters
 constexpr std::int64_t kLineBufferBytes = kRecordLines * 256;
-constexpr std::int32_t kStatusMessage = 1;
-constexpr std::int32_t kInfoBox = 201;
 constexpr const char* kFailed = "..felaktig!!";
 // The largest amount a fee can be: below it every sum of fees stays exact to
 // the öre in a Real (under 2^53 öre), also the largest, a team competition's
@@ -205,7 +204,7 @@ Run& TheRun() {
 
 void LimitReached(const std::string& text) {
   TheRun().stop = true;
-  MsgTxtAnsi(kInfoBox, text);
+  MsgTxtAnsi(kMsgInfoBox, text);
   Log(text);
 }
 
@@ -326,7 +325,7 @@ void ImportPersoner(const Record& rec) {
   if (MedlCount() >= kMaxMembers) {
     TheRun().stop = true;
     const std::string text = "Max antal [" + IntStr(kMaxMembers + 1, 4) + W("] namn uppnått kan ej addera!");
-    MsgTxtAnsi(kStatusMessage, text);
+    MsgTxtAnsi(kMsgStatusLine, text);
     Log(text);
     return;
   }
@@ -584,7 +583,7 @@ int SectionOfTag(const std::string& line) {
 int SectionStart(int section) {
   std::string refusal;
   if (!RegisterOpen) {
-    MsgNr(39);
+    MsgNr(kMsgNoDataBase);
     refusal = MsgBuf.str();
   } else if (section != kBas && !MedlOpen) {
     refusal = W("Förening ej vald: ") + Tag(section) + W(" importeras ej!");
@@ -593,7 +592,7 @@ int SectionStart(int section) {
   }
   if (refusal.empty()) return section;
   Pip();
-  MsgTxtAnsi(kStatusMessage, refusal);
+  MsgTxtAnsi(kMsgStatusLine, refusal);
   Log(refusal);
   return -2;
 }
@@ -620,7 +619,7 @@ bool ReadSections() {
         const int tag = SectionOfTag(line);
         if (tag < 0) {
           const std::string text = W("Okänd identifierare! Rad:") + IntStr(IxportLineCount(), 5);
-          MsgTxtAnsi(kInfoBox, text);
+          MsgTxtAnsi(kMsgInfoBox, text);
           Log(text);
           return false;
         }
@@ -635,7 +634,7 @@ bool ReadSections() {
       }
       if (line[0] == ';') {
         Log(line);
-        MsgTxtAnsi(kStatusMessage, line.substr(0, 160));
+        MsgTxtAnsi(kMsgStatusLine, line.substr(0, 160));
         continue;
       }
       // The blank that the writer puts before a leading "*" or ";" goes again.
@@ -681,7 +680,7 @@ bool ImportFile(WindowHandle owner, std::string_view name, std::string_view fold
   }
   bool aborted = false;
   if (!EnoughMem(kLineBufferBytes)) {
-    MsgTxtAnsi(kStatusMessage, W("Minnet på heapen räcker inte för variabeldeklaration."));
+    MsgTxtAnsi(kMsgStatusLine, W("Minnet på heapen räcker inte för variabeldeklaration."));
     Log(MsgBuf.view());
   } else {
     const std::string path = JoinPath(folder, name);

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/msgnumbers.h"
 #include "isam/btbase.h"
 #include "isam/btfileio.h"
 
@@ -36,7 +37,7 @@ namespace efiler {
 
 constexpr int kPageBuffers = 200;
 constexpr int kFileHandles = 64;
-constexpr int kEngineStartMessage = 201;
+constexpr int kEngineStartMessage = kMsgInfoBox;
 
 // Shows a numbered message with a text (the program's message box).
 using ShowMessage = std::function<void(int number, const std::string& text)>;

@@ -9,11 +9,11 @@
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
 #include "base/etider.h"
+#include "base/msgnumbers.h"
 #include "model/gudefaults.h"
 #include "model/gufileio.h"
 #include "model/gumedlfile.h"
 #include "model/gumisc.h"
-#include "isam/isamerrors.h"
 #include "model/gurecords.h"
 
 namespace medl {
@@ -39,6 +39,16 @@ bool PutBackCompetition(const TakenOutKey<AnmRec>& taken, bool rewrite) {
   std::vector<std::uint8_t> bytes(AnmRec::kSize);
   taken.rec.Encode(bytes.data());
   return PutBackTakenOut(AnmFile, taken.recNr, bytes, taken.rec.tDatum.view(), rewrite);
+}
+
+// The competition file as the store and delete routines of the keyed
+// layers run it; a store adds the team link steps.
+KeyedLayer<AnmRec> Competitions() {
+  return {.file = AnmFile, .open = SeasonOpen, .cur = CurAnm, .state = AnmState,
+          .toStored = AnmRecToOem, .toAnsi = AnmRecToAnsi, .maxRecs = kMaxCompetitions,
+          .key = [](const AnmRec& rec) { return rec.tDatum.view(); },  // the date
+          .putBack = [](const TakenOutKey<AnmRec>& taken, bool rewrite) { PutBackCompetition(taken, rewrite); },
+          .cache = CacheAnmRec};
 }
 
 // Writes the link of competition recNr as cleared, from the bytes just
@@ -123,15 +133,9 @@ std::string SortKey(const SortItem& item) {
 }  // namespace
 
 void AnmSeek(FixtRtnTypes mode, std::string& key, std::int32_t& recNr, bool& found, bool& eof) {
-  found = false;
-  if (!SeekPosition(AnmFile, mode, key, recNr, eof, AnmState)) return;
   std::vector<std::uint8_t> bytes;
-  if (!ReadSlot(AnmFile, recNr, bytes, AnmRec::kSize)) return;
-  CurAnm = AnmRec::Decode(bytes.data());
-  AnmRecToAnsi();
-  found = CurAnm.DataStatus == 0;
+  found = SeekKeyed(Competitions(), mode, key, recNr, eof, bytes);
   if (!found) return;
-  AnmState[state::kRecNr] = recNr;
   if (CurAnm.laganm > 0) {
     std::int32_t team = CurAnm.laganm;
     bool teamFound = false;
@@ -164,66 +168,11 @@ void AnmSeek(FixtRtnTypes mode, std::string_view key, std::int32_t& recNr, bool&
 }
 
 void AnmStore(bool isNew, std::int32_t& recNr) {
-  const TakenOutKey<AnmRec> taken = std::exchange(g_takenOut, {});
-  const bool rewritingTakenOut = !isNew && taken.Holds(AnmFile, recNr);
-  if (!SeasonOpen) {
-    RefuseCall();
-    if (isNew) recNr = 0;
-    return;
-  }
-  AnmRecToOem();
-  if (isNew) {
-    const std::int32_t used = efiler::UsedRecs(AnmFile);
-    const bool full = IsamOK && used >= kMaxCompetitions;
-    if (!IsamOK || full) {
-      if (full) RefuseCall();
-      recNr = 0;
-      AnmState[state::kRecNr] = 0;
-      AnmRecToAnsi();
-      if (full) {
-        MessageWithText(1, "Maxantalet [" + IntStr(kMaxCompetitions + 1, 4) + "] uppn\x86tt. Kan ej addera!");
-      }
-      return;
-    }
-    CurAnm.DataStatus = 0;
-    std::int32_t added = 0;
-    if (!AddRecord(AnmFile, added, CurAnm)) {
-      recNr = 0;
-      AnmState[state::kRecNr] = 0;
-      AnmRecToAnsi();
-      return;
-    }
-    recNr = added;
-    AnmState[state::kRecNr] = recNr;
-    AnmState[state::kChanged] = 1;
-    CurAnm.iLnr = static_cast<std::int16_t>(recNr);
-  } else if (!MayRewriteCompetition(recNr)) {
-    RefuseCall();
-    AnmRecToAnsi();
-    if (rewritingTakenOut) PutBackCompetition(taken, false);
-    return;
-  }
   bool teamCreated = false;
-  bool ok = StoreTeamLink(teamCreated);
-  const bool written = ok;  // the record is written from here on
-  if (ok) ok = WriteRecord(AnmFile, recNr, CurAnm);
-  if (ok) {
-    efiler::AddKey(AnmFile, 1, recNr, CurAnm.tDatum.view());
-    ok = IsamOK;
-  }
-  if (!ok) {
-    UndoTeam(teamCreated);
-    if (isNew) {
-      UndoAdd(AnmFile, recNr);
-      recNr = 0;
-      AnmState[state::kRecNr] = 0;
-    }
-    AnmRecToAnsi();
-    if (rewritingTakenOut) PutBackCompetition(taken, written);
-    return;
-  }
-  AnmRecToAnsi();
-  CacheAnmRec(recNr);
+  KeyedLayer<AnmRec> competitions = Competitions();
+  competitions.prepare = [&teamCreated] { return StoreTeamLink(teamCreated); };
+  competitions.undo = [&teamCreated] { UndoTeam(teamCreated); };
+  StoreKeyed(competitions, std::exchange(g_takenOut, {}), isNew, recNr);
 }
 
 void AnmUpdate(std::int32_t recNr) {
@@ -244,41 +193,15 @@ void AnmUpdate(std::int32_t recNr) {
 
 void AnmDelete(FixtRtnTypes mode, std::string_view key, std::int32_t recNr, bool reallyDelete) {
   g_takenOut = {};
-  if (!SeasonOpen) {
-    RefuseCall();
-    return;
-  }
-  if (mode == FindRtn) {
-    std::int32_t ref = 0;
-    efiler::FindKey(AnmFile, 1, ref, AnsiToOemText(key.substr(0, isam::kMaxKeyLen)));
-    recNr = IsamOK ? ref : 0;
-  }
   AnmRec rec;
-  if (!SlotInFile(AnmFile, recNr) || !ReadRecord(AnmFile, recNr, rec)) {
-    RefuseCall();
-    return;
-  }
-  if (rec.DataStatus != 0) {  // a free slot: nothing to delete
-    RefuseCall();
-    return;
-  }
-  CurAnm = rec;
-  efiler::DeleteKey(AnmFile, 1, recNr, CurAnm.tDatum.view());
-  AnmRecToAnsi();
-  // As for members: a key that stays keeps the competition.
-  if (!IsamOK && IsamError != isamerr::kDeleteKeyNotFound) return;
-  IsamOK = true;
+  if (!TakeOutKeyed(Competitions(), mode, key, recNr, rec)) return;
   if (!reallyDelete) {
     g_takenOut = {AnmFile, recNr, rec};
     return;
   }
-  efiler::DeleteRec(AnmFile, recNr);
   // A competition that stays is keyed as before; one that went takes its
   // team record with it.
-  if (!IsamOK && PutBackCompetition({AnmFile, recNr, rec}, false)) return;
-  AnmState[state::kRecNr] = 0;
-  AnmState[state::kChanged] = 1;
-  if (IsamOK) MessageWithText(1, "Anm\x84lningen \"" + CurAnm.tDatum.str() + "\", raderad...");
+  if (!DeleteTakenOut(Competitions(), recNr, rec, "Anm\x84lningen")) return;
   const EngineStatus outcome = EngineStatus::Now();
   if (CurAnm.laganm > 0) {
     LagGetDelete(RcRtn, "", CurAnm.laganm, true);
@@ -449,7 +372,7 @@ void AnmStatTotals(int sign) {
 
 void AnmRecount(WindowHandle owner, int sign) {
   if (!EnoughMem(kSortWorkBytes)) {
-    MessageWithText(201, W("Minnesbrist vid uppdatering av räknare"));
+    MessageWithText(kMsgInfoBox, W("Minnesbrist vid uppdatering av räknare"));
     return;
   }
   std::vector<SortItem> work(persAnmArr::kCount);

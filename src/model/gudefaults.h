@@ -27,4 +27,21 @@ void Lines30ToAnsi(TGiroText& lines);
 void CategoryNamesToOem(CategoryArr& categories);
 void CategoryNamesToAnsi(CategoryArr& categories);
 
+// A current buffer in the stored code page while the guard lives: converted
+// on entry, back to Windows-1252 on every exit.
+//   const StoredCodePage<MedlRec> stored(CurMedl, MedlRecToOem, MedlRecToAnsi);
+template <class Rec>
+class StoredCodePage {
+ public:
+  using Convert = void (*)(Rec&);
+  StoredCodePage(Rec& rec, Convert toStored, Convert toAnsi) : rec_(rec), toAnsi_(toAnsi) { toStored(rec_); }
+  ~StoredCodePage() { toAnsi_(rec_); }
+  StoredCodePage(const StoredCodePage&) = delete;
+  StoredCodePage& operator=(const StoredCodePage&) = delete;
+
+ private:
+  Rec& rec_;
+  Convert toAnsi_;
+};
+
 }  // namespace medl

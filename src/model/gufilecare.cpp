@@ -15,6 +15,7 @@
 #include "base/fileops.h"
 #include "base/glodefs.h"
 #include "base/isamname.h"
+#include "base/msgnumbers.h"
 #include "isam/isamerrors.h"
 #include "model/guanmfile.h"
 #include "model/gudefaults.h"
@@ -31,23 +32,6 @@ constexpr std::size_t kCopyBlockBytes = 32767;
 constexpr std::int64_t kFreeMemoryMargin = 0;  // EnoughMem adds its own 2,048 bytes
 constexpr std::int64_t kMemberMapBytes = 1601 * 4;
 constexpr std::size_t kMaxStatusText = 160;
-
-// Message texts of file care.
-constexpr int kTextOutOfMemory = 8;
-constexpr int kTextCannotCreate = 503;
-constexpr int kTextDestroyFiles = 504;
-constexpr int kTextFilesExist = 505;
-constexpr int kTextDataBase = 512;
-constexpr int kTextCopiedTo = 513;
-constexpr int kTextNot = 514;
-constexpr int kTextCopyDone = 515;
-constexpr int kTextCopyFailed = 516;
-constexpr int kTextWhileCopying = 517;
-constexpr int kTextCannotRename = 518;
-constexpr int kTextRebuildFailed = 519;
-constexpr int kTextRebuilding = 520;
-constexpr int kTextDone = 521;
-constexpr int kTextChooseClub = 522;
 
 std::string TwoDigits(int n) { return IntStrZero(n, 2); }
 
@@ -241,7 +225,7 @@ struct Move {
 
 // Message 201: text 518 + the file + text 519.
 void ReportCannotMove(const std::string& file) {
-  MessageWithText(201, ErrorText(kTextCannotRename) + file + ErrorText(kTextRebuildFailed));
+  MessageWithText(kMsgInfoBox, ErrorText(kTextCannotRename) + file + ErrorText(kTextRebuildFailed));
 }
 
 // Renames one file (never over another); the move is noted for an undo.
@@ -513,12 +497,12 @@ class ClubRebuild {
 
   void Status(const std::string& shortName, std::int32_t count) {
     status_ = ErrorText(kTextRebuilding) + shortName + ".Dat" + " Recs:" + IntStr(count, 4);
-    MessageWithText(1, status_);
+    MessageWithText(kMsgStatusLine, status_);
   }
 
   void Message(const std::string& text) {
     status_ = text;
-    MessageWithText(201, text);
+    MessageWithText(kMsgInfoBox, text);
   }
 
   void CannotRename(const std::string& file) {
@@ -585,18 +569,18 @@ bool RecoverInterruptedRebuild() {
 
 void CreateNewFiles(WindowHandle) {
   if (RegisterOpen) {
-    MessageWithText(16, ErrorText(kTextFilesExist));
+    MessageWithText(kMsgFilesExist, ErrorText(kTextDataFilesExist));
     return;
   }
   // A register that is there but would not open may hold the only copy of
   // the clubs: it is replaced only when the user says so.
   if (RegisterDamaged) {
     const std::string files = ExistingFileNames(RegisterBlockName());
-    if (!files.empty() && !MessageWithText(101, ErrorText(kTextDestroyFiles) + " " + files)) return;
+    if (!files.empty() && !MessageWithText(kMsgQuestion, ErrorText(kTextDestroysDataFiles) + " " + files)) return;
   }
   CreateRegisterFile();
   if (!IsamOK) {
-    MessageWithText(1, ErrorText(kTextCannotCreate) + " " + efiler::EngineFailureText());
+    MessageWithText(kMsgStatusLine, ErrorText(kTextCannotCreateDataFiles) + " " + efiler::EngineFailureText());
     return;
   }
   OpenRegister();
@@ -663,11 +647,11 @@ void CopyDataFile(CopyContext& copy, std::string_view name) {
 
 void BackupCopy(WindowHandle owner) {
   if (!RegisterOpen) {
-    MsgNr(39);
+    MsgNr(kMsgNoDataBase);
     return;
   }
   if (!EnoughMem(kFreeMemoryMargin)) {
-    MessageWithText(1, ErrorText(kTextOutOfMemory) + ErrorText(kTextWhileCopying));
+    MessageWithText(kMsgStatusLine, ErrorText(kTextOutOfMemory) + ErrorText(kTextWhileCopying));
     return;
   }
   std::string folder = FolderChooser().Choose(owner, "kopiera till...", CurInfo.BackupPath.str());
@@ -679,7 +663,7 @@ void BackupCopy(WindowHandle owner) {
   // Copies into the data folder would empty the files they copy.
   if (SameFolder(folder, Konfig.DataDir.str())) {
     Pip();
-    MessageWithText(201, dataBase + ErrorText(kTextNot) + ErrorText(kTextCopiedTo) + folder);
+    MessageWithText(kMsgInfoBox, dataBase + ErrorText(kTextNot) + ErrorText(kTextCopiedTo) + folder);
     return;
   }
   CurInfo.BackupPath.assign(folder);
@@ -698,7 +682,7 @@ void BackupCopy(WindowHandle owner) {
     // The club record did not reach the register, or a file did not close
     // as it should: a copy of them would be reported complete while it is not.
     result = ErrorText(kTextCopyFailed) + " " + efiler::EngineFailureText();
-    MessageWithText(201, result);
+    MessageWithText(kMsgInfoBox, result);
   } else if (EnoughMem(static_cast<std::int64_t>(kCopyBufferBytes))) {
     const std::string medl = "Medl" + nn;
     const std::string anm = "Anm" + ss + nn;
@@ -726,7 +710,7 @@ void BackupCopy(WindowHandle owner) {
       // The reason comes before the file, whose path may be long.
       result = ErrorText(kTextCopyFailed) + IntStrZero(copy.ioResult, 3) + efiler::FailureReason(copy.ioResult, "") +
                " " + copy.failedFile;
-      MessageWithText(201, result);
+      MessageWithText(kMsgInfoBox, result);
     } else {
       result = (dataBase + ErrorText(kTextCopiedTo) + folder).substr(0, kMaxStatusText) + ErrorText(kTextCopyDone);
     }
@@ -734,17 +718,17 @@ void BackupCopy(WindowHandle owner) {
     result = ErrorText(kTextOutOfMemory) + ErrorText(kTextWhileCopying);
   }
   ReopenClub(club);
-  if (!result.empty()) MessageWithText(1, result);
+  if (!result.empty()) MessageWithText(kMsgStatusLine, result);
   CloseCounter();
 }
 
 void IndexBuild(WindowHandle owner) {
   if (!RegisterOpen) {
-    MsgNr(39);
+    MsgNr(kMsgNoDataBase);
     return;
   }
   if (!EnoughMem(kMemberMapBytes)) {
-    MessageWithText(1, ErrorText(kTextOutOfMemory));
+    MessageWithText(kMsgStatusLine, ErrorText(kTextOutOfMemory));
     return;
   }
   OpenCounterNoCancel(owner, 3, "indexbygger");
@@ -764,14 +748,14 @@ void IndexBuild(WindowHandle owner) {
   } else if (!closed) {
     status = ErrorText(kTextRebuilding) + "Medl" + TwoDigits(club) + ErrorText(kTextRebuildFailed) +
              efiler::EngineFailureText();
-    MessageWithText(201, status);
+    MessageWithText(kMsgInfoBox, status);
   } else {
     ClubRebuild rebuild(club);
     const bool ok = rebuild.Run();
     status = ok ? rebuild.status() + ErrorText(kTextDone) : rebuild.status();
   }
   ReopenClub(club);
-  if (!status.empty()) MessageWithText(1, status);
+  if (!status.empty()) MessageWithText(kMsgStatusLine, status);
   CloseCounter();
 }
 

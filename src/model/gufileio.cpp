@@ -5,7 +5,9 @@
 #include "base/esmall.h"
 #include "base/glodefs.h"
 #include "base/isamname.h"
+#include "base/msgnumbers.h"
 #include "isam/isamerrors.h"
+#include "model/gudefaults.h"
 
 namespace medl {
 
@@ -114,17 +116,18 @@ bool MessageWithText(int number, const std::string& text) {
   return MsgNr(number);
 }
 
-void ReportEngineFailure() { MsgTxtAnsi(1, efiler::EngineFailureText()); }
+void ReportEngineFailure() { MsgTxtAnsi(kMsgStatusLine, efiler::EngineFailureText()); }
 
 void StatusFailure(const MyMsgStrng& before, std::string_view text) {
   const std::string failure = efiler::EngineFailureText();
   MyMsgStrng bare;
   bare.assign(failure);
-  if (MsgBuf == before || MsgBuf == bare) MsgTxtAnsi(1, std::string(text) + failure);
+  if (MsgBuf == before || MsgBuf == bare) MsgTxtAnsi(kMsgStatusLine, std::string(text) + failure);
 }
 
 void ReportFileFailure(std::string_view block) {
-  MessageWithText(1, ErrorText(IsamError) + " \"" + std::string(block) + "\"" + efiler::EngineFailureReason());
+  MessageWithText(kMsgStatusLine,
+                  ErrorText(IsamError) + " \"" + std::string(block) + "\"" + efiler::EngineFailureReason());
 }
 
 bool OpenFoundNoFile(std::string_view block) {
@@ -145,7 +148,8 @@ std::string ExistingFileNames(std::string_view block) {
 
 void ReportDamagedFile(std::string_view block) {
   const std::string error = efiler::EngineFailureText();
-  MessageWithText(201, ErrorText(508) + " \"" + Leaf(BlockNamesOnDisk(block).data) + "\" " + error);
+  MessageWithText(kMsgInfoBox,
+                  ErrorText(kTextCannotOpenDataFile) + " \"" + Leaf(BlockNamesOnDisk(block).data) + "\" " + error);
 }
 
 bool PutBackTakenOut(FileBlockPtr file, std::int32_t recNr, std::span<const std::uint8_t> record,
@@ -159,5 +163,142 @@ bool PutBackTakenOut(FileBlockPtr file, std::int32_t recNr, std::span<const std:
   failure.Restore();
   return live;
 }
+
+namespace {
+
+enum class StoreOutcome { kStored, kRefused, kFull, kFailed };
+
+// The store's steps on the buffer in the stored code page. written: the
+// write may have reached the record's slot.
+template <class Rec>
+StoreOutcome StoreInStoredCodePage(const KeyedLayer<Rec>& kind, bool isNew, std::int32_t& recNr, bool& written) {
+  const StoredCodePage<Rec> codePage(kind.cur, kind.toStored, kind.toAnsi);
+  written = false;
+  if (isNew) {
+    const std::int32_t used = efiler::UsedRecs(kind.file);
+    const bool full = IsamOK && used >= kind.maxRecs;
+    if (!IsamOK || full) {
+      if (full) RefuseCall();
+      recNr = 0;
+      kind.state[state::kRecNr] = 0;
+      return full ? StoreOutcome::kFull : StoreOutcome::kFailed;
+    }
+    kind.cur.DataStatus = 0;
+    std::int32_t added = 0;
+    if (!AddRecord(kind.file, added, kind.cur)) {
+      recNr = 0;
+      kind.state[state::kRecNr] = 0;
+      return StoreOutcome::kFailed;
+    }
+    recNr = added;
+    kind.state[state::kRecNr] = recNr;
+    kind.state[state::kChanged] = 1;
+    kind.cur.iLnr = static_cast<decltype(kind.cur.iLnr)>(recNr);
+  } else if (kind.cur.DataStatus != 0 || !SlotLive(kind.file, recNr, Rec::kSize)) {
+    RefuseCall();
+    return StoreOutcome::kRefused;
+  }
+  written = kind.prepare();
+  bool ok = written && WriteRecord(kind.file, recNr, kind.cur);
+  if (ok) {
+    efiler::AddKey(kind.file, 1, recNr, kind.key(kind.cur));
+    ok = IsamOK;
+  }
+  if (!ok) {
+    kind.undo();
+    if (isNew) {
+      UndoAdd(kind.file, recNr);
+      recNr = 0;
+      kind.state[state::kRecNr] = 0;
+    }
+    return StoreOutcome::kFailed;
+  }
+  kind.stored();
+  return StoreOutcome::kStored;
+}
+
+}  // namespace
+
+template <class Rec>
+void StoreKeyed(const KeyedLayer<Rec>& kind, const TakenOutKey<Rec>& taken, bool isNew, std::int32_t& recNr) {
+  const bool rewritingTakenOut = !isNew && taken.Holds(kind.file, recNr);
+  if (!kind.open) {
+    RefuseCall();
+    if (isNew) recNr = 0;
+    return;
+  }
+  bool written = false;
+  const StoreOutcome outcome = StoreInStoredCodePage(kind, isNew, recNr, written);
+  if (outcome == StoreOutcome::kStored) {
+    kind.cache(recNr);
+    return;
+  }
+  if (outcome == StoreOutcome::kFull)
+    MessageWithText(kMsgStatusLine, "Maxantalet [" + IntStr(kind.maxRecs + 1, 4) + "] uppn\x86tt. Kan ej addera!");
+  if (rewritingTakenOut) kind.putBack(taken, written);
+  if (outcome == StoreOutcome::kFailed && kind.reportFailure) ReportEngineFailure();
+}
+
+template <class Rec>
+bool SeekKeyed(const KeyedLayer<Rec>& kind, FixtRtnTypes mode, std::string& key, std::int32_t& recNr, bool& eof,
+               std::vector<std::uint8_t>& bytes) {
+  if (!SeekPosition(kind.file, mode, key, recNr, eof, kind.state)) return false;
+  if (!ReadSlot(kind.file, recNr, bytes, Rec::kSize)) return false;
+  kind.cur = Rec::Decode(bytes.data());
+  kind.toAnsi(kind.cur);
+  if (kind.cur.DataStatus != 0) return false;
+  kind.state[state::kRecNr] = recNr;
+  return true;
+}
+
+template <class Rec>
+bool TakeOutKeyed(const KeyedLayer<Rec>& kind, FixtRtnTypes mode, std::string_view key, std::int32_t& recNr,
+                  Rec& rec) {
+  if (!kind.open) {
+    RefuseCall();
+    return false;
+  }
+  if (mode == FindRtn) {
+    std::int32_t ref = 0;
+    efiler::FindKey(kind.file, 1, ref, AnsiToOemText(key.substr(0, isam::kMaxKeyLen)));
+    recNr = IsamOK ? ref : 0;
+  }
+  if (!SlotInFile(kind.file, recNr) || !ReadRecord(kind.file, recNr, rec) || rec.DataStatus != 0) {
+    RefuseCall();  // a free slot has no key and no record to delete
+    return false;
+  }
+  kind.cur = rec;
+  efiler::DeleteKey(kind.file, 1, recNr, kind.key(kind.cur));
+  kind.toAnsi(kind.cur);
+  // A key that stays would lead to a freed slot, or be added a second time:
+  // the record stays as it is. A key that is not there is out already.
+  if (!IsamOK && IsamError != isamerr::kDeleteKeyNotFound) return false;
+  IsamOK = true;
+  return true;
+}
+
+template <class Rec>
+bool DeleteTakenOut(const KeyedLayer<Rec>& kind, std::int32_t recNr, const Rec& rec, std::string_view what) {
+  efiler::DeleteRec(kind.file, recNr);
+  std::vector<std::uint8_t> bytes(Rec::kSize);
+  rec.Encode(bytes.data());
+  if (!IsamOK && PutBackTakenOut(kind.file, recNr, bytes, kind.key(rec), false)) return false;
+  kind.state[state::kRecNr] = 0;
+  kind.state[state::kChanged] = 1;
+  if (IsamOK)
+    MessageWithText(kMsgStatusLine, std::string(what) + " \"" + std::string(kind.key(kind.cur)) + "\", raderad...");
+  return true;
+}
+
+template void StoreKeyed(const KeyedLayer<MedlRec>&, const TakenOutKey<MedlRec>&, bool, std::int32_t&);
+template void StoreKeyed(const KeyedLayer<AnmRec>&, const TakenOutKey<AnmRec>&, bool, std::int32_t&);
+template bool SeekKeyed(const KeyedLayer<MedlRec>&, FixtRtnTypes, std::string&, std::int32_t&, bool&,
+                        std::vector<std::uint8_t>&);
+template bool SeekKeyed(const KeyedLayer<AnmRec>&, FixtRtnTypes, std::string&, std::int32_t&, bool&,
+                        std::vector<std::uint8_t>&);
+template bool TakeOutKeyed(const KeyedLayer<MedlRec>&, FixtRtnTypes, std::string_view, std::int32_t&, MedlRec&);
+template bool TakeOutKeyed(const KeyedLayer<AnmRec>&, FixtRtnTypes, std::string_view, std::int32_t&, AnmRec&);
+template bool DeleteTakenOut(const KeyedLayer<MedlRec>&, std::int32_t, const MedlRec&, std::string_view);
+template bool DeleteTakenOut(const KeyedLayer<AnmRec>&, std::int32_t, const AnmRec&, std::string_view);
 
 }  // namespace medl

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -148,5 +149,62 @@ struct TakenOutKey {
 // of the failure stays.
 bool PutBackTakenOut(FileBlockPtr file, std::int32_t recNr, std::span<const std::uint8_t> record,
                      std::string_view key, bool rewrite);
+
+// A keyed file layer (members, competitions) as its store and delete
+// routines run it: the layer's file, current buffer and state table, and
+// the steps of its kind. The steps before and after the write run with the
+// buffer in the stored code page.
+template <class Rec>
+struct KeyedLayer {
+  FileBlockPtr file = nullptr;
+  bool open = false;  // a call on a file that is not open is refused
+  Rec& cur;
+  StateTable& state;
+  void (*toStored)(Rec&) = nullptr;
+  void (*toAnsi)(Rec&) = nullptr;
+  std::int32_t maxRecs = 0;    // a new record past it is refused with a status text
+  bool reportFailure = false;  // the status line says an engine failure (ReportEngineFailure)
+  // Before the write: the key built, a linked record stored. False when it
+  // failed; nothing is then written.
+  std::function<bool()> prepare = [] { return true; };
+  // After a failed write or key: what prepare did, undone.
+  std::function<void()> undo = [] {};
+  std::function<std::string_view(const Rec&)> key;  // the key 1 text of the buffer
+  // The record taken out for the rewrite, put back after a refused or
+  // failed rewrite (rewrite: the write may have reached its slot).
+  std::function<void(const TakenOutKey<Rec>&, bool rewrite)> putBack;
+  std::function<void()> stored = [] {};  // the record and its key are in: counted
+  void (*cache)(std::int32_t) = nullptr;  // the stored record into the history copies
+};
+
+// Adds (recNr receives its number) or rewrites the current buffer with its
+// key. A failed add, write or key leaves no record or key behind (recNr 0
+// for a new one, the state table's record number 0) and the failure's
+// engine status; a refused or failed rewrite of the record taken out puts
+// it back. The buffer is in Windows-1252 again on every exit.
+template <class Rec>
+void StoreKeyed(const KeyedLayer<Rec>& kind, const TakenOutKey<Rec>& taken, bool isNew, std::int32_t& recNr);
+
+// The read of a seek: the record that the seek convention on key 1 meets
+// read into the buffer, in Windows-1252 (bytes: as read, empty when no slot
+// was read). True (found) when it is live; its number is then in the state
+// table.
+template <class Rec>
+bool SeekKeyed(const KeyedLayer<Rec>& kind, FixtRtnTypes mode, std::string& key, std::int32_t& recNr, bool& eof,
+               std::vector<std::uint8_t>& bytes);
+
+// The first steps of a delete: the live record (by key with FindRtn, else
+// record recNr) read into the buffer, in Windows-1252, and its key taken
+// out of key 1. False when refused (file not open, no live record) or when
+// the key stays, with the record as it is; a key that was not there counts
+// as out (IsamOK true). rec receives the record as stored.
+template <class Rec>
+bool TakeOutKeyed(const KeyedLayer<Rec>& kind, FixtRtnTypes mode, std::string_view key, std::int32_t& recNr, Rec& rec);
+// The last steps of a delete, after TakeOutKeyed: record recNr goes. When
+// it stays (a failed delete) its key goes back: false. Else the state table
+// says no record and a change, and unless the engine failed the status line
+// says `what` "<key>", raderad...
+template <class Rec>
+bool DeleteTakenOut(const KeyedLayer<Rec>& kind, std::int32_t recNr, const Rec& rec, std::string_view what);
 
 }  // namespace medl

@@ -8,9 +8,9 @@
 #include "base/ecountform.h"
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
+#include "base/msgnumbers.h"
 #include "model/gudefaults.h"
 #include "model/gufileio.h"
-#include "isam/isamerrors.h"
 #include "model/gurecords.h"
 
 namespace medl {
@@ -72,6 +72,19 @@ bool PutBackMember(const TakenOutKey<MedlRec>& taken, bool rewrite, bool recount
   return true;
 }
 
+// The member file as the store and delete routines of the keyed layers
+// run it.
+KeyedLayer<MedlRec> Members() {
+  return {.file = MedlFile, .open = MedlOpen, .cur = CurMedl, .state = MedlState,
+          .toStored = MedlRecToOem, .toAnsi = MedlRecToAnsi, .maxRecs = kMaxMembers, .reportFailure = true,
+          // the key made from the names in their proper case
+          .prepare = [] { CurMedl.SortOrdn = MedlKey(); return true; },
+          .key = [](const MedlRec& rec) { return rec.SortOrdn.view(); },
+          // a rewrite put back is counted again in its category
+          .putBack = [](const TakenOutKey<MedlRec>& taken, bool rewrite) { PutBackMember(taken, rewrite); },
+          .stored = CategoryAddMember, .cache = CacheMedlRec};
+}
+
 }  // namespace
 
 Strng30 MedlKey() {
@@ -125,16 +138,9 @@ Strng8 KlassKey(const Strng8& klass) {
 }
 
 void MedlSeek(FixtRtnTypes mode, std::string& key, std::int32_t& recNr, bool& found, bool& eof) {
-  found = false;
-  if (!SeekPosition(MedlFile, mode, key, recNr, eof, MedlState)) return;
   std::vector<std::uint8_t> bytes;
-  if (!ReadSlot(MedlFile, recNr, bytes, MedlRec::kSize)) return;
-  CurMedl = MedlRec::Decode(bytes.data());
-  MedlRecToAnsi();
-  found = CurMedl.DataStatus == 0;
-  if (!found) return;
-  MedlState[state::kRecNr] = recNr;
-  CacheMedlRec(recNr);
+  found = SeekKeyed(Members(), mode, key, recNr, eof, bytes);
+  if (found) CacheMedlRec(recNr);
 }
 
 void MedlSeek(FixtRtnTypes mode, std::string_view key, std::int32_t& recNr, bool& found, bool& eof) {
@@ -142,70 +148,7 @@ void MedlSeek(FixtRtnTypes mode, std::string_view key, std::int32_t& recNr, bool
   MedlSeek(mode, text, recNr, found, eof);
 }
 
-void MedlStore(bool isNew, std::int32_t& recNr) {
-  const TakenOutKey<MedlRec> taken = std::exchange(g_takenOut, {});
-  const bool rewritingTakenOut = !isNew && taken.Holds(MedlFile, recNr);
-  if (!MedlOpen) {
-    RefuseCall();
-    if (isNew) recNr = 0;
-    return;
-  }
-  MedlRecToOem();
-  if (isNew) {
-    const std::int32_t used = efiler::UsedRecs(MedlFile);
-    const bool full = IsamOK && used >= kMaxMembers;
-    if (!IsamOK || full) {
-      if (full) RefuseCall();
-      recNr = 0;
-      MedlState[state::kRecNr] = 0;
-      MedlRecToAnsi();
-      if (full) {
-        MessageWithText(1, "Maxantalet [" + IntStr(kMaxMembers + 1, 4) + "] uppn\x86tt. Kan ej addera!");
-      } else {
-        ReportEngineFailure();
-      }
-      return;
-    }
-    CurMedl.DataStatus = 0;
-    std::int32_t added = 0;
-    if (!AddRecord(MedlFile, added, CurMedl)) {
-      recNr = 0;
-      MedlState[state::kRecNr] = 0;
-      MedlRecToAnsi();
-      ReportEngineFailure();
-      return;
-    }
-    recNr = added;
-    MedlState[state::kRecNr] = recNr;
-    MedlState[state::kChanged] = 1;
-    CurMedl.iLnr = recNr;
-  } else if (!MayRewrite(recNr)) {
-    RefuseCall();
-    MedlRecToAnsi();
-    if (rewritingTakenOut) PutBackMember(taken, false);
-    return;
-  }
-  CurMedl.SortOrdn = MedlKey();
-  bool ok = WriteRecord(MedlFile, recNr, CurMedl);
-  if (ok) {
-    efiler::AddKey(MedlFile, 1, recNr, CurMedl.SortOrdn.view());
-    ok = IsamOK;
-  }
-  if (!ok) {
-    if (isNew) {
-      UndoAdd(MedlFile, recNr);
-      recNr = 0;
-      MedlState[state::kRecNr] = 0;
-    }
-    MedlRecToAnsi();
-    if (rewritingTakenOut) PutBackMember(taken, true);
-    ReportEngineFailure();
-    return;
-  }
-  CategoryAddMember();
-  MedlRecToAnsi();
-  CacheMedlRec(recNr);
-}
+void MedlStore(bool isNew, std::int32_t& recNr) { StoreKeyed(Members(), std::exchange(g_takenOut, {}), isNew, recNr); }
 
 void MedlUpdate(std::int32_t recNr) {
   if (!MayRewrite(recNr)) {
@@ -239,41 +182,12 @@ void MedlUpdateKeyed(std::int32_t recNr) {
 
 void MedlDelete(FixtRtnTypes mode, std::string_view key, std::int32_t recNr, bool reallyDelete) {
   g_takenOut = {};
-  if (!MedlOpen) {
-    RefuseCall();
-    return;
-  }
-  if (mode == FindRtn) {
-    std::int32_t ref = 0;
-    efiler::FindKey(MedlFile, 1, ref, AnsiToOemText(key.substr(0, isam::kMaxKeyLen)));
-    recNr = IsamOK ? ref : 0;
-  }
   MedlRec rec;
-  if (!SlotInFile(MedlFile, recNr) || !ReadRecord(MedlFile, recNr, rec)) {
-    RefuseCall();
-    return;
-  }
-  if (rec.DataStatus != 0) {  // a free slot has no key and no member to delete
-    RefuseCall();
-    return;
-  }
-  CurMedl = rec;
-  efiler::DeleteKey(MedlFile, 1, recNr, CurMedl.SortOrdn.view());
-  MedlRecToAnsi();
-  // A key that stays would lead to a freed slot, or be added a second time:
-  // the member stays as it is. A key that is not there is out already.
-  if (!IsamOK && IsamError != isamerr::kDeleteKeyNotFound) return;
-  IsamOK = true;
-  if (!reallyDelete) {
+  if (!TakeOutKeyed(Members(), mode, key, recNr, rec)) return;
+  if (!reallyDelete)
     g_takenOut = {MedlFile, recNr, rec};
-  } else {
-    efiler::DeleteRec(MedlFile, recNr);
-    // A member that stays is keyed as before; one that went is uncounted.
-    if (!IsamOK && PutBackMember({MedlFile, recNr, rec}, false, false)) return;
-    MedlState[state::kRecNr] = 0;
-    MedlState[state::kChanged] = 1;
-    if (IsamOK) MessageWithText(1, "Medlemmen \"" + CurMedl.SortOrdn.str() + "\", raderad...");
-  }
+  else if (!DeleteTakenOut(Members(), recNr, rec, "Medlemmen"))
+    return;  // a member that stays is keyed as before
   CategoryRemoveMember();
 }
 
@@ -300,7 +214,7 @@ bool MedlFilterMatch(bool active) {
 
 void CreateMedlFiles(WindowHandle owner) {
   if (MedlCount() == 0) return;
-  if (!MessageWithText(101, "Alla medlemsdata, inkl. anm\x84lda medlemmar, kommer att raderas Ok!")) return;
+  if (!MessageWithText(kMsgQuestion, "Alla medlemsdata, inkl. anm\x84lda medlemmar, kommer att raderas Ok!")) return;
   OpenCounterNoCancel(owner, 3, "");
   CounterText(2, "Skapar nya medlemsfiler");
 

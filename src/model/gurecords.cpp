@@ -9,6 +9,7 @@
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
 #include "base/glodefs.h"
+#include "base/msgnumbers.h"
 #include "model/gudefaults.h"
 #include "model/gufileio.h"
 
@@ -145,7 +146,7 @@ void ReportUnsavedClubs() {
   for (const auto& [n, rec] : Unsaved()) names += " \"" + rec.Klubb.str() + "\"";
   const EngineStatus now = EngineStatus::Now();
   g_unsavedFailure.Restore();
-  MessageWithText(201, W("Kan ej spara föreningen") + names + " " + efiler::EngineFailureText());
+  MessageWithText(kMsgInfoBox, W("Kan ej spara föreningen") + names + " " + efiler::EngineFailureText());
   now.Restore();
 }
 
@@ -206,7 +207,7 @@ bool InitRecords(const std::vector<std::string>& args) {
     if (&a == &kAllocations[0])
       text += " " + IntStr(static_cast<std::int32_t>(AnmRec::kSize), 5) + " x3 " +
               RealStr2(static_cast<double>(AvailPhysMem()), 5);
-    MessageWithText(1, text);
+    MessageWithText(kMsgStatusLine, text);
     return false;
   }
   ResetRecords();
@@ -249,12 +250,12 @@ void OpenRegister() {
     }
   }
   if (opened) {
-    MsgNr(31);
+    MsgNr(kMsgFilesOpen);
     RegisterOpen = true;
   } else if (RegisterDamaged) {
     ReportDamagedFile(RegisterBlockName());
   } else {
-    MsgNr(7);
+    MsgNr(kMsgNoDataFiles);
   }
   InfoState[state::kChanged] = 1;
   ClearInfoRec();
@@ -262,7 +263,7 @@ void OpenRegister() {
 
 void CloseRegister() {
   if (!RegisterOpen) return;
-  MsgNr(33);
+  MsgNr(kMsgFilesClosed);
   RegisterOpen = false;
 }
 
@@ -441,7 +442,7 @@ void ClubStore(bool isNew, std::int32_t& n) {
   if (isNew && efiler::UsedRecs(RegisterFile) >= kMaxClubs) {
     RefuseCall();
     n = 0;
-    MessageWithText(1, W("Max antal föreningar uppnått!"));
+    MessageWithText(kMsgStatusLine, W("Max antal föreningar uppnått!"));
     return;
   }
   if (!isNew && (CurInfo.DataStatus != 0 || !SlotLive(RegisterFile, n, InfoRec::kSize))) {
@@ -490,7 +491,7 @@ void ClubDelete(std::int32_t n, bool proceed) {
       return;
     }
   }
-  if (!MessageWithText(101, "RORovaVir: " + CurInfo.Klubb.str() + " raderas ")) return;
+  if (!MessageWithText(kMsgQuestion, "RORovaVir: " + CurInfo.Klubb.str() + " raderas ")) return;
   DeleteClubFiles();
   RegisterSession reg;
   if (!reg.open()) return;
@@ -510,7 +511,7 @@ void DeleteClubFiles() {
     if (BlockDataFileExists(AnmBlockName(season, club))) DeleteFileSet("Anm" + ss);
     if (BlockDataFileExists(LagBlockName(season, club))) DeleteFileSet("Lag" + ss);
   }
-  MessageWithText(1, g_deletedBlocks);
+  MessageWithText(kMsgStatusLine, g_deletedBlocks);
 }
 
 void DeleteFileSet(std::string_view name) {
@@ -519,7 +520,7 @@ void DeleteFileSet(std::string_view name) {
   if (IsamOK) {
     g_deletedBlocks += "\"" + block + "\" ";
   } else {
-    MessageWithText(1, "Filerna \"" + block + "\" kunde inta raderas!");
+    MessageWithText(kMsgStatusLine, "Filerna \"" + block + "\" kunde inta raderas!");
   }
 }
 

@@ -8,6 +8,7 @@
 #include "base/codepage.h"
 #include "base/ecountform.h"
 #include "base/esmall.h"
+#include "base/msgnumbers.h"
 #include "forms/print/ewrite32.h"
 #include "forms/bases/fixtwalk.h"
 #include "model/guanmfile.h"
@@ -46,7 +47,7 @@ std::string MemberName() { return CurMedl.firstname.str() + " " + CurMedl.lastna
 // "Inga tävlingsinbjudningar/medlemmar inmatade!" when either file is empty.
 bool SeasonAndMembersHoldRecords() {
   if (AnmCount() > 0 && MedlCount() > 0) return true;
-  MessageWithText(1, W("Inga tävlingsinbjudningar/medlemmar inmatade!"));
+  MessageWithText(kMsgStatusLine, W("Inga tävlingsinbjudningar/medlemmar inmatade!"));
   return false;
 }
 

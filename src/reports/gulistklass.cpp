@@ -7,6 +7,7 @@
 #include "base/codepage.h"
 #include "base/ecountform.h"
 #include "base/esmall.h"
+#include "base/msgnumbers.h"
 #include "forms/print/ewrite32.h"
 #include "model/gubuffers.h"
 #include "model/gufileio.h"
@@ -53,7 +54,7 @@ void PrintClassMismatch(const ClassAgeMessage& message) {
 
 void PrintKlassKontroll(WindowHandle owner) {
   if (MedlCount() == 0) {
-    MessageWithText(1, "Inga aktiva medlemmar inmatade!");
+    MessageWithText(kMsgStatusLine, "Inga aktiva medlemmar inmatade!");
     return;
   }
   ParkedMemberFilter parked(0, true);
@@ -127,7 +128,7 @@ void PrintAnmBlankett(WindowHandle owner) {
 }
 
 void RenumberLnr(WindowHandle owner) {
-  if (!MessageWithText(101, W("Anmälningsnumren kommer att förstöras. Fortsätta"))) return;
+  if (!MessageWithText(kMsgQuestion, W("Anmälningsnumren kommer att förstöras. Fortsätta"))) return;
   const std::int32_t inFile = MedlCount();
   ParkedMemberFilter parked(1, true);
   SortBy({kSortClass, kSortNumber, kSortLastName, kSortFirstName});

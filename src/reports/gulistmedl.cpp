@@ -10,6 +10,7 @@
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
 #include "base/glodefs.h"
+#include "base/msgnumbers.h"
 #include "forms/labels/eetikett32.h"
 #include "forms/print/ewrite32.h"
 #include "model/guanmfile.h"
@@ -27,8 +28,6 @@ namespace {
 constexpr std::size_t kAddressKeyMax = 32;
 constexpr std::int64_t kAddressTableBytes = 2475;  // 75 texts of 32 characters and their lengths
 constexpr int kCompetitionsPerLabel = 4;
-constexpr int kPayeeQuestion = 101;
-constexpr int kStatusText = 1;
 
 // Every member pick of these lists: several members, the sort and filter
 // dialogs first.
@@ -191,7 +190,7 @@ bool CheckPayee(SlipList list) {
   CurGiro.TillG = PayeeGiroNumber(list, CurInfo.postgiromode).view();
   if (!CurGiro.Mottagare.empty() && !CurGiro.TillG.empty()) return true;
   MsgBuf = "Betalningsmottagare/GiroNr ej angivna. Avbryta ";
-  return !MsgNr(kPayeeQuestion);
+  return !MsgNr(kMsgQuestion);
 }
 
 // The sums of the picked members' entries in the picked competitions, by
@@ -334,7 +333,7 @@ void PrintMedlAvgGiro(WindowHandle owner) {
 
 void PrintTvlGiro(WindowHandle owner) {
   if (AnmCount() <= 0) {
-    MsgTxtAnsi(kStatusText, W("Inga tävlingsinbjudningar inmatade!"));
+    MsgTxtAnsi(kMsgStatusLine, W("Inga tävlingsinbjudningar inmatade!"));
     return;
   }
   if (!CheckPayee(SlipList::kCompetitionFees)) return;

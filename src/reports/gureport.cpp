@@ -7,6 +7,7 @@
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
 #include "base/etider.h"
+#include "base/msgnumbers.h"
 #include "forms/print/ewrite32.h"
 #include "model/gubuffers.h"
 #include "model/gudefaults.h"
@@ -120,7 +121,7 @@ bool LookupEntryMember(const persanmRec& slot) {
 
 bool NoCompetitionsToList() {
   if (AnmCount() > 0) return false;
-  MsgTxtAnsi(1, W("Inga tävlingsinbjudningar inmatade!"));
+  MsgTxtAnsi(kMsgStatusLine, W("Inga tävlingsinbjudningar inmatade!"));
   return true;
 }
 

@@ -129,13 +129,17 @@ class AtLeastOneColumn {
   std::int32_t saved_;
 };
 
+// The competition pick of the entry letters: competitions with entries
+// from today on, in date order.
+constexpr AnmPickOptions kLetterPick{.multi = true, .datum = true, .xonly = true, .skod = 0};
+
 }  // namespace
 
-void PrintTvlLista(WindowHandle owner, int kind, const PickRun& run) {
+void PrintTvlLista(WindowHandle owner, int kind) {
   static const char* const kTitles[] = {"tävlingsinbjudningar", "tävlingsinbjudningar och anmälningar",
                                         "tävlingsresultat"};
   if (kind < tvlkind::kInvitations || kind > tvlkind::kResults || NoCompetitionsToList()) return;
-  const std::unique_ptr<TEPick> picked = PickedForList(run, kind);
+  const std::unique_ptr<TEPick> picked = PickedForList(owner, kind);
   if (!picked) return;
   TEPick& pick = *picked;
   const std::string jobTitle = W("tävlingar");
@@ -157,9 +161,9 @@ void PrintTvlLista(WindowHandle owner, int kind, const PickRun& run) {
   EndListJob();
 }
 
-void PrintAnmBrev(WindowHandle owner, const PickRun& run) {
+void PrintAnmBrev(WindowHandle owner) {
   if (NoCompetitionsToList()) return;
-  const std::unique_ptr<TEPick> picked = Picked(run);
+  const std::unique_ptr<TEPick> picked = Picked(PickCompetitions(owner, CompetitionPickTitle(), kLetterPick));
   if (!picked) return;
   TEPick& pick = *picked;
   const std::string jobTitle = W("anmälan");
@@ -202,8 +206,8 @@ int PrintResultatBorsRad(bool print) {
   return lines;
 }
 
-void PrintResultatBors(WindowHandle owner, const PickRun& run) {
-  const std::unique_ptr<TEPick> picked = Picked(run);
+void PrintResultatBors(WindowHandle owner) {
+  const std::unique_ptr<TEPick> picked = Picked(PickCompetitions(owner, CompetitionPickTitle(), kResultExchangePick));
   if (!picked) return;
   TEPick& pick = *picked;
   AtLeastOneColumn columns;

@@ -12,12 +12,14 @@
 #include "base/esmall.h"
 #include "base/etider.h"
 #include "base/glodefs.h"
+#include "base/msgnumbers.h"
 #include "forms/grid/egridform.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
 #include "model/gumisc.h"
 #include "model/gurecords.h"
 #include "reports/gulistanm.h"
+#include "reports/gulistframe.h"
 #include "reports/guprinta.h"
 #include "reports/gureport.h"
 
@@ -48,6 +50,12 @@ void PutRow(std::initializer_list<std::string> cells) {
   GridLine("");
 }
 
+
+// The member pick of a screen list with its options; several may be picked.
+std::unique_ptr<TEPick> PickedMembers(WindowHandle owner, MedlPickOptions options) {
+  options.multi = true;
+  return Picked(PickMembers(owner, MemberPickTitle(), options));
+}
 
 // Calls visit(rec) with every picked record read into its buffer.
 template <class Visit>
@@ -297,21 +305,23 @@ int ShowResultatBorsRad(bool show, int limit) {
 
 }  // namespace
 
-std::unique_ptr<TEPick> Picked(const PickRun& pick) {
-  std::unique_ptr<TEPick> picked = pick ? pick() : nullptr;
-  if (!picked || !picked->OkExec()) return nullptr;
-  return picked;
+std::unique_ptr<TEPick> Picked(std::unique_ptr<TEPick> pick) {
+  if (!pick || !pick->OkExec()) return nullptr;
+  return pick;
 }
 
-std::unique_ptr<TEPick> PickedForList(const PickRun& pick, int kind) {
-  std::unique_ptr<TEPick> picked = pick ? pick() : nullptr;
+std::unique_ptr<TEPick> PickedForList(WindowHandle owner, int kind) {
+  const bool results = kind == tvlkind::kResults;
+  const AnmPickOptions options{.multi = true, .datum = !results, .xonly = results, .skod = results ? 4 : 1};
+  std::unique_ptr<TEPick> picked = PickCompetitions(owner, CompetitionPickTitle(), options);
   if (picked && picked->OkExec()) return picked;
-  if (picked && picked->nitems <= 0 && kind != tvlkind::kResults) MsgTxtAnsi(1, W("inga tävlingar att välja"));
+  if (picked && picked->nitems <= 0 && !results) MsgTxtAnsi(kMsgStatusLine, W("inga tävlingar att välja"));
   return nullptr;
 }
 
-void ShowMedlLista(WindowHandle owner, const PickRun& pick) {
-  const std::unique_ptr<TEPick> picked = Picked(pick);
+void ShowMedlLista(WindowHandle owner) {
+  const std::unique_ptr<TEPick> picked =
+      PickedMembers(owner, {.sorter = true, .sforce = true, .filter = true, .fforce = true});
   if (!picked) return;
   OpenList(owner, "medlemsrapport");
   for (const char* h : {"Lnr", "Efternamn", "Förnamn", "Adress", "Postnr", "Adrort", "Telefon", "Email", "Persnr",
@@ -325,10 +335,10 @@ void ShowMedlLista(WindowHandle owner, const PickRun& pick) {
   GridShow();
 }
 
-void ShowKlassKontroll(WindowHandle owner, const PickRun& pick) {
-  if (MedlCount() == 0) MsgTxtAnsi(1, "Inga aktiva medlemmar inmatade!");
+void ShowKlassKontroll(WindowHandle owner) {
+  if (MedlCount() == 0) MsgTxtAnsi(kMsgStatusLine, "Inga aktiva medlemmar inmatade!");
   const ParkedMemberFilter parked(0, true);
-  const std::unique_ptr<TEPick> picked = Picked(pick);
+  const std::unique_ptr<TEPick> picked = PickedMembers(owner, {.sorter = true, .filter = true});
   if (!picked) return;
   const std::int32_t year = ThisYear();
   OpenList(owner, "klasskontroll");
@@ -346,13 +356,13 @@ void ShowKlassKontroll(WindowHandle owner, const PickRun& pick) {
   GridShow();
 }
 
-void ShowMedlAnmRapport(WindowHandle owner, const PickRun& pick) {
+void ShowMedlAnmRapport(WindowHandle owner) {
   if (AnmCount() == 0 || MedlCount() == 0) {
-    MsgTxtAnsi(1, W("Inga tävlingsinbjudningar/medlemmar inmatade!"));
+    MsgTxtAnsi(kMsgStatusLine, W("Inga tävlingsinbjudningar/medlemmar inmatade!"));
     return;
   }
   const ParkedMemberFilter parked(0, true);
-  const std::unique_ptr<TEPick> picked = Picked(pick);
+  const std::unique_ptr<TEPick> picked = PickedMembers(owner, {.sorter = true, .sforce = true, .filter = true});
   if (!picked) return;
   OpenList(owner, W("anmälningar"));
   OpenCounterCancel(owner, kProgressLines, W("Medlemmars anmälningar"));
@@ -400,9 +410,9 @@ void ShowMedlAnmRapport(WindowHandle owner, const PickRun& pick) {
   GridShow();
 }
 
-void ShowMarken(WindowHandle owner, const PickRun& pick) {
+void ShowMarken(WindowHandle owner) {
   const ParkedMemberFilter parked(0, true);
-  const std::unique_ptr<TEPick> picked = Picked(pick);
+  const std::unique_ptr<TEPick> picked = PickedMembers(owner, {.filter = true});
   if (!picked) return;
   OpenCounterNoCancel(owner, kProgressLines, W("erövrade märken"));
   CounterText(2, W("letar tävlingar"));
@@ -443,9 +453,9 @@ void ShowMarken(WindowHandle owner, const PickRun& pick) {
   GridShow();
 }
 
-void ShowTvlLista(WindowHandle owner, int kind, const PickRun& pick) {
+void ShowTvlLista(WindowHandle owner, int kind) {
   if (NoCompetitionsToList()) return;
-  const std::unique_ptr<TEPick> picked = PickedForList(pick, kind);
+  const std::unique_ptr<TEPick> picked = PickedForList(owner, kind);
   if (!picked) return;
   OpenList(owner, TvlListaTitle(kind));
   GridPut("");
@@ -465,8 +475,8 @@ void ShowTvlLista(WindowHandle owner, int kind, const PickRun& pick) {
   GridShow();
 }
 
-void ShowResultatBors(WindowHandle owner, const PickRun& pick) {
-  const std::unique_ptr<TEPick> picked = Picked(pick);
+void ShowResultatBors(WindowHandle owner) {
+  const std::unique_ptr<TEPick> picked = Picked(PickCompetitions(owner, CompetitionPickTitle(), kResultExchangePick));
   if (!picked) return;
   OpenList(owner, W("resultatbörs"));
   PutRow({"", W("tävling"), W("arrangör"), "", "resultat"});

@@ -5,12 +5,12 @@
 // window (egridform.h) row by row and shows it; the user prints or exports
 // it from there.
 //
-//   ShowMedlLista(owner, [owner] { return TMedlPick::InitM(owner, ...); });
+//   ShowMedlLista(form.Owner());   // filter and sort dialogs, the pick, the grid window
 //
-// Reports do not reach the pick lists themselves (they are windows): the
-// caller hands in how to pick (windows/guvisningar.h with the pick lists of
-// the club data, or a test's own). The pick runs once, where the list needs
-// it; nullptr, a cancelled pick or an empty one shows nothing. Caption of
+// Each list picks through forms/bases/clubpicks.h ("Välj medlem(mar)" or
+// "Välj tävling(ar)", several may be picked) with the options it asks for.
+// The pick runs once, where the list needs it; no pick lists, a cancelled
+// pick or an empty one shows nothing. Caption of
 // every window: the program's name, ": ", the list's title, ": ", the club
 // and today's date ("medlvorp: klasskontroll: OK Orion 2024-05-16").
 //
@@ -19,46 +19,48 @@
 // parked meanwhile and comes back when the command ends.
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include "base/services.h"
-#include "forms/bases/epickform32.h"
+#include "forms/bases/clubpicks.h"
 
 namespace medl {
 
-// Builds the pick list and runs its dialogs; GetPickData(i) then reads
+// The pick when it was confirmed with something picked, else nullptr (no
+// pick lists, cancelled, or nothing picked). GetPickData(i) then reads
 // picked record i into CurMedl or CurAnm.
-using PickRun = std::function<std::unique_ptr<TEPick>()>;
+std::unique_ptr<TEPick> Picked(std::unique_ptr<TEPick> pick);
+// The competition pick of a competition list of the kind (tvlkind of
+// guprinta.h): invitations and entries offer the competitions from today
+// on, by the club's deadline; results those with entries held up to today,
+// by date. A list of competitions from today on whose pick had none to
+// offer, and so showed no dialog, says "inga tävlingar att välja" in the
+// status line.
+std::unique_ptr<TEPick> PickedForList(WindowHandle owner, int kind);
+// The competition pick of the result exchange: competitions with entries,
+// of any date.
+inline constexpr AnmPickOptions kResultExchangePick{.multi = true, .datum = false, .xonly = true, .skod = 5};
 
-// Runs the pick: the pick when it was confirmed with something picked, else
-// nullptr (no pick lists, cancelled, or nothing picked).
-std::unique_ptr<TEPick> Picked(const PickRun& pick);
-// The same for a competition list of the kind (tvlkind of guprinta.h): a
-// list of competitions from today on (invitations, entries) whose pick had
-// none to offer, and so showed no dialog, says "inga tävlingar att välja"
-// in the status line.
-std::unique_ptr<TEPick> PickedForList(const PickRun& pick, int kind);
-
-// "medlemsrapport": every field of the picked members, one row each.
-void ShowMedlLista(WindowHandle owner, const PickRun& pick);
+// "medlemsrapport": the filter and sort dialogs first, then every field of
+// the picked members, one row each.
+void ShowMedlLista(WindowHandle owner);
 
 // "klasskontroll": the picked members whose class does not fit their age,
 // or whose personal number holds no birth year, with the reason; the count
 // in the status bar. "Inga aktiva medlemmar inmatade!" in the status line
 // when the member file is empty.
-void ShowKlassKontroll(WindowHandle owner, const PickRun& pick);
+void ShowKlassKontroll(WindowHandle owner);
 
 // "anmälningar": under each picked member's entries of the season (result,
 // fee, late mark, extras) the counts and sums, the member's name and a
 // heading row. Cancellable; the rows made so far stay.
 // "Inga tävlingsinbjudningar/medlemmar inmatade!" in the status line when
 // either file is empty.
-void ShowMedlAnmRapport(WindowHandle owner, const PickRun& pick);
+void ShowMedlAnmRapport(WindowHandle owner);
 
 // "erövrade märken": for each of the nine badges the picked members whose
 // best badge of the season it is, six names to a row.
-void ShowMarken(WindowHandle owner, const PickRun& pick);
+void ShowMarken(WindowHandle owner);
 
 // The picked competitions (kinds of guprinta.h: tvlkind). Kinds 0 and 1
 // show the deadlines, kind 1 also the entries, six to a row; kind 2 shows
@@ -66,10 +68,10 @@ void ShowMarken(WindowHandle owner, const PickRun& pick);
 // the entries of later ones. "Inga tävlingsinbjudningar inmatade!" in the
 // status line when the season holds no competition, "inga tävlingar att
 // välja" when kind 0 or 1 finds none from today on.
-void ShowTvlLista(WindowHandle owner, int kind, const PickRun& pick);
+void ShowTvlLista(WindowHandle owner, int kind);
 
 // "resultatbörs": the placed entries (or team rows) of each picked
 // competition with their place and badge, an empty row after each.
-void ShowResultatBors(WindowHandle owner, const PickRun& pick);
+void ShowResultatBors(WindowHandle owner);
 
 }  // namespace medl

@@ -7,6 +7,7 @@
 #include "base/eerror32.h"
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
+#include "base/msgnumbers.h"
 #include "exchange/guexport.h"
 #include "exchange/guimport.h"
 #include "exchange/guresexport.h"
@@ -19,12 +20,12 @@
 #include "reports/gulistklass.h"
 #include "reports/gulistmedl.h"
 #include "reports/guprinta.h"
+#include "reports/gutvlprint.h"
+#include "reports/guvisa.h"
 #include "windows/guinfoform.h"
-#include "windows/gulistatvl.h"
 #include "windows/gumainform.h"
 #include "windows/gumedlreg.h"
 #include "windows/gutvlreg.h"
-#include "windows/guvisningar.h"
 
 namespace medl {
 
@@ -35,7 +36,6 @@ struct NamedHandler {
   MainHandler run;
 };
 
-constexpr int kTextDestroysFiles = 504;  // "Befintliga datafiler kommer att förstöras. OK?"
 
 // The club dialog for a new club (refused for a ninth) or the open one.
 void InputInfo(TMainForm& form, bool add) {
@@ -67,7 +67,7 @@ void indexbygg1Click(TMainForm& form) { form.Data().IndexBuild(form.Owner()); }
 // "skapa nya": a register that holds clubs is replaced only after asking.
 void skapanya1Click(TMainForm& form) {
   ClubDataLayer& data = form.Data();
-  if (data.RegisterUsed() != 0 && !MessageWithText(101, ErrorText(kTextDestroysFiles))) return;
+  if (data.RegisterUsed() != 0 && !MessageWithText(kMsgQuestion, ErrorText(kTextDestroysDataFiles))) return;
   data.CloseMemberFile();
   data.CloseRegister();
   data.CreateNewFiles(form.Owner());

@@ -3,6 +3,7 @@
 #include "base/codepage.h"
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
+#include "base/msgnumbers.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
 #include "model/gudefaults.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr std::size_t kKeyChars = 30;
 constexpr std::size_t kLinePart = 20;
-constexpr int kQuestion = 101;
 
 std::string Dotted(std::string_view text) {
   return PadStr(text.substr(0, kLinePart), '.', static_cast<int>(kLinePart));
@@ -43,7 +43,7 @@ bool TguTvlRegForm::CheckBeforeAdding() {
 bool TguTvlRegForm::CheckBeforeDeleting() {
   if (!AnmHasEntries()) return true;
   MsgBuf.assign(W("Tävlingen har anmälda medlemmar. Raderas"));
-  return MsgNr(kQuestion);
+  return MsgNr(kMsgQuestion);
 }
 
 void TguTvlRegForm::DoTheDialog(bool add, int ix, std::int32_t rec) {

@@ -3,6 +3,7 @@
 #include "base/codepage.h"
 #include "base/emsgtxt.h"
 #include "base/glodefs.h"
+#include "base/msgnumbers.h"
 #include "model/gubuffers.h"
 #include "model/gudefaults.h"
 
@@ -41,7 +42,7 @@ void ScriptedClubData::OpenRegister() {
   calls.push_back("OpenRegister");
   CountRegister();
   register_open_ = files_.register_exists;
-  MsgNr(register_open_ ? 31 : 7);
+  MsgNr(register_open_ ? kMsgFilesOpen : kMsgNoDataFiles);
   InfoState[state::kChanged] = 1;
   ClearInfoRec();
 }
@@ -49,7 +50,7 @@ void ScriptedClubData::OpenRegister() {
 void ScriptedClubData::CloseRegister() {
   calls.push_back("CloseRegister");
   if (!register_open_) return;
-  MsgNr(33);
+  MsgNr(kMsgFilesClosed);
   register_open_ = false;
 }
 
@@ -116,7 +117,7 @@ void ScriptedClubData::ClubDelete(std::int32_t n) {
   ScriptedClub* club = Club(n);
   if (!club || !club->used) return;
   CurInfo.Klubb = club->name;
-  if (MsgTxt(101, "RORovaVir: " + club->name + " raderas ") != id::kYes) return;
+  if (MsgTxt(kMsgQuestion, "RORovaVir: " + club->name + " raderas ") != id::kYes) return;
   auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
   const std::string nn = two(n);
   std::string removed = "\"Medl" + nn + "\" ";
@@ -128,7 +129,7 @@ void ScriptedClubData::ClubDelete(std::int32_t n) {
   club->used = false;
   CountRegister();
   MsgBuf = removed;
-  MsgNr(1);
+  MsgNr(kMsgStatusLine);
   InfoState[state::kRecNr] = 0;
   InfoState[state::kChanged] = 1;
 }
@@ -139,7 +140,7 @@ bool ScriptedClubData::ClubStore(bool isNew, std::int32_t& n) {
   if (isNew) {
     CountRegister();
     if (register_used_ >= kMaxClubs) {
-      MsgTxtAnsi(1, W("Max antal föreningar uppnått!"));
+      MsgTxtAnsi(kMsgStatusLine, W("Max antal föreningar uppnått!"));
       return false;
     }
     n = 0;
@@ -230,7 +231,7 @@ void ScriptedClubData::CreateMedlFiles(WindowHandle) {
   calls.push_back("CreateMedlFiles");
   ScriptedClub* club = medl_open_ ? Club(InfoState[state::kRecNr]) : nullptr;
   if (!club || club->members == 0) return;
-  if (MsgTxtAnsi(101, W("Alla medlemsdata, inkl. anmälda medlemmar, kommer att raderas Ok!")) == id::kYes)
+  if (MsgTxtAnsi(kMsgQuestion, W("Alla medlemsdata, inkl. anmälda medlemmar, kommer att raderas Ok!")) == id::kYes)
     club->members = 0;
 }
 

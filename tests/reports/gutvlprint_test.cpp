@@ -17,6 +17,7 @@
 #include "reports/gureport.h"
 #include "listtest.h"
 #include "reporttest.h"
+#include "support/scopedpicks.h"
 
 namespace medl {
 namespace {
@@ -40,9 +41,13 @@ class ListedPick : public TEPick {
   }
 };
 
-// The pick run of a confirmed pick of those competitions.
-PickRun Listed(const std::vector<std::int32_t>& recs) {
-  return [recs]() -> std::unique_ptr<TEPick> { return std::make_unique<ListedPick>(recs); };
+// While it lives, the competition picks are confirmed picks of those
+// competitions.
+test::ScopedAnmPickMaker Listed(const std::vector<std::int32_t>& recs) {
+  return test::ScopedAnmPickMaker(
+      [recs](WindowHandle, std::string_view, const AnmPickOptions&) -> std::unique_ptr<TEPick> {
+        return std::make_unique<ListedPick>(recs);
+      });
 }
 
 bool Printed(const std::vector<std::string>& lines, const std::string& utf8) {
@@ -122,8 +127,8 @@ TEST_F(CompetitionLists, TheResultListShowsResultsUpToTodayAndOnlyTheEntriesOfLa
   NewCompetition("Tomma loppet", "24-05-12");
   const std::int32_t empty = Store();
 
-  const PickRun pick = Listed({held, today, empty});
-  PrintTvlLista(owner_, tvlkind::kResults, pick);
+  const test::ScopedAnmPickMaker pick = Listed({held, today, empty});
+  PrintTvlLista(owner_, tvlkind::kResults);
   ASSERT_EQ(surfaces_.jobs.size(), 1u);
   const RecordedJob& job = *surfaces_.jobs[0];
   EXPECT_EQ(job.request.title, W("medlvorp:tävlingar"));
@@ -146,10 +151,10 @@ TEST_F(CompetitionLists, ACompetitionWithMoreEntriesThanAPageHoldsRunsOnToTheNex
     surfaces_.jobs.clear();
     NewCompetition("Vasakavlen", "24-05-10");
     for (int i = 1; i <= kEntrySlots; ++i) CurAnm.persAnm[i] = Entry(alm_, "Alm", "Bo", "H21", i);
-    const PickRun pick = Listed({Store()});
+    const test::ScopedAnmPickMaker pick = Listed({Store()});
     int footLine = 0;
     services_.events.on_pump = [&] { footLine = std::max(footLine, PrintState().foot_line_y); };
-    PrintTvlLista(owner_, kind, pick);
+    PrintTvlLista(owner_, kind);
     ASSERT_EQ(surfaces_.jobs.size(), 1u);
     const RecordedJob& job = *surfaces_.jobs[0];
     ASSERT_GT(footLine, 0);
@@ -173,8 +178,8 @@ TEST_F(CompetitionLists, InvitationsPrintTwoRulesAtEachNewDeadline) {
       NewCompetition("Lopp " + d, "24-06-20", d);
       recs.push_back(Store());
     }
-    const PickRun pick = Listed(recs);
-    PrintTvlLista(owner_, tvlkind::kInvitations, pick);
+    const test::ScopedAnmPickMaker pick = Listed(recs);
+    PrintTvlLista(owner_, tvlkind::kInvitations);
     const RecordedJob& job = *surfaces_.jobs.back();
     EXPECT_EQ(JobLines(job).at(0), W(" tävlingsinbjudningar"));
     EXPECT_TRUE(Printed(JobLines(job), "Lopp " + deadlines.back()));
@@ -196,8 +201,8 @@ TEST_F(CompetitionLists, EachLetterIsAJobOfItsOwnAndTheOtherClassNoteDoesNotCarr
   NewCompetition("Tomma loppet", "24-05-27");
   const std::int32_t empty = Store();
 
-  const PickRun pick = Listed({first, second, empty});
-  PrintAnmBrev(owner_, pick);
+  const test::ScopedAnmPickMaker pick = Listed({first, second, empty});
+  PrintAnmBrev(owner_);
   ASSERT_EQ(surfaces_.jobs.size(), 3u);
   for (const auto& job : surfaces_.jobs) {
     EXPECT_EQ(job->request.title, W("medlvorp:anmälan"));
@@ -229,8 +234,8 @@ TEST_F(CompetitionLists, ATeamLetterListsItsTeamRows) {
   CurLag.L[4] = laganmRec{0, "Reserv", 0, 0, 0, 0, 0, {}};
   LagTotals();
   const std::int32_t rec = Store();
-  const PickRun pick = Listed({rec});
-  PrintAnmBrev(owner_, pick);
+  const test::ScopedAnmPickMaker pick = Listed({rec});
+  PrintAnmBrev(owner_);
   ASSERT_EQ(surfaces_.jobs.size(), 1u);
   const std::vector<std::string> lines = JobLines(*surfaces_.jobs[0]);
   EXPECT_TRUE(Printed(lines, "Damlaget"));
@@ -253,7 +258,8 @@ TEST_F(CompetitionLists, ACancelInOneLetterStopsAllTheLettersThatFollow) {
       clicked = true;
     }
   };
-  PrintAnmBrev(owner_, Listed(recs));
+  const test::ScopedAnmPickMaker pick = Listed(recs);
+  PrintAnmBrev(owner_);
   ASSERT_TRUE(clicked);
   ASSERT_EQ(surfaces_.jobs.size(), 1u) << "no letter after the cancelled one";
   EXPECT_TRUE(surfaces_.jobs[0]->aborted);
@@ -278,8 +284,8 @@ TEST_F(CompetitionLists, TheResultExchangeListsThePlacedWithTheirBadgesAtTheRigh
   const std::int32_t none = Store();
   CurPrEnv.Printer.Kolumner = 0;
 
-  const PickRun pick = Listed({individual, team, none});
-  PrintResultatBors(owner_, pick);
+  const test::ScopedAnmPickMaker pick = Listed({individual, team, none});
+  PrintResultatBors(owner_);
   EXPECT_EQ(CurPrEnv.Printer.Kolumner, 0) << "the set-up's columns come back";
   ASSERT_EQ(surfaces_.jobs.size(), 1u);
   const RecordedJob& job = *surfaces_.jobs[0];
@@ -316,8 +322,8 @@ TEST_F(CompetitionLists, TheResultExchangeListsThePlacedWithTheirBadgesAtTheRigh
 TEST_F(CompetitionLists, AResultExchangeWithoutPlacedMembersPrintsTitleEmptyLineAndRule) {
   NewCompetition("Ingen placerad", "24-05-12");
   CurAnm.persAnm[1] = Entry(alm_, "Alm", "Bo", "H21", -3);
-  const PickRun pick = Listed({Store()});
-  PrintResultatBors(owner_, pick);
+  const test::ScopedAnmPickMaker pick = Listed({Store()});
+  PrintResultatBors(owner_);
   ASSERT_EQ(surfaces_.jobs.size(), 1u);
   const RecordedPage& page = surfaces_.jobs[0]->pages.at(0);
   const std::vector<test::PrintedLine> lines = PrintedLines(page);

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,9 @@
 #include "kit/clubdbfixture.h"
 #include "kit/processstate.h"
 #include "reports/guprinta.h"
+#include "reports/gutvlprint.h"
 #include "reports/gureport.h"
+#include "support/scopedpicks.h"
 
 namespace medl {
 namespace {
@@ -64,21 +68,28 @@ class ScreenListTest : public test::ClubDbTest {
     ClubDbTest::TearDown();
   }
 
-  // A pick of these members (or competitions); `asked` counts its runs.
-  PickRun Pick(std::vector<std::int32_t> recs, bool members = true) {
-    return [this, recs, members]() -> std::unique_ptr<TEPick> {
+  // The lists' next picks (member and competition picks alike) pick these
+  // members (or competitions); `asked` counts their runs.
+  void Pick(std::vector<std::int32_t> recs, bool members = true) {
+    Picking([this, recs, members]() -> std::unique_ptr<TEPick> {
       ++asked;
       filter_at_pick = CurInfo.xfilter[1];
       return std::make_unique<ListedPick>(recs, members);
-    };
+    });
   }
-  PickRun Competitions(std::vector<std::int32_t> recs) { return Pick(std::move(recs), false); }
-  PickRun Cancelled() {
-    return [this]() -> std::unique_ptr<TEPick> {
+  void Competitions(std::vector<std::int32_t> recs) { Pick(std::move(recs), false); }
+  void Cancelled() {
+    Picking([this]() -> std::unique_ptr<TEPick> {
       ++asked;
       return nullptr;
-    };
+    });
   }
+  void Picking(const std::function<std::unique_ptr<TEPick>()>& run) {
+    member_picks_.emplace([run](WindowHandle, std::string_view, const MedlPickOptions&) { return run(); });
+    competition_picks_.emplace([run](WindowHandle, std::string_view, const AnmPickOptions&) { return run(); });
+  }
+  std::optional<test::ScopedMedlPickMaker> member_picks_;
+  std::optional<test::ScopedAnmPickMaker> competition_picks_;
 
   std::int32_t Member(const std::string& last, const std::string& first, const std::string& aktiv,
                       const std::string& persnr = "750101-1234", const std::string& lnr = "9999") {
@@ -175,7 +186,9 @@ TEST_F(ScreenListTest, TheMemberListShowsEveryFieldOfThePickedMembersInPickOrder
   MedlUpdate(alm);
   const std::int32_t berg = Member("Berg", "Eva", "");
 
-  ShowMedlLista(nullptr, Pick({berg, alm}));
+  Pick({berg, alm});
+
+  ShowMedlLista(nullptr);
   const Tgridform& form = Shown();
   EXPECT_EQ(Caption(form), "medlvorp: medlemsrapport: OK Orion 2024-05-16");
   EXPECT_EQ(RowsOf(form),
@@ -190,11 +203,62 @@ TEST_F(ScreenListTest, TheMemberListShowsEveryFieldOfThePickedMembersInPickOrder
   EXPECT_EQ(form.Grid().ColCount(), 18);
 }
 
+// Every list, on the screen and printed, picks through the club picks with
+// its caption and the options it asks for.
+TEST_F(ScreenListTest, EachListPicksThroughTheClubPicksWithItsOptions) {
+  Member("Alm", "Bo", "H21");
+  NewCompetition("24-06-10", "Sommar", "OK Ravinen");
+  Store();
+  std::vector<std::string> asks;
+  test::ScopedMedlPickMaker members([&](WindowHandle, std::string_view name, const MedlPickOptions& o) {
+    asks.push_back(std::string(name) + " m" + std::to_string(o.emailonly) + std::to_string(o.multi) +
+                   std::to_string(o.sorter) + std::to_string(o.sforce) + std::to_string(o.filter) +
+                   std::to_string(o.fforce) + std::to_string(o.nrforce));
+    return std::unique_ptr<TEPick>();
+  });
+  test::ScopedAnmPickMaker competitions([&](WindowHandle, std::string_view name, const AnmPickOptions& o) {
+    asks.push_back(std::string(name) + " c" + std::to_string(o.multi) + std::to_string(o.datum) +
+                   std::to_string(o.xonly) + std::to_string(o.skod));
+    return std::unique_ptr<TEPick>();
+  });
+  // Member options: emailonly, multi, sorter, sforce, filter, fforce,
+  // nrforce; competition options: multi, datum, xonly, skod.
+  const struct {
+    const char* list;
+    std::function<void()> run;
+    const char* ask;
+  } cases[] = {
+      {"medlemsrapport", [] { ShowMedlLista(nullptr); }, "Välj medlem(mar) m0111110"},
+      {"klasskontroll", [] { ShowKlassKontroll(nullptr); }, "Välj medlem(mar) m0110100"},
+      {"anmälningar", [] { ShowMedlAnmRapport(nullptr); }, "Välj medlem(mar) m0111100"},
+      {"märken", [] { ShowMarken(nullptr); }, "Välj medlem(mar) m0100100"},
+      {"inbjudningar", [] { ShowTvlLista(nullptr, tvlkind::kInvitations); }, "Välj tävling(ar) c1101"},
+      {"anmälningar", [] { ShowTvlLista(nullptr, tvlkind::kEntries); }, "Välj tävling(ar) c1101"},
+      {"resultat", [] { ShowTvlLista(nullptr, tvlkind::kResults); }, "Välj tävling(ar) c1014"},
+      {"resultatbörs", [] { ShowResultatBors(nullptr); }, "Välj tävling(ar) c1015"},
+      {"utskrift inbjudningar", [] { PrintTvlLista(nullptr, tvlkind::kInvitations); }, "Välj tävling(ar) c1101"},
+      {"utskrift anmälningar", [] { PrintTvlLista(nullptr, tvlkind::kEntries); }, "Välj tävling(ar) c1101"},
+      {"utskrift resultat", [] { PrintTvlLista(nullptr, tvlkind::kResults); }, "Välj tävling(ar) c1014"},
+      {"anmälningsbrev", [] { PrintAnmBrev(nullptr); }, "Välj tävling(ar) c1110"},
+      {"utskrift resultatbörs", [] { PrintResultatBors(nullptr); }, "Välj tävling(ar) c1015"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    asks.clear();
+    c.run();
+    EXPECT_EQ(asks, std::vector<std::string>{W(c.ask)});
+  }
+  EXPECT_TRUE(GridForms().empty());
+}
+
 TEST_F(ScreenListTest, ACancelledOrEmptyPickShowsNoWindow) {
   Member("Alm", "Bo", "H21");
-  ShowMedlLista(nullptr, Cancelled());
-  ShowMarken(nullptr, Pick({}));
-  ShowResultatBors(nullptr, Cancelled());
+  Cancelled();
+  ShowMedlLista(nullptr);
+  Pick({});
+  ShowMarken(nullptr);
+  Cancelled();
+  ShowResultatBors(nullptr);
   EXPECT_EQ(asked, 3);
   EXPECT_TRUE(GridForms().empty());
   EXPECT_EQ(ParkedFilters(), 0);
@@ -212,7 +276,8 @@ TEST_F(ScreenListTest, TheClassCheckListsTheMembersWhoseClassDoesNotFitWithTheRe
       Member("Dahl", "Per", "H35", "x50101", "0004"),
       Member("Ek", "Ida", "D14", "100101-1234", "0005"),  // born 2010: fits D14
   };
-  ShowKlassKontroll(nullptr, Pick(picked));
+  Pick(picked);
+  ShowKlassKontroll(nullptr);
   EXPECT_TRUE(filter_at_pick);  // only members with a class were offered
   EXPECT_FALSE(CurInfo.xfilter[1]);
   EXPECT_TRUE(CurInfo.xfilter[2]);
@@ -229,7 +294,8 @@ TEST_F(ScreenListTest, TheClassCheckListsTheMembersWhoseClassDoesNotFitWithTheRe
 }
 
 TEST_F(ScreenListTest, TheClassCheckOfAnEmptyMemberFileSaysSoAndStillOffersThePick) {
-  ShowKlassKontroll(nullptr, Cancelled());
+  Cancelled();
+  ShowKlassKontroll(nullptr);
   EXPECT_EQ(MsgBuf, "Inga aktiva medlemmar inmatade!");
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(GridForms().empty());
@@ -274,7 +340,8 @@ class MemberEntriesTest : public ScreenListTest {
 };
 
 TEST_F(MemberEntriesTest, EachMembersEntriesStandOverTheirSumsTheirNameAndAHeadingRow) {
-  ShowMedlAnmRapport(nullptr, Pick({alm, ceder}));
+  Pick({alm, ceder});
+  ShowMedlAnmRapport(nullptr);
   EXPECT_TRUE(filter_at_pick);
   EXPECT_EQ(ParkedFilters(), 0);
   EXPECT_EQ(CounterLevel(), 0);
@@ -333,7 +400,8 @@ TEST_F(MemberEntriesTest, ACancelledReportKeepsTheRowsMadeSoFarAndShowsThem) {
   CancelAt views("Berg");
   SetCounterViews(&views);
   int token = 0;
-  ShowMedlAnmRapport(&token, Pick({alm, berg, ceder}));
+  Pick({alm, berg, ceder});
+  ShowMedlAnmRapport(&token);
   const Rows rows = RowsOf(Shown());
   ASSERT_EQ(rows.size(), 10u);
   EXPECT_EQ(rows[7], (std::vector<std::string>{"", "Bo", "Alm", "H21"}));
@@ -368,8 +436,10 @@ TEST_F(MemberEntriesTest, TheProgressWindowsAreTitledInTheProgramsCodePage) {
   RecordedCounters counters;
   SetCounterViews(&counters);
   int owner = 0;  // a window is made only for an owner
-  ShowMedlAnmRapport(&owner, Pick({alm}));
-  ShowMarken(&owner, Pick({alm}));
+  Pick({alm});
+  ShowMedlAnmRapport(&owner);
+  Pick({alm});
+  ShowMarken(&owner);
   EXPECT_EQ(counters.titles, (std::vector<std::string>{W("Medlemmars anmälningar"), W("erövrade märken")}));
   EXPECT_NE(std::find(counters.texts.begin(), counters.texts.end(), W("letar tävlingar")), counters.texts.end());
   EXPECT_NE(std::find(counters.texts.begin(), counters.texts.end(), W("Tävling:   2 [  2] \"IFK Umeå\"")),
@@ -378,7 +448,8 @@ TEST_F(MemberEntriesTest, TheProgressWindowsAreTitledInTheProgramsCodePage) {
 
 TEST_F(ScreenListTest, TheEntriesReportOfAnEmptyFileSaysSoAndPicksNothing) {
   Member("Alm", "Bo", "H21");
-  ShowMedlAnmRapport(nullptr, Pick({1}));
+  Pick({1});
+  ShowMedlAnmRapport(nullptr);
   EXPECT_EQ(MsgBuf, W("Inga tävlingsinbjudningar/medlemmar inmatade!"));
   EXPECT_EQ(asked, 0);
   EXPECT_TRUE(GridForms().empty());
@@ -412,7 +483,9 @@ TEST_F(ScreenListTest, EachMemberStandsUnderTheHighestBadgeOfTheSeasonSixToARow)
   CurAnm.persAnm[1].mark = 4;  // ungdomens Järn, the higher code
   Store();
 
-  ShowMarken(nullptr, Pick(m));
+  Pick(m);
+
+  ShowMarken(nullptr);
   EXPECT_TRUE(filter_at_pick);
   EXPECT_EQ(ParkedFilters(), 0);
   EXPECT_EQ(CounterLevel(), 0);
@@ -488,7 +561,8 @@ class CompetitionListTest : public ScreenListTest {
 };
 
 TEST_F(CompetitionListTest, TheEntriesListShowsTheDeadlinesAndSixEntriesToARowFromTheSecondColumn) {
-  ShowTvlLista(nullptr, tvlkind::kEntries, Competitions({summer}));
+  Competitions({summer});
+  ShowTvlLista(nullptr, tvlkind::kEntries);
   const Tgridform& form = Shown();
   EXPECT_EQ(Caption(form), "medlvorp: aktuella tävlingsinbjudningar och anmälningar: OK Orion 2024-05-16");
   auto name = [](int i) { return "H21 N Medlem" + std::to_string(i); };
@@ -503,7 +577,8 @@ TEST_F(CompetitionListTest, TheEntriesListShowsTheDeadlinesAndSixEntriesToARowFr
 }
 
 TEST_F(CompetitionListTest, TheInvitationsShowOnlyTheCompetitions) {
-  ShowTvlLista(nullptr, tvlkind::kInvitations, Competitions({summer, empty}));
+  Competitions({summer, empty});
+  ShowTvlLista(nullptr, tvlkind::kInvitations);
   const Tgridform& form = Shown();
   EXPECT_EQ(Caption(form), "medlvorp: aktuella tävlingsinbjudningar: OK Orion 2024-05-16");
   const Rows rows = RowsOf(form);
@@ -516,7 +591,8 @@ TEST_F(CompetitionListTest, TheInvitationsShowOnlyTheCompetitions) {
 }
 
 TEST_F(CompetitionListTest, TheResultListShowsEachEntryWithItsResultAndLeavesOutCompetitionsWithoutEntries) {
-  ShowTvlLista(nullptr, tvlkind::kResults, Competitions({spring, empty, relay, summer}));
+  Competitions({spring, empty, relay, summer});
+  ShowTvlLista(nullptr, tvlkind::kResults);
   const Tgridform& form = Shown();
   EXPECT_EQ(Caption(form), "medlvorp: tävlingsresultat: OK Orion 2024-05-16");
   AnmRec spring_rec;
@@ -556,19 +632,22 @@ TEST_F(CompetitionListTest, AnEntryWithoutAResultShowsTheScreenWordForIt) {
   NewCompetition("24-04-20", "Inga", "OK Inga");
   CurAnm.persAnm[1] = Entry(members[0], "H21", 0);
   const std::int32_t none = Store();
-  ShowTvlLista(nullptr, tvlkind::kResults, Competitions({none}));
+  Competitions({none});
+  ShowTvlLista(nullptr, tvlkind::kResults);
   EXPECT_EQ(RowsOf(Shown()).at(2), (std::vector<std::string>{"", "H21 N Medlem0", "inga"}));
 }
 
 TEST_F(ScreenListTest, TheCompetitionListsOfAnEmptySeasonSaySoAndPickNothing) {
-  ShowTvlLista(nullptr, tvlkind::kInvitations, Competitions({1}));
+  Competitions({1});
+  ShowTvlLista(nullptr, tvlkind::kInvitations);
   EXPECT_EQ(MsgBuf, W("Inga tävlingsinbjudningar inmatade!"));
   EXPECT_EQ(asked, 0);
   EXPECT_TRUE(GridForms().empty());
 }
 
 TEST_F(CompetitionListTest, TheResultExchangeListsThePlacedUnderResultAndAnEmptyRowAfterEachCompetition) {
-  ShowResultatBors(nullptr, Competitions({spring, struck, relay}));
+  Competitions({spring, struck, relay});
+  ShowResultatBors(nullptr);
   const Tgridform& form = Shown();
   EXPECT_EQ(Caption(form), "medlvorp: resultatbörs: OK Orion 2024-05-16");
   EXPECT_EQ(RowsOf(form), (Rows{{"", "tävling", "arrangör", "", "resultat"},

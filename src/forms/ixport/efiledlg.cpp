@@ -9,14 +9,13 @@
 #include "base/eerror32.h"
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
+#include "base/msgnumbers.h"
 
 namespace medl {
 namespace {
 
 constexpr std::size_t kExtensionMax = 12;
 constexpr std::size_t kPathMax = TLongPathName::kStoredSize - 1;
-constexpr int kTextReplaceFile = 320;  // "Filen finns redan, skriva över? (J/N)"
-constexpr int kQuestion = 100;         // message class 1: Yes/No
 
 bool RunsDialog(char mode) { return mode == 'C' || mode == 'D' || mode == 'O'; }
 
@@ -49,7 +48,7 @@ FileDialogRequest RequestFor(bool save, WindowHandle owner, bool must_exist, con
 bool MayReplace(const std::string& chosen) {
   if (!FileFound(chosen)) return true;
   const std::string text = OemToAnsiText(ErrorText(kTextReplaceFile)) + " \"" + SplitPath(chosen).name + "\"";
-  return MsgTxtAnsi(kQuestion, text) == id::kYes;
+  return MsgTxtAnsi(kMsgReplaceQuestion, text) == id::kYes;
 }
 
 bool Run(bool save, WindowHandle owner, char mode, bool must_exist, TLongPathName& path, std::string_view filter,

@@ -10,6 +10,7 @@
 #include "base/etider.h"
 #include "base/fileops.h"
 #include "base/glodefs.h"
+#include "base/msgnumbers.h"
 #include "forms/ixport/efiledlg.h"
 #include "forms/ixport/safefile.h"
 
@@ -19,7 +20,6 @@ namespace {
 constexpr std::size_t kPatternMax = 64;
 constexpr std::size_t kExtensionMax = 12;
 constexpr std::size_t kChunk = 64 * 1024;
-constexpr std::int32_t kStatusMessage = 1;  // message class 0: the status text, no box
 constexpr const char* kStandardFilter = "import/export|*.txt;*.exp;*.ixp;*.imp;*.vpx;*.txx;*.exx";
 // Files of these kinds begin with their own markup: they get no comment line.
 constexpr std::string_view kNoHeader[] = {".xml", ".css", ".xsl", ".htm", ".html", ".pdf"};
@@ -126,7 +126,7 @@ void Finish(WindowHandle owner, std::int32_t progress_lines) {
   WriteHeader(s);
 }
 
-void ShowStatus(const std::string& text) { MsgTxtAnsi(kStatusMessage, text); }
+void ShowStatus(const std::string& text) { MsgTxtAnsi(kMsgStatusLine, text); }
 
 }  // namespace
 

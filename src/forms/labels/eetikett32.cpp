@@ -7,6 +7,7 @@
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
 #include "base/glodefs.h"
+#include "base/msgnumbers.h"
 #include "forms/labels/ekeyedfile.h"
 #include "forms/print/ewrite32.h"
 #include "forms/print/printpicture.h"
@@ -124,7 +125,7 @@ void LabelPut(std::int32_t ref) { LabelFile().Put(ref); }
 
 void LabelDelete(FixtRtnTypes mode, std::string_view key, std::int32_t ref, bool deleteRecord) {
   if (!LabelFile().Delete(mode, key, ref, deleteRecord)) return;
-  MsgTxtAnsi(1, "Etikett \"" + std::string(CurEtikett.Etk.view().substr(0, kKeyLen)) + "\", raderad...");
+  MsgTxtAnsi(kMsgStatusLine, "Etikett \"" + std::string(CurEtikett.Etk.view().substr(0, kKeyLen)) + "\", raderad...");
 }
 
 std::int32_t LabelCount() { return LabelFile().IsOpen() ? LabelFile().Used() : 0; }
@@ -167,7 +168,7 @@ bool LabelPrint(const LabelDraw& draw) {
     if (!CellFits(cell)) {
       if (g_job.column == 1 && g_job.row == 1) {
         // A new sheet's first cell: no sheet will ever hold this label.
-        MsgTxtAnsi(201, W("Etiketten ryms inte på arket: se etikettinställningarnas marginaler och mått"));
+        MsgTxtAnsi(kMsgInfoBox, W("Etiketten ryms inte på arket: se etikettinställningarnas marginaler och mått"));
         PrintCancel();
         return false;
       }
@@ -227,7 +228,7 @@ void DrawLabelText(std::string_view text, const PrintRect& cell, LabelSource sou
       if (PrintSurface* surface = PrintCanvasHandle()) surface->Image(cell, picture);
       drawn = true;
     } else {
-      MsgTxtAnsi(1, "kan ej ladda filen \"" + path + "\"");
+      MsgTxtAnsi(kMsgStatusLine, "kan ej ladda filen \"" + path + "\"");
     }
   }
   ++g_job.labels;

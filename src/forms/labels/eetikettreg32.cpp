@@ -2,6 +2,7 @@
 
 #include "base/emsgtxt.h"
 #include "base/glodefs.h"
+#include "base/msgnumbers.h"
 #include "forms/labels/eetikett32.h"
 #include "forms/labels/eetikettform.h"
 #include "forms/print/ewrite32.h"
@@ -58,7 +59,7 @@ void OpenLabelRegister(WindowHandle owner) {
     auto reg = TERegFormDlg::Create<TEEtikettRegForm>(owner, AppCaption);
     reg->ShowModal();
   } else {
-    MsgTxtAnsi(1, "fel med Etikettfilerna");
+    MsgTxtAnsi(kMsgStatusLine, "fel med Etikettfilerna");
   }
   CloseLabelFile();
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/emsgtxt.h"
+#include "base/msgnumbers.h"
 #include "forms/labels/eetikett32.h"
 #include "forms/labels/ekeyedfile.h"
 #include "forms/print/ewrite32.h"
@@ -105,7 +106,7 @@ void GiroPut(std::int32_t ref) { SlipFile().Put(ref); }
 
 void GiroDelete(FixtRtnTypes mode, std::string_view key, std::int32_t ref, bool deleteRecord) {
   if (!SlipFile().Delete(mode, key, ref, deleteRecord)) return;
-  MsgTxtAnsi(1, "Girot \"" + CurGiro.Mottagare.str() + "_" + CurGiro.Lnr.str() + "\", raderad...");
+  MsgTxtAnsi(kMsgStatusLine, "Girot \"" + CurGiro.Mottagare.str() + "_" + CurGiro.Lnr.str() + "\", raderad...");
 }
 
 std::int32_t GiroCount() { return SlipFile().IsOpen() ? SlipFile().Used() : 0; }

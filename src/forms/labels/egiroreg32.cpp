@@ -3,6 +3,7 @@
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
 #include "base/glodefs.h"
+#include "base/msgnumbers.h"
 #include "forms/labels/egiro.h"
 #include "forms/labels/egiroform.h"
 
@@ -55,7 +56,7 @@ void OpenGiroRegister(Tgirotyp kind, WindowHandle owner) {
     auto reg = TERegFormDlg::Create<TEGiroRegForm>(owner, AppCaption, kind);
     reg->ShowModal();
   } else {
-    MsgTxtAnsi(1, "fel med girofilerna");
+    MsgTxtAnsi(kMsgStatusLine, "fel med girofilerna");
   }
   CloseGiroFile();
 }

@@ -13,6 +13,7 @@
 #include "base/esmall.h"
 #include "base/etider.h"
 #include "base/glodefs.h"
+#include "base/msgnumbers.h"
 #include "base/printers.h"
 #include "forms/print/printpicture.h"
 
@@ -164,7 +165,7 @@ bool PrintJob::Init(std::string_view title, const PrinterSetupRec& setup, Window
   job.fonts = {normal_, big_, small_};
   surface_ = Surfaces().Open();
   if (!surface_ || !surface_->Begin(job)) {
-    MsgTxtAnsi(201, W("Kan ej skapa vald skrivare enligt inställningar"));
+    MsgTxtAnsi(kMsgInfoBox, W("Kan ej skapa vald skrivare enligt inställningar"));
     Undo();
     return false;
   }
@@ -208,7 +209,7 @@ bool PrintJob::Init(std::string_view title, const PrinterSetupRec& setup, Window
   // A page must hold its foot and two lines, or no column ever breaks.
   if (ColumnWidth() < 1 || geo_.net_height - 1 <= 3 * SmallLineHeight() + 2 * tallest) {
     Undo();
-    MsgTxtAnsi(201, W("Sidan rymmer inte sidfoten och två rader: minska marginalerna eller teckenstorleken"));
+    MsgTxtAnsi(kMsgInfoBox, W("Sidan rymmer inte sidfoten och två rader: minska marginalerna eller teckenstorleken"));
     return false;
   }
   StartDocument();
@@ -251,7 +252,7 @@ void PrintJob::Exit(bool no_foot) {
     counter_level_ = 0;
   }
   if (font_count_ != 0) {
-    MsgTxtAnsi(201, IntStr(font_count_, 3) + " savefontc<>0 prexit");
+    MsgTxtAnsi(kMsgInfoBox, IntStr(font_count_, 3) + " savefontc<>0 prexit");
     while (font_count_ > 0) PopFont();
   }
   running_ = false;
@@ -510,7 +511,7 @@ void PrintJob::ReloadMetrics() {
   if (!surface_) return;
   TextMetrics m;
   if (surface_->Metrics(m)) tm_ = m;
-  else MsgTxtAnsi(1, "Kan ej finna textinformation om denna font!");
+  else MsgTxtAnsi(kMsgStatusLine, "Kan ej finna textinformation om denna font!");
 }
 
 void PrintJob::PushFont(char code) {
@@ -570,7 +571,7 @@ void PrintJob::PictureFile(const PrintRect& rect, const std::string& file) {
   PrintImage image;
   std::string why;
   if (!LoadPictureFile(file, image, why)) {
-    MsgTxtAnsi(1, W("Kan ej läsa bilden ") + file + ": " + why);
+    MsgTxtAnsi(kMsgStatusLine, W("Kan ej läsa bilden ") + file + ": " + why);
     return;
   }
   surface_->Image(rect, image);
@@ -588,7 +589,7 @@ void PrintJob::ClosingPictures() {
     const std::string path = picture.FileName.str();
     std::string shown, why;
     const PrintImage image = ClosingPicture(slot, path, shown, why);
-    if (!why.empty()) MsgTxtAnsi(1, W("Kan ej läsa bilden ") + path + ": " + why);
+    if (!why.empty()) MsgTxtAnsi(kMsgStatusLine, W("Kan ej läsa bilden ") + path + ": " + why);
     Status(5, shown);
     PlacePicture(image, PicturesPerRow(picture.Size), column);
   }
