@@ -8,12 +8,8 @@
 
 #include <algorithm>
 
-<<<<<<< HEAD
 #include "forms/qt/qtformparts.h"
 #include "forms/qt/qttext.h"
-=======
-#include "forms/qt/qtformparts.h"
->>>>>>> i36
 
 namespace medl {
 

@@ -6,16 +6,10 @@
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
 #include "base/glodefs.h"
-<<<<<<< HEAD:src/forms/eregform.cpp
 #include "forms/bases/emainform.h"
 #include "forms/print/ewrite32.h"
 #include "forms/bases/fixtwalk.h"
 #include "model/gufileio.h"
-=======
-#include "forms/bases/emainform.h"
-#include "forms/print/ewrite32.h"
-#include "forms/bases/fixtwalk.h"
->>>>>>> i36:src/forms/bases/eregform.cpp
 
 namespace medl {
 
