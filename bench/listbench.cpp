@@ -21,6 +21,8 @@
 #include "forms/bases/clubpicks.h"
 #include "forms/print/ewrite32.h"
 #include "forms/print/printsurface.h"
+#include "forms/qt/qtprintpicture.h"
+#include "forms/qt/qtprintsurface.h"
 #include "forms/print/recordingsurface.h"
 #include "fullclub.h"
 #include "machine.h"
@@ -75,6 +77,7 @@ double Time(int rounds, const std::function<void()>& run) {
 
 int Run(int argc, char** argv) {
   QApplication app(argc, argv);
+  SetPictureReader(&QtPictures());  // as the program has it
   ScopedTestServices services;  // no windows: the progress window is not shown
   ScriptedPrinters printers;
   printers.printers = {ScriptedPrinters::Printer(kPrinter)};
@@ -94,7 +97,7 @@ int Run(int argc, char** argv) {
       PrintMedlLista(nullptr, layout);
       pages = static_cast<int>(surfaces.jobs.back()->pages.size());
     });
-    SetPrintSurfaces(nullptr);
+    SetPrintSurfaces(&QtSurfaces());
     SetPrintToPdfFolder(pdf);
     const double written = Time(rounds, [&] { PrintMedlLista(nullptr, layout); });
     ClearPrintToPdfSetting();

@@ -27,6 +27,8 @@
 #include "forms/bases/emodal.h"
 #include "forms/bases/epickform32.h"
 #include "forms/print/printsurface.h"
+#include "forms/qt/qtprintpicture.h"
+#include "forms/qt/qtprintsurface.h"
 #include "forms/print/recordingsurface.h"
 #include "machine.h"
 #include "model/guanmfile.h"
@@ -121,6 +123,7 @@ int Run(int argc, char** argv) {
       }
       const std::string out = folder + "/pdf-" + std::to_string(&w - work.data()) + "-" + std::to_string(r);
       std::filesystem::create_directories(out);
+      SetPrintSurfaces(&QtSurfaces());
       SetPrintToPdfFolder(out);
       pdf.push_back(TimeMs([&] { w.print(pick); }));
       if (PrintToPdfFolder().empty() || !std::filesystem::exists(out)) Fail(run.program, "no PDF folder");
@@ -144,5 +147,6 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
+  medl::SetPictureReader(&medl::QtPictures());  // as the program has it
   return medl::bench::Run(argc, argv);
 }

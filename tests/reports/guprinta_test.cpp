@@ -8,6 +8,7 @@
 #include "base/codepage.h"
 #include "base/esmall.h"
 #include "forms/print/ewrite32.h"
+#include "forms/qt/qtprintsurface.h"
 #include "model/gubuffers.h"
 #include "model/guanmfile.h"
 #include "model/gudefaults.h"
@@ -363,7 +364,7 @@ TEST_F(EntryLines, TeamSettlementAndToWhomTheFeesGo) {
 // The whole letter on the Qt surface, read back from its PDF file.
 TEST_F(EntryLines, ALetterPrintedToPdfReadsBackWithItsSettlement) {
   test::App();
-  SetPrintSurfaces(nullptr);
+  SetPrintSurfaces(&QtSurfaces());
   SetPrintToPdfFolder(dir_.path() + "/pdf");
   FillLetter();
   ASSERT_TRUE(PrinterInit(W("anmälan"), test::MakeSetup(test::kReportMargins), owner_));

@@ -27,7 +27,7 @@
 #include "base/randomness.h"
 #include "base/services.h"
 #include "base/userdirs.h"
-#include "forms/qt/countformview.h"
+#include "forms/qt/ecountformview.h"
 #include "forms/labels/eetikett32.h"
 #include "forms/bases/eregform.h"
 #include "forms/bases/eregformview.h"

@@ -20,6 +20,7 @@
 #include "base/userdirs.h"
 #include "forms/bases/emainform.h"
 #include "forms/print/printsurface.h"
+#include "forms/qt/qtprintsurface.h"
 #include "forms/qtapp.h"
 #include "model/clubdbfixture.h"
 #include "model/gurecords.h"
@@ -39,7 +40,7 @@ class PdfCommandTest : public ::testing::Test {
     printers_.printers = {ScriptedPrinters::Printer("Kontorsskrivare")};
     printers_.default_index = 0;
     SetPrinters(&printers_);
-    SetPrintSurfaces(nullptr);  // the Qt surfaces
+    SetPrintSurfaces(&QtSurfaces());
     SetPrintToPdfFolder(pdf_folder_);
     services_.clock.Set({2024, 5, 16, 4, 8, 30, 5, 0});
   }

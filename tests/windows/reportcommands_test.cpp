@@ -16,6 +16,7 @@
 #include "forms/print/printsurface.h"
 #include "forms/qtapp.h"
 #include "forms/qt/qtprinters.h"
+#include "forms/qt/qtprintsurface.h"
 #include "model/gubuffers.h"
 #include "support/pdfwords.h"
 #include "support/testsupport.h"
@@ -51,7 +52,7 @@ class ReportCommandsTest : public test::ClubHomeTest {
     test::StoreCompetition();
     form_->UpdateMenus();
     pdf_ = root_.File("pdf");
-    SetPrintSurfaces(nullptr);  // the Qt surfaces
+    SetPrintSurfaces(&QtSurfaces());
     SetPrintToPdfFolder(pdf_);
   }
   void TearDown() override {

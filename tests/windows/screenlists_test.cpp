@@ -26,7 +26,7 @@
 #include "forms/grid/egridform.h"
 #include "forms/bases/epickform32.h"
 #include "forms/qtapp.h"
-#include "forms/grid/qtgridform.h"
+#include "forms/grid/egridformview.h"
 #include "model/clubdbfixture.h"
 #include "support/testsupport.h"
 #include "support/fakemainview.h"

@@ -16,10 +16,10 @@
 
 #include "base/codepage.h"
 #include "base/ulktypes.h"
-#include "forms/qt/countformview.h"
+#include "forms/qt/ecountformview.h"
 #include "forms/qt/qtmodal.h"
 #include "forms/qt/qttext.h"
-#include "forms/qt/vorppictures.h"
+#include "forms/qt/qtvorppictures.h"
 
 namespace medl {
 

@@ -62,7 +62,7 @@ class QtPrintSurfaces : public PrintSurfaces {
   std::string last_pdf_;
 };
 
-// The one set of Qt surfaces, the default of Surfaces().
+// The one set of Qt surfaces, which InstallQtServices installs.
 QtPrintSurfaces& QtSurfaces();
 
 }  // namespace medl

@@ -48,7 +48,7 @@ class PdfPrintTest : public test::PrintFixture {
  protected:
   void SetUp() override {
     PrintFixture::SetUp();
-    SetPrintSurfaces(nullptr);  // the Qt surfaces
+    SetPrintSurfaces(&QtSurfaces());
     ::unsetenv(kPrintToPdfVariable);
     ClearPrintToPdfSetting();
   }
