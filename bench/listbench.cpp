@@ -1,8 +1,8 @@
 // The printed member list of a full club (1,599 members), both layouts,
 // every member picked: once onto the recording surface (the list itself:
-// the walk, the text layout and the print engine, no output), once to a
-// PDF file through the Qt surface; the difference is what the PDF writer
-// takes. Prints the median time of each. Run by hand; see README.md.
+// the walk, the text layout and the print engine, no output), then to PDF
+// files through Qt's PDF writer and through the program's own; the
+// differences are what the writers take. Prints the median time of each. Run by hand; see README.md.
 //
 //   listbench [--rounds R] [--dir FOLDER] [--keep]
 #include <QApplication>
@@ -23,6 +23,7 @@
 #include "forms/print/printsurface.h"
 #include "forms/qt/qtprintpicture.h"
 #include "forms/qt/qtprintsurface.h"
+#include "forms/qt/qtroutedsurface.h"
 #include "forms/print/recordingsurface.h"
 #include "fullclub.h"
 #include "machine.h"
@@ -87,9 +88,9 @@ int Run(int argc, char** argv) {
   CurPrEnv.Printer = BenchSetup();
   SetMedlPickMaker(EveryMember());
 
-  std::printf("| member list | pages | recording surface (the list) | PDF file | PDF writer |\n");
-  std::printf("|---|---:|---:|---:|---:|\n");
-  const std::string pdf = run.folder + "/pdf";
+  std::printf("| member list | pages | the list itself (recording surface) | to PDF, Qt's writer (before) | to PDF, "
+              "own writer (after) | after / the list | PDF before, after |\n");
+  std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
   for (int layout : {1, 2}) {
     int pages = 0;
     const double listed = Time(rounds, [&] {
@@ -98,15 +99,22 @@ int Run(int argc, char** argv) {
       pages = static_cast<int>(surfaces.jobs.back()->pages.size());
     });
     SetPrintSurfaces(&QtSurfaces());
-    SetPrintToPdfFolder(pdf);
-    const double written = Time(rounds, [&] { PrintMedlLista(nullptr, layout); });
-    ClearPrintToPdfSetting();
-    std::uintmax_t bytes = 0;
-    for (const auto& f : std::filesystem::directory_iterator(pdf)) bytes = std::filesystem::file_size(f.path());
-    std::filesystem::remove_all(pdf);
-    std::printf("| %s (%.1f MB) | %d | %.1f ms | %.1f ms | %.1f ms |\n",
-                layout == 1 ? "\"alla uppgifter\"" : "\"viktiga uppgifter\"", bytes / 1e6, pages, listed, written,
-                written - listed);
+    // Each writer's files in a folder of their own, kept with --keep.
+    auto to_pdf = [&](bool own, const std::string& folder, std::uintmax_t& bytes) {
+      UseOwnPdfWriter(own);
+      SetPrintToPdfFolder(folder);
+      const double ms = Time(rounds, [&] { PrintMedlLista(nullptr, layout); });
+      ClearPrintToPdfSetting();
+      for (const auto& f : std::filesystem::directory_iterator(folder)) bytes = std::filesystem::file_size(f.path());
+      return ms;
+    };
+    const std::string name = run.folder + "/pdf-" + std::to_string(layout);
+    std::uintmax_t qt_bytes = 0, own_bytes = 0;
+    const double qt = to_pdf(false, name + "-qt", qt_bytes);
+    const double own = to_pdf(true, name + "-own", own_bytes);
+    std::printf("| %s | %d | %.1f ms | %.1f ms | %.1f ms | %.2f | %.2f MB, %.2f MB |\n",
+                layout == 1 ? "\"alla uppgifter\"" : "\"viktiga uppgifter\"", pages, listed, qt, own, own / listed,
+                qt_bytes / 1e6, own_bytes / 1e6);
   }
 
   EndFullClub(run);

@@ -1,8 +1,8 @@
 // Prints the entry list ("anmälningar") and the result list of a generated
 // full club's season (199 competitions of 200 entries, all picked) and the
 // 199 entry letters, each once on a recording surface (the list itself:
-// reading, laying out, measuring) and once to PDF through the Qt printer
-// (the list and the PDF writer), and prints the times. Run by hand; see
+// reading, laying out, measuring) and to PDF through Qt's PDF writer and
+// through the program's own (the list and the writer), and prints the times. Run by hand; see
 // README.md.
 //
 //   QT_QPA_PLATFORM=offscreen tvllistbench [--rounds R] [--dir FOLDER] [--keep]
@@ -29,6 +29,7 @@
 #include "forms/print/printsurface.h"
 #include "forms/qt/qtprintpicture.h"
 #include "forms/qt/qtprintsurface.h"
+#include "forms/qt/qtroutedsurface.h"
 #include "forms/print/recordingsurface.h"
 #include "machine.h"
 #include "model/guanmfile.h"
@@ -99,13 +100,14 @@ int Run(int argc, char** argv) {
        [&](const PickRun& p) { PrintAnmBrev(owner, p); }},
   };
   std::printf("median of %d rounds\n\n", rounds);
-  std::printf("| list | pick | recording surface | PDF | PDF writer (difference) | pages | files | PDF bytes |\n");
-  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
+  std::printf("| list | pick | the list itself (recording surface) | to PDF, Qt's writer (before) | to PDF, own writer "
+              "(after) | after / the list | pages | files | PDF bytes before, after |\n");
+  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const Work& w : work) {
     services.clock.Set(w.today);
-    std::vector<double> pickTimes, recorded, pdf;
+    std::vector<double> pickTimes, recorded, qt_pdf, own_pdf;
     int pages = 0, files = 0;
-    std::uintmax_t bytes = 0;
+    std::uintmax_t qt_bytes = 0, own_bytes = 0;
     for (int r = 0; r < rounds; ++r) {
       const PickRun pick = [&w, owner]() -> std::unique_ptr<TEPick> {
         return TAnmPick::InitA(owner, W("Välj tävling(ar)"), true, w.datum, w.xonly, w.skod);
@@ -121,20 +123,26 @@ int Run(int argc, char** argv) {
         for (const auto& job : surfaces.jobs) pages += static_cast<int>(job->pages.size());
         if (pages == 0) Fail(run.program, w.what + ": nothing printed (" + Cp1252ToUtf8(MsgBuf.str()) + ")");
       }
-      const std::string out = folder + "/pdf-" + std::to_string(&w - work.data()) + "-" + std::to_string(r);
-      std::filesystem::create_directories(out);
       SetPrintSurfaces(&QtSurfaces());
-      SetPrintToPdfFolder(out);
-      pdf.push_back(TimeMs([&] { w.print(pick); }));
-      if (PrintToPdfFolder().empty() || !std::filesystem::exists(out)) Fail(run.program, "no PDF folder");
-      ClearPrintToPdfSetting();
-      bytes = FolderBytes(out, files);
-      if (!keep) std::filesystem::remove_all(out);
+      // Through Qt's writer (as before), then the program's own, each into a
+      // folder of its own.
+      for (const bool own : {false, true}) {
+        const std::string out = folder + "/pdf-" + std::to_string(&w - work.data()) + "-" + std::to_string(r) +
+                                (own ? "-own" : "-qt");
+        std::filesystem::create_directories(out);
+        UseOwnPdfWriter(own);
+        SetPrintToPdfFolder(out);
+        (own ? own_pdf : qt_pdf).push_back(TimeMs([&] { w.print(pick); }));
+        if (PrintToPdfFolder().empty() || !std::filesystem::exists(out)) Fail(run.program, "no PDF folder");
+        ClearPrintToPdfSetting();
+        (own ? own_bytes : qt_bytes) = FolderBytes(out, files);
+        if (!keep) std::filesystem::remove_all(out);
+      }
     }
-    const double list = Median(recorded), total = Median(pdf);
-    std::printf("| %s | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %d | %d | %ju |\n",
-                Cp1252ToUtf8(W(w.what)).c_str(), Median(pickTimes), list, total, total - list, pages, files,
-                bytes);
+    const double list = Median(recorded), qt = Median(qt_pdf), own = Median(own_pdf);
+    std::printf("| %s | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.2f | %d | %d | %ju, %ju |\n",
+                Cp1252ToUtf8(W(w.what)).c_str(), Median(pickTimes), list, qt, own, own / list, pages, files, qt_bytes,
+                own_bytes);
   }
   EndFullClub(run);
   SetPrinters(nullptr);

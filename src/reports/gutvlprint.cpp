@@ -129,20 +129,13 @@ class AtLeastOneColumn {
   std::int32_t saved_;
 };
 
-// The confirmed pick, or nullptr when it was cancelled or is empty.
-std::unique_ptr<TEPick> Picked(const PickRun& pick) {
-  std::unique_ptr<TEPick> picked = pick ? pick() : nullptr;
-  if (!picked || !picked->OkExec()) return nullptr;
-  return picked;
-}
-
 }  // namespace
 
 void PrintTvlLista(WindowHandle owner, int kind, const PickRun& run) {
   static const char* const kTitles[] = {"tävlingsinbjudningar", "tävlingsinbjudningar och anmälningar",
                                         "tävlingsresultat"};
   if (kind < tvlkind::kInvitations || kind > tvlkind::kResults || NoCompetitionsToList()) return;
-  const std::unique_ptr<TEPick> picked = Picked(run);
+  const std::unique_ptr<TEPick> picked = PickedForList(run, kind);
   if (!picked) return;
   TEPick& pick = *picked;
   const std::string jobTitle = W("tävlingar");

@@ -48,12 +48,6 @@ void PutRow(std::initializer_list<std::string> cells) {
   GridLine("");
 }
 
-// The pick, when it was confirmed with something picked; else nullptr.
-std::unique_ptr<TEPick> Picked(const PickRun& pick) {
-  std::unique_ptr<TEPick> picked = pick ? pick() : nullptr;
-  if (!picked || !picked->OkExec()) return nullptr;
-  return picked;
-}
 
 // Calls visit(rec) with every picked record read into its buffer.
 template <class Visit>
@@ -303,6 +297,19 @@ int ShowResultatBorsRad(bool show, int limit) {
 
 }  // namespace
 
+std::unique_ptr<TEPick> Picked(const PickRun& pick) {
+  std::unique_ptr<TEPick> picked = pick ? pick() : nullptr;
+  if (!picked || !picked->OkExec()) return nullptr;
+  return picked;
+}
+
+std::unique_ptr<TEPick> PickedForList(const PickRun& pick, int kind) {
+  std::unique_ptr<TEPick> picked = pick ? pick() : nullptr;
+  if (picked && picked->OkExec()) return picked;
+  if (picked && picked->nitems <= 0 && kind != tvlkind::kResults) MsgTxtAnsi(1, W("inga tävlingar att välja"));
+  return nullptr;
+}
+
 void ShowMedlLista(WindowHandle owner, const PickRun& pick) {
   const std::unique_ptr<TEPick> picked = Picked(pick);
   if (!picked) return;
@@ -438,7 +445,7 @@ void ShowMarken(WindowHandle owner, const PickRun& pick) {
 
 void ShowTvlLista(WindowHandle owner, int kind, const PickRun& pick) {
   if (NoCompetitionsToList()) return;
-  const std::unique_ptr<TEPick> picked = Picked(pick);
+  const std::unique_ptr<TEPick> picked = PickedForList(pick, kind);
   if (!picked) return;
   OpenList(owner, TvlListaTitle(kind));
   GridPut("");

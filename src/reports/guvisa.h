@@ -31,6 +31,15 @@ namespace medl {
 // picked record i into CurMedl or CurAnm.
 using PickRun = std::function<std::unique_ptr<TEPick>()>;
 
+// Runs the pick: the pick when it was confirmed with something picked, else
+// nullptr (no pick lists, cancelled, or nothing picked).
+std::unique_ptr<TEPick> Picked(const PickRun& pick);
+// The same for a competition list of the kind (tvlkind of guprinta.h): a
+// list of competitions from today on (invitations, entries) whose pick had
+// none to offer, and so showed no dialog, says "inga tävlingar att välja"
+// in the status line.
+std::unique_ptr<TEPick> PickedForList(const PickRun& pick, int kind);
+
 // "medlemsrapport": every field of the picked members, one row each.
 void ShowMedlLista(WindowHandle owner, const PickRun& pick);
 
@@ -55,7 +64,8 @@ void ShowMarken(WindowHandle owner, const PickRun& pick);
 // show the deadlines, kind 1 also the entries, six to a row; kind 2 shows
 // the results of competitions held up to today, one entry to a row, and
 // the entries of later ones. "Inga tävlingsinbjudningar inmatade!" in the
-// status line when the season holds no competition.
+// status line when the season holds no competition, "inga tävlingar att
+// välja" when kind 0 or 1 finds none from today on.
 void ShowTvlLista(WindowHandle owner, int kind, const PickRun& pick);
 
 // "resultatbörs": the placed entries (or team rows) of each picked

@@ -4,12 +4,10 @@
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QStatusBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -185,7 +183,7 @@ QtAnmGridDialog::QtAnmGridDialog(TAnmGrid& grid, const char* name, std::string_v
 
   auto* status = NewStatusLine(this);
   for (int i = 0; i < TAnmGrid::kPanels; ++i) {
-    auto* panel = new QLabel(status);
+    auto* panel = new StatusPanel(status);
     panel->setObjectName(QString("Panel%1").arg(i));
     if (i + 1 < TAnmGrid::kPanels) panel->setFixedWidth(Scaled(kPanelWidth));
     status->addWidget(panel, i + 1 < TAnmGrid::kPanels ? 0 : 1);
@@ -248,7 +246,7 @@ void QtAnmGridDialog::ColumnDragged(int from_visual, int to_visual) {
 void QtAnmGridDialog::Refresh() {
   refreshing_ = true;
   model_->ShowAll();
-  for (int i = 0; i < TAnmGrid::kPanels; ++i) panels_[static_cast<std::size_t>(i)]->setText(QStr(grid_.Panel(i)));
+  for (int i = 0; i < TAnmGrid::kPanels; ++i) panels_[static_cast<std::size_t>(i)]->Show(QStr(grid_.Panel(i)));
   refreshing_ = false;
   if (grid_.EditorRequests() == editor_requests_) return;
   editor_requests_ = grid_.EditorRequests();

@@ -16,7 +16,6 @@
 #include "forms/qt/qtmodal.h"
 #include "windows/guanmgrid.h"
 
-class QLabel;
 class QHBoxLayout;
 
 namespace medl {
@@ -76,7 +75,7 @@ class QtAnmGridDialog : public QtModalDialog<AnmGridView> {
   AnmGridTable* table_ = nullptr;
   QHBoxLayout* buttons_ = nullptr;
   QPushButton* ok_ = nullptr;
-  std::array<QLabel*, TAnmGrid::kPanels> panels_{};
+  std::array<StatusPanel*, TAnmGrid::kPanels> panels_{};
   int editor_requests_ = 0;
   bool refreshing_ = false;
 };

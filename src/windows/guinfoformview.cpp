@@ -144,7 +144,7 @@ void QtInfoDlg::Refresh() {
     licens_->setChecked(form_.cbMedllicens);
   }
   mtabell_->setCurrentIndex(form_.comboMtabell);
-  status_->setText(QStr(form_.StatusText()));
+  status_->Show(QStr(form_.StatusText()));
   FocusOnRequest(form_.FocusRequests(), edits_[form_.FocusEdit()]);
 }
 

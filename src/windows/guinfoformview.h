@@ -13,7 +13,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QRadioButton;
 
@@ -39,7 +38,7 @@ class QtInfoDlg : public QtFormDialog<InfoDlgView> {
   QRadioButton* use_bg_ = nullptr;
   QCheckBox* licens_ = nullptr;
   QComboBox* mtabell_ = nullptr;
-  QLabel* status_ = nullptr;
+  StatusPanel* status_ = nullptr;
 };
 
 }  // namespace medl

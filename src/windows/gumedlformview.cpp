@@ -99,7 +99,7 @@ void QtMedlDlg::ShowHistoryPopup(TmedlDlg::Field f, const QPoint& pos) {
 
 void QtMedlDlg::Refresh() {
   for (int i = 0; i < F::kFields; ++i) ShowText(edits_[i], form_.Text(static_cast<F::Field>(i)));
-  status_->setText(QStr(form_.StatusText()));
+  status_->Show(QStr(form_.StatusText()));
   FocusOnRequest(form_.FocusRequests(), edits_[form_.FocusField()]);
 }
 

@@ -11,7 +11,6 @@
 #include "forms/qt/qtmodal.h"
 #include "windows/gumedlform.h"
 
-class QLabel;
 class QLineEdit;
 class QPoint;
 
@@ -33,7 +32,7 @@ class QtMedlDlg : public QtFormDialog<MedlDlgView> {
 
   TmedlDlg& form_;
   std::array<QLineEdit*, TmedlDlg::kFields> edits_{};
-  QLabel* status_ = nullptr;
+  StatusPanel* status_ = nullptr;
 };
 
 }  // namespace medl

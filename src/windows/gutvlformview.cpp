@@ -235,7 +235,7 @@ void QtTvlDlg::Refresh() {
   ianm_->setEnabled(form_.btnIanmEnabled);
   lanm_->setEnabled(form_.btnLanmEnabled);
   picture_->setVisible(form_.imgAnmExistsVisible);
-  status_->setText(QStr(form_.status));
+  status_->Show(QStr(form_.status));
   refreshing_ = false;
   if (form_.focus_requests != focus_requests_) {
     focus_requests_ = form_.focus_requests;

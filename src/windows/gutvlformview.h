@@ -40,7 +40,7 @@ class QtTvlDlg : public QtModalDialog<TvlDlgView> {
   QPushButton* ianm_ = nullptr;
   QPushButton* lanm_ = nullptr;
   QLabel* picture_ = nullptr;
-  QLabel* status_ = nullptr;
+  StatusPanel* status_ = nullptr;
   int focus_requests_ = 0;
   bool refreshing_ = false;
 };

@@ -7,12 +7,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileSystemModel>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -102,6 +105,48 @@ inline bool WaitFor(const std::function<bool()>& done) {
   clock.start();
   while (!done() && clock.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   return done();
+}
+
+// A folder six levels below root, the last of 25 sibling folders at each
+// level: a folder tree left at its top does not show it, nor one that was
+// scrolled to it before the siblings sorted in ahead of it.
+inline std::string DeepFolder(const std::string& root) {
+  std::string folder = root;
+  for (const char* step : {"a", "b", "c", "d", "e", "f"}) {
+    for (int sibling = 10; sibling < 35; ++sibling)
+      std::filesystem::create_directories(folder + "/" + step + std::to_string(sibling));
+    folder += "/" + std::string(step) + "34";
+  }
+  return folder;
+}
+
+// What a folder tree over a file system model lacks to show the folder as
+// a user looks for it: the current and selected item, expanded with every
+// folder above it and the folder itself, its line and the start of its name
+// inside the visible part of the tree. Empty when nothing is lacking.
+inline std::string FolderTreeLack(const QTreeView& tree, const QString& folder) {
+  const auto* model = qobject_cast<const QFileSystemModel*>(tree.model());
+  if (model == nullptr) return "no file system model";
+  const QModelIndex current = tree.currentIndex();
+  if (model->filePath(current) != folder)
+    return "the current folder is \"" + model->filePath(current).toStdString() + "\"";
+  if (!tree.selectionModel()->isSelected(current)) return "not selected";
+  const QRect line = tree.visualRect(current);
+  if (line.isEmpty() || line.top() < 0 || line.bottom() > tree.viewport()->height()) return "out of view";
+  if (line.left() < 0 || line.left() >= tree.viewport()->width()) return "its name is out of view";
+  for (QModelIndex i = current; i.isValid() && i != tree.rootIndex(); i = i.parent())
+    if (!tree.isExpanded(i)) return "\"" + model->filePath(i).toStdString() + "\" is not expanded";
+  return {};
+}
+
+// What FolderTreeLack tells once the tree has had time to show the folder
+// and a little more, in which it must not lose it again.
+inline std::string FolderTreeLackSettled(const QTreeView& tree, const QString& folder) {
+  WaitFor([&] { return FolderTreeLack(tree, folder).empty(); });
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return FolderTreeLack(tree, folder);
 }
 
 }  // namespace medl::test

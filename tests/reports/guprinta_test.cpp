@@ -8,7 +8,7 @@
 #include "base/codepage.h"
 #include "base/esmall.h"
 #include "forms/print/ewrite32.h"
-#include "forms/qt/qtprintsurface.h"
+#include "forms/pdfcheck.h"
 #include "model/gubuffers.h"
 #include "model/guanmfile.h"
 #include "model/gudefaults.h"
@@ -364,7 +364,9 @@ TEST_F(EntryLines, TeamSettlementAndToWhomTheFeesGo) {
 // The whole letter on the Qt surface, read back from its PDF file.
 TEST_F(EntryLines, ALetterPrintedToPdfReadsBackWithItsSettlement) {
   test::App();
-  SetPrintSurfaces(&QtSurfaces());
+  // The Qt surfaces, the job twinned with Qt's PDF writer.
+  test::TwinSurfaces twins(dir_.path() + "/pdf-qt", dir_.path() + "/pdf");
+  SetPrintSurfaces(&twins);
   SetPrintToPdfFolder(dir_.path() + "/pdf");
   FillLetter();
   ASSERT_TRUE(PrinterInit(W("anmälan"), test::MakeSetup(test::kReportMargins), owner_));
@@ -394,6 +396,8 @@ TEST_F(EntryLines, ALetterPrintedToPdfReadsBackWithItsSettlement) {
   for (const char* part : {"Ceder", "225.00", "* klassbeteckningen annan än enl. soft-listan", "SLUT",
                            "Avgiften betalas till plusgiro \"123456-7\"", "Att betala", "1235.00"})
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+  EXPECT_EQ(test::ExpectTwinsAgree(dir_.path() + "/pdf", dir_.path() + "/pdf-qt"), 1);
+  SetPrintSurfaces(nullptr);
 }
 
 // ---- The member entry report ---------------------------------------------------------------

@@ -15,6 +15,7 @@
 
 #include "base/codepage.h"
 #include "forms/qtapp.h"
+#include "forms/qt/qtformparts.h"
 #include "windows/competitiontest.h"
 #include "windows/qtuser.h"
 #include "windows/guanmform1view.h"
@@ -219,6 +220,40 @@ TEST_F(GridWindowTest, TheTeamGridOpensOnTheNameOfTheFirstFreeRow) {
   Child<QPushButton>(view, "BitBtn1")->click();
   EXPECT_EQ(form.ModalResult(), mr::kOk);
   EXPECT_EQ(CurLag.L[2].namn, "Lag B");
+}
+
+TEST_F(GridWindowTest, ThePlaceColumnsLegendIsCutInItsPanelAndTheTeamGridKeepsItsWidth) {
+  ClearLagRec();
+  CurLag.L[1] = laganmRec{1, "Lag A", 300};
+  TlagAnmDlg1 form;
+  ShowAndPlay<QtLagAnmDlg1>(form, [&form](QtLagAnmDlg1& view) {
+    QTableView* table = Child<QTableView>(view, "StringGrid1");
+    auto* legend = Child<StatusPanel>(view, "Panel4");
+    ASSERT_NE(legend, nullptr);
+    ASSERT_TRUE(test::WaitFor([table] { return table->viewport()->findChild<QLineEdit*>() != nullptr; }));
+    const int width = view.width();
+    // F2 on the place cell of the first row puts the legend of the result
+    // codes into the last panel.
+    table->setCurrentIndex(table->model()->index(0, form.ColumnOf(lagcol::kPlac) - 1));
+    Key(table, Qt::Key_F2);
+    ASSERT_TRUE(test::WaitFor([legend] { return legend->text() == QStr(ResultCodeLegend()); }));
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    EXPECT_EQ(view.width(), width);
+    EXPECT_LT(legend->FittedText().size(), legend->text().size());
+    EXPECT_TRUE(legend->FittedText().endsWith(QChar(0x2026))) << legend->FittedText().toStdString();
+    EXPECT_EQ(legend->toolTip(), legend->text());
+    const QPushButton* cancel = Child<QPushButton>(view, "BitBtn2");
+    EXPECT_LE(cancel->mapTo(&view, QPoint(cancel->width(), 0)).x(), view.width());
+    test::Screenshot(view, "laggrid-legend-" + std::to_string(test::ShotScale()));
+
+    // A hint that fits stands whole, with no tooltip of its own.
+    table->setCurrentIndex(table->model()->index(0, form.ColumnOf(lagcol::kNstart) - 1));
+    Key(table, Qt::Key_F2);
+    ASSERT_TRUE(test::WaitFor([legend] { return legend->text() == "antal startande"; }));
+    EXPECT_EQ(legend->FittedText(), "antal startande");
+    EXPECT_TRUE(legend->toolTip().isEmpty());
+    EXPECT_EQ(view.width(), width);
+  });
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // window's controller: a temporary home, scripted services, randomness and
 // printers, every print job written by the Qt surfaces to numbered PDF
 // files in a folder of the test's own, a fixed date (Thursday 2024-05-16),
-// and the PDF files read back by qpdf and poppler.
+// and the PDF files read back by qpdf and poppler. Every job is also
+// written by Qt's PDF writer into a folder beside it, and at the end each
+// file must hold the same words in the same places as its twin.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,8 +21,8 @@
 #include "base/services.h"
 #include "base/userdirs.h"
 #include "forms/bases/emainform.h"
+#include "forms/pdfcheck.h"
 #include "forms/print/printsurface.h"
-#include "forms/qt/qtprintsurface.h"
 #include "forms/qtapp.h"
 #include "model/clubdbfixture.h"
 #include "model/gurecords.h"
@@ -40,13 +42,15 @@ class PdfCommandTest : public ::testing::Test {
     printers_.printers = {ScriptedPrinters::Printer("Kontorsskrivare")};
     printers_.default_index = 0;
     SetPrinters(&printers_);
-    SetPrintSurfaces(&QtSurfaces());
+    SetPrintSurfaces(&twins_);  // the Qt surfaces, twinned with Qt's PDF writer
     SetPrintToPdfFolder(pdf_folder_);
     services_.clock.Set({2024, 5, 16, 4, 8, 30, 5, 0});
   }
   void TearDown() override {
     if (form_) form_->FormDestroy();
     form_.reset();
+    ExpectTwinsAgree(pdf_folder_, qt_folder_);
+    SetPrintSurfaces(nullptr);
     ClearPrintToPdfSetting();
     SetPrinters(nullptr);
     SetRandom(nullptr);
@@ -107,6 +111,8 @@ class PdfCommandTest : public ::testing::Test {
   QApplication& app_ = App();
   TempDir dir_;
   std::string pdf_folder_ = dir_.path() + "/pdf";
+  std::string qt_folder_ = dir_.path() + "/pdf-qt";
+  TwinSurfaces twins_{qt_folder_, pdf_folder_};
   ScopedTestServices services_;
   ScriptedRandom random_;
   ScriptedPrinters printers_;

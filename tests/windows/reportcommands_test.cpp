@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,10 @@
 #include "base/glodefs.h"
 #include "forms/grid/egridform.h"
 #include "forms/bases/epickform32.h"
+#include "forms/pdfcheck.h"
 #include "forms/print/printsurface.h"
 #include "forms/qtapp.h"
 #include "forms/qt/qtprinters.h"
-#include "forms/qt/qtprintsurface.h"
 #include "model/gubuffers.h"
 #include "support/pdfwords.h"
 #include "support/testsupport.h"
@@ -52,10 +53,14 @@ class ReportCommandsTest : public test::ClubHomeTest {
     test::StoreCompetition();
     form_->UpdateMenus();
     pdf_ = root_.File("pdf");
-    SetPrintSurfaces(&QtSurfaces());
+    // The Qt surfaces, every job twinned with Qt's PDF writer.
+    twins_ = std::make_unique<test::TwinSurfaces>(root_.File("pdf-qt"), pdf_);
+    SetPrintSurfaces(twins_.get());
     SetPrintToPdfFolder(pdf_);
   }
   void TearDown() override {
+    test::ExpectTwinsAgree(pdf_, root_.File("pdf-qt"));
+    SetPrintSurfaces(nullptr);
     ClearPrintToPdfSetting();
     ClubHomeTest::TearDown();
   }
@@ -117,6 +122,7 @@ class ReportCommandsTest : public test::ClubHomeTest {
   }
 
   std::string pdf_;
+  std::unique_ptr<test::TwinSurfaces> twins_;
 };
 
 TEST_F(ReportCommandsTest, TheInvitationEntryAndResultListsPrintFromTheMenu) {
@@ -218,6 +224,24 @@ TEST_F(ReportCommandsTest, ACancelledPickPrintsNothing) {
     form_->Command(item);
   EXPECT_EQ(user.shown, 5u);
   EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(ReportCommandsTest, AListFromTodayOnWithNoCompetitionLeftSaysSoAndShowsNoPick) {
+  services_.clock.Set({2025, 1, 10, 5, 12, 0, 0, 0});  // after every competition of the season
+  ScopedViewScript<TEPickForm> user([](TEPickForm& d) { d.cancelBtnClick(); });
+  // The printed lists and the screen lists of invitations and entries.
+  for (const char* item : {"inbjudningar1", "anmlningar1", "inbjudningar2", "anmlningar2"}) {
+    SCOPED_TRACE(item);
+    MsgBuf = "";
+    form_->Command(item);
+    EXPECT_EQ(MsgBuf, W("inga tävlingar att välja"));
+    EXPECT_EQ(form_->History()[0], W("inga tävlingar att välja"));
+  }
+  EXPECT_EQ(user.shown, 0u);
+  EXPECT_TRUE(Files().empty());
+  // The results offer the competitions held up to today: their pick shows.
+  form_->Command("resultat1");
+  EXPECT_EQ(user.shown, 1u);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "base/codepage.h"
 #include "base/ulktypes.h"
 #include "forms/qt/ecountformview.h"
+#include "forms/qt/qtformparts.h"
 #include "forms/qt/qtmodal.h"
 #include "forms/qt/qttext.h"
 #include "forms/qt/qtvorppictures.h"
@@ -42,7 +43,7 @@ class PanelBar : public QFrame {
  public:
   PanelBar(int panels, QWidget* parent) : QFrame(parent) {
     for (int i = 0; i < panels; ++i) {
-      auto* label = new QLabel(this);
+      auto* label = new StatusPanel(this);
       label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
       label->setObjectName(QString("panel%1").arg(i));
       label->setAutoFillBackground(true);
@@ -53,7 +54,7 @@ class PanelBar : public QFrame {
     setAutoFillBackground(true);
     setPalette(QApplication::palette());
   }
-  void SetText(int i, const QString& text) { panels_[i]->setText(text); }
+  void SetText(int i, const QString& text) { panels_[i]->Show(text); }
   QString Text(int i) const { return panels_[i]->text(); }
   // Widths of every panel but the last, which takes the rest.
   void SetWidths(const std::vector<int>& widths) {
@@ -75,7 +76,7 @@ class PanelBar : public QFrame {
       x += w;
     }
   }
-  std::vector<QLabel*> panels_;
+  std::vector<StatusPanel*> panels_;
   std::vector<int> widths_;
 };
 

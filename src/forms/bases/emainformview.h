@@ -19,7 +19,9 @@ class QSpinBox;
 
 namespace medl {
 
-// A status bar of fixed panels; panel texts are UTF-8 QStrings.
+// A status bar of fixed panels; panel texts are UTF-8 QStrings. A text
+// longer than its panel is cut with an ellipsis and stands whole in the
+// panel's tooltip.
 class PanelBar;
 
 class VorpMainWindow : public QMainWindow, public VorpMainView {

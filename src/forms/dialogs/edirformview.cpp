@@ -64,7 +64,7 @@ QtDataFolderDialog::QtDataFolderDialog(Tedatadir& form) : form_(form) {
   });
   // The model reads folders in the background: the way to the current
   // folder opens as its folders arrive.
-  connect(model_, &QFileSystemModel::directoryLoaded, this, [this] { OpenToCurrent(); });
+  follower_ = new FolderTreeFollower(tree_, model_, [this] { OpenToCurrent(); });
   connect(controls.ok, &QPushButton::clicked, this, [this] { form_.OkClick(TreeFolder()); });
   connect(controls.cancel, &QPushButton::clicked, this, [this] { form_.CancelClick(); });
 
@@ -93,11 +93,7 @@ void QtDataFolderDialog::DriveOf(const QString& folder) {
   tree_->setRootIndex(model_->index(root));
 }
 
-void QtDataFolderDialog::OpenToCurrent() {
-  const QModelIndex current = tree_->currentIndex();
-  for (QModelIndex above = current.parent(); above.isValid(); above = above.parent()) tree_->expand(above);
-  tree_->scrollTo(current, QAbstractItemView::PositionAtCenter);
-}
+void QtDataFolderDialog::OpenToCurrent() { ShowFolderLine(tree_, tree_->currentIndex()); }
 
 std::string QtDataFolderDialog::TreeFolder() const {
   const QModelIndex current = tree_->currentIndex();
@@ -113,10 +109,11 @@ void QtDataFolderDialog::Refresh() {
     } else {
       DriveOf(shown);
       tree_->setCurrentIndex(model_->index(shown));
+      follower_->Resume();
       OpenToCurrent();
     }
   }
-  status_->setText(QStr(form_.StatusText()));
+  status_->Show(QStr(form_.StatusText()));
 }
 
 bool QtDataFolderDialog::eventFilter(QObject* watched, QEvent* event) {

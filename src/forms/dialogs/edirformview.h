@@ -9,7 +9,6 @@
 
 class QComboBox;
 class QFileSystemModel;
-class QLabel;
 class QTreeView;
 
 namespace medl {
@@ -27,7 +26,8 @@ class QtDataFolderDialog : public QtModalDialog<DataFolderView> {
 
  private:
   void ChooseDrive(int index);
-  // Opens the tree down to its current folder and shows it.
+  // Opens the tree down to its current folder, and the folder, and shows
+  // its line.
   void OpenToCurrent();
   void DriveOf(const QString& folder);
 
@@ -35,7 +35,8 @@ class QtDataFolderDialog : public QtModalDialog<DataFolderView> {
   QComboBox* drives_ = nullptr;
   QTreeView* tree_ = nullptr;
   QFileSystemModel* model_ = nullptr;
-  QLabel* status_ = nullptr;
+  FolderTreeFollower* follower_ = nullptr;
+  StatusPanel* status_ = nullptr;
 };
 
 }  // namespace medl

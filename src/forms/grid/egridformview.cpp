@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -27,6 +26,7 @@
 #include "base/codepage.h"
 #include "forms/qt/ecountformview.h"
 #include "forms/bases/emainform.h"
+#include "forms/qt/qtformparts.h"
 #include "forms/qt/qttext.h"
 #include "forms/qt/qtvorppictures.h"
 
@@ -183,9 +183,8 @@ class QtGridWindow : public QDialog {
     close_->setDefault(true);
     close_->setAutoDefault(true);
 
-    status_bar_ = new QStatusBar(this);
-    status_bar_->setObjectName("StatusBar1");
-    status_ = new QLabel(status_bar_);
+    status_bar_ = NewStatusLine(this);
+    status_ = new StatusPanel(status_bar_);
     status_->setObjectName("status");
     status_bar_->addWidget(status_, 1);
 
@@ -212,7 +211,7 @@ class QtGridWindow : public QDialog {
   void Refresh() {
     refreshing_ = true;
     setWindowTitle(QStr(form_.Caption()));
-    status_->setText(QStr(form_.StatusText()));
+    status_->Show(QStr(form_.StatusText()));
     if (shown_version_ != form_.Version()) {
       shown_version_ = form_.Version();
       model_->Reset();
@@ -289,7 +288,7 @@ class QtGridWindow : public QDialog {
   QAbstractButton* corner_ = nullptr;
   QPushButton* close_ = nullptr;
   QStatusBar* status_bar_ = nullptr;
-  QLabel* status_ = nullptr;
+  StatusPanel* status_ = nullptr;
   QPixmap background_;  // the picture at the window's size
   std::uint64_t shown_version_ = ~std::uint64_t{0};
   bool refreshing_ = false;

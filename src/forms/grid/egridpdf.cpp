@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <initializer_list>
-#include <map>
 #include <vector>
 
 #include "base/esmall.h"
@@ -13,6 +11,7 @@
 #include "forms/grid/egridexport.h"
 #include "forms/ixport/eixport.h"
 #include "forms/print/jpegwriter.h"
+#include "forms/print/pdfwriter.h"
 #include "forms/print/printpicture.h"
 
 namespace medl {
@@ -28,7 +27,7 @@ constexpr int kObjectsPerPage = 6;
 int g_previous_height = kFirstHeight;
 
 std::string N(std::int64_t value) { return std::to_string(value); }
-std::string Ref(int object) { return N(object) + " 0 R"; }
+std::string Ref(int object) { return PdfRef(object); }
 int Round(double x) { return static_cast<int>(std::nearbyint(x)); }
 
 // What one export lays out by.
@@ -76,68 +75,11 @@ std::string PdfDate(std::string_view date_time) {
   return date;
 }
 
-// The lines and bytes of the file, with the place of every object and the
-// length of the stream being written.
-class PdfOut {
- public:
-  void Line(std::string_view text) {
-    IxportWriteLongLine(text);
-    Count(static_cast<std::int64_t>(text.size()) + 2);
-  }
-  void Lines(std::initializer_list<std::string_view> lines) {
-    for (std::string_view line : lines) Line(line);
-  }
-  void Bytes(std::string_view bytes) {
-    if (!bytes.empty()) IxportWrite(bytes);
-    Count(static_cast<std::int64_t>(bytes.size()));
-  }
-  void Object(int number) {
-    objects_[number] = offset_;
-    Line(N(number) + " 0 obj");
-  }
-  // "stream"; the lines after it are counted.
-  void BeginStream() {
-    Line("stream");
-    counting_ = true;
-    counted_ = 0;
-  }
-  // "endstream"; the counted length less the line end before it.
-  std::int64_t EndStream() {
-    counting_ = false;
-    Line("endstream");
-    return std::max<std::int64_t>(counted_ - 2, 0);
-  }
-  // The cross-reference table of every object written, and the trailer.
-  void Trailer() {
-    const std::int64_t xref = offset_;
-    Line("xref");
-    Line("0 1");
-    Line("0000000000 65535 f");
-    for (auto it = objects_.begin(); it != objects_.end();) {
-      auto end = it;
-      int count = 0;
-      while (end != objects_.end() && end->first == it->first + count) ++end, ++count;
-      Line(N(it->first) + " " + N(count));
-      for (; it != end; ++it) {
-        char entry[24];
-        std::snprintf(entry, sizeof entry, "%010lld 00000 n", static_cast<long long>(it->second));
-        Line(entry);
-      }
-    }
-    const int size = objects_.empty() ? 1 : objects_.rbegin()->first + 1;
-    Lines({"trailer", "  << ", "     /Root 11 0 R", "     /Info 10 0 R", "     /Size " + N(size), "  >>",
-           "startxref", N(xref), "%%EOF", ""});
-  }
-
- private:
-  void Count(std::int64_t bytes) {
-    offset_ += bytes;
-    if (counting_) counted_ += bytes;
-  }
-  std::int64_t offset_ = 0;
-  bool counting_ = false;
-  std::int64_t counted_ = 0;
-  std::map<int, std::int64_t> objects_;
+// The file through the import/export file, line by line.
+class PdfOut : public PdfWriter {
+ protected:
+  void PutLine(std::string_view line) override { IxportWriteLongLine(line); }
+  void PutBytes(std::string_view bytes) override { IxportWrite(bytes); }
 };
 
 // An active closing picture, decoded and encoded once per export.
@@ -203,7 +145,7 @@ class GridPdfWriter {
     out_.Line("[");
     for (int p = first_page; p < n_; p += kObjectsPerPage) out_.Line(Ref(p));
     out_.Lines({"]", "endobj", ""});
-    out_.Trailer();
+    out_.Trailer(11, 10);
   }
 
  private:
@@ -338,32 +280,6 @@ bool Close() {
 }
 
 }  // namespace
-
-std::string PdfStringText(std::string_view text) {
-  // A parenthesis with a partner stays; the others are escaped.
-  std::vector<bool> escape(text.size(), false);
-  std::vector<std::size_t> open;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '(') {
-      open.push_back(i);
-    } else if (text[i] == ')') {
-      if (open.empty()) escape[i] = true;
-      else open.pop_back();
-    }
-  }
-  for (std::size_t i : open) escape[i] = true;
-  std::string s;
-  s.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\\') s += "\\\\";
-    else if (c == '\r') s += "\\r";
-    else if (c == '\n') s += "\\n";
-    else if (escape[i]) s += std::string("\\") + c;
-    else s += c;
-  }
-  return s;
-}
 
 std::optional<PdfPictureLayout::Box> PdfPictureLayout::Place(int w, int h, int k) {
   k = std::max(k, 1);

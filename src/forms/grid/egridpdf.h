@@ -29,6 +29,7 @@
 
 #include "base/services.h"
 #include "forms/grid/egridform.h"
+#include "forms/print/pdfwriter.h"  // PdfStringText
 
 namespace medl {
 
@@ -39,11 +40,6 @@ bool ExportGridPdf(WindowHandle owner, std::string_view caption, const GridDocum
 
 // The previous export's page height back to 792, as at start (for tests).
 void ResetGridPdf();
-
-// A text as it goes between the parentheses of a PDF string: a backslash
-// doubled, CR and LF as \r and \n, and every parenthesis that has no
-// partner escaped; pairs of parentheses stay as they are.
-std::string PdfStringText(std::string_view text);
 
 // Where the closing pictures go on a page: right to left in rows from the
 // bottom up, each picture as wide as one of k side by side across the page,

@@ -9,13 +9,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStandardPaths>
-#include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTreeView>
 
@@ -98,9 +95,7 @@ QtFileDlgActionView::QtFileDlgActionView(TFileDlgActionForm& form) : form_(form)
   dirs_->setMinimumSize(R(kListWidth), R(kListHeight));
   // The model reads folders in the background: the folder shown is found
   // in the tree once its parents are read.
-  QObject::connect(dir_model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-    if (QStr(form_.Folder()).startsWith(loaded)) ShowFolderInTree();
-  });
+  follower_ = new FolderTreeFollower(dirs_, dir_model_, [this] { ShowFolderInTree(); });
   QObject::connect(dirs_->selectionModel(), &QItemSelectionModel::currentChanged, this,
                    [this](const QModelIndex& index) {
                      if (!refreshing_) FolderPicked(dir_model_->filePath(index));
@@ -155,10 +150,8 @@ QtFileDlgActionView::QtFileDlgActionView(TFileDlgActionForm& form) : form_(form)
   QObject::connect(ok_, &QPushButton::clicked, this, [this] { form_.OkClick(); });
   QObject::connect(cancel_, &QPushButton::clicked, this, [this] { form_.CancelClick(); });
 
-  status_bar_ = new QStatusBar(this);
-  status_bar_->setObjectName("StatusBar1");
-  status_bar_->setSizeGripEnabled(false);
-  status_ = new QLabel(status_bar_);
+  status_bar_ = NewStatusLine(this);
+  status_ = new StatusPanel(status_bar_);
   status_->setObjectName("status");
   status_bar_->addWidget(status_, 1);
 
@@ -226,19 +219,22 @@ void QtFileDlgActionView::Refresh() {
   include_->setEnabled(form_.IncludeEnabled());
   exclude_->setEnabled(form_.ExcludeEnabled());
   exclude_all_->setEnabled(form_.ExcludeAllEnabled());
-  status_->setText(QStr(form_.StatusText()));
+  status_->Show(QStr(form_.StatusText()));
   refreshing_ = false;
 }
 
 void QtFileDlgActionView::ShowFolderInTree() {
-  const QModelIndex folder = dir_model_->index(QStr(form_.Folder()));
+  const QString path = QStr(form_.Folder());
+  const QModelIndex folder = dir_model_->index(path);
   if (!folder.isValid()) return;
+  if (path != shown_folder_) {
+    shown_folder_ = path;
+    follower_->Resume();
+  }
   const bool was = refreshing_;
   refreshing_ = true;
-  for (QModelIndex up = folder.parent(); up.isValid(); up = up.parent()) dirs_->expand(up);
   if (dirs_->currentIndex() != folder) dirs_->setCurrentIndex(folder);
-  dirs_->scrollTo(folder, QAbstractItemView::PositionAtCenter);
-  dirs_->horizontalScrollBar()->setValue(0);  // the names begin at the left edge
+  ShowFolderLine(dirs_, folder);
   refreshing_ = was;
 }
 

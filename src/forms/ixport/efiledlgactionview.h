@@ -14,11 +14,9 @@
 
 class QComboBox;
 class QFileSystemModel;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QStatusBar;
 class QTreeView;
 
 namespace medl {
@@ -55,7 +53,9 @@ class QtFileDlgActionView : public QtModalDialog<FileDlgActionView> {
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
   QStatusBar* status_bar_ = nullptr;
-  QLabel* status_ = nullptr;
+  StatusPanel* status_ = nullptr;
+  FolderTreeFollower* follower_ = nullptr;
+  QString shown_folder_;  // the folder the tree was last put on
   std::vector<std::string> shown_files_;
   std::vector<std::string> shown_chosen_;
   bool refreshing_ = false;

@@ -89,11 +89,11 @@ bool SafeFileWriter::PassOn() {
   return error_ == 0;
 }
 
-int SafeFileWriter::Commit() {
+int SafeFileWriter::Commit(bool to_disk) {
   if (handle_ < 0) return error_;
   FileOps& ops = CurrentFileOps();
   PassOn();
-  if (error_ == 0) error_ = ops.Flush(handle_);
+  if (error_ == 0 && to_disk) error_ = ops.Flush(handle_);
   const int closed = ops.Close(handle_);
   handle_ = -1;
   if (error_ == 0) error_ = closed;
@@ -103,7 +103,7 @@ int SafeFileWriter::Commit() {
     return error_;
   }
   // The new name on the disk too; the file is in place whatever this says.
-  SyncFolder(SplitPath(target_).folder);
+  if (to_disk) SyncFolder(SplitPath(target_).folder);
   return 0;
 }
 

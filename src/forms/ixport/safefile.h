@@ -41,7 +41,10 @@ class SafeFileWriter {
   bool PassOn();
   // Everything to the disk, then the file takes the target's name. On a
   // failure the temporary file goes and the target stays as it was.
-  int Commit();
+  // With to_disk false the system writes the bytes when it will (a
+  // printout, which is simply made again after a crash): the file still
+  // appears whole or not at all.
+  int Commit(bool to_disk = true);
   // Drops the file: the temporary one goes, the target stays as it was.
   void Abandon();
 

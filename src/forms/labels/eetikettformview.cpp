@@ -114,7 +114,7 @@ void QtEtikettDlg::Refresh() {
   const QPixmap pixmap = PixmapOf(form_.Picture());
   if (pixmap.isNull()) picture_->clear();
   else picture_->setPixmap(pixmap.scaled(picture_->contentsRect().size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-  status_->setText(QStr(form_.StatusText()));
+  status_->Show(QStr(form_.StatusText()));
 }
 
 void QtEtikettDlg::reject() { form_.BitBtn2Click(); }

@@ -25,7 +25,7 @@ class QtEtikettDlg : public QtModalDialog<EtikettDlgView> {
   QPlainTextEdit* memo_ = nullptr;
   QLabel* picture_ = nullptr;
   QSpinBox* copies_ = nullptr;
-  QLabel* status_ = nullptr;
+  StatusPanel* status_ = nullptr;
 };
 
 }  // namespace medl

@@ -196,10 +196,9 @@ QtGiroDlg::QtGiroDlg(TGiroDlg& form) : form_(form) {
   buttons->addWidget(ok, 0, Qt::AlignBottom);
   buttons->addWidget(cancel, 0, Qt::AlignBottom);
 
-  status_ = new QLabel(this);
+  status_ = new StatusPanel(this);
   status_->setObjectName("StatusBar1");
   status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  status_->setWordWrap(true);
 
   auto* whole = new QVBoxLayout(this);
   whole->addWidget(slip, 1);
@@ -241,7 +240,7 @@ void QtGiroDlg::Refresh() {
   }
   print_->setEnabled(form_.PrintEnabled());
   if (form_.ReadOnly() && !Control(GiroEdit::kText)->hasFocus()) Control(GiroEdit::kText)->setFocus();
-  status_->setText(QStr(form_.StatusText()));
+  status_->Show(QStr(form_.StatusText()));
   refreshing_ = false;
 }
 

@@ -12,7 +12,6 @@
 #include "forms/labels/egiroform.h"
 #include "forms/qt/qtmodal.h"
 
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -32,7 +31,7 @@ class QtGiroDlg : public QtModalDialog<GiroDlgView> {
   TGiroDlg& form_;
   std::array<QWidget*, kGiroEdits> controls_{};
   QPushButton* print_ = nullptr;
-  QLabel* status_ = nullptr;
+  StatusPanel* status_ = nullptr;
   bool refreshing_ = false;
 };
 

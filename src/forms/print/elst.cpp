@@ -39,6 +39,7 @@ void LstOpen(std::string_view title) {
   LstClose();
   PrintJobSpec job;
   job.title = std::string(title);
+  job.fonts = {ListFont()};
   int error = 0;
   if (!Printers().DefaultPrinter(job.printer, error)) job.printer = MakePdfPrinter();
   auto surface = Surfaces().Open();

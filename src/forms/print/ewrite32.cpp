@@ -158,6 +158,10 @@ bool PrintJob::Init(std::string_view title, const PrinterSetupRec& setup, Window
 
   job_title_ = (AppName + ":" + std::string(title.substr(0, kTitleMax))).substr(0, kTitleMax);
   job.title = job_title_;
+  normal_ = FontOfRec(setup.MediumFont, columns_);
+  big_ = FontOfRec(setup.LargeFont, columns_);
+  small_ = FontOfRec(setup.SmallFont, columns_);
+  job.fonts = {normal_, big_, small_};
   surface_ = Surfaces().Open();
   if (!surface_ || !surface_->Begin(job)) {
     MsgTxtAnsi(201, W("Kan ej skapa vald skrivare enligt inställningar"));
@@ -193,9 +197,6 @@ bool PrintJob::Init(std::string_view title, const PrinterSetupRec& setup, Window
   geo_.net_width = device.width - geo_.left_margin - geo_.column_gap;
   geo_.net_height = device.height - geo_.top_margin - geo_.bottom_margin;
 
-  normal_ = FontOfRec(setup.MediumFont, columns_);
-  big_ = FontOfRec(setup.LargeFont, columns_);
-  small_ = FontOfRec(setup.SmallFont, columns_);
   int tallest = 0;
   for (const FontSpec* f : {&big_, &normal_, &small_}) {
     SelectFont(*f);

@@ -69,6 +69,7 @@ struct PrintDeviceInfo {
 struct PrintJobSpec {
   std::string title;      // the job's name in the queue, and the document's title
   PrinterDevice printer;  // its device mode gives paper and orientation
+  std::vector<FontSpec> fonts;  // the fonts the job will draw in, as far as known
 };
 
 enum class PrintMapping { kDots, kTenthMmYUp };

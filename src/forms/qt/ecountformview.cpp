@@ -5,13 +5,13 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
 #include <array>
 
 #include "base/codepage.h"
+#include "forms/qt/qtformparts.h"
 #include "forms/qt/qttext.h"
 
 namespace medl {
@@ -33,7 +33,7 @@ class QtCountView : public QDialog, public CountView {
     const int width = Scaled(countform::kWidth);
     const int button_width = form.canc ? Scaled(80) : 0;
     for (int i = 0; i < TCountForm::kMaxLines; ++i) {
-      auto* line = new QLabel(this);
+      auto* line = new StatusPanel(this);
       line->setObjectName(QString("countW%1").arg(i + 1));
       line->setFrameStyle(QFrame::Panel | QFrame::Sunken);
       const int room = form.canc ? button_width + Scaled(24) : Scaled(16);
@@ -68,7 +68,7 @@ class QtCountView : public QDialog, public CountView {
   }
 
   void SetLineText(int status_line, const std::string& text) override {
-    lines_[status_line - 1]->setText(QStr(text));
+    lines_[status_line - 1]->Show(QStr(text));
   }
   void SetProgress(int percent) override {
     if (bar_->isHidden()) {
@@ -96,7 +96,7 @@ class QtCountView : public QDialog, public CountView {
   }
 
   TCountForm& form_;
-  std::array<QLabel*, TCountForm::kMaxLines> lines_{};
+  std::array<StatusPanel*, TCountForm::kMaxLines> lines_{};
   QPushButton* cancel_ = nullptr;
   QProgressBar* bar_ = nullptr;
   int bar_step_ = 0;

@@ -1,12 +1,18 @@
 #include "forms/qt/qtformparts.h"
 
 #include <QBoxLayout>
+#include <QFileSystemModel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
-#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTextBlock>
+#include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <utility>
@@ -23,10 +29,100 @@ void UseTooltipColours(QWidget* widget) {
   widget->setPalette(tip);
 }
 
+namespace {
+
+// The text as it fits the width: whole, or cut with an ellipsis.
+QString Fitted(const QFontMetrics& metrics, const QString& text, int width) {
+  return metrics.elidedText(text, Qt::ElideRight, std::max(0, width));
+}
+
+// The whole text as tooltip while it is cut, else no tooltip.
+void TipWhenCut(QWidget* widget, const QString& whole, const QString& fitted) {
+  const QString tip = fitted == whole ? QString() : whole;
+  if (widget->toolTip() != tip) widget->setToolTip(tip);
+}
+
+}  // namespace
+
+StatusPanel::StatusPanel(QWidget* parent) : QLabel(parent) {
+  setWordWrap(false);
+  setTextFormat(Qt::PlainText);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void StatusPanel::Show(const QString& text) {
+  if (text != this->text()) setText(text);
+  ShowTip();
+}
+
+QRect StatusPanel::TextRect() const {
+  // Where QLabel puts its text: inside the frame and the margin, indented
+  // by half an "x" when framed and no indent is set.
+  int indent = this->indent();
+  if (indent < 0) indent = frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - margin() : 0;
+  indent = std::max(indent, 0);
+  return contentsRect().adjusted(margin() + indent, margin(), -margin() - indent, -margin());
+}
+
+QString StatusPanel::FittedText() const { return Fitted(fontMetrics(), text(), TextRect().width()); }
+
+QSize StatusPanel::sizeHint() const {
+  const int frame = 2 * (frameWidth() + margin());
+  return {fontMetrics().averageCharWidth() * 10 + frame, fontMetrics().height() + frame};
+}
+
+QSize StatusPanel::minimumSizeHint() const { return sizeHint(); }
+
+void StatusPanel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  drawFrame(&painter);
+  const int align = QStyle::visualAlignment(layoutDirection(), alignment());
+  style()->drawItemText(&painter, TextRect(), align | Qt::TextSingleLine, palette(), isEnabled(), FittedText(),
+                        foregroundRole());
+}
+
+void StatusPanel::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  ShowTip();
+}
+
+void StatusPanel::ShowTip() { TipWhenCut(this, text(), FittedText()); }
+
+StatusLine::StatusLine(QWidget* parent) : QStatusBar(parent) {
+  setSizeGripEnabled(false);
+  connect(this, &QStatusBar::messageChanged, this, [this] { ShowTip(); });
+}
+
+QRect StatusLine::MessageRect() const {
+  // Where QStatusBar puts its message.
+  return {6, 0, std::max(0, width() - 18), height()};
+}
+
+QString StatusLine::FittedMessage() const { return Fitted(fontMetrics(), currentMessage(), MessageRect().width()); }
+
+void StatusLine::paintEvent(QPaintEvent* event) {
+  if (currentMessage().isEmpty()) {
+    QStatusBar::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  QStyleOption option;
+  option.initFrom(this);
+  style()->drawPrimitive(QStyle::PE_PanelStatusBar, &option, &painter, this);
+  painter.setPen(palette().windowText().color());
+  painter.drawText(MessageRect(), Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine, FittedMessage());
+}
+
+void StatusLine::resizeEvent(QResizeEvent* event) {
+  QStatusBar::resizeEvent(event);
+  ShowTip();
+}
+
+void StatusLine::ShowTip() { TipWhenCut(this, currentMessage(), FittedMessage()); }
+
 QStatusBar* NewStatusLine(QWidget* parent) {
-  auto* status = new QStatusBar(parent);
+  auto* status = new StatusLine(parent);
   status->setObjectName("StatusBar1");
-  status->setSizeGripEnabled(false);
   return status;
 }
 
@@ -99,6 +195,51 @@ void ListBesideButtons(QWidget* window, QWidget* list, std::initializer_list<QPu
   body->addWidget(list, 1);
   body->addLayout(buttons);
   StackOverStatusLine(window, body, status, margin);
+}
+
+void ShowFolderLine(QTreeView* tree, const QModelIndex& folder) {
+  if (!folder.isValid()) return;
+  for (QModelIndex up = folder.parent(); up.isValid(); up = up.parent()) tree->expand(up);
+  tree->expand(folder);
+  tree->scrollTo(folder, QAbstractItemView::PositionAtCenter);
+  QScrollBar* across = tree->horizontalScrollBar();
+  const int icon = tree->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tree);
+  const int name_end = tree->visualRect(folder).left() + across->value() + icon +
+                       tree->fontMetrics().horizontalAdvance(folder.data().toString()) + icon / 2;
+  across->setValue(std::max(0, name_end - tree->viewport()->width()));
+}
+
+FolderTreeFollower::FolderTreeFollower(QTreeView* tree, QFileSystemModel* model, std::function<void()> show)
+    : QObject(tree), show_(std::move(show)) {
+  auto follow = [this] { Follow(); };
+  connect(model, &QFileSystemModel::directoryLoaded, this, follow);
+  connect(model, &QAbstractItemModel::rowsInserted, this, follow);
+  connect(model, &QAbstractItemModel::layoutChanged, this, follow);
+  for (QObject* part : {static_cast<QObject*>(tree), static_cast<QObject*>(tree->viewport()),
+                        static_cast<QObject*>(tree->verticalScrollBar()),
+                        static_cast<QObject*>(tree->horizontalScrollBar())})
+    part->installEventFilter(this);
+}
+
+void FolderTreeFollower::Follow() {
+  // Once for a burst of changes, after the tree has taken them in.
+  if (pending_) return;
+  pending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    pending_ = false;
+    if (following_) show_();
+  });
+}
+
+bool FolderTreeFollower::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Show: Follow(); break;  // at its size on the screen
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress: following_ = false; break;
+    default: break;
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 std::string CrLfText(const QString& shown) {

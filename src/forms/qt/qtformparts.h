@@ -1,9 +1,12 @@
 // Parts that the Qt windows of the forms share: lists and grids on the
-// tooltip colour, the one-panel status line "StatusBar1", buttons with their
-// hints, and the row of OK (the default button) and "Avbryt".
+// tooltip colour, the one-panel status line "StatusBar1" and the panels of
+// status bars and message lines, buttons with their hints, and the row of
+// OK (the default button) and "Avbryt".
 #pragma once
 
+#include <QLabel>
 #include <QListWidget>
+#include <QStatusBar>
 #include <QString>
 
 #include <functional>
@@ -14,18 +17,64 @@
 #include "base/prsetup.h"
 
 class QBoxLayout;
+class QFileSystemModel;
+class QModelIndex;
 class QPlainTextEdit;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
+class QTreeView;
 class QWidget;
 
 namespace medl {
 
 // The widget's base and text in the tooltip colours.
 void UseTooltipColours(QWidget* widget);
-// The status line of a window: one panel, no size grip.
+
+// ---- Status texts never widen a window ----
+// A text longer than the room it has is cut with an ellipsis and stands
+// whole in the tooltip; a text that fits leaves the tooltip empty (the hint
+// of the control below shows). The controllers' texts stay as they are.
+
+// One panel of a status bar or message line: a single line whose size does
+// not follow its text. text() is the whole text; Show puts a text in.
+class StatusPanel : public QLabel {
+ public:
+  explicit StatusPanel(QWidget* parent);
+  void Show(const QString& text);
+  // The text as the panel shows it at its present width.
+  QString FittedText() const;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QRect TextRect() const;
+  void ShowTip();
+};
+
+// The status line of a window: one panel, no size grip; a message it shows
+// (showMessage) follows the rule above.
+class StatusLine : public QStatusBar {
+ public:
+  explicit StatusLine(QWidget* parent);
+  // The message as the line shows it at its present width.
+  QString FittedMessage() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QRect MessageRect() const;
+  void ShowTip();
+};
+
+// A StatusLine named "StatusBar1".
 QStatusBar* NewStatusLine(QWidget* parent);
 // A button that is not a default button on its own; its object name is
 // the component's name.
@@ -42,6 +91,34 @@ void StackOverStatusLine(QWidget* window, QBoxLayout* body, QWidget* status, int
 // the top buttons to the bottom one.
 void ListBesideButtons(QWidget* window, QWidget* list, std::initializer_list<QPushButton*> top, QPushButton* bottom,
                        QWidget* status, int margin);
+
+// ---- Folder trees over a QFileSystemModel ----
+
+// Puts the folder's line in view, its name too: every folder above it and
+// the folder itself expanded. The names begin at the left edge unless the
+// folder's own would then stand past the right one.
+void ShowFolderLine(QTreeView* tree, const QModelIndex& folder);
+
+// The model reads the file system in the background, so a tree put on a
+// folder loses it again as the folders above it arrive and are sorted. The
+// follower calls `show` when the tree shows and each time the model has
+// read or sorted more, until the user takes the tree in hand (a click or
+// the wheel in it, a key); Resume follows again, for a new folder to show.
+class FolderTreeFollower : public QObject {
+ public:
+  FolderTreeFollower(QTreeView* tree, QFileSystemModel* model, std::function<void()> show);
+  void Resume() { following_ = true; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Follow();
+
+  std::function<void()> show_;
+  bool following_ = true;
+  bool pending_ = false;
+};
 
 // ---- Memos: the controllers keep CR LF between lines, the widgets "\n" ----
 

@@ -16,7 +16,6 @@
 #include <QDialog>
 #include <QFont>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -26,6 +25,7 @@
 #include "base/ulktypes.h"
 #include "forms/bases/emainform.h"
 #include "forms/bases/emodal.h"
+#include "forms/qt/qtformparts.h"
 #include "forms/qt/qtservices.h"
 #include "forms/qt/qttext.h"
 
@@ -43,7 +43,7 @@ inline QFont ScaledFont(int scale) {
 struct OkCancelControls {
   QPushButton* ok;
   QPushButton* cancel;
-  QLabel* status;
+  StatusPanel* status;
 };
 
 template <class ViewInterface>
@@ -72,8 +72,9 @@ class QtModalDialog : public QDialog, public ViewInterface {
   }
   // Lays the dialog out: the body (its controls, laid out) above a row
   // with OK ("BitBtn1", the default button when ok_default) and Cancel
-  // ("BitBtn2") at the right, and the status bar "StatusBar1" below. The
-  // tab order runs from the body's last control to OK and Cancel.
+  // ("BitBtn2") at the right, and the status bar "StatusBar1" below (its
+  // text never widens the dialog). The tab order runs from the body's last
+  // control to OK and Cancel.
   OkCancelControls LayOutWithOkCancel(QLayout* body, QWidget* last_control, bool ok_default) {
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("BitBtn1");
@@ -82,10 +83,9 @@ class QtModalDialog : public QDialog, public ViewInterface {
     auto* cancel = new QPushButton("Cancel", this);
     cancel->setObjectName("BitBtn2");
     cancel->setAutoDefault(false);
-    auto* status = new QLabel(this);
+    auto* status = new StatusPanel(this);
     status->setObjectName("StatusBar1");
     status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    status->setWordWrap(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);

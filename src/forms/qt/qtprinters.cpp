@@ -123,6 +123,18 @@ void PutDeviceOnPrinter(const PrinterDevice& device, QPrinter& printer, const st
   ApplyDevMode(device.devmode.data(), device.devmode.size(), printer);
 }
 
+std::optional<QPageLayout> PdfPageLayout(const PrinterSetupRec& setup) {
+  if (!setup.Valid || setup.DevMode.size() < devmode::kSize) return std::nullopt;
+  const std::uint8_t* dm = setup.DevMode.data();
+  const std::int16_t paper = coding::GetI16(dm + devmode::kPaperSizeAt);
+  const QPageSize::PageSizeId id = paper > 0 ? QPageSize::id(paper) : QPageSize::Custom;
+  if (id == QPageSize::Custom) return std::nullopt;
+  const auto orientation = coding::GetI16(dm + devmode::kOrientationAt) == devmode::kLandscape ? QPageLayout::Landscape
+                                                                                                 : QPageLayout::Portrait;
+  const double edge = kPdfUnprintableMm;
+  return QPageLayout(QPageSize(id), orientation, QMarginsF(edge, edge, edge, edge), QPageLayout::Millimeter);
+}
+
 PrinterDevice DeviceOfPrinter(const QPrinter& printer) {
   const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
   PrinterDevice out;

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QMarginsF>
+#include <QPageLayout>
 #include <QPrinter>
+#include <optional>
 #include <string>
 
 #include "base/printers.h"
@@ -65,6 +67,11 @@ PrinterDevice DeviceOfPrinter(const QPrinter& printer);
 // setup: a device mode, the names and a page set-up are made here; fonts and
 // columns stay.
 void PrinterSetupFromPrinter(const QPrinter& printer, PrinterSetupRec& setup);
+
+// The page a PDF job of the set-up prints on: its paper and orientation with
+// the PDF border (kPdfUnprintableMm) as margins; nothing when its device mode
+// names no paper Qt knows.
+std::optional<QPageLayout> PdfPageLayout(const PrinterSetupRec& setup);
 
 // The page set-up's margins in millimetres.
 QMarginsF PageMarginsMm(const PrinterSetupRec& setup);

@@ -6,10 +6,12 @@
 #include <QPen>
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/codepage.h"
 #include "base/userdirs.h"
 #include "forms/qt/qtprinters.h"
+#include "forms/qt/qtroutedsurface.h"
 #include "forms/qt/qttext.h"
 
 namespace medl {
@@ -48,21 +50,32 @@ QtPrintSurface::~QtPrintSurface() {
   if (painter_.isActive()) painter_.end();
 }
 
+std::string PdfFileOf(const PrintJobSpec& job) {
+  const std::string folder = PrintToPdfFolder();
+  if (!folder.empty()) return NextPdfFileName(folder);
+  const PrinterSetupRec setup = SetupOf(job.printer);
+  const std::string device = setup.Device.str();
+  const bool printer = setup.Valid && !device.empty() && device != kPdfPrinterName && PrinterExists(device);
+  return printer ? std::string() : DefaultPdfFile();
+}
+
+std::optional<QPageLayout> PdfPageOf(const PrintJobSpec& job) { return PdfPageLayout(SetupOf(job.printer)); }
+
+std::string PreparePrinter(const PrintJobSpec& job, QPrinter& printer) {
+  const std::string pdf_file = PdfFileOf(job);
+  ApplyPrinterSetup(SetupOf(job.printer), printer, pdf_file);
+  if (pdf_file.empty()) return {};
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QStr(pdf_file));
+  MakeFolderOf(pdf_file);
+  const double edge = kPdfUnprintableMm;
+  printer.setPageMargins(QMarginsF(edge, edge, edge, edge), QPageLayout::Millimeter);
+  return pdf_file;
+}
+
 bool QtPrintSurface::Begin(const PrintJobSpec& job) {
   printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  const std::string folder = PrintToPdfFolder();
-  const std::string pdf_file = folder.empty() ? DefaultPdfFile() : NextPdfFileName(folder);
-  ApplyPrinterSetup(SetupOf(job.printer), *printer_, pdf_file);
-  if (!folder.empty()) {
-    printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setOutputFileName(QStr(pdf_file));
-  }
-  if (printer_->outputFormat() == QPrinter::PdfFormat) {
-    pdf_file_ = pdf_file;
-    MakeFolderOf(pdf_file_);
-    const double edge = kPdfUnprintableMm;
-    printer_->setPageMargins(QMarginsF(edge, edge, edge, edge), QPageLayout::Millimeter);
-  }
+  pdf_file_ = PreparePrinter(job, *printer_);
   QtSurfaces().last_pdf_ = pdf_file_;
   printer_->setDocName(QStr(job.title));
   printer_->setCreator(QStringLiteral("medlvorp"));
@@ -156,7 +169,7 @@ void QtPrintSurface::DoImage(const PrintRect& r, const PrintImage& image) {
   painter_.drawImage(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), picture);
 }
 
-std::unique_ptr<PrintSurface> QtPrintSurfaces::Open() { return std::make_unique<QtPrintSurface>(); }
+std::unique_ptr<PrintSurface> QtPrintSurfaces::Open() { return std::make_unique<QtRoutedSurface>(); }
 
 QtPrintSurfaces& QtSurfaces() {
   static QtPrintSurfaces surfaces;

@@ -1,6 +1,7 @@
 // The print surface on Qt: a QPainter on a QPrinter that prints on a CUPS
 // printer or writes a PDF file. With a PDF folder in force (printsurface.h)
-// every job writes the next numbered file there.
+// every job writes the next numbered file there. The surfaces' jobs go
+// through QtRoutedSurface, which writes PDF files of standard fonts itself.
 //
 // The printer's canvas starts at the top-left corner of its printable area;
 // a PDF page leaves the border of an office printer unprinted
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "forms/print/printsurface.h"
@@ -59,8 +61,21 @@ class QtPrintSurfaces : public PrintSurfaces {
 
  private:
   friend class QtPrintSurface;
+  friend class QtRoutedSurface;
   std::string last_pdf_;
 };
+
+// Puts the job's printer onto printer as a job of the Qt surfaces prints:
+// the set-up's printer, paper and orientation; with a PDF folder in force,
+// or for the PDF printer, the next numbered PDF file (its folder made) and the
+// PDF page's unprintable border. The PDF file, empty for a real printer.
+std::string PreparePrinter(const PrintJobSpec& job, QPrinter& printer);
+// The PDF file a job goes to (as PreparePrinter), empty for a real printer;
+// its folder is not made here.
+std::string PdfFileOf(const PrintJobSpec& job);
+// The page of a job that goes to PDF, as PreparePrinter lays it out, when
+// the job's device mode names its paper.
+std::optional<QPageLayout> PdfPageOf(const PrintJobSpec& job);
 
 // The one set of Qt surfaces, which InstallQtServices installs.
 QtPrintSurfaces& QtSurfaces();

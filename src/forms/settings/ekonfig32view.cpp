@@ -244,9 +244,8 @@ QtKonfigDlg::QtKonfigDlg(TEKonfigDlg& form) : form_(form) {
   buttons->addWidget(ok);
   layout->addLayout(buttons);
 
-  status_ = new QStatusBar(this);
+  status_ = NewStatusLine(this);
   status_->setObjectName("StatusBarEKonfig");
-  status_->setSizeGripEnabled(false);
   layout->addWidget(status_);
 }
 

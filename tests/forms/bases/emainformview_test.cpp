@@ -18,6 +18,7 @@
 #include "base/randomness.h"
 #include "base/services.h"
 #include "base/userdirs.h"
+#include "forms/qt/qtformparts.h"
 #include "forms/programstate.h"
 #include "forms/qtapp.h"
 #include "support/testsupport.h"
@@ -81,6 +82,48 @@ TEST_F(VorpMainWindowTest, LayoutAtTwiceTheScaleDoublesTheClient) {
   QCoreApplication::processEvents();
   EXPECT_GE(window.Client()->width(), 1090);
   EXPECT_GE(window.Client()->height(), 624);
+}
+
+TEST_F(VorpMainWindowTest, AMessageLongerThanItsPanelIsCutWithAnEllipsisAndStandsWholeInItsTooltip) {
+  VorpMainWindow window;
+  TVorpMainForm form(window);
+  window.AttachForm(&form);
+  form.ProgramInit(kThisAppNr);
+  Konfig.WindowScale = static_cast<std::int16_t>(test::ShotScale());
+  form.VorpFormCreate();
+  window.show();
+  QCoreApplication::processEvents();
+  const int width = window.width();
+  auto* history = window.findChild<QWidget*>("emainstatusbar1");
+  ASSERT_NE(history, nullptr);
+  auto panel = [history](int i) { return history->findChild<StatusPanel*>(QString("panel%1").arg(i)); };
+  ASSERT_TRUE(panel(0) && panel(1));
+  const QString build = QString::fromStdString(Cp1252ToUtf8(BuildIdentification()));
+  const QString longer = build + QString::fromUtf8(" och ett meddelande som är längre än panelen det står i");
+  MsgBuf = Utf8ToCp1252Exact(longer.toStdString());
+  form.xMyMsgUpdate();
+  QCoreApplication::processEvents();
+
+  EXPECT_EQ(window.width(), width);
+  // The newest panel, twice as wide, and the one the build text moved to.
+  for (const auto& [i, whole] : {std::pair{0, longer}, std::pair{1, build}}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(panel(i)->text(), whole);
+    EXPECT_TRUE(panel(i)->FittedText().endsWith(QChar(0x2026))) << panel(i)->FittedText().toStdString();
+    EXPECT_LE(panel(i)->fontMetrics().horizontalAdvance(panel(i)->FittedText()), panel(i)->width());
+    EXPECT_EQ(panel(i)->toolTip(), whole);
+  }
+  EXPECT_EQ(form.History()[0], MsgBuf.str());  // the controller keeps the whole text
+  test::Screenshot(window, "mainwindow-history-" + std::to_string(test::ShotScale()));
+
+  // A short message fits: whole, no tooltip of its own; the bar's hint is
+  // the newest message.
+  MsgBuf = "kort";
+  form.xMyMsgUpdate();
+  EXPECT_EQ(panel(0)->FittedText(), "kort");
+  EXPECT_TRUE(panel(0)->toolTip().isEmpty());
+  EXPECT_EQ(history->toolTip(), "kort");
+  form.VorpFormDestroy();
 }
 
 }  // namespace

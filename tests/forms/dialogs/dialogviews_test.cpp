@@ -24,6 +24,7 @@
 #include "base/esmall.h"
 #include "base/glodefs.h"
 #include "base/services.h"
+#include "base/ulktypes.h"
 #include "forms/dialogs/aboutview.h"
 #include "forms/dialogs/eadressformview.h"
 #include "forms/dialogs/edatepickview.h"
@@ -46,6 +47,7 @@ class DialogViewTest : public ::testing::Test {
     InstallQtFormViews();
   }
   void TearDown() override {
+    FormScale = 100;
     SetFolderChooser(nullptr);
     SetViewMaker<Tedatadir>({});
     SetViewMaker<TEdateDlg>({});
@@ -87,6 +89,23 @@ TEST_F(DialogViewTest, FolderDialogStartsOnTheFolderAndOkAnswersTheOneChosenInTh
   EXPECT_EQ(shown, start);
   EXPECT_EQ(chosen, start + "/inner");
   EXPECT_EQ(folder, chosen);
+}
+
+TEST_F(DialogViewTest, FolderDialogOpensTheTreeOnTheStartFolderExpandedSelectedAndInView) {
+  const std::string start = test::DeepFolder(dir_.path());
+  std::filesystem::create_directories(start + "/inner");
+  FormScale = static_cast<std::int16_t>(test::ShotScale());
+  std::string lack = "not shown";
+  WhenModalShows([&](QWidget* modal) {
+    auto* tree = Child<QTreeView>(modal, "DirectoryListBox1");
+    const QString folder = QString::fromStdString(start);
+    lack = test::FolderTreeLackSettled(*tree, folder);
+    test::Screenshot(*modal, "datadir-" + std::to_string(test::ShotScale()));
+    Child<QPushButton>(modal, "BitBtn2")->click();
+  });
+  std::string folder = start;
+  ChooseDataFolder(nullptr, W("Välj bibliotek"), folder);
+  EXPECT_EQ(lack, "");
 }
 
 TEST_F(DialogViewTest, FolderDialogKeepsAFolderWindows1252CannotWriteOpenWithItsReason) {

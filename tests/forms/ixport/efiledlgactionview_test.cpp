@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QTreeView>
 
@@ -20,6 +21,8 @@
 
 #include "base/codepage.h"
 #include "base/services.h"
+#include "base/ulktypes.h"
+#include "forms/qt/qtformparts.h"
 #include "forms/qt/qtformviews.h"
 #include "forms/qt/qtservices.h"
 #include "forms/qtapp.h"
@@ -40,11 +43,15 @@ class QtImportChooserTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InstallQtFormViews();
+    FormScale = static_cast<std::int16_t>(test::ShotScale());
     WriteFile(dir.File("bas.mdl"), "*Bas\r\n");
     WriteFile(dir.File("personer.mdl"), "*Personer\r\n");
     WriteFile(dir.File("bas2.mdl"), "*Bas\r\n");
   }
-  void TearDown() override { SetViewMaker<TFileDlgActionForm>({}); }
+  void TearDown() override {
+    FormScale = 100;
+    SetViewMaker<TFileDlgActionForm>({});
+  }
   // Shows the form in its Qt view and runs act inside its loop.
   int ShowAndDo(TFileDlgActionForm& form, std::function<void(QWidget&)> act) {
     WhenModalShows([act](QWidget* modal) {
@@ -135,6 +142,36 @@ TEST_F(QtImportChooserTest, EnterInTheFolderFieldGoesThereAndDoesNotCloseTheWind
     Find<QPushButton>(view, "btnCancel")->click();
   });
   EXPECT_EQ(result, mr::kCancel);
+}
+
+TEST_F(QtImportChooserTest, TheTreeOpensOnTheExchangeFolderAndALongHintIsCutInTheStatusLine) {
+  const std::string exchange = test::DeepFolder(dir.path());
+  WriteFile(exchange + "/bas.mdl", "*Bas\r\n");
+  TFileDlgActionForm form("Import", "01*", kSorter, "", exchange);
+  ShowAndDo(form, [&](QWidget& view) {
+    auto* tree = Find<QTreeView>(view, "DirectoryListBox1");
+    const QString folder = QString::fromStdString(exchange);
+    EXPECT_EQ(test::FolderTreeLackSettled(*tree, folder), "");
+    EXPECT_EQ(Find<QLineEdit>(view, "editDir")->text(), folder);
+    EXPECT_EQ(Find<QListWidget>(view, "FileListBox1")->count(), 1);
+
+    // A hint longer than the status line.
+    auto* status = Find<StatusLine>(view, "StatusBar1");
+    ASSERT_NE(status, nullptr);
+    const QSize size = view.size();
+    const QString files_hint = Find<QListWidget>(view, "FileListBox1")->statusTip();
+    const QString hint = files_hint + " " + files_hint;
+    QStatusTipEvent tip(hint);
+    QApplication::sendEvent(&view, &tip);
+    EXPECT_EQ(view.size(), size);
+    EXPECT_EQ(status->currentMessage(), hint);
+    EXPECT_TRUE(status->FittedMessage().endsWith(QChar(0x2026))) << status->FittedMessage().toStdString();
+    EXPECT_EQ(status->toolTip(), hint);
+    test::Screenshot(view, "importchooser-" + std::to_string(test::ShotScale()));
+    QStatusTipEvent gone{QString()};
+    QApplication::sendEvent(&view, &gone);
+    EXPECT_TRUE(status->toolTip().isEmpty());
+  });
 }
 
 TEST(QtNameFiltersTest, AWindowsFilterBecomesQtNameFilters) {

@@ -541,7 +541,7 @@ TEST_F(ClosingPicturesTest, APictureWithoutRoomGoesToAnEmptyColumnOrIsLeftOut) {
 TEST(RecordingSurfaceTest, TheTenthMillimetreMappingGrowsUpwardsFromThePrintableCorner) {
   RecordingSurfaces surfaces;
   auto surface = surfaces.Open();
-  ASSERT_TRUE(surface->Begin({"etiketter", ScriptedPrinters::Printer("Etikettskrivare")}));
+  ASSERT_TRUE(surface->Begin({"etiketter", ScriptedPrinters::Printer("Etikettskrivare"), {}}));
   surface->SetMapping(PrintMapping::kTenthMmYUp);
   FontSpec font;
   font.points = 10;

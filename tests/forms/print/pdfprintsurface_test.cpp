@@ -1,0 +1,195 @@
+// The program's own PDF writer for the PDF route, against Qt's writer: the
+// same measures font by font, the same words in the same places page by
+// page, every Windows-1252 character shown and read back, standard fonts
+// only, and no half file when the file cannot be written.
+#include <algorithm>
+#include <string>
+
+#include "base/codepage.h"
+#include "forms/print/pdffonts.h"
+#include "forms/print/pdfprintsurface.h"
+#include "forms/qt/qtprintsurface.h"
+#include "forms/qt/qtroutedsurface.h"
+#include "forms/pdfcheck.h"
+#include "forms/printtest.h"
+#include "support/testsupport.h"
+
+namespace medl {
+namespace {
+
+using test::RunTool;
+
+class OwnPdfTest : public test::PrintFixture {
+ protected:
+  void SetUp() override {
+    PrintFixture::SetUp();
+    SetPrintSurfaces(&QtSurfaces());
+    ClearPrintToPdfSetting();
+    UseOwnPdfWriter(true);
+  }
+  void TearDown() override {
+    UseOwnPdfWriter(true);
+    ClearPrintToPdfSetting();
+    SetPrintSurfaces(nullptr);
+    PrintFixture::TearDown();
+  }
+  void Activate(int slot, const std::string& file) {
+    CurPrEnv.Pictures[slot].FileName.assign(file);
+    CurPrEnv.Pictures[slot].Active = 1;
+    CurPrEnv.Pictures[slot].Size = 2;
+  }
+  test::TempDir dir;
+};
+
+// Each standard face at every size a set-up can ask for measures on the
+// own surface as its Liberation face does on Qt's printer: the cell, the
+// line and the width of texts with kerned pairs, to the dot.
+TEST_F(OwnPdfTest, EveryStandardFaceMeasuresAsQtMeasuresItsLiberationFace) {
+  SetPrintToPdfFolder(dir.path());
+  QtPrintSurface qt;
+  ASSERT_TRUE(qt.Begin({"mått", MakePdfPrinter(), {}}));
+  PdfPrintSurface own(dir.File("eget.pdf"), {595, 842, 11, 11, qt.Device().width, qt.Device().height, 1200});
+  ASSERT_TRUE(own.Begin({"mått", MakePdfPrinter(), {}}));
+  const std::string texts[] = {"AVATAR", W("Tävling Wåhlin, Åsa Öberg"), "T.Y,V;W:", "1111 L'Yr", "ff fi fl",
+                               W("«Ärla» — “Öst” 12,50 €")};
+  int faces = 0;
+  for (const char* family : {"Arial", "Times New Roman", "Courier New"}) {
+    for (int style : {0, 1, 2, 3}) {
+      ++faces;
+      for (int points = 1; points <= 36; ++points) {
+        const FontSpec font{family, points, static_cast<std::uint8_t>((style & 1 ? fontstyle::kBold : 0) | (style & 2 ? fontstyle::kItalic : 0))};
+        qt.SelectFont(font);
+        own.SelectFont(font);
+        TextMetrics a, b;
+        ASSERT_TRUE(qt.Metrics(a));
+        ASSERT_TRUE(own.Metrics(b));
+        EXPECT_EQ(b, a) << family << " " << points << " style " << int(style);
+        for (const std::string& text : texts)
+          EXPECT_EQ(own.TextWidth(text), qt.TextWidth(text)) << family << " " << points << " " << text;
+      }
+    }
+  }
+  EXPECT_EQ(faces, 12);
+  qt.Abort();
+  own.Abort();
+}
+
+// A page of everything the engine draws, in the three families and their
+// styles, through Qt's writer and the own one at once: the own file holds
+// the same words in the same places, in standard fonts, on the same page.
+TEST_F(OwnPdfTest, APageOfEveryKindOfDrawingStandsWhereQtsWriterPutsIt) {
+  test::TwinSurfaces twins(dir.path() + "/qt", dir.path() + "/own");
+  SetPrintSurfaces(&twins);
+  Activate(0, dir.File("finns-inte.png"));
+  Activate(1, dir.File("finns-inte.jpg"));
+  struct Case {
+    const char* family;
+    std::uint8_t style;
+  };
+  for (const Case& c : {Case{"Arial", fontstyle::kBold}, Case{"Times New Roman", 0},
+                        Case{"Courier New", fontstyle::kItalic}, Case{"Arial", fontstyle::kUnderline}}) {
+    PrinterSetupRec setup = test::MakeSetup({2000, 1000, 1000, 1000});
+    for (FontRec* f : {&setup.LargeFont, &setup.MediumFont, &setup.SmallFont}) {
+      f->Name = c.family;
+      f->Style = c.style;
+    }
+    ASSERT_TRUE(PrinterInit("Blandat", setup, owner));
+    PrintTitle(W("Anmälningar till Vårtävlingen"));
+    for (int i = 0; i < 70; ++i) {
+      PrintEnsureRoom("Blandat", 1);
+      PrintTab(2);
+      PrintWrite(std::to_string(i * 37));
+      PrintTab(10);
+      PrintMark();
+      PrintWrite(W("Åsa Öberg-Wåhlin"));
+      PrintUnderlineFromMark();
+      PrintPushFont(i % 2 ? 'S' : 'B');
+      PrintTab(-2);
+      PrintWrite(W("AV Tävling “Yttre” 125,50 €"));
+      PrintPopFont();
+      PrintWriteLn("");
+      if (i % 10 == 9) PrintRule();
+    }
+    PrintClosingPictures();
+    PrinterExit(false);
+  }
+  SetPrintSurfaces(nullptr);
+  EXPECT_EQ(test::ExpectTwinsAgree(dir.path() + "/own", dir.path() + "/qt"), 4);
+  const std::string info = RunTool("pdfinfo " + test::ShellQuote(dir.path() + "/own/utskrift-0001.pdf"));
+  const std::string qt_info = RunTool("pdfinfo " + test::ShellQuote(dir.path() + "/qt/utskrift-0001.pdf"));
+  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+  EXPECT_NE(info.find("Title:           medlvorp:Blandat"), std::string::npos) << info;
+  auto page_size = [](const std::string& i) { return i.substr(i.find("Page size:"), 40); };
+  EXPECT_EQ(page_size(info), page_size(qt_info));
+}
+
+// Every printable Windows-1252 character, in each family, comes back from
+// the file as that character.
+TEST_F(OwnPdfTest, EveryPrintableWindows1252CharacterReadsBack) {
+  SetPrintToPdfFolder(dir.path());
+  std::string all;
+  // Blanks (0x20 and the no-break space 0xA0) part words, so they are left out.
+  for (int b = 0x21; b <= 0xFF; ++b)
+    if (PdfShows(static_cast<std::uint8_t>(b)) && b != 0xA0) all += static_cast<char>(b);
+  ASSERT_EQ(all.size(), 215u);  // 0x21..0xFF less DEL, 0xA0, the soft hyphen and the five undefined bytes
+  for (const char* family : {"Arial", "Times New Roman", "Courier New"}) {
+    PrinterSetupRec setup = test::MakeSetup({2000, 1000, 1000, 1000});
+    for (FontRec* f : {&setup.LargeFont, &setup.MediumFont, &setup.SmallFont}) f->Name = family;
+    ASSERT_TRUE(PrinterInit("Tecken", setup, owner));
+    for (std::size_t at = 0; at < all.size(); at += 40) {
+      PrintEnsureRoom("Tecken", 1);
+      PrintWriteLn(all.substr(at, 40));
+    }
+    PrinterExit(false);
+  }
+  for (int file = 1; file <= 3; ++file) {
+    const std::string path = dir.path() + "/utskrift-000" + std::to_string(file) + ".pdf";
+    test::ExpectSoundPdfWithStandardFonts(path);
+    std::string read;
+    for (const auto& page : test::PdfWords(path))
+      for (const test::PdfWord& w : page) read += w.text;
+    const std::string expected = Cp1252ToUtf8(all);
+    const std::size_t at = read.find(expected.substr(0, 10));
+    ASSERT_NE(at, std::string::npos) << path << "\n" << read;
+    const std::string got = read.substr(at, expected.size());
+    const auto diff = std::mismatch(expected.begin(), expected.end(), got.begin(), got.end());
+    EXPECT_EQ(got, expected) << path << ": first difference at byte " << (diff.first - expected.begin()) << ": \""
+                             << std::string(diff.first, std::min(diff.first + 4, expected.end())) << "\"";
+  }
+}
+
+// A font with no standard PDF match stays with Qt's writer, which embeds it.
+TEST_F(OwnPdfTest, AFontWithNoStandardMatchIsWrittenByQtAndEmbedded) {
+  SetPrintToPdfFolder(dir.path());
+  PrinterSetupRec setup = test::MakeSetup({2000, 1000, 1000, 1000});
+  setup.SmallFont.Name = "DejaVu Sans";
+  ASSERT_TRUE(PrinterInit("Annan", setup, owner));
+  PrintEnsureRoom("Annan", 1);
+  PrintWriteLn(W("Åsa"));
+  PrinterExit(false);
+  const std::string fonts = RunTool("pdffonts " + test::ShellQuote(dir.File("utskrift-0001.pdf")));
+  EXPECT_NE(fonts.find("DejaVuSans"), std::string::npos) << fonts;
+  test::ExpectSoundPdfWithStandardFonts(dir.File("utskrift-0001.pdf"));
+}
+
+// A file that cannot be written: the job does not start, the user is told,
+// and nothing is left in the folder; a cancelled job leaves nothing either.
+TEST_F(OwnPdfTest, AFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
+  // A folder under a file cannot be made.
+  test::WriteFile(dir.File("fil"), "x");
+  SetPrintToPdfFolder(dir.File("fil") + "/utskrifter");
+  const PrinterSetupRec setup = test::MakeSetup({2000, 1000, 1000, 1000});
+  EXPECT_FALSE(PrinterInit("Lista", setup, owner));
+  ASSERT_FALSE(Boxes().empty());
+  EXPECT_EQ(Boxes().back(), W("Kan ej skapa vald skrivare enligt inställningar"));
+  EXPECT_EQ(RunTool("ls -A " + test::ShellQuote(dir.path())), "fil\n");
+
+  PdfPrintSurface surface(dir.File("avbruten.pdf"), {});
+  ASSERT_TRUE(surface.Begin({"avbruten", MakePdfPrinter(), {}}));
+  surface.Text(10, 10, "text");
+  surface.Abort();
+  EXPECT_EQ(RunTool("ls -A " + test::ShellQuote(dir.path())), "fil\n");
+}
+
+}  // namespace
+}  // namespace medl
