@@ -17,53 +17,10 @@
 #include "forms/print/printsurface.h"
 #include "forms/qt/qtprintsurface.h"
 #include "forms/qt/qtroutedsurface.h"
+#include "support/pdfwords.h"
 #include "support/testsupport.h"
 
 namespace medl::test {
-
-struct PdfWord {
-  std::string text;  // UTF-8
-  double x_min = 0, y_min = 0, x_max = 0, y_max = 0;
-};
-
-// A word of pdftotext's XML as it reads.
-inline std::string XmlText(const std::string& xml) {
-  static const std::pair<const char*, char> kEntities[] = {
-      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-  std::string s;
-  for (std::size_t i = 0; i < xml.size();) {
-    bool entity = false;
-    for (const auto& [name, c] : kEntities) {
-      if (xml.compare(i, std::strlen(name), name) == 0) {
-        s += c;
-        i += std::strlen(name);
-        entity = true;
-        break;
-      }
-    }
-    if (!entity) s += xml[i++];
-  }
-  return s;
-}
-
-// The words of every page, as pdftotext -bbox gives them.
-inline std::vector<std::vector<PdfWord>> PdfWords(const std::string& file) {
-  const std::string out = RunTool("pdftotext -bbox " + ShellQuote(file) + " -");
-  std::vector<std::vector<PdfWord>> pages;
-  static const std::regex kWord(
-      "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>");
-  std::size_t at = 0;
-  while ((at = out.find("<page ", at)) != std::string::npos) {
-    const std::size_t end = std::min(out.find("</page>", at), out.size());
-    const std::string page = out.substr(at, end - at);
-    std::vector<PdfWord> words;
-    for (std::sregex_iterator it(page.begin(), page.end(), kWord), stop; it != stop; ++it)
-      words.push_back({XmlText((*it)[5]), std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
-    pages.push_back(std::move(words));
-    at = end;
-  }
-  return pages;
-}
 
 // qpdf finds the file sound, and every font is embedded or one of PDF's
 // standard fonts.
@@ -118,7 +75,7 @@ inline PdfBases BaseLines(const PdfWord& own, const PdfWord& qt) {
 // the other file. Words are paired by text and place, not by the order the
 // reader gives them: the reader groups words into blocks by their boxes.
 inline void ExpectSamePlaces(const std::string& own, const std::string& qt, double tolerance = 0.5) {
-  const auto a = PdfWords(own), b = PdfWords(qt);
+  const auto a = PdfPages(own), b = PdfPages(qt);
   ASSERT_EQ(a.size(), b.size()) << own << " against " << qt;
   int reported = 0;
   for (std::size_t p = 0; p < a.size(); ++p) {

@@ -32,12 +32,13 @@ inline std::string UnescapedXml(std::string text) {
   return text;
 }
 
-inline std::vector<PdfWord> PdfWords(const std::string& file) {
+// The words of every page (a page without words is there, empty).
+inline std::vector<std::vector<PdfWord>> PdfPages(const std::string& file) {
   const std::string boxes = RunTool("pdftotext -bbox " + ShellQuote(file) + " -");
   const std::regex page_re("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\"");
   const std::regex word_re(
-      "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)<");
-  std::vector<PdfWord> words;
+      "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)<");
+  std::vector<std::vector<PdfWord>> pages;
   PdfWord page;
   std::smatch m;
   std::size_t start = 0;
@@ -47,16 +48,24 @@ inline std::vector<PdfWord> PdfWords(const std::string& file) {
       ++page.page;
       page.page_width = std::stod(m[1]);
       page.page_height = std::stod(m[2]);
-    } else if (std::regex_search(line, m, word_re)) {
+      pages.emplace_back();
+    } else if (std::regex_search(line, m, word_re) && !pages.empty()) {
       PdfWord w = page;
       w.x_min = std::stod(m[1]);
       w.y_min = std::stod(m[2]);
       w.x_max = std::stod(m[3]);
       w.y_max = std::stod(m[4]);
       w.text = UnescapedXml(m[5]);
-      words.push_back(w);
+      pages.back().push_back(w);
     }
   }
+  return pages;
+}
+
+// The words of all pages, in page order.
+inline std::vector<PdfWord> PdfWords(const std::string& file) {
+  std::vector<PdfWord> words;
+  for (std::vector<PdfWord>& page : PdfPages(file)) words.insert(words.end(), page.begin(), page.end());
   return words;
 }
 

@@ -146,7 +146,7 @@ TEST_F(OwnPdfTest, EveryPrintableWindows1252CharacterReadsBack) {
     const std::string path = dir.path() + "/utskrift-000" + std::to_string(file) + ".pdf";
     test::ExpectSoundPdfWithStandardFonts(path);
     std::string read;
-    for (const auto& page : test::PdfWords(path))
+    for (const auto& page : test::PdfPages(path))
       for (const test::PdfWord& w : page) read += w.text;
     const std::string expected = Cp1252ToUtf8(all);
     const std::size_t at = read.find(expected.substr(0, 10));
