@@ -21,6 +21,8 @@
 #include "forms/bases/clubpicks.h"
 #include "forms/print/ewrite32.h"
 #include "forms/print/printsurface.h"
+#include "forms/qt/qtprintpicture.h"
+#include "forms/qt/qtprintsurface.h"
 #include "forms/qt/qtroutedsurface.h"
 #include "fullclub.h"
 #include "kit/recordingsurface.h"
@@ -77,6 +79,7 @@ double Time(int rounds, const std::function<void()>& run) {
 
 int Run(int argc, char** argv) {
   QApplication app(argc, argv);
+  SetPictureReader(&QtPictures());  // as the program has it
   ScopedTestServices services;  // no windows: the progress window is not shown
   ScriptedPrinters printers;
   printers.printers = {ScriptedPrinters::Printer(kPrinter)};
@@ -96,7 +99,7 @@ int Run(int argc, char** argv) {
       PrintMedlLista(nullptr, layout);
       pages = static_cast<int>(surfaces.jobs.back()->pages.size());
     });
-    SetPrintSurfaces(nullptr);
+    SetPrintSurfaces(&QtSurfaces());
     // Each writer's files in a folder of their own, kept with --keep.
     auto to_pdf = [&](bool own, const std::string& folder, std::uintmax_t& bytes) {
       UseOwnPdfWriter(own);

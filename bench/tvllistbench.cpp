@@ -26,6 +26,8 @@
 #include "forms/bases/emodal.h"
 #include "forms/bases/epickform32.h"
 #include "forms/print/printsurface.h"
+#include "forms/qt/qtprintpicture.h"
+#include "forms/qt/qtprintsurface.h"
 #include "forms/qt/qtroutedsurface.h"
 #include "fullclub.h"
 #include "kit/recordingsurface.h"
@@ -123,6 +125,7 @@ int Run(int argc, char** argv) {
         for (const auto& job : surfaces.jobs) pages += static_cast<int>(job->pages.size());
         if (pages == 0) Fail(run.program, w.what + ": nothing printed (" + Cp1252ToUtf8(MsgBuf.str()) + ")");
       }
+      SetPrintSurfaces(&QtSurfaces());
       // Through Qt's writer (as before), then the program's own, each into a
       // folder of its own.
       for (const bool own : {false, true}) {
@@ -154,5 +157,6 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
+  medl::SetPictureReader(&medl::QtPictures());  // as the program has it
   return medl::bench::Run(argc, argv);
 }

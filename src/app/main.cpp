@@ -2,6 +2,8 @@
 // the main window and the message loop. A SIGTERM or SIGINT (the session
 // logging out, Ctrl+C in a terminal) closes the main window in the normal
 // order, so the record files are closed and the configuration is written.
+// The Qt services (with the print surfaces and the picture reader) and the
+// Qt views are installed first, before anything is shown or printed.
 #include <QApplication>
 
 #include <csignal>
@@ -15,7 +17,7 @@
 #include "forms/qt/qtformviews.h"
 #include "forms/qt/qtservices.h"
 #include "forms/qt/qtsignals.h"
-#include "windows/esplashform.h"
+#include "windows/esplashformview.h"
 #include "windows/gumainformview.h"
 #include "windows/modelclubdata.h"
 #include "windows/qtwindowviews.h"

@@ -14,7 +14,7 @@
 #include "forms/qt/qtmodal.h"
 #include "forms/qt/qtservices.h"
 #include "forms/qt/qttext.h"
-#include "forms/qt/vorppictures.h"
+#include "forms/qt/qtvorppictures.h"
 
 namespace medl {
 

@@ -1,5 +1,6 @@
 // The one QApplication of a Qt test program (it is never destroyed: Qt's own
-// globals may go first at exit), playing a user at modal windows, and
+// globals may go first at exit; with it the Qt picture reader is installed,
+// as the program installs it at start), playing a user at modal windows, and
 // screenshots for a person to look at.
 #pragma once
 
@@ -19,13 +20,19 @@
 #include <string>
 #include <utility>
 
+#include "forms/qt/qtprintpicture.h"
+
 namespace medl::test {
 
 inline QApplication& App() {
   static int argc = 1;
   static char name[] = "test_forms";
   static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
+  static QApplication* app = [] {
+    auto* made = new QApplication(argc, argv);
+    SetPictureReader(&QtPictures());
+    return made;
+  }();
   return *app;
 }
 

@@ -25,7 +25,7 @@
 #include "base/userdirs.h"
 #include "forms/bases/epickform32.h"
 #include "forms/grid/egridform.h"
-#include "forms/grid/qtgridform.h"
+#include "forms/grid/egridformview.h"
 #include "kit/clubdbfixture.h"
 #include "kit/processtest.h"
 #include "kit/qtapp.h"

@@ -16,11 +16,11 @@
 
 #include "base/codepage.h"
 #include "base/ulktypes.h"
-#include "forms/qt/countformview.h"
+#include "forms/qt/ecountformview.h"
 #include "forms/qt/qtformparts.h"
 #include "forms/qt/qtmodal.h"
 #include "forms/qt/qttext.h"
-#include "forms/qt/vorppictures.h"
+#include "forms/qt/qtvorppictures.h"
 
 namespace medl {
 

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "forms/bases/emainform.h"
-#include "forms/qt/vorppictures.h"
+#include "forms/qt/qtvorppictures.h"
 
 namespace medl {
 

@@ -16,7 +16,7 @@
 // followed by "*") and of code 99 the list takes one file only.
 //
 // The window is a controller (TFileDlgActionForm) with a Qt view
-// (qtfiledlgaction.h). Folders are absolute; texts are Windows-1252.
+// (efiledlgactionview.h). Folders are absolute; texts are Windows-1252.
 #pragma once
 
 #include <cstdint>

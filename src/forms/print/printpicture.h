@@ -1,6 +1,11 @@
 // Pictures for printouts: picture files read within limits, and the five
 // built-in pictures "PrBildres0" .. "PrBildres4" that stand in for a closing
 // picture whose file is missing.
+//
+// The decoding and the drawing of the built-in pictures are done by a
+// PictureReader: the program installs the Qt one at start
+// (forms/qt/qtprintpicture.h), as it installs the print surfaces; without
+// one no picture file can be read and the built-in pictures are empty.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +19,28 @@ namespace medl {
 inline constexpr std::int64_t kMaxPictureFileBytes = 32LL << 20;
 inline constexpr int kMaxPictureSide = 10000;
 inline constexpr std::int64_t kMaxPicturePixels = 40'000'000;
+
+// Decodes picture files and draws the built-in pictures.
+class PictureReader {
+ public:
+  virtual ~PictureReader() = default;
+  // As LoadPictureFile below.
+  virtual bool Load(const std::string& path, PrintImage& out, std::string& why) = 0;
+  // The built-in picture of slot 0 .. 4, kept by the reader.
+  virtual const PrintImage& BuiltIn(int slot) = 0;
+};
+
+PictureReader& Pictures();
+// nullptr restores the reader without a display. The caller keeps ownership.
+void SetPictureReader(PictureReader* reader);
+
+// Reads no file ("ingen bildläsare installerad") and has empty built-in
+// pictures, which print as nothing.
+class HeadlessPictureReader : public PictureReader {
+ public:
+  bool Load(const std::string& path, PrintImage& out, std::string& why) override;
+  const PrintImage& BuiltIn(int slot) override;
+};
 
 // Reads a picture file (Windows-1252 name): ".jpg" and ".jpeg" in any case
 // as JPEG, anything else as whatever kind its contents show. False with the

@@ -8,13 +8,37 @@
 
 #include "base/codepage.h"
 #include "base/esmall.h"
-#include "forms/qt/qtprintsurface.h"
 
 namespace medl {
 namespace {
 
 constexpr double kTenthMmPerInch = 254.0;
 
+// ---- The surface without a display ------------------------------------------
+
+class HeadlessPrintSurface : public PrintSurface {
+ public:
+  bool Begin(const PrintJobSpec& job) override {
+    std::fprintf(stderr, "[utskrift] %s: ingen skrivare installerad\n", Cp1252ToUtf8(job.title).c_str());
+    return false;
+  }
+  void NewPage() override {}
+  bool End() override { return false; }
+  void Abort() override {}
+  bool Printing() const override { return false; }
+  PrintDeviceInfo Device() const override { return {}; }
+
+ protected:
+  void DoSelectFont(const FontSpec&) override {}
+  bool DoMetrics(TextMetrics&) override { return false; }
+  int DoTextWidth(std::string_view) override { return 0; }
+  void DoText(int, int, std::string_view) override {}
+  void DoLine(int, int, int, int, int) override {}
+  void DoFrame(const PrintRect&) override {}
+  void DoImage(const PrintRect&, const PrintImage&) override {}
+};
+
+HeadlessPrintSurfaces g_default_surfaces;
 PrintSurfaces* g_surfaces = nullptr;
 std::optional<std::string> g_pdf_folder;
 
@@ -95,7 +119,9 @@ void PrintSurface::Image(const PrintRect& rect, const PrintImage& image) {
 
 // ---- The factory -----------------------------------------------------------------
 
-PrintSurfaces& Surfaces() { return g_surfaces ? *g_surfaces : QtSurfaces(); }
+std::unique_ptr<PrintSurface> HeadlessPrintSurfaces::Open() { return std::make_unique<HeadlessPrintSurface>(); }
+
+PrintSurfaces& Surfaces() { return g_surfaces ? *g_surfaces : g_default_surfaces; }
 void SetPrintSurfaces(PrintSurfaces* surfaces) { g_surfaces = surfaces; }
 
 // ---- PDF files ---------------------------------------------------------------------

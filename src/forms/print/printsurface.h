@@ -132,7 +132,8 @@ class PrintSurface {
   FontSpec font_;
 };
 
-// Makes the surface of each job. The Qt surfaces are the default; tests
+// Makes the surface of each job. The program installs the Qt surfaces at
+// start (forms/qt/qtprintsurface.h), as it installs the services; tests
 // install recording ones.
 class PrintSurfaces {
  public:
@@ -141,8 +142,16 @@ class PrintSurfaces {
 };
 
 PrintSurfaces& Surfaces();
-// nullptr restores the Qt surfaces. The caller keeps ownership.
+// nullptr restores the surfaces without a display. The caller keeps ownership.
 void SetPrintSurfaces(PrintSurfaces* surfaces);
+
+// Without a display nothing can be printed: every job's Begin writes
+// "[utskrift] <title>: ingen skrivare installerad" to standard error and
+// fails, as the headless services answer.
+class HeadlessPrintSurfaces : public PrintSurfaces {
+ public:
+  std::unique_ptr<PrintSurface> Open() override;
+};
 
 // ---- Printing to PDF files -------------------------------------------------
 // With a folder set, every job goes to the next numbered PDF file there

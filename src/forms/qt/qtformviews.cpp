@@ -12,8 +12,8 @@
 #include "forms/bases/epickformview.h"
 #include "forms/bases/eregformview.h"
 #include "forms/qt/qtchoosers.h"
-#include "forms/ixport/qtfiledlgaction.h"
-#include "forms/grid/qtgridform.h"
+#include "forms/ixport/efiledlgactionview.h"
+#include "forms/grid/egridformview.h"
 
 namespace medl {
 

@@ -77,7 +77,7 @@ std::string PdfFileOf(const PrintJobSpec& job);
 // the job's device mode names its paper.
 std::optional<QPageLayout> PdfPageOf(const PrintJobSpec& job);
 
-// The one set of Qt surfaces, the default of Surfaces().
+// The one set of Qt surfaces, which InstallQtServices installs.
 QtPrintSurfaces& QtSurfaces();
 
 }  // namespace medl

@@ -26,12 +26,14 @@
 #include "base/ecountform.h"
 #include "base/glodefs.h"
 #include "base/printers.h"
-#include "forms/qt/countformview.h"
+#include "forms/qt/ecountformview.h"
+#include "forms/qt/qtprintpicture.h"
+#include "forms/qt/qtprintsurface.h"
 #include "forms/ixport/efiledlg.h"
 #include "forms/bases/emainform.h"
 #include "forms/qt/qtprinters.h"
 #include "forms/qt/qttext.h"
-#include "forms/qt/vorppictures.h"
+#include "forms/qt/qtvorppictures.h"
 
 namespace medl {
 namespace {
@@ -335,6 +337,8 @@ void InstallQtServices() {
   SetProgramStarter(&programs);
   SetCounterViews(&counters);
   SetPrinters(printers);
+  SetPrintSurfaces(&QtSurfaces());
+  SetPictureReader(&QtPictures());
   SetFileChooser(&files);
 }
 

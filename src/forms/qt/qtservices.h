@@ -1,7 +1,8 @@
 // The platform services on Qt, installed by the program at start: message
 // boxes (QMessageBox, the Win32 button numbers as results), the beep, the
 // event pump, the number dialog, the screen cursor, links and programs;
-// with them the Qt progress windows and the Qt printer catalogue.
+// with them the Qt progress windows, the Qt printer catalogue, the Qt print
+// surfaces and the Qt picture reader.
 #pragma once
 
 #include <QCursor>
@@ -102,8 +103,9 @@ class QtProgramStarter : public ProgramStarterService {
 // %f and %U are dropped and %% is a percent sign.
 std::vector<std::string> DesktopExecWords(const std::string& exec);
 
-// Installs every Qt service above, the Qt progress windows and the Qt
-// printer catalogue, for the life of the process; the program's cursor is
+// Installs every Qt service above, the Qt progress windows, the Qt printer
+// catalogue, the Qt print surfaces and the Qt picture reader, for the life
+// of the process; the program's cursor is
 // installed as cursor 4. Needs the QApplication.
 void InstallQtServices();
 

@@ -237,6 +237,21 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"page_just_big_enough", {0, 0, 0, 0}, 477, true, true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A program that installed no print surfaces (no display) starts no job:
+// the surface says so on standard error and the engine with its message.
+TEST_F(PrintFixture, WithoutPrintSurfacesNoJobStartsAndBothSaySo) {
+  SetPrintSurfaces(nullptr);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(PrinterInit("Lista", MakeSetup(kMargins), owner));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("[utskrift] " + Cp1252ToUtf8(AppName) + ":Lista: ingen skrivare installerad\n"),
+            std::string::npos) << said;
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{W("Kan ej skapa vald skrivare enligt inställningar")}));
+  EXPECT_FALSE(PrintState().running);
+  EXPECT_EQ(CounterLevel(), 0);
+  EXPECT_TRUE(surfaces.jobs.empty());
+}
+
 // ---- The progress window ---------------------------------------------------------
 
 TEST_F(PrintFixture, TheProgressWindowShowsPrinterJobPageCountAndBar) {

@@ -23,7 +23,7 @@ class OwnPdfTest : public test::PrintFixture {
  protected:
   void SetUp() override {
     PrintFixture::SetUp();
-    SetPrintSurfaces(nullptr);  // the Qt surfaces
+    SetPrintSurfaces(&QtSurfaces());
     ClearPrintToPdfSetting();
     UseOwnPdfWriter(true);
   }

@@ -48,7 +48,7 @@ class PdfPrintTest : public test::PrintFixture {
  protected:
   void SetUp() override {
     PrintFixture::SetUp();
-    SetPrintSurfaces(nullptr);  // the Qt surfaces
+    SetPrintSurfaces(&QtSurfaces());
     ::unsetenv(kPrintToPdfVariable);
     ClearPrintToPdfSetting();
   }
@@ -183,7 +183,7 @@ TEST_F(PdfPrintTest, TheCharacterCellOfAFontIsItsClassicAverageWidth) {
       {"Courier New", 0, 10, 1229 / 2048.0},
   };
   QtPrintSurface surface;
-  ASSERT_TRUE(surface.Begin({"celler", MakePdfPrinter()}));
+  ASSERT_TRUE(surface.Begin({"celler", MakePdfPrinter(), {}}));
   const PrintDeviceInfo device = surface.Device();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.family) + " " + std::to_string(c.points));

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/codepage.h"
+#include "forms/qt/qtprintpicture.h"
 #include "kit/qtapp.h"
 #include "support/testsupport.h"
 
@@ -81,6 +82,31 @@ TEST(PrintPictureTest, PictureFilesAreReadWithinLimitsAndBadOnesAreRefused) {
     EXPECT_EQ(BuiltInPicture(slot).height, 180);
     EXPECT_EQ(BuiltInPictureName(slot), "PrBildres" + std::to_string(slot));
   }
+}
+
+// Without the Qt reader (a program that installed none) no file is decoded
+// and a closing picture falls back to an empty built-in one, which prints as
+// nothing.
+TEST(PrintPictureTest, WithoutAReaderNoFileIsReadAndTheBuiltInPicturesAreEmpty) {
+  test::App();
+  test::TempDir dir;
+  test::WriteFile(dir.File("liten.png"), PngClaiming(4));
+  SetPictureReader(nullptr);
+  PrintImage image;
+  std::string why;
+  EXPECT_FALSE(LoadPictureFile(dir.File("liten.png"), image, why));
+  EXPECT_EQ(why, W("ingen bildläsare installerad"));
+  EXPECT_TRUE(image.empty());
+  std::string shown;
+  EXPECT_TRUE(ClosingPicture(2, dir.File("saknas.png"), shown, why).empty());
+  EXPECT_EQ(shown, "PrBildres2");
+  EXPECT_EQ(why, "");
+  EXPECT_TRUE(BuiltInPicture(2).empty());
+
+  SetPictureReader(&QtPictures());
+  EXPECT_TRUE(LoadPictureFile(dir.File("liten.png"), image, why)) << why;
+  EXPECT_EQ(image.width, 4);
+  EXPECT_EQ(BuiltInPicture(2).width, 240);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "base/ecountform.h"
 #include "base/glodefs.h"
 #include "forms/qt/qtsignals.h"
-#include "forms/qt/vorppictures.h"
+#include "forms/qt/qtvorppictures.h"
 #include "kit/processtest.h"
 #include "kit/qtapp.h"
 #include "support/testsupport.h"

@@ -1,4 +1,4 @@
-#include "forms/qt/vorppictures.h"
+#include "forms/qt/qtvorppictures.h"
 
 #include <QLinearGradient>
 #include <QPainter>

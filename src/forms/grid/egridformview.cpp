@@ -1,4 +1,4 @@
-#include "forms/grid/qtgridform.h"
+#include "forms/grid/egridformview.h"
 
 #include <QAbstractButton>
 #include <QAbstractTableModel>
@@ -24,11 +24,11 @@
 #include <array>
 
 #include "base/codepage.h"
-#include "forms/qt/countformview.h"
+#include "forms/qt/ecountformview.h"
 #include "forms/bases/emainform.h"
 #include "forms/qt/qtformparts.h"
 #include "forms/qt/qttext.h"
-#include "forms/qt/vorppictures.h"
+#include "forms/qt/qtvorppictures.h"
 
 namespace medl {
 namespace {

@@ -1,11 +1,11 @@
-#include "windows/esplashform.h"
+#include "windows/esplashformview.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
 
-#include "forms/qt/vorppictures.h"
+#include "forms/qt/qtvorppictures.h"
 
 namespace medl {
 

@@ -1,4 +1,4 @@
-#include "forms/ixport/qtfiledlgaction.h"
+#include "forms/ixport/efiledlgactionview.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 // The grid window's Qt view, on the offscreen platform.
-#include "forms/grid/qtgridform.h"
+#include "forms/grid/egridformview.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>

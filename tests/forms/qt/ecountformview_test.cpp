@@ -1,4 +1,4 @@
-#include "forms/qt/countformview.h"
+#include "forms/qt/ecountformview.h"
 
 #include <QApplication>
 #include <QKeyEvent>
