@@ -75,7 +75,7 @@ bool QtPrinterChooser::Choose(WindowHandle owner) {
   dialog.setObjectName("printersetupdialog");
   dialog.setWindowTitle(QStr(W("välj skrivare")));
   dialog.setOptions(QAbstractPrintDialog::PrintToFile);
-  if (dialog.exec() != QDialog::Accepted) return false;
+  if (ExecModal(dialog) != QDialog::Accepted) return false;
   return Printers().SelectPrinter(DeviceOfPrinter(printer));
 }
 
@@ -96,7 +96,7 @@ std::optional<std::string> QtPictureChooser::Choose(WindowHandle owner, const st
     dialog.selectFile(start.fileName());
   }
   for (;;) {
-    if (ClosingDown() || dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    if (ClosingDown() || ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     const std::string utf8 = dialog.selectedFiles().front().toStdString();
     const std::string name = Utf8ToCp1252Exact(utf8);
     if (Cp1252ToUtf8(name) == utf8) return name;

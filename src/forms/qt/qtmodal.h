@@ -53,7 +53,7 @@ class QtModalDialog : public QDialog, public ViewInterface {
   QtModalDialog() : QDialog(QApplication::activeWindow()) { setFont(ScaledFont(FormScale)); }
   int Exec() override {
     if (ClosingDown()) return mr::kCancel;
-    const int shown = exec();
+    const int shown = ExecModal(*this);
     return shown == QDialog::Rejected ? mr::kCancel : shown;
   }
   void Done(int result) override { done(result); }

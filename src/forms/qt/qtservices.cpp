@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -113,7 +114,7 @@ int QtMessageBoxes::Show(const std::string& text, const std::string& caption, un
   box.setDefaultButton(buttons.front().button);
   if (flags & mb::kTopMost) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   const TopMostWindowsLowered lowered;
-  box.exec();
+  ExecModal(box);
   QAbstractButton* pressed = box.clickedButton();
   if (!pressed) return id::kNone;
   const QMessageBox::StandardButton which = box.standardButton(pressed);
@@ -141,7 +142,7 @@ std::optional<std::string> QtNumberDialog::Ask(WindowHandle owner, const std::st
   layout->addWidget(label);
   layout->addWidget(edit);
   QObject::connect(edit, &QLineEdit::returnPressed, &dialog, &QDialog::accept);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  if (ExecModal(dialog) != QDialog::Accepted) return std::nullopt;
   return Utf8ToCp1252(edit->text().toStdString());
 }
 
@@ -192,7 +193,7 @@ std::optional<std::string> QtFileChooser::Choose(const FileDialogRequest& reques
   if (!request.default_extension.empty()) dialog.setDefaultSuffix(QStr(request.default_extension));
   if (!request.file_name.empty()) dialog.selectFile(QStr(request.file_name));
   for (;;) {
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    if (ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     const std::string utf8 = QFileInfo(dialog.selectedFiles().front()).absoluteFilePath().toStdString();
     const std::string path = Utf8ToCp1252Exact(utf8);
     if (Cp1252ToUtf8(path) == utf8) return path;
@@ -212,7 +213,7 @@ std::vector<std::string> QtFileChooser::ChooseMany(const FileDialogRequest& requ
   dialog.setFileMode(QFileDialog::ExistingFiles);
   if (const QStringList filters = QtNameFilters(request.filter); !filters.isEmpty()) dialog.setNameFilters(filters);
   for (;;) {
-    if (dialog.exec() != QDialog::Accepted) return {};
+    if (ExecModal(dialog) != QDialog::Accepted) return {};
     std::vector<std::string> paths;
     bool writable = true;
     for (const QString& file : dialog.selectedFiles()) {
@@ -358,6 +359,14 @@ void EndModalWindows() {
 }
 
 bool ClosingDown() { return g_closing; }
+
+int ExecModal(QDialog& dialog) {
+  if (g_closing) return QDialog::Rejected;
+  QTimer::singleShot(0, &dialog, [&dialog] {
+    if (g_closing) dialog.done(QDialog::Rejected);
+  });
+  return dialog.exec();
+}
 void SetClosingDown(bool closing) { g_closing = closing; }
 
 }  // namespace medl

@@ -18,6 +18,8 @@
 
 class QWidget;
 
+class QDialog;
+
 namespace medl {
 
 // A QMessageBox over the active window. The button group and icon of the
@@ -121,5 +123,9 @@ void SetApplicationTitle(const std::string& title);
 void EndModalWindows();
 bool ClosingDown();
 void SetClosingDown(bool closing);  // for tests
+// Runs a dialog modally, or answers Rejected at once while closing down. A
+// close that came while the dialog was being shown (before its loop ran,
+// when ending it cannot stop the loop) ends it as soon as the loop runs.
+int ExecModal(QDialog& dialog);
 
 }  // namespace medl
