@@ -19,7 +19,8 @@ targets=(block log konfig import chooser email records)
 
 build() {
   mkdir -p "$build_dir"
-  CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  source scripts/cmakegenerator.sh "$build_dir"
+  CC=clang CXX=clang++ cmake -S . -B "$build_dir" "${generator_args[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DMEDL_BUILD_FUZZ=ON -DMEDL_BUILD_TESTS=OFF -DMEDL_BUILD_BENCH=OFF > "$build_dir/configure.log" 2>&1 ||
     { cat "$build_dir/configure.log"; exit 1; }
   cmake --build "$build_dir" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"

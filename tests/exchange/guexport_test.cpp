@@ -17,7 +17,7 @@ namespace {
 
 using test::ExchangeTest;
 
-std::vector<std::string> FileLines(const std::string& path) { return test::TextLines(test::ReadFile(path)); }
+using test::FileLines;
 
 std::vector<std::string> Tags(const std::vector<std::string>& lines) {
   std::vector<std::string> tags;

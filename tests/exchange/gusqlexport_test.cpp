@@ -16,7 +16,7 @@ namespace {
 
 using test::ExchangeTest;
 
-std::vector<std::string> FileLines(const std::string& path) { return test::TextLines(test::ReadFile(path)); }
+using test::FileLines;
 
 TEST(SqlValues, QuotesAndBackslashesAreDoubledAndControlCharactersBlank) {
   struct Case {

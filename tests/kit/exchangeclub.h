@@ -14,6 +14,7 @@
 #include "base/codepage.h"
 #include "exchange/guimport.h"
 #include "kit/recordingsurface.h"
+#include "support/testsupport.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
 #include "model/gudefaults.h"
@@ -38,6 +39,9 @@ inline std::vector<std::string> TextLines(const std::string& text) {
   }
   return lines;
 }
+
+// The CR LF lines of a file.
+inline std::vector<std::string> FileLines(const std::string& path) { return TextLines(ReadFile(path)); }
 
 // Every line that the log lists printed on the surfaces.
 inline std::vector<std::string> PrintedLines(const RecordingSurfaces& surfaces) {

@@ -24,6 +24,9 @@
 
 namespace medl::test {
 
+// A Qt text from UTF-8 (the tests' own literals are UTF-8).
+inline QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
 inline QApplication& App() {
   static int argc = 1;
   static char name[] = "test_forms";

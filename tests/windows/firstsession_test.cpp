@@ -50,7 +50,7 @@ using test::Key;
 using test::Type;
 using test::WhenShows;
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using test::U;
 
 class FirstSessionTest : public test::PdfCommandTest {
  protected:

@@ -29,7 +29,7 @@ using test::EditCell;
 using test::Key;
 using test::Type;
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using test::U;
 
 // Shows the form modally in its Qt window and plays the user there; a window
 // the user left open is cancelled.

@@ -13,11 +13,12 @@
 
 #include "base/codepage.h"
 #include "clubrecordtest.h"
+#include "kit/qtapp.h"
 
 namespace medl {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using test::U;
 
 using FilterWindowTest = test::ClubRecordTest;
 

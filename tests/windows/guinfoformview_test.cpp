@@ -22,7 +22,7 @@ namespace {
 
 using D = TInfoDlgForm;
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using test::U;
 
 using ClubWindowTest = test::ClubRecordTest;
 

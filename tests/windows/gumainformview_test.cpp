@@ -48,7 +48,7 @@ namespace {
 
 using test::App;
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using test::U;
 
 // The real main window on the offscreen platform, with a temporary home.
 class MainWindowTest : public test::ProcessTest {

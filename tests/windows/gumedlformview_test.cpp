@@ -27,7 +27,7 @@ namespace {
 
 using F = TmedlDlg;
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using test::U;
 
 // The member dialog's window over the member file of a club "Alfa OK", at
 // the form scale of a screenshot run.

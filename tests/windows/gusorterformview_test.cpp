@@ -10,11 +10,12 @@
 #include <string>
 
 #include "clubrecordtest.h"
+#include "kit/qtapp.h"
 
 namespace medl {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using test::U;
 
 using SortWindowTest = test::ClubRecordTest;
 

@@ -26,7 +26,7 @@ using test::Child;
 using test::Key;
 using test::Type;
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using test::U;
 
 class CompetitionWindowTest : public test::CompetitionTest {
  protected:

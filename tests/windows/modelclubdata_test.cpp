@@ -49,7 +49,7 @@ namespace {
 
 using test::App;
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using test::U;
 
 // The real main window over real record files in a temporary home.
 class RecordFilesWindowTest : public test::ProcessTest {

@@ -44,6 +44,8 @@ constexpr int kKalpExCursor = 4;  // the program's own screen cursor
 
 // Round(scale * x / 100), halves to even.
 int ScaledBy(int scale, int x);
+// A length of the design at the set-up's form scale (FormScale).
+inline int FormScaled(int x) { return ScaledBy(FormScale, x); }
 
 // The scale the screen calls for: r := the smaller of screen width div 545
 // and screen height div 312; s := r / 3, at least 1; Round(100 * s).

@@ -34,8 +34,8 @@ const QColor kFormColour(0xA6, 0xCA, 0xF0);
 // Design measures at scale 100.
 constexpr int kSetupPanelWidth = 130;  // panel 0 of the upper status bars
 constexpr int kBarHeight = 20;
-constexpr int kButtonHeight = 25;
-constexpr int kButtonWidth = 72;
+constexpr int kMainButtonHeight = 25;
+constexpr int kMainButtonWidth = 72;
 
 }  // namespace
 
@@ -253,14 +253,14 @@ void VorpMainWindow::PlaceControls() {
   ShowHistory();
 
   // The button row, anchored left and bottom; "avsluta" right and bottom.
-  int button_height = R(kButtonHeight);
+  int button_height = R(kMainButtonHeight);
   for (QObject* o : base_objects_)
     if (auto* b = qobject_cast<QPushButton*>(o)) button_height = std::max(button_height, b->sizeHint().height());
   const int y = height - ((bar_height * 3) / 2 + button_height);
   const int gap = R(16);
   // A button is as wide as designed, wider only when its caption needs it.
   auto button_width = [&](QPushButton* b) {
-    return std::max(R(kButtonWidth), b->fontMetrics().horizontalAdvance(b->text()) + R(16));
+    return std::max(R(kMainButtonWidth), b->fontMetrics().horizontalAdvance(b->text()) + R(16));
   };
   int x = gap;
   for (const char* name : {"buttonDataLib", "buttonKonfig", "editbutton", "infobutton"}) {

@@ -18,13 +18,12 @@ namespace medl {
 
 namespace {
 
-int R(int x) { return ScaledBy(FormScale, x); }
 
 QLabel* Picture(int which, int width, int height, QWidget* parent, const char* name) {
   auto* label = new QLabel(parent);
   label->setObjectName(name);
-  label->setPixmap(SplashPicture(which, QSize(R(width), R(height))));
-  label->setFixedSize(R(width), R(height));
+  label->setPixmap(SplashPicture(which, QSize(FormScaled(width), FormScaled(height))));
+  label->setFixedSize(FormScaled(width), FormScaled(height));
   return label;
 }
 

@@ -34,8 +34,8 @@ namespace medl {
 namespace {
 
 constexpr int kBackground = 5;  // the window's background picture
-constexpr int kButtonWidth = 80;
-constexpr int kButtonHeight = 27;
+constexpr int kGridButtonWidth = 80;
+constexpr int kGridButtonHeight = 27;
 constexpr int kSpacing = 6;
 
 // The grid's font at a size in points: the program's font family.
@@ -161,7 +161,7 @@ class QtGridWindow : public QDialog {
       b->setObjectName(name);
       if (hint) b->setToolTip(QString::fromUtf8(hint));
       b->setAutoDefault(false);
-      b->setMinimumSize(R(kButtonWidth), R(kButtonHeight));
+      b->setMinimumSize(R(kGridButtonWidth), R(kGridButtonHeight));
       QObject::connect(b, &QPushButton::clicked, this, [this, click] { (form_.*click)(); });
       return b;
     };

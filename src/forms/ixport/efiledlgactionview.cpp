@@ -26,7 +26,7 @@ constexpr int kListWidth = 220;
 constexpr int kChosenWidth = 330;
 constexpr int kListHeight = 260;
 constexpr int kArrowWidth = 36;
-constexpr int kButtonWidth = 80;
+constexpr int kChooserButtonWidth = 80;
 
 const char* const kFolderHint = "mappar med systemattribut syns tyvärr inte här, använd ovanstående textinmating";
 const char* const kFilesHint =
@@ -146,7 +146,7 @@ QtFileDlgActionView::QtFileDlgActionView(TFileDlgActionForm& form) : form_(form)
   cancel_ = new QPushButton("Avbryt", this);
   cancel_->setObjectName("btnCancel");
   cancel_->setAutoDefault(false);
-  for (QPushButton* b : {ok_, cancel_}) b->setMinimumWidth(R(kButtonWidth));
+  for (QPushButton* b : {ok_, cancel_}) b->setMinimumWidth(R(kChooserButtonWidth));
   QObject::connect(ok_, &QPushButton::clicked, this, [this] { form_.OkClick(); });
   QObject::connect(cancel_, &QPushButton::clicked, this, [this] { form_.CancelClick(); });
 

@@ -25,7 +25,7 @@ namespace {
 constexpr int kTextColumns = 40;
 constexpr int kTextLines = 8;
 constexpr int kAddressColumns = 26;
-constexpr int kAddressLines = 4;
+constexpr int kGiroAddressLines = 4;
 constexpr int kEditColumns = 18;
 
 // The colour of each service's pre-printed slip.
@@ -163,7 +163,7 @@ QtGiroDlg::QtGiroDlg(TGiroDlg& form) : form_(form) {
   ++row;
   grid->addWidget(caption(GiroEdit::kAddress), row, 1);
   ++row;
-  QPlainTextEdit* address = memo(GiroEdit::kAddress, kAddressColumns, kAddressLines);
+  QPlainTextEdit* address = memo(GiroEdit::kAddress, kAddressColumns, kGiroAddressLines);
   address->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
   grid->addWidget(address, row, 1);
   ++row;

@@ -15,7 +15,6 @@
 namespace medl {
 namespace {
 
-std::string FromQt(const QString& s) { return Utf8ToCp1252(s.toStdString()); }
 
 std::vector<std::uint8_t> DevModeFor(const std::string& device, std::int16_t orientation, std::int16_t paper,
                                      std::int16_t resolution = 0) {
@@ -29,8 +28,8 @@ std::int16_t PaperOf(const QPageSize& size) {
 }
 
 PrinterDevice DeviceOf(const QPrinterInfo& info) {
-  const std::string name = FromQt(info.printerName());
-  return {name, FromQt(info.makeAndModel()).substr(0, 80), "CUPS:",
+  const std::string name = Cp1252Of(info.printerName());
+  return {name, Cp1252Of(info.makeAndModel()).substr(0, 80), "CUPS:",
           DevModeFor(name, devmode::kPortrait, PaperOf(info.defaultPageSize()))};
 }
 
@@ -74,7 +73,7 @@ QtPrinters::QtPrinters() : pdf_file_(DocumentsFolder() + "/" + kMakerFolder + "/
 
 std::vector<std::string> QtPrinters::PrinterNames() {
   std::vector<std::string> names;
-  for (const QString& name : QPrinterInfo::availablePrinterNames()) names.push_back(FromQt(name));
+  for (const QString& name : QPrinterInfo::availablePrinterNames()) names.push_back(Cp1252Of(name));
   names.push_back(kPdfPrinterName);
   return names;
 }
@@ -138,13 +137,13 @@ std::optional<QPageLayout> PdfPageLayout(const PrinterSetupRec& setup) {
 PrinterDevice DeviceOfPrinter(const QPrinter& printer) {
   const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
   PrinterDevice out;
-  out.device = pdf ? std::string(kPdfPrinterName) : FromQt(printer.printerName());
+  out.device = pdf ? std::string(kPdfPrinterName) : Cp1252Of(printer.printerName());
   if (pdf) {
     out.driver = kPdfDriverName;
     out.port = kPdfPortName;
   } else {
     const QPrinterInfo info = QPrinterInfo::printerInfo(printer.printerName());
-    out.driver = info.isNull() ? std::string() : FromQt(info.makeAndModel()).substr(0, 80);
+    out.driver = info.isNull() ? std::string() : Cp1252Of(info.makeAndModel()).substr(0, 80);
     out.port = "CUPS:";
   }
   const QPageLayout layout = printer.pageLayout();

@@ -16,7 +16,6 @@
 namespace medl {
 namespace {
 
-std::string FromQt(const QString& s) { return Utf8ToCp1252(s.toStdString()); }
 
 PrintImage ToPrintImage(const QImage& source) {
   const QImage image = source.convertToFormat(QImage::Format_ARGB32);
@@ -131,7 +130,7 @@ bool QtPictureReader::Load(const std::string& path, PrintImage& out, std::string
   const QSize size = reader.size();
   if (!size.isValid() || size.isEmpty()) {
     why = W("okänt bildformat");
-    if (!reader.errorString().isEmpty()) why += ": " + FromQt(reader.errorString());
+    if (!reader.errorString().isEmpty()) why += ": " + Cp1252Of(reader.errorString());
     return false;
   }
   if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide ||
@@ -141,7 +140,7 @@ bool QtPictureReader::Load(const std::string& path, PrintImage& out, std::string
   }
   QImage image;
   if (!reader.read(&image) || image.isNull()) {
-    why = "bilden kan ej avkodas: " + FromQt(reader.errorString());
+    why = "bilden kan ej avkodas: " + Cp1252Of(reader.errorString());
     return false;
   }
   out = ToPrintImage(image);

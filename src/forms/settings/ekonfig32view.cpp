@@ -36,12 +36,11 @@ namespace {
 
 constexpr int kTabColumns = 5;
 constexpr int kTabPad = 4;
-constexpr int kPictureWidth = 160;  // at scale 100
-constexpr int kPictureHeight = 120;
+constexpr int kPreviewWidth = 160;  // at scale 100
+constexpr int kPreviewHeight = 120;
 // The printer's name and the note behind it.
 const int kPrinterTextLength = kPrinterLength + static_cast<int>(std::strlen(kNotInstalledNote));
 
-int R(int x) { return ScaledBy(FormScale, x); }
 
 QString T(const char* utf8) { return QStr(W(utf8)); }
 
@@ -97,11 +96,11 @@ QColor ColourOf(int windows_colour) {
   return QColor(windows_colour & 0xFF, (windows_colour >> 8) & 0xFF, (windows_colour >> 16) & 0xFF);
 }
 
-QPixmap PixmapOf(const PrintImage& image) {
+QPixmap PreviewPixmapOf(const PrintImage& image) {
   if (image.empty()) return {};
   const QImage q(reinterpret_cast<const uchar*>(image.argb.data()), image.width, image.height, image.width * 4,
                  QImage::Format_ARGB32);
-  return QPixmap::fromImage(q.scaled(R(kPictureWidth), R(kPictureHeight), Qt::KeepAspectRatio,
+  return QPixmap::fromImage(q.scaled(FormScaled(kPreviewWidth), FormScaled(kPreviewHeight), Qt::KeepAspectRatio,
                                      Qt::SmoothTransformation));
 }
 
@@ -211,7 +210,7 @@ QtKonfigDlg::QtKonfigDlg(TEKonfigDlg& form) : form_(form) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   QFont font = QApplication::font();
   if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * FormScale / 100.0);
-  else font.setPixelSize(std::max(1, R(font.pixelSize())));
+  else font.setPixelSize(std::max(1, FormScaled(font.pixelSize())));
   setFont(font);
 
   auto* layout = new QVBoxLayout(this);
@@ -237,7 +236,7 @@ QtKonfigDlg::QtKonfigDlg(TEKonfigDlg& form) : form_(form) {
   ok->setObjectName("BitBtn1");
   ok->setToolTip(T("acceptera ändringarna och återvänd"));
   ok->setDefault(true);
-  ok->setMinimumWidth(R(90));
+  ok->setMinimumWidth(FormScaled(90));
   connect(ok, &QPushButton::clicked, this, [this] { form_.OkClick(); });
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -261,7 +260,7 @@ QWidget* QtKonfigDlg::BuildFontGroup(const char* prefix, std::array<QLineEdit*, 
     auto* edit = Edit((p + "Edit" + kNames[i] + "Font").c_str(), kFontTextLength, group);
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);
-    edit->setMinimumWidth(R(260));
+    edit->setMinimumWidth(FormScaled(260));
     const FontSlot slot = static_cast<FontSlot>(i);
     connect(button, &QPushButton::clicked, this, [click, slot] { click(slot); });
     grid->addWidget(button, i, 0);
@@ -279,7 +278,7 @@ QWidget* QtKonfigDlg::BuildPictures() {
     auto* row = new QHBoxLayout(page);
     QLabel* picture = i == 0 ? new QLabel(page) : new ClickablePicture([this, i] { form_.PictureClick(i); }, page);
     picture->setObjectName(QString("PrBild%1").arg(i));
-    picture->setFixedSize(R(kPictureWidth), R(kPictureHeight));
+    picture->setFixedSize(FormScaled(kPreviewWidth), FormScaled(kPreviewHeight));
     picture->setAlignment(Qt::AlignCenter);
     picture->setFrameShape(QFrame::StyledPanel);
     if (i > 0) {
@@ -467,7 +466,7 @@ void QtKonfigDlg::Refresh() {
   SetValue(columns_, r.columns);
   for (int i = 0; i < kPictures; ++i) {
     const auto k = static_cast<std::size_t>(i);
-    pictures_[k]->setPixmap(PixmapOf(r.pictures[k].image));
+    pictures_[k]->setPixmap(PreviewPixmapOf(r.pictures[k].image));
     pictures_[k]->setAccessibleName(QStr(r.pictures[k].source));
     if (i == 0) continue;
     {

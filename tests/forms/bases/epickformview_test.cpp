@@ -16,7 +16,7 @@
 namespace medl {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using test::U;
 
 class PickViewTest : public test::ProcessTest {
  protected:
