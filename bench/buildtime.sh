@@ -46,7 +46,11 @@ for ref in "$@"; do
     step setup bash scripts/setup.sh
     step build bash scripts/build.sh
     step fuzz bash scripts/fuzz.sh check
-    step tests env -C build MEDL_REQUIRE_TOOLS=1 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$("${pin[@]}" nproc)"
+    if [ -f scripts/runtests.sh ]; then
+      step tests bash scripts/runtests.sh
+    else  # the last line of an older scripts/test.sh
+      step tests env -C build MEDL_REQUIRE_TOOLS=1 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$("${pin[@]}" nproc)"
+    fi
     total=0
     for t in "${times[@]}"; do total=$((total + t)); done
     printf '%-12s %-9s %7s %7s %7s %7s %7s\n' "$sha" "$("${pin[@]}" nproc)" "${times[@]}" "$total"

@@ -9,7 +9,4 @@ bash scripts/build.sh
 if [ "${MEDL_SKIP_FUZZ:-0}" != "1" ]; then
   bash scripts/fuzz.sh check
 fi
-cd "${BUILD_DIR:-build}"
-# Setup has installed every tool the tests use: a test that finds one missing
-# fails rather than skips.
-MEDL_REQUIRE_TOOLS=1 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
+bash scripts/runtests.sh
