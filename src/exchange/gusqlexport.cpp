@@ -15,11 +15,26 @@ namespace medl {
 
 namespace {
 
-void Header() {
+void CommentHeader() {
   const bool written = PutLine("# " + CurInfo.Klubb.str() + " " + DateTimePart(21));
   ExportProgress(CurInfo.Klubb.view(), written ? 1 : 0, 1);
   PutLine(std::string("# ") + kExchangeCredit);
   PutLine("# MySql- databas export");
+}
+
+// A script reads back the same in every server mode: it turns the session's
+// NO_BACKSLASH_ESCAPES off for its own statements (the values escape their
+// backslashes) and gives the session its mode back at its end, as dump tools
+// do. The rest of the mode (strict or not) stays as the server has it.
+constexpr const char* kSessionModeSet =
+    "set @medl_sql_mode = @@session.sql_mode, session sql_mode = trim(both ',' from "
+    "replace(concat(',', @@session.sql_mode, ','), ',NO_BACKSLASH_ESCAPES,', ','));";
+constexpr const char* kSessionModeBack = "set session sql_mode = @medl_sql_mode;";
+
+// The comment lines of a table's part and the session's mode set for it.
+void Header() {
+  CommentHeader();
+  PutLine(kSessionModeSet);
 }
 
 std::string SqlNumber(std::int32_t v) { return v == 0 ? std::string("NULL") : "'" + std::to_string(v) + "'"; }
@@ -80,6 +95,7 @@ void SqlKlubb() {
   IxportWrite("insert into MedlVorp_klubb (Klubb,EgetPG,EgetBG,adress) values(" + SqlText(CurInfo.Klubb.view()) +
               "," + SqlText(CurInfo.EgetPG.view()) + "," + SqlText(CurInfo.EgetBG.view()) + "," + SqlText(adress));
   PutLine(");");
+  PutLine(kSessionModeBack);
   PutLine("");
 }
 
@@ -87,6 +103,7 @@ bool SqlMedlemmar() {
   Header();
   for (const char* line : kMemberTable) PutLine(line);
   const bool read = ExportMembers([](const MedlRec& m) { return PutLine(MemberInsert(m)); });
+  PutLine(kSessionModeBack);
   PutLine("");
   return read;
 }

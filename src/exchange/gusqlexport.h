@@ -8,12 +8,17 @@
 //   # Järfälla OK 2024-05-16 08:30:05
 //   # KalpEx64 medlemsregister
 //   # MySql- databas export
+//   set @medl_sql_mode = @@session.sql_mode, session sql_mode = ...;
 //   Drop table if exists MedlVorp_medlem;
 //   ...
-//   insert into MedlVorp_medlem (lastname,...,bricknummerem) values('O\'Brien',...,'12',NULL,NULL);
+//   insert into MedlVorp_medlem (lastname,...,bricknummerem) values('O''Brien',...,'12',NULL,NULL);
+//   set session sql_mode = @medl_sql_mode;
 //
-// Values stand between single quotes with a backslash before every quote and
-// backslash; control characters are written as blanks; a number that is 0
+// Each table's part turns NO_BACKSLASH_ESCAPES off for its own statements
+// and gives the session its mode back at its end, so that a value reads back
+// as the register holds it in every server mode.
+// Values stand between single quotes with every quote and backslash
+// doubled; control characters are written as blanks; a number that is 0
 // is NULL (the columns are numbers). A statement stands on one line, never
 // cut. The script is Windows-1252 (a server reads it as latin1) with CR LF.
 #pragma once
@@ -26,10 +31,10 @@
 namespace medl {
 
 // The text as a quoted SQL value: a quote doubled (standard SQL, the same in
-// every server mode), a backslash doubled (so that a server that reads
-// backslash escapes, the default, gives it back as one; with
-// NO_BACKSLASH_ESCAPES it comes back twice, and the value still ends at its
-// own closing quote), control characters as blanks.
+// every server mode), a backslash doubled (read back as one, with the
+// backslash escapes the script turns on; were they off, it would come back
+// twice and the value would still end at its own closing quote), control
+// characters as blanks.
 std::string SqlText(std::string_view text);
 
 // Asks for the file (pattern ";*.sql") and writes the parts of the kind.

@@ -18,6 +18,13 @@ using test::ExchangeTest;
 
 using test::FileLines;
 
+// The first and last statements of a table's part: the session's mode
+// without NO_BACKSLASH_ESCAPES, then the mode the session had.
+constexpr const char* kModeSet =
+    "set @medl_sql_mode = @@session.sql_mode, session sql_mode = trim(both ',' from "
+    "replace(concat(',', @@session.sql_mode, ','), ',NO_BACKSLASH_ESCAPES,', ','));";
+constexpr const char* kModeBack = "set session sql_mode = @medl_sql_mode;";
+
 TEST(SqlValues, QuotesAndBackslashesAreDoubledAndControlCharactersBlank) {
   struct Case {
     const char* text;
@@ -41,29 +48,33 @@ TEST_F(ExchangeTest, TheMemberTableHasOneWholeInsertLinePerMemberAndNullForNoNum
   AddMember("Berg", "Anna");
   ASSERT_TRUE(WriteSqlScript(owner(), Path("m.sql"), 'M'));
   const auto lines = FileLines(Path("m.sql"));
-  ASSERT_EQ(lines.size(), 26u);
+  ASSERT_EQ(lines.size(), 28u);
   EXPECT_EQ(lines[1].substr(0, 10), "# Alfa OK ");
   EXPECT_EQ(lines[2], "# KalpEx64 medlemsregister");
   EXPECT_EQ(lines[3], "# MySql- databas export");
-  EXPECT_EQ(lines[4], "Drop table if exists MedlVorp_medlem;");
-  EXPECT_EQ(lines[22], "");
+  EXPECT_EQ(lines[4], kModeSet);
+  EXPECT_EQ(lines[5], "Drop table if exists MedlVorp_medlem;");
+  EXPECT_EQ(lines[23], "");
   const std::string head =
       "insert into MedlVorp_medlem (lastname,firstname,adress,postnr,ort,tfn,persnr,emailadr,utdkod,avgkod,funkt,"
       "aktiv,ranking,bricknummersi,bricknummerem) values(";
-  EXPECT_EQ(lines[23], head + "'Berg','Anna','','','','','750101-1234','','','ZZ','','',NULL,NULL,NULL);");
-  EXPECT_GT(lines[24].size(), 255u);
-  EXPECT_EQ(lines[24].substr(lines[24].size() - 20), "'H21E','3','1','2');");
-  EXPECT_EQ(lines[25], "");
+  EXPECT_EQ(lines[24], head + "'Berg','Anna','','','','','750101-1234','','','ZZ','','',NULL,NULL,NULL);");
+  EXPECT_GT(lines[25].size(), 255u);
+  EXPECT_EQ(lines[25].substr(lines[25].size() - 20), "'H21E','3','1','2');");
+  EXPECT_EQ(lines[26], kModeBack);
+  EXPECT_EQ(lines[27], "");
 }
 
 TEST_F(ExchangeTest, TheClubTableOfAClubWithoutAddressHoldsFiveBlanks) {
   ASSERT_TRUE(WriteSqlScript(owner(), Path("k.sql"), 'K'));
   const auto lines = FileLines(Path("k.sql"));
-  ASSERT_EQ(lines.size(), 14u);
-  EXPECT_EQ(lines[4], "Drop table if exists MedlVorp_klubb;");
-  EXPECT_EQ(lines[9], "adress text(115)");
-  EXPECT_EQ(lines[12], "insert into MedlVorp_klubb (Klubb,EgetPG,EgetBG,adress) values('Alfa OK','','','     ');");
-  EXPECT_EQ(lines[13], "");
+  ASSERT_EQ(lines.size(), 16u);
+  EXPECT_EQ(lines[4], kModeSet);
+  EXPECT_EQ(lines[5], "Drop table if exists MedlVorp_klubb;");
+  EXPECT_EQ(lines[10], "adress text(115)");
+  EXPECT_EQ(lines[13], "insert into MedlVorp_klubb (Klubb,EgetPG,EgetBG,adress) values('Alfa OK','','','     ');");
+  EXPECT_EQ(lines[14], kModeBack);
+  EXPECT_EQ(lines[15], "");
 }
 
 TEST_F(ExchangeTest, TheWholeScriptHoldsEachPartWithItsOwnHeaderLines) {
@@ -93,57 +104,102 @@ std::string Hex(std::string_view bytes) {
   return h;
 }
 
-std::string Doubled(std::string_view text, char c) {
-  std::string out;
-  for (char x : text) {
-    out += x;
-    if (x == c) out += x;
+// The text fields of every member of the file, one line a member (hex of
+// each field, tab-separated), sorted: what a select of the table gives back.
+std::string MemberTexts() {
+  std::vector<std::string> rows;
+  std::string key;
+  std::int32_t n = 0;
+  bool found = false, eof = false;
+  MedlSeek(ClearRtn, key, n, found, eof);
+  for (MedlSeek(NextRtn, key, n, found, eof); !eof; MedlSeek(NextRtn, key, n, found, eof)) {
+    const MedlRec& m = CurMedl;
+    std::string row;
+    for (std::string_view text : {m.lastname.view(), m.firstname.view(), m.adress.view(), m.postnr.view(),
+                                  m.ort.view(), m.tfn.view(), m.persnr.view(), m.emailadr.view(), m.Utdkod.view(),
+                                  m.avgkod.view(), m.funkt.view(), m.aktiv.view()})
+      row += (row.empty() ? "" : "\t") + Hex(text);
+    rows.push_back(row);
   }
-  return out;
+  std::sort(rows.begin(), rows.end());
+  std::string all;
+  for (const std::string& row : rows) all += row + "\n";
+  return all;
 }
 
-// A member text that ends its string and runs a statement of its own where
-// a quote escaped by a backslash is read as a backslash and a quote: loaded
-// with --force (the client goes on after a failed statement) into a strict
-// server in each mode, the texts stay inside their values and the table the
-// text would drop is still there. A backslash comes back as one in the
-// default mode and twice with NO_BACKSLASH_ESCAPES, where a backslash is a
-// plain character.
-TEST_F(ExchangeTest, AQuoteStaysInsideItsValueWhetherTheServerReadsBackslashEscapesOrNot) {
+std::string SortedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string::size_type from = 0;
+  for (auto at = text.find('\n'); at != std::string::npos; from = at + 1, at = text.find('\n', from))
+    lines.push_back(text.substr(from, at - from));
+  std::sort(lines.begin(), lines.end());
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  return all;
+}
+
+// Texts full of quotes and backslashes, one of them a text that ends its
+// string and runs a statement of its own where a quote escaped by a
+// backslash is read as a backslash and a quote, and names of backslashes as
+// long as their fields: loaded (without --force: the client stops at the
+// first failed statement) into a server in its default mode, with
+// NO_BACKSLASH_ESCAPES, and with NO_BACKSLASH_ESCAPES and STRICT_ALL_TABLES,
+// every member comes back with every character as the register holds it,
+// the table the text would drop is still there, and the session has its
+// own mode again after the script.
+TEST_F(ExchangeTest, EveryMemberReadsBackAsTheRegisterHoldsItInEveryServerMode) {
   MEDL_NEED_TOOL(test::MariaDbServer::Installed(), "no MariaDB server installed (scripts/setup.sh)");
-  const std::string hostile = "a\\');drop table x;#";
-  test::MemberSpec m;
-  m.last = "O'Brien\\";
-  m.first = "a'b";
-  m.mail = hostile;
-  m.funkt = "\\'";
-  m.aktiv = "''\\\\";
-  test::StoreMember(m);
-  const MedlRec stored = CurMedl;  // the names in proper case, the e-mail address as it stands
+  test::MemberSpec hostile;
+  hostile.last = "O'Brien\\";
+  hostile.first = "a'b";
+  hostile.mail = "a\\');drop table x;#";
+  hostile.funkt = "\\'";
+  hostile.aktiv = "''\\\\";
+  test::StoreMember(hostile);
+  test::MemberSpec backslashes;
+  backslashes.last = std::string(30, '\\');
+  backslashes.first = std::string(14, '\\');
+  backslashes.adress = std::string(22, '\\');
+  backslashes.mail = std::string(40, '\\');
+  backslashes.funkt = std::string(8, '\\');
+  test::StoreMember(backslashes);
+  for (int i = 0; i < 10; ++i) {
+    test::MemberSpec m;
+    m.last = "Berg\\" + std::to_string(i);
+    m.first = std::string(i, '\'') + W("Åsa");
+    m.ort = std::string(i, '\\') + "\\'";
+    m.tfn = "08\\" + std::to_string(i);
+    test::StoreMember(m);
+  }
+  ASSERT_EQ(MedlCount(), 12);
+  const std::string expected = MemberTexts();
   ASSERT_TRUE(WriteSqlScript(owner(), Path("m.sql"), 'M'));
+  // The script, then what the session's mode is after it.
+  test::WriteFile(Path("m-then-mode.sql"), test::ReadFile(Path("m.sql")) + "select @@session.sql_mode;\r\n");
 
   test::MariaDbServer server;
   ASSERT_TRUE(server.Start()) << server.error();
   std::string out;
   ASSERT_EQ(server.Run("", "create database medl character set latin1", out), 0) << out;
   ASSERT_EQ(server.Run("medl", "create table x (n int)", out), 0) << out;
-  for (const bool escapes : {true, false}) {
-    const std::string mode = escapes ? "STRICT_ALL_TABLES" : "NO_BACKSLASH_ESCAPES,STRICT_ALL_TABLES";
-    const std::vector<std::string> options = {"--force", "--init-command=set session sql_mode='" + mode + "'"};
-    ASSERT_EQ(server.Run("", "select @@sql_mode", out, "", options), 0) << out;
-    ASSERT_EQ(out, mode + "\n");
-    EXPECT_EQ(server.Run("medl", "", out, Path("m.sql"), options), 0) << mode << ": " << out;
+  for (const std::string mode : {"DEFAULT", "NO_BACKSLASH_ESCAPES", "NO_BACKSLASH_ESCAPES,STRICT_ALL_TABLES"}) {
+    const std::string set = mode == "DEFAULT" ? "set session sql_mode=default" : "set session sql_mode='" + mode + "'";
+    const std::vector<std::string> options = {"--init-command=" + set};
+    std::string session_mode;
+    ASSERT_EQ(server.Run("", "select @@session.sql_mode", session_mode, "", options), 0) << session_mode;
+    if (mode != "DEFAULT") {
+      ASSERT_EQ(session_mode, mode + "\n");
+    }
+    ASSERT_EQ(server.Run("medl", "", out, Path("m-then-mode.sql"), options), 0) << mode << ": " << out;
+    EXPECT_EQ(out, session_mode) << mode << ": the session's own mode after the script";
     ASSERT_EQ(server.Run("medl", "select count(*) from x", out), 0) << mode << ": the text dropped the table";
-    auto back = [escapes](const std::string& text) { return Hex(escapes ? text : Doubled(text, '\\')); };
     ASSERT_EQ(server.Run("medl",
-                         "select hex(lastname), hex(firstname), hex(emailadr), hex(funkt), hex(aktiv) "
+                         "select hex(lastname), hex(firstname), hex(adress), hex(postnr), hex(ort), hex(tfn), "
+                         "hex(persnr), hex(emailadr), hex(utdkod), hex(avgkod), hex(funkt), hex(aktiv) "
                          "from MedlVorp_medlem",
                          out),
               0);
-    EXPECT_EQ(out, back(stored.lastname.str()) + "\t" + back(stored.firstname.str()) + "\t" +
-                       back(stored.emailadr.str()) + "\t" + back(stored.funkt.str()) + "\t" +
-                       back(stored.aktiv.str()) + "\n")
-        << mode;
+    EXPECT_EQ(SortedLines(out), expected) << mode;
   }
 }
 
