@@ -146,7 +146,7 @@ std::string SortedLines(const std::string& text) {
 // NO_BACKSLASH_ESCAPES, and with NO_BACKSLASH_ESCAPES and STRICT_ALL_TABLES,
 // every member comes back with every character as the register holds it,
 // the table the text would drop is still there, and the session has its
-// own mode again after the script.
+// own mode again after the script. The club's table the same.
 TEST_F(ExchangeTest, EveryMemberReadsBackAsTheRegisterHoldsItInEveryServerMode) {
   MEDL_NEED_TOOL(test::MariaDbServer::Installed(), "no MariaDB server installed (scripts/setup.sh)");
   test::MemberSpec hostile;
@@ -174,6 +174,13 @@ TEST_F(ExchangeTest, EveryMemberReadsBackAsTheRegisterHoldsItInEveryServerMode) 
   ASSERT_EQ(MedlCount(), 12);
   const std::string expected = MemberTexts();
   ASSERT_TRUE(WriteSqlScript(owner(), Path("m.sql"), 'M'));
+  CurInfo.Klubb = std::string(29, '\\') + "'";
+  for (int i = 1; i <= 5; ++i) CurInfo.adress[i] = std::string(22, i % 2 ? '\\' : '\'');
+  std::string klubb = Hex(CurInfo.Klubb.view()) + "\t";
+  std::string adress;
+  for (int i = 1; i <= 5; ++i) adress += CurInfo.adress[i].str() + " ";
+  klubb += Hex(adress);
+  ASSERT_TRUE(WriteSqlScript(owner(), Path("k.sql"), 'K'));
   // The script, then what the session's mode is after it.
   test::WriteFile(Path("m-then-mode.sql"), test::ReadFile(Path("m.sql")) + "select @@session.sql_mode;\r\n");
 
@@ -200,6 +207,9 @@ TEST_F(ExchangeTest, EveryMemberReadsBackAsTheRegisterHoldsItInEveryServerMode) 
                          out),
               0);
     EXPECT_EQ(SortedLines(out), expected) << mode;
+    ASSERT_EQ(server.Run("medl", "", out, Path("k.sql"), options), 0) << mode << ": " << out;
+    ASSERT_EQ(server.Run("medl", "select hex(Klubb), hex(adress) from MedlVorp_klubb", out), 0);
+    EXPECT_EQ(out, klubb + "\n") << mode;
   }
 }
 
