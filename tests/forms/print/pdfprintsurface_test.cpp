@@ -3,6 +3,8 @@
 // page, every Windows-1252 character shown and read back, standard fonts
 // only, and no half file when the file cannot be written.
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -292,6 +294,27 @@ INSTANTIATE_TEST_SUITE_P(
         EndFaultCase{"qt_name_refused", false, FaultFileOps::kRename, winerr::kAccessDenied, false, "åtkomst nekad"},
         EndFaultCase{"qt_size_limit", false, 0, 0, true, "läs-/skrivfel"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What Qt was writing when its program was killed is hidden, and goes at
+// the next job into that folder; a job still at work keeps its own.
+TEST_F(OwnPdfTest, WhatAKilledJobOfQtsWriterLeftGoesAtTheNextJob) {
+  UseOwnPdfWriter(false);
+  SetPrintToPdfFolder(dir.path());
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ASSERT_GT(dead, 0);
+  ::waitpid(dead, nullptr, 0);
+  const std::string left = dir.File(".utskrift-" + std::to_string(dead) + "-1.tmp");
+  const std::string alive = dir.File(".utskrift-" + std::to_string(::getppid()) + "-1.tmp");
+  test::WriteFile(left, "%PDF-1.4 halv");
+  test::WriteFile(alive, "%PDF-1.4 i arbete");
+  ASSERT_TRUE(PrinterInit("Lista", test::MakeSetup({2000, 1000, 1000, 1000}), owner));
+  PrintWriteLn("Rad");
+  EXPECT_TRUE(PrinterExit(false));
+  EXPECT_FALSE(test::Exists(left));
+  EXPECT_TRUE(test::Exists(alive));
+  EXPECT_TRUE(test::Exists(dir.File("utskrift-0001.pdf")));
+}
 
 }  // namespace
 }  // namespace medl
