@@ -138,7 +138,10 @@ bool QtPrintSurface::Begin(const PrintJobSpec& job) {
   }
   printer_->setDocName(QStr(job.title));
   printer_->setCreator(QStringLiteral("medlvorp"));
-  if (!painter_.begin(printer_.get())) return false;
+  if (!painter_.begin(printer_.get())) {
+    if (!temp_file_.empty()) CurrentFileOps().Delete(temp_file_);
+    return false;
+  }
   painter_.setFont(font_);
   return true;
 }
