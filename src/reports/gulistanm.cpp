@@ -207,7 +207,8 @@ bool EntryReport::Run() {
       totals_.most = std::max(totals_.most, sums.all.count);
       if (memberJob_) {
         cancelled = cancelled || Cancelled();
-        EndListJob();
+        // A job that could not be delivered stops the report, as a cancel.
+        if (!EndListJob()) cancelled = true;
         memberJob_ = false;
       }
     }
@@ -223,7 +224,7 @@ bool EntryReport::Run() {
     PrintEnsureRoom("", 1);
     PrintAt(1, "Antal utskrivna medlemmar:" + IntStr(totals_.members, 3));
     PrintEndLine();
-    EndListJob();
+    if (!EndListJob()) cancelled = true;
     listJob_ = false;
   }
   return !cancelled;

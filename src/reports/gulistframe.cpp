@@ -56,9 +56,9 @@ void PrintTitleBlock(std::initializer_list<std::string> lines) {
   PrintPopFont();
 }
 
-void EndListJob() {
+bool EndListJob() {
   PrintClosingPictures();
-  PrinterExit(false);
+  return PrinterExit(false);
 }
 
 }  // namespace medl

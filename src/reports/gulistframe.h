@@ -52,7 +52,8 @@ class ParkedMemberFilter {
 bool StartListJob(std::string_view title, WindowHandle owner);
 // Lines in the big font, kept together, the font put back.
 void PrintTitleBlock(std::initializer_list<std::string> lines);
-// The closing pictures, the last foot and the end of the job.
-void EndListJob();
+// The closing pictures, the last foot and the end of the job. True when the
+// job was delivered; false after a cancel and when it could not be (told).
+bool EndListJob();
 
 }  // namespace medl

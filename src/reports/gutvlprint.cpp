@@ -178,8 +178,8 @@ void PrintAnmBrev(WindowHandle owner) {
       IndividualLetter();
     // The next job arms its cancel afresh: read this one's before it ends.
     const bool cancelled = Cancelled();
-    EndListJob();
-    if (cancelled) break;
+    // A letter that could not be delivered stops the letters after it.
+    if (!EndListJob() || cancelled) break;
   }
 }
 

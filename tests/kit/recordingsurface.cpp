@@ -19,8 +19,9 @@ TextMetrics RecordingMetrics(const FontSpec& font, int dpi_y) {
   return m;
 }
 
-RecordingSurface::RecordingSurface(const RecordingDevice& device, std::shared_ptr<RecordedJob> job)
-    : device_(device), job_(std::move(job)) {}
+RecordingSurface::RecordingSurface(const RecordingDevice& device, std::shared_ptr<RecordedJob> job,
+                                   std::optional<PrintEndFailure> end_failure)
+    : device_(device), job_(std::move(job)), end_failure_(std::move(end_failure)) {}
 
 bool RecordingSurface::Begin(const PrintJobSpec& job) {
   job_->request = job;
@@ -36,7 +37,9 @@ bool RecordingSurface::Begin(const PrintJobSpec& job) {
   return true;
 }
 
-bool RecordingSurface::Printing() const { return job_->begun && !job_->ended && !job_->aborted; }
+bool RecordingSurface::Printing() const {
+  return job_->begun && !job_->ended && !job_->end_failed && !job_->aborted;
+}
 
 void RecordingSurface::NewPage() {
   if (Printing()) job_->pages.emplace_back();
@@ -44,12 +47,20 @@ void RecordingSurface::NewPage() {
 
 bool RecordingSurface::End() {
   if (!Printing()) return false;
+  if (end_failure_) {
+    job_->end_failed = true;
+    return false;
+  }
   job_->ended = true;
   return true;
 }
 
+PrintEndFailure RecordingSurface::EndFailure() const {
+  return job_->end_failed ? *end_failure_ : PrintEndFailure{};
+}
+
 void RecordingSurface::Abort() {
-  if (!job_->ended) job_->aborted = true;
+  if (!job_->ended && !job_->end_failed) job_->aborted = true;
 }
 
 bool RecordingSurface::DoMetrics(TextMetrics& out) {
@@ -87,7 +98,8 @@ void RecordingSurface::DoImage(const PrintRect& rect, const PrintImage& image) {
 std::unique_ptr<PrintSurface> RecordingSurfaces::Open() {
   auto job = std::make_shared<RecordedJob>();
   jobs.push_back(job);
-  return std::make_unique<RecordingSurface>(device, job);
+  const bool fails = failing_ends_from > 0 && static_cast<int>(jobs.size()) >= failing_ends_from;
+  return std::make_unique<RecordingSurface>(device, job, fails ? std::optional(end_failure) : std::nullopt);
 }
 
 }  // namespace medl

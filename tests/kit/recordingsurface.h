@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,8 @@ struct RecordedJob {
   PrintJobSpec request;
   PrintDeviceInfo device;
   bool begun = false;  // Begin succeeded
-  bool ended = false;
+  bool ended = false;  // End delivered it
+  bool end_failed = false;  // End could not deliver it: nothing of it is left
   bool aborted = false;
   std::vector<RecordedPage> pages;  // the first comes with Begin
 };
@@ -68,11 +70,15 @@ TextMetrics RecordingMetrics(const FontSpec& font, int dpi_y);
 
 class RecordingSurface : public PrintSurface {
  public:
-  RecordingSurface(const RecordingDevice& device, std::shared_ptr<RecordedJob> job);
+  // With end_failure, End fails as a file that cannot be written does: the
+  // job is over, nothing is delivered, and EndFailure tells that failure.
+  RecordingSurface(const RecordingDevice& device, std::shared_ptr<RecordedJob> job,
+                   std::optional<PrintEndFailure> end_failure = std::nullopt);
 
   bool Begin(const PrintJobSpec& job) override;
   void NewPage() override;
   bool End() override;
+  PrintEndFailure EndFailure() const override;
   void Abort() override;
   bool Printing() const override;
   PrintDeviceInfo Device() const override { return info_; }
@@ -92,6 +98,7 @@ class RecordingSurface : public PrintSurface {
   RecordingDevice device_;
   PrintDeviceInfo info_;
   std::shared_ptr<RecordedJob> job_;
+  std::optional<PrintEndFailure> end_failure_;
   FontSpec font_;
 };
 
@@ -102,6 +109,10 @@ class RecordingSurfaces : public PrintSurfaces {
 
   RecordingDevice device;
   std::vector<std::shared_ptr<RecordedJob>> jobs;
+  // From the job of this number on (1-based, in the order opened), End
+  // fails with end_failure, as on a disk that has become full; 0: never.
+  int failing_ends_from = 0;
+  PrintEndFailure end_failure{"/utskrifter/utskrift-0001.pdf", "disken \xE4r full"};
 };
 
 // Installs recording surfaces for the life of a test.

@@ -240,6 +240,17 @@ TEST_F(MemberEntries, CancellingTheFirstMembersJobEndsTheReportWithoutStatistics
   EXPECT_EQ(ParkedFilters(), 0);
 }
 
+TEST_F(MemberEntries, AMembersJobThatCannotBeWrittenEndsTheReportWithoutStatistics) {
+  EnterSeason();
+  surfaces_.failing_ends_from = 1;
+  PrintMedlAnmRapport(owner_, anmrapport::kFull);
+  ASSERT_EQ(surfaces_.jobs.size(), 1u);
+  EXPECT_TRUE(surfaces_.jobs[0]->end_failed);
+  EXPECT_EQ(services_.boxes.shown.size(), 1u);
+  EXPECT_EQ(CounterLevel(), 0);
+  EXPECT_EQ(ParkedFilters(), 0);
+}
+
 TEST_F(MemberEntries, CancellingTheProgressWindowEndsTheStatisticsBeforeTheyPrint) {
   EnterSeason();
   services_.events.on_pump = [] {

@@ -266,6 +266,28 @@ TEST_F(CompetitionLists, ACancelInOneLetterStopsAllTheLettersThatFollow) {
   EXPECT_EQ(CounterLevel(), 0);
 }
 
+// A letter whose file cannot be written (the disk has become full) is told
+// and stops the letters after it, as a cancel does.
+TEST_F(CompetitionLists, ALetterThatCannotBeWrittenStopsTheLettersAfterIt) {
+  std::vector<std::int32_t> recs;
+  for (const char* date : {"24-05-25", "24-05-26", "24-05-27", "24-05-28"}) {
+    NewCompetition("Lopp", date);
+    CurAnm.persAnm[1] = Entry(alm_, "Alm", "Bo", "H21");
+    recs.push_back(Store());
+  }
+  surfaces_.failing_ends_from = 2;
+  surfaces_.end_failure = {"/pdf/utskrift-0002.pdf", W("disken är full")};
+  const test::ScopedAnmPickMaker pick = Listed(recs);
+  PrintAnmBrev(owner_);
+  ASSERT_EQ(surfaces_.jobs.size(), 2u) << "no letter after the one that failed";
+  EXPECT_TRUE(surfaces_.jobs[0]->ended);
+  EXPECT_TRUE(surfaces_.jobs[1]->end_failed);
+  std::vector<std::string> boxes;
+  for (const auto& b : services_.boxes.shown) boxes.push_back(b.text);
+  EXPECT_EQ(boxes, (std::vector<std::string>{W("Kan ej skriva utskriften (disken är full: \"/pdf/utskrift-0002.pdf\")")}));
+  EXPECT_EQ(CounterLevel(), 0);
+}
+
 TEST_F(CompetitionLists, TheResultExchangeListsThePlacedWithTheirBadgesAtTheRightEdge) {
   NewCompetition("Vasakavlen", "24-05-10");
   CurAnm.persAnm[1] = Entry(alm_, "Alm", "Bo", "H21", 1, 3);

@@ -21,6 +21,9 @@ struct LogList {
 };
 
 LogList g_list;
+// A page could not be delivered: the list stays shut until it is opened
+// anew by name (LstOpen), so that one failure is told once.
+bool g_failed = false;
 
 FontSpec ListFont() {
   FontSpec font;
@@ -37,6 +40,7 @@ bool LstIsOpen() { return g_list.surface != nullptr; }
 
 void LstOpen(std::string_view title) {
   LstClose();
+  g_failed = false;
   PrintJobSpec job;
   job.title = std::string(title);
   job.fonts = {ListFont()};
@@ -59,7 +63,7 @@ void LstOpen(std::string_view title) {
 void LstWriteLn(std::string_view text) {
   if (!LstIsOpen()) return;
   if (g_list.page_full) {
-    LstClose();
+    if (!LstClose()) return;
     LstOpen(". forts...");
     if (!LstIsOpen()) return;
   }
@@ -68,20 +72,26 @@ void LstWriteLn(std::string_view text) {
   g_list.page_full = g_list.y > g_list.bottom;
 }
 
-void LstClose() {
-  if (!LstIsOpen()) return;
-  g_list.surface->End();
+bool LstClose() {
+  if (!LstIsOpen()) return true;
+  const bool delivered = g_list.surface->End();
+  const PrintEndFailure failure = delivered ? PrintEndFailure{} : g_list.surface->EndFailure();
   g_list = LogList();
+  if (delivered) return true;
+  g_failed = true;
+  TellPrintEndFailure(failure);
+  return false;
 }
 
 std::string LstEnsureOpen(std::string_view text) {
-  if (!LstIsOpen()) LstOpen("logglista");
+  if (!LstIsOpen() && !g_failed) LstOpen("logglista");
   return std::string(text);
 }
 
 void ResetLst() {
   if (g_list.surface) g_list.surface->Abort();
   g_list = LogList();
+  g_failed = false;
 }
 
 }  // namespace medl

@@ -3,8 +3,11 @@
 // such as the import's. Every page is a printer job of its own: the first
 // has the caller's title, the following ones ". forts...". A page that is
 // full breaks just before the next line, so a list never ends on an empty
-// page. It prints on the surfaces of the print engine (printsurface.h) but
-// shares nothing else with it.
+// page. A page that cannot be delivered (its file cannot be written) is
+// told ("Kan ej skriva utskriften", with the reason and the file), leaves
+// nothing, and ends the list: no page follows it, and LstEnsureOpen opens
+// none until LstOpen starts a list again. It prints on the surfaces of the
+// print engine (printsurface.h) but shares nothing else with it.
 //
 //   LstWriteLn(LstEnsureOpen(line));  ...  LstClose();
 //
@@ -21,9 +24,11 @@ namespace medl {
 void LstOpen(std::string_view title);
 // Prints one line (cut to 255); nothing when no list is open.
 void LstWriteLn(std::string_view text);
-// Ends the document; nothing when no list is open.
-void LstClose();
-// Opens a list titled "logglista" when none is open; returns the text.
+// Ends the document; nothing when no list is open. False when the page
+// could not be delivered (told as above).
+bool LstClose();
+// Opens a list titled "logglista" when none is open (and none has failed
+// since the last LstOpen); returns the text.
 std::string LstEnsureOpen(std::string_view text);
 bool LstIsOpen();
 

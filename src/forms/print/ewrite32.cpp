@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "base/codepage.h"
@@ -54,7 +55,7 @@ std::string Quoted(std::string_view title) { return "\"" + std::string(title) + 
 class PrintJob {
  public:
   bool Init(std::string_view title, const PrinterSetupRec& setup, WindowHandle owner);
-  void Exit(bool no_foot);
+  bool Exit(bool no_foot);
   void Reset();
   bool Aborted();
   void Cancel();
@@ -120,6 +121,7 @@ class PrintJob {
   bool running_ = false;
   bool aborted_ = false;
   bool breaking_ = false;
+  std::optional<PrintEndFailure> end_failure_;  // the document could not be delivered
   WindowHandle owner_ = nullptr;
   int counter_level_ = 0;  // the progress window's level; 0 when none was opened
   std::string job_title_;
@@ -243,8 +245,8 @@ void PrintJob::Undo() {
   counter_level_ = 0;
 }
 
-void PrintJob::Exit(bool no_foot) {
-  if (!running_) return;
+bool PrintJob::Exit(bool no_foot) {
+  if (!running_) return false;
   PageEnd(no_foot, 0, "");
   if (counter_level_ > 0) {
     PopOwner();
@@ -257,6 +259,9 @@ void PrintJob::Exit(bool no_foot) {
   }
   running_ = false;
   surface_.reset();
+  // Told once the progress window is gone and the owner is back.
+  if (end_failure_) TellPrintEndFailure(*end_failure_);
+  return !aborted_;
 }
 
 void PrintJob::Reset() {
@@ -382,7 +387,11 @@ void PrintJob::PageEnd(bool no_foot, int more, std::string_view title) {
   PopFont();
   if (more == 0) {
     PopFont();  // the normal font of the document's start
-    if (surface_ && surface_->Printing()) surface_->End();
+    if (surface_ && surface_->Printing() && !surface_->End()) {
+      end_failure_ = surface_->EndFailure();
+      // What was to follow this job stops, as after a cancel.
+      aborted_ = true;
+    }
     return;
   }
   NewPage();
@@ -645,7 +654,7 @@ void ResetPrintEngine() { g_job.Reset(); }
 bool PrinterInit(std::string_view title, const PrinterSetupRec& setup, WindowHandle owner) {
   return g_job.Init(title, setup, owner);
 }
-void PrinterExit(bool no_foot) { g_job.Exit(no_foot); }
+bool PrinterExit(bool no_foot) { return g_job.Exit(no_foot); }
 bool PrintAborted() { return g_job.Aborted(); }
 void PrintCancel() { g_job.Cancel(); }
 

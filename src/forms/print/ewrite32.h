@@ -105,9 +105,14 @@ void ResetPrintEngine();
 bool PrinterInit(std::string_view title, const PrinterSetupRec& setup, WindowHandle owner);
 // Prints the last foot (unless no_foot), ends the document and cleans up.
 // Fonts still pushed are reported (" savefontc<>0 prexit") and popped.
-// Nothing when no job runs.
-void PrinterExit(bool no_foot);
-// True when the job was cancelled (until the next job starts).
+// True when the document was delivered; false after a cancel, when no job
+// runs, and when the document could not be delivered: that is told as a
+// job that cannot start is ("Kan ej skriva utskriften", with the reason and
+// the file or printer), nothing of it is left, and PrintAborted() answers
+// true as after a cancel, so that the jobs meant to follow stop.
+bool PrinterExit(bool no_foot);
+// True when the job was cancelled or could not be delivered at its end
+// (until the next job starts).
 bool PrintAborted();
 // Cancels the running job as its cancel button does: nothing more is drawn
 // and nothing of it is delivered; PrinterExit still cleans up.

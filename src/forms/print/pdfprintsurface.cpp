@@ -345,7 +345,11 @@ bool PdfPrintSurface::End() {
   printing_ = false;
   const int error = out_->Commit();
   out_.reset();
-  if (error != 0) return false;
+  if (error != 0) {
+    // The file that did not come whole was never given its name.
+    end_error_ = error;
+    return false;
+  }
   // Readable by all, as the printer's files are (a new safe file is the
   // owner's only).
   namespace fs = std::filesystem;
@@ -354,6 +358,11 @@ bool PdfPrintSurface::End() {
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
                   ignored);
   return true;
+}
+
+PrintEndFailure PdfPrintSurface::EndFailure() const {
+  if (end_error_ == 0) return {};
+  return {file_, PrintFileFailureWords(end_error_)};
 }
 
 void PdfPrintSurface::Abort() {

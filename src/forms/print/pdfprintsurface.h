@@ -40,6 +40,7 @@ class PdfPrintSurface : public PrintSurface {
   bool Begin(const PrintJobSpec& job) override;
   void NewPage() override;
   bool End() override;
+  PrintEndFailure EndFailure() const override;
   void Abort() override;
   bool Printing() const override { return printing_; }
   PrintDeviceInfo Device() const override;
@@ -67,6 +68,7 @@ class PdfPrintSurface : public PrintSurface {
   PdfPageSpec page_;
   std::unique_ptr<PdfFileOut> out_;
   bool printing_ = false;
+  int end_error_ = 0;  // the file operations' error that stopped End
   FontSpec spec_;
   PdfFontMeasure measure_;
   std::int32_t colour_ = 0;

@@ -7,7 +7,11 @@
 #include <utility>
 
 #include "base/codepage.h"
+#include "base/emsgtxt.h"
 #include "base/esmall.h"
+#include "base/fileops.h"
+#include "base/msgnumbers.h"
+#include "isam/efiler.h"
 
 namespace medl {
 namespace {
@@ -123,6 +127,19 @@ std::unique_ptr<PrintSurface> HeadlessPrintSurfaces::Open() { return std::make_u
 
 PrintSurfaces& Surfaces() { return g_surfaces ? *g_surfaces : g_default_surfaces; }
 void SetPrintSurfaces(PrintSurfaces* surfaces) { g_surfaces = surfaces; }
+
+// ---- Failures at the end of a job ---------------------------------------------
+
+std::string PrintFileFailureWords(int win_error) {
+  std::string words = efiler::SystemErrorWords(win_error);
+  return words.empty() ? efiler::SystemErrorWords(winerr::kIoDevice) : words;
+}
+
+void TellPrintEndFailure(const PrintEndFailure& failure) {
+  std::string why = failure.reason.empty() ? PrintFileFailureWords(winerr::kIoDevice) : failure.reason;
+  if (!failure.target.empty()) why += ": \"" + failure.target + "\"";
+  MsgTxtAnsi(kMsgInfoBox, "Kan ej skriva utskriften (" + why + ")");
+}
 
 // ---- PDF files ---------------------------------------------------------------------
 

@@ -74,6 +74,12 @@ struct PrintJobSpec {
 
 enum class PrintMapping { kDots, kTenthMmYUp };
 
+// What a job whose end failed did not deliver, and why.
+struct PrintEndFailure {
+  std::string target;  // the file (Windows-1252 path) or the printer
+  std::string reason;  // in words: "disken är full", "läs-/skrivfel", ...
+};
+
 class PrintSurface {
  public:
   virtual ~PrintSurface() = default;
@@ -83,7 +89,11 @@ class PrintSurface {
   virtual bool Begin(const PrintJobSpec& job) = 0;
   virtual void NewPage() = 0;
   // Ends the document; true when it was delivered. Nothing after Abort.
+  // When it cannot be delivered, nothing of it is left (no file, not even
+  // part of one) and EndFailure says what and why.
   virtual bool End() = 0;
+  // After an End that failed; empty where the surface cannot tell.
+  virtual PrintEndFailure EndFailure() const { return {}; }
   // Cancels the document: nothing of it is delivered.
   virtual void Abort() = 0;
   // Begun and neither ended nor aborted: only then is anything drawn.
@@ -152,6 +162,14 @@ class HeadlessPrintSurfaces : public PrintSurfaces {
  public:
   std::unique_ptr<PrintSurface> Open() override;
 };
+
+// The words for a failure of the file operations (a Windows error code),
+// as the messages of the record files say it; "läs-/skrivfel" for codes
+// that tell nothing more.
+std::string PrintFileFailureWords(int win_error);
+// Tells a job whose end failed as a job that cannot start is told, in an
+// information box: "Kan ej skriva utskriften (<reason>: "<target>")".
+void TellPrintEndFailure(const PrintEndFailure& failure);
 
 // ---- Printing to PDF files -------------------------------------------------
 // With a folder set, every job goes to the next numbered PDF file there

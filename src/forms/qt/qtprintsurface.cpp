@@ -1,15 +1,21 @@
 #include "forms/qt/qtprintsurface.h"
 
-#include <QFile>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPen>
 
+#include <sys/statvfs.h>
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "base/codepage.h"
+#include "base/esmall.h"
+#include "base/fileops.h"
+#include "base/tempfiles.h"
 #include "base/userdirs.h"
+#include "forms/ixport/safefile.h"
 #include "forms/qt/qtprinters.h"
 #include "forms/qt/qtroutedsurface.h"
 #include "forms/qt/qttext.h"
@@ -44,11 +50,60 @@ void MakeFolderOf(const std::string& file) {
   if (slash != std::string::npos && slash > 0) MakeFolders(file.substr(0, slash));
 }
 
+std::string FolderOfFile(const std::string& file) {
+  const auto slash = file.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : file.substr(0, slash);
+}
+
+// Qt writes a PDF file under ".utskrift-<process id>-<n>.tmp" beside the
+// one it is for, which it becomes only once it is whole.
+constexpr const char* kTempPrefix = ".utskrift-";
+constexpr const char* kTempSuffix = ".tmp";
+
+std::string TemporaryPdfBeside(const std::string& file) {
+  const std::string folder = FolderOfFile(file);
+  // What a program killed while it wrote left here goes.
+  RemoveDeadTempFiles(SystemPath(folder), kTempPrefix, kTempSuffix);
+  const std::string prefix = (folder == "/" ? std::string() : folder) + "/" + kTempPrefix + TempOwnerPart();
+  for (int n = 1;; ++n) {
+    std::string name = prefix + std::to_string(n) + kTempSuffix;
+    if (!FileFound(name) && !DirFound(name)) return name;
+  }
+}
+
+bool IsPdfSpace(char c) { return c == ' ' || c == '\r' || c == '\n'; }
+
+// Whether the PDF file Qt wrote is whole. Qt reports no failure of its
+// writes, so the file's end tells: "%%EOF" after a "startxref" whose
+// offset leads to the cross-reference table.
+bool PdfComplete(const std::string& file) {
+  std::string bytes;
+  if (ReadWholeFile(file, bytes) != 0) return false;
+  while (!bytes.empty() && IsPdfSpace(bytes.back())) bytes.pop_back();
+  if (!bytes.ends_with("%%EOF")) return false;
+  const std::size_t start = bytes.rfind("startxref");
+  if (start == std::string::npos) return false;
+  const char* at = bytes.data() + start + std::string_view("startxref").size();
+  while (IsPdfSpace(*at)) ++at;
+  std::size_t offset = 0;
+  const auto [end, ec] = std::from_chars(at, bytes.data() + bytes.size(), offset);
+  return ec == std::errc() && end != at && offset < start &&
+         std::string_view(bytes).substr(offset).starts_with("xref");
+}
+
+// Why a file did not come whole: the disk is full when its folder has no
+// room left, else the writing failed.
+int IncompleteFileError(const std::string& file) {
+  struct statvfs fs {};
+  const bool full = ::statvfs(SystemPath(FolderOfFile(file)).c_str(), &fs) == 0 && fs.f_bavail == 0;
+  return full ? winerr::kDiskFull : winerr::kIoDevice;
+}
+
 }  // namespace
 
-QtPrintSurface::~QtPrintSurface() {
-  if (painter_.isActive()) painter_.end();
-}
+// A job that was never ended delivers nothing.
+QtPrintSurface::~QtPrintSurface() { Abort(); }
 
 std::string PdfFileOf(const PrintJobSpec& job) {
   const std::string folder = PrintToPdfFolder();
@@ -77,9 +132,16 @@ bool QtPrintSurface::Begin(const PrintJobSpec& job) {
   printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
   pdf_file_ = PreparePrinter(job, *printer_);
   QtSurfaces().last_pdf_ = pdf_file_;
+  if (!pdf_file_.empty()) {
+    temp_file_ = TemporaryPdfBeside(pdf_file_);
+    printer_->setOutputFileName(QStr(temp_file_));
+  }
   printer_->setDocName(QStr(job.title));
   printer_->setCreator(QStringLiteral("medlvorp"));
-  if (!painter_.begin(printer_.get())) return false;
+  if (!painter_.begin(printer_.get())) {
+    if (!temp_file_.empty()) CurrentFileOps().Delete(temp_file_);
+    return false;
+  }
   painter_.setFont(font_);
   return true;
 }
@@ -97,7 +159,18 @@ void QtPrintSurface::NewPage() {
 
 bool QtPrintSurface::End() {
   if (!Printing()) return false;
-  return painter_.end();
+  const bool ended = painter_.end();  // Qt writes the document here
+  if (pdf_file_.empty()) {
+    if (ended && printer_->printerState() != QPrinter::Error) return true;
+    failure_ = {Cp1252Of(printer_->printerName()), "skrivaren tog inte emot utskriften"};
+    return false;
+  }
+  int error = ended && PdfComplete(temp_file_) ? 0 : IncompleteFileError(temp_file_);
+  if (error == 0) error = CurrentFileOps().Replace(temp_file_, pdf_file_);
+  if (error == 0) return true;
+  CurrentFileOps().Delete(temp_file_);
+  failure_ = {pdf_file_, PrintFileFailureWords(error)};
+  return false;
 }
 
 void QtPrintSurface::Abort() {
@@ -106,7 +179,7 @@ void QtPrintSurface::Abort() {
   printer_->abort();
   if (painter_.isActive()) painter_.end();
   // A cancelled job delivers nothing.
-  if (!pdf_file_.empty()) QFile::remove(QStr(pdf_file_));
+  if (!temp_file_.empty()) CurrentFileOps().Delete(temp_file_);
 }
 
 void QtPrintSurface::DoSelectFont(const FontSpec& wanted) {

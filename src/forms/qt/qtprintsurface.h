@@ -2,6 +2,9 @@
 // printer or writes a PDF file. With a PDF folder in force (printsurface.h)
 // every job writes the next numbered file there. The surfaces' jobs go
 // through QtRoutedSurface, which writes PDF files of standard fonts itself.
+// Qt writes a PDF file under a temporary name beside it, which the file
+// takes only when it is whole; a printer job that the printer does not take
+// fails at End.
 //
 // The printer's canvas starts at the top-left corner of its printable area;
 // a PDF page leaves the border of an office printer unprinted
@@ -28,6 +31,7 @@ class QtPrintSurface : public PrintSurface {
   bool Begin(const PrintJobSpec& job) override;
   void NewPage() override;
   bool End() override;
+  PrintEndFailure EndFailure() const override { return failure_; }
   void Abort() override;
   bool Printing() const override;
   PrintDeviceInfo Device() const override;
@@ -50,6 +54,8 @@ class QtPrintSurface : public PrintSurface {
   QFont font_;
   QColor colour_ = Qt::black;
   std::string pdf_file_;
+  std::string temp_file_;  // what Qt writes until the file is whole
+  PrintEndFailure failure_;
   bool aborted_ = false;
 };
 

@@ -17,6 +17,7 @@ class QtRoutedSurface : public PrintSurface {
   bool Begin(const PrintJobSpec& job) override;
   void NewPage() override { if (inner_) inner_->NewPage(); }
   bool End() override { return inner_ && inner_->End(); }
+  PrintEndFailure EndFailure() const override { return inner_ ? inner_->EndFailure() : PrintEndFailure{}; }
   void Abort() override { if (inner_) inner_->Abort(); }
   bool Printing() const override { return inner_ && inner_->Printing(); }
   PrintDeviceInfo Device() const override { return inner_ ? inner_->Device() : PrintDeviceInfo{}; }

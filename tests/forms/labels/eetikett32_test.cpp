@@ -210,6 +210,20 @@ TEST_F(LabelTest, AJobThatCannotStartPrintsNothingAndTheSetupComesBack) {
   EXPECT_EQ(CurEtikettEnv.Across, 3);
 }
 
+// Sheets of labels end without a foot; one that cannot be delivered is
+// told all the same.
+TEST_F(LabelTest, ASheetThatCannotBeWrittenIsTold) {
+  surfaces.failing_ends_from = 1;
+  CurEtikettEnv.Copies = 1;
+  ASSERT_TRUE(LabelPrintStart("etiketter", owner));
+  EXPECT_TRUE(LabelPrintText("Anna"));
+  LabelPrintEnd();
+  EXPECT_TRUE(Job().end_failed);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{W("Kan ej skriva utskriften (disken är full: \"/utskrifter/utskrift-0001.pdf\")")}));
+  EXPECT_TRUE(PrintAborted());
+  EXPECT_FALSE(LabelState().running);
+}
+
 // A cell beyond the printable area goes to a new sheet; a label that no
 // sheet can hold stops the job instead of asking for sheets for ever.
 TEST_F(LabelTest, ACellBeyondThePageGoesToANewSheetAndALabelNoSheetHoldsStopsTheJob) {

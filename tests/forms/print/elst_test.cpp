@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
+
+#include "base/codepage.h"
 
 #include "kit/printtest.h"
 
@@ -68,6 +71,49 @@ TEST_P(LogListPagesTest, EveryPageIsAJobOfItsOwnAndNoneIsEmpty) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LogListPagesTest, ::testing::Values(67, 68, 134, 135));
+
+// A page that cannot be delivered is told once and ends the list: no page
+// follows it, and the log's later lines open none, until a list is opened
+// anew by name.
+class LogListFailureTest : public PrintFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LogListFailureTest, APageThatCannotBeDeliveredEndsTheListAndIsToldOnce) {
+  const int failing_page = GetParam();
+  surfaces.failing_ends_from = failing_page;
+  surfaces.end_failure = {"/pdf/utskrift-0002.pdf", W("disken är full")};
+  for (int i = 1; i <= 3 * kLinesPerPage; ++i) LstWriteLn(LstEnsureOpen("rad " + std::to_string(i)));
+  EXPECT_TRUE(LstClose()) << "nothing is open to close";
+
+  ASSERT_EQ(surfaces.jobs.size(), static_cast<std::size_t>(failing_page));
+  for (int j = 0; j + 1 < failing_page; ++j) EXPECT_TRUE(surfaces.jobs[j]->ended);
+  EXPECT_TRUE(surfaces.jobs.back()->end_failed);
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{W("Kan ej skriva utskriften (disken är full: \"/pdf/utskrift-0002.pdf\")")}));
+  EXPECT_EQ(services.boxes.shown[0].caption, "info");
+  EXPECT_FALSE(LstIsOpen());
+
+  surfaces.failing_ends_from = 0;
+  LstOpen("importlogg");
+  LstWriteLn("ny lista");
+  EXPECT_TRUE(LstClose());
+  ASSERT_EQ(surfaces.jobs.size(), static_cast<std::size_t>(failing_page + 1));
+  EXPECT_EQ(surfaces.jobs.back()->request.title, "importlogg");
+  EXPECT_TRUE(surfaces.jobs.back()->ended);
+  EXPECT_EQ(Boxes().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, LogListFailureTest, ::testing::Values(1, 2));
+
+// The last page fails at the close itself.
+TEST_F(PrintFixture, ALogListWhoseLastPageCannotBeDeliveredSaysSoAtItsClose) {
+  surfaces.failing_ends_from = 1;
+  LstWriteLn(LstEnsureOpen("rad 1"));
+  EXPECT_FALSE(LstClose());
+  EXPECT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(LstEnsureOpen("rad 2"), "rad 2");
+  LstWriteLn("rad 2");
+  EXPECT_FALSE(LstIsOpen());
+  EXPECT_EQ(surfaces.jobs.size(), 1u);
+}
 
 }  // namespace
 }  // namespace medl

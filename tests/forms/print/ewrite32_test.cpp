@@ -322,6 +322,83 @@ TEST_F(PrintFixture, ACancelledJobStopsDrawingAtOnceAndStillCleansUp) {
   EXPECT_EQ(views.owner_enabled, (std::vector<bool>{false, true}));
 }
 
+// ---- Ends that cannot deliver ---------------------------------------------------------
+
+struct EndCase {
+  const char* name;
+  bool cancel;           // the user cancels before the end
+  bool end_fails;        // the surface cannot deliver at the end
+  const char* target;    // what the surface says of it (UTF-8)
+  const char* reason;
+  bool delivered;        // what PrinterExit answers
+  const char* box;       // UTF-8, empty: none
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class EndTest : public PrintFixture, public ::testing::WithParamInterface<EndCase> {};
+
+// A job whose document cannot be delivered at its end is told once, after
+// its progress window has gone and the owner is back, and answers as a
+// cancelled job does from then until the next job starts.
+TEST_P(EndTest, AnEndThatCannotDeliverIsToldOnceAndStopsWhatFollows) {
+  const EndCase& c = GetParam();
+  if (c.end_fails) {
+    surfaces.failing_ends_from = 1;
+    surfaces.end_failure = {W(c.target), W(c.reason)};
+  }
+  std::vector<std::size_t> owner_changes_at_box;
+  services.boxes.on_show = [&](const auto&) {
+    owner_changes_at_box.push_back(views.owner_enabled.size());
+    EXPECT_EQ(CounterLevel(), 0) << "the progress window is gone";
+  };
+  ASSERT_TRUE(PrinterInit("Lista", MakeSetup(kMargins), owner));
+  for (int i = 0; i < 80; ++i) {  // over a page break
+    PrintEnsureRoom("Lista", 1);
+    PrintWriteLn("Rad");
+  }
+  if (c.cancel) PrintCancel();
+  EXPECT_EQ(PrinterExit(false), c.delivered);
+
+  const std::vector<std::string> expected = *c.box ? std::vector<std::string>{W(c.box)} : std::vector<std::string>{};
+  EXPECT_EQ(Boxes(), expected);
+  if (!expected.empty()) {
+    EXPECT_EQ(services.boxes.shown[0].caption, "info");
+    EXPECT_EQ(owner_changes_at_box, (std::vector<std::size_t>{2})) << "the owner is enabled again first";
+  }
+  const RecordedJob& job = *surfaces.jobs[0];
+  EXPECT_EQ(job.pages.size(), 2u);
+  EXPECT_EQ(job.ended, c.delivered);
+  EXPECT_EQ(job.end_failed, c.end_fails && !c.cancel);
+  EXPECT_EQ(PrintAborted(), !c.delivered) << "the callers' loops stop";
+  EXPECT_FALSE(PrintState().running);
+  EXPECT_EQ(PrintState().font_depth, 0);
+  EXPECT_EQ(OwnerDepth(), 0);
+
+  // The next job starts afresh.
+  surfaces.failing_ends_from = 0;
+  ASSERT_TRUE(PrinterInit("Andra", MakeSetup(kMargins), owner));
+  EXPECT_FALSE(PrintAborted());
+  PrintWriteLn("Rad");
+  EXPECT_TRUE(PrinterExit(false));
+  EXPECT_EQ(Boxes(), expected) << "nothing more is told";
+  EXPECT_TRUE(surfaces.jobs[1]->ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndTest,
+    ::testing::Values(
+        EndCase{"delivered", false, false, "", "", true, ""},
+        EndCase{"cancelled", true, false, "", "", false, ""},
+        EndCase{"disk_full", false, true, "/pdf/utskrift-0003.pdf", "disken är full", false,
+                "Kan ej skriva utskriften (disken är full: \"/pdf/utskrift-0003.pdf\")"},
+        EndCase{"printer_refuses", false, true, "Kontoret", "skrivaren tog inte emot utskriften", false,
+                "Kan ej skriva utskriften (skrivaren tog inte emot utskriften: \"Kontoret\")"},
+        EndCase{"surface_cannot_tell", false, true, "", "", false, "Kan ej skriva utskriften (läs-/skrivfel)"},
+        // A cancelled job is never ended, so nothing fails at its end.
+        EndCase{"cancelled_on_a_full_disk", true, true, "/pdf/utskrift-0003.pdf", "disken är full", false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Positions, columns, rules and underlines --------------------------------------------
 
 // Two columns, left margin 591, gap 109, column width 2130; the normal font

@@ -2,8 +2,17 @@
 // same measures font by font, the same words in the same places page by
 // page, every Windows-1252 character shown and read back, standard fonts
 // only, and no half file when the file cannot be written.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "base/codepage.h"
 #include "forms/print/pdffonts.h"
@@ -11,6 +20,7 @@
 #include "forms/qt/qtprintsurface.h"
 #include "forms/qt/qtroutedsurface.h"
 #include "forms/pdfcheck.h"
+#include "kit/faultfileops.h"
 #include "kit/printtest.h"
 #include "support/testsupport.h"
 
@@ -189,6 +199,121 @@ TEST_F(OwnPdfTest, AFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
   surface.Text(10, 10, "text");
   surface.Abort();
   EXPECT_EQ(RunTool("ls -A " + test::ShellQuote(dir.path())), "fil\n");
+}
+
+// ---- Files that cannot be written at the end of a job ----------------------------------
+
+struct EndFaultCase {
+  const char* name;
+  bool own_writer;        // else Qt's writer
+  unsigned fault_on;      // the calls of the file seam that fail (0: none)
+  int error;              // their error
+  bool file_size_limit;   // the system refuses every byte past 1 KiB
+  const char* words;      // the reason told (UTF-8)
+};
+
+void PrintTo(const EndFaultCase& c, std::ostream* os) { *os << c.name; }
+
+// The system refuses to let any file grow past a size, as a disk that
+// fills does, while it lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*old_handler_)(int) = nullptr;
+};
+
+class EndFaultTest : public OwnPdfTest, public ::testing::WithParamInterface<EndFaultCase> {
+ protected:
+  void TearDown() override {
+    SetFileOps(nullptr);
+    OwnPdfTest::TearDown();
+  }
+  static void PrintAPage() {
+    ASSERT_TRUE(PrinterInit("Lista", test::MakeSetup({2000, 1000, 1000, 1000}), nullptr));
+    for (int i = 0; i < 40; ++i) {
+      PrintEnsureRoom("Lista", 1);
+      PrintWriteLn(W("Åsa Öberg, rad ") + std::to_string(i));
+    }
+  }
+  FaultFileOps faults;
+};
+
+// A job whose PDF file cannot be written whole says so with the reason and
+// the file, leaves nothing in the folder (neither the file nor a part of
+// it), and the next job takes the number the failed one would have had.
+TEST_P(EndFaultTest, AFileThatCannotBeWrittenWholeIsToldAndLeavesNothing) {
+  const EndFaultCase& c = GetParam();
+  UseOwnPdfWriter(c.own_writer);
+  SetPrintToPdfFolder(dir.path());
+  SetFileOps(&faults);
+  PrintAPage();
+  if (c.fault_on != 0) faults.Arm(c.fault_on, 1, FaultFileOps::Action::kFailOnward, c.error);
+  {
+    std::optional<FileSizeLimit> limit;
+    if (c.file_size_limit) limit.emplace(1024);
+    EXPECT_FALSE(PrinterExit(false));
+  }
+  faults.Disarm();
+  EXPECT_TRUE(PrintAborted());
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{W("Kan ej skriva utskriften (") + W(c.words) + ": \"" +
+                                               dir.File("utskrift-0001.pdf") + "\")"}));
+  EXPECT_EQ(RunTool("ls -A " + test::ShellQuote(dir.path())), "");
+
+  PrintAPage();
+  EXPECT_TRUE(PrinterExit(false));
+  EXPECT_EQ(RunTool("ls -A " + test::ShellQuote(dir.path())), "utskrift-0001.pdf\n");
+  EXPECT_NE(RunTool("pdftotext " + test::ShellQuote(dir.File("utskrift-0001.pdf")) + " -").find("Åsa Öberg, rad 39"),
+            std::string::npos);
+  EXPECT_EQ(std::system(("qpdf --check " + test::ShellQuote(dir.File("utskrift-0001.pdf")) + " > /dev/null").c_str()),
+            0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndFaultTest,
+    ::testing::Values(
+        EndFaultCase{"own_disk_full", true, FaultFileOps::kWrite, winerr::kDiskFull, false, "disken är full"},
+        EndFaultCase{"own_name_refused", true, FaultFileOps::kRename, winerr::kAccessDenied, false, "åtkomst nekad"},
+        EndFaultCase{"own_disk_fails", true, FaultFileOps::kWrite | FaultFileOps::kClose, winerr::kGenFailure, false,
+                     "läs-/skrivfel"},
+        EndFaultCase{"own_size_limit", true, 0, 0, true, "disken är full"},
+        EndFaultCase{"qt_name_refused", false, FaultFileOps::kRename, winerr::kAccessDenied, false, "åtkomst nekad"},
+        EndFaultCase{"qt_size_limit", false, 0, 0, true, "läs-/skrivfel"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What Qt was writing when its program was killed is hidden, and goes at
+// the next job into that folder; a job still at work keeps its own.
+TEST_F(OwnPdfTest, WhatAKilledJobOfQtsWriterLeftGoesAtTheNextJob) {
+  UseOwnPdfWriter(false);
+  SetPrintToPdfFolder(dir.path());
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ASSERT_GT(dead, 0);
+  ::waitpid(dead, nullptr, 0);
+  const std::string left = dir.File(".utskrift-" + std::to_string(dead) + "-1.tmp");
+  const std::string alive = dir.File(".utskrift-" + std::to_string(::getppid()) + "-1.tmp");
+  test::WriteFile(left, "%PDF-1.4 halv");
+  test::WriteFile(alive, "%PDF-1.4 i arbete");
+  ASSERT_TRUE(PrinterInit("Lista", test::MakeSetup({2000, 1000, 1000, 1000}), owner));
+  PrintWriteLn("Rad");
+  EXPECT_TRUE(PrinterExit(false));
+  EXPECT_FALSE(test::Exists(left));
+  EXPECT_TRUE(test::Exists(alive));
+  EXPECT_TRUE(test::Exists(dir.File("utskrift-0001.pdf")));
 }
 
 }  // namespace
