@@ -256,9 +256,10 @@ TEST_F(MemberFile, AnAddOnAFullDiskSaysSoInTheStatusLine) {
   EXPECT_EQ(KeyWalk(), (std::vector<std::string>{"Alm"}));
 }
 
-// The member register takes a member's key out before its dialog and
-// stores the member again after it. Whichever change of that store fails,
-// the member is as before: keyed, counted, and its record unchanged.
+// A member whose key was taken out (a delete without the record, which
+// uncounts it too) and that is then stored again. Whichever change of that
+// store fails, the member is as before: keyed, counted, and its record
+// unchanged.
 TEST_F(MemberFile, ARewriteThatFailsPutsTheMemberBackAsItWas) {
   AddMember("Alm", "Bo", "0001", "SE");
   const std::int32_t berg = AddMember("Berg", "Anna", "0002", "SE");
