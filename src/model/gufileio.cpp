@@ -285,8 +285,6 @@ StoreOutcome RewriteInStoredCodePage(const KeyedLayer<Rec>& kind, std::int32_t r
     kind.undo();
     return StoreOutcome::kFailed;
   }
-  kind.state[state::kRecNr] = recNr;
-  kind.state[state::kChanged] = 1;
   if (!takenOut) kind.uncount(stored);
   kind.stored();
   return StoreOutcome::kStored;
