@@ -210,11 +210,9 @@ void AnmDelete(FixtRtnTypes mode, std::string_view key, std::int32_t recNr, bool
   if (!outcome.ok) outcome.Restore();
 }
 
-bool AnmKeyExists(std::string_view key) {
+bool AnmKeyExists(std::string_view key, std::int32_t own) {
   if (!SeasonOpen) return false;
-  std::int32_t ref = 0;
-  efiler::FindKey(AnmFile, 1, ref, AnsiToOemText(key.substr(0, isam::kMaxKeyLen)));
-  return IsamOK;
+  return KeyHeldElsewhere(AnmFile, AnsiToOemText(key.substr(0, isam::kMaxKeyLen)), own);
 }
 
 void LagSeek(FixtRtnTypes mode, std::string_view, std::int32_t& recNr, bool& found, bool& eof) {

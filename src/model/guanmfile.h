@@ -31,8 +31,11 @@ void AnmSeek(FixtRtnTypes mode, std::string& key, std::int32_t& recNr, bool& fou
 void AnmSeek(FixtRtnTypes mode, std::string_view key, std::int32_t& recNr, bool& found, bool& eof);
 // Adds (recNr receives its number) or rewrites CurAnm with its team record
 // and its key. A new competition past kMaxCompetitions is refused with
-// "Maxantalet [ 200] uppnått. Kan ej addera!" in the status line.
-// Rewriting adds the key again: remove the old key first with AnmDelete.
+// "Maxantalet [ 200] uppnått. Kan ej addera!" in the status line. A
+// rewrite replaces the competition's key by its date's in the same step
+// (it is found under one of them at every moment); after AnmDelete(...,
+// false) it adds the key again. A failed rewrite leaves the competition
+// and its key as they were.
 void AnmStore(bool isNew, std::int32_t& recNr);
 // Rewrites competition recNr and its team record; the index stays.
 void AnmUpdate(std::int32_t recNr);
@@ -40,9 +43,11 @@ void AnmUpdate(std::int32_t recNr);
 // its team record. With FindRtn the competition is found by key.
 void AnmDelete(FixtRtnTypes mode, std::string_view key, std::int32_t recNr, bool reallyDelete);
 
-// Whether a competition of the season already has this date key (the
-// competition dialog's uniqueness test). False while no season is open.
-bool AnmKeyExists(std::string_view key);
+// Whether a competition of the season other than record `own` (0: none,
+// when adding) has this date key: the competition dialog's uniqueness
+// test, which passes the competition being changed. False while no season
+// is open.
+bool AnmKeyExists(std::string_view key, std::int32_t own = 0);
 
 // Reads team record recNr into CurLag (the team file has no key: FindRtn
 // and SearchRtn find nothing, NextRtn goes to recNr + 1).

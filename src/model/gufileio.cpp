@@ -152,6 +152,37 @@ void ReportDamagedFile(std::string_view block) {
                   ErrorText(kTextCannotOpenDataFile) + " \"" + Leaf(BlockNamesOnDisk(block).data) + "\" " + error);
 }
 
+namespace {
+
+// Calls `hit` with the record number of every entry of key 1 under exactly
+// this text, in key order, until it answers true; true when it did. A text
+// that is not there is no failure.
+template <class Hit>
+bool AnyEntryUnder(FileBlockPtr file, std::string_view text, Hit hit) {
+  if (file == nullptr) return false;
+  const IsamKeyStr wanted(text.substr(0, isam::kMaxKeyLen));
+  std::int32_t ref = 0;
+  efiler::FindKey(file, 1, ref, wanted.view());
+  while (IsamOK) {
+    if (hit(ref)) return true;
+    IsamKeyStr met;
+    efiler::NextKey(file, 1, ref, met);
+    if (IsamOK && met.view() != wanted.view()) break;
+  }
+  if (!IsamOK && (IsamError == isamerr::kKeyNotFound || IsamError == isamerr::kNoNextKey)) IsamOK = true;
+  return false;
+}
+
+}  // namespace
+
+bool KeyEntryHeld(FileBlockPtr file, std::string_view text, std::int32_t ref) {
+  return AnyEntryUnder(file, text, [ref](std::int32_t r) { return r == ref; });
+}
+
+bool KeyHeldElsewhere(FileBlockPtr file, std::string_view text, std::int32_t ref) {
+  return AnyEntryUnder(file, text, [ref](std::int32_t r) { return r != ref; });
+}
+
 bool PutBackTakenOut(FileBlockPtr file, std::int32_t recNr, std::span<const std::uint8_t> record,
                      std::string_view key, bool rewrite) {
   const EngineStatus failure = EngineStatus::Now();
@@ -168,51 +199,93 @@ namespace {
 
 enum class StoreOutcome { kStored, kRefused, kFull, kFailed };
 
-// The store's steps on the buffer in the stored code page. written: the
-// write may have reached the record's slot.
+// A new record: the linked record first, then the record, its key at once,
+// and last its own number in it.
 template <class Rec>
-StoreOutcome StoreInStoredCodePage(const KeyedLayer<Rec>& kind, bool isNew, std::int32_t& recNr, bool& written) {
-  const StoredCodePage<Rec> codePage(kind.cur, kind.toStored, kind.toAnsi);
-  written = false;
-  if (isNew) {
-    const std::int32_t used = efiler::UsedRecs(kind.file);
-    const bool full = IsamOK && used >= kind.maxRecs;
-    if (!IsamOK || full) {
-      if (full) RefuseCall();
-      recNr = 0;
-      kind.state[state::kRecNr] = 0;
-      return full ? StoreOutcome::kFull : StoreOutcome::kFailed;
-    }
-    kind.cur.DataStatus = 0;
-    std::int32_t added = 0;
-    if (!AddRecord(kind.file, added, kind.cur)) {
-      recNr = 0;
-      kind.state[state::kRecNr] = 0;
-      return StoreOutcome::kFailed;
-    }
-    recNr = added;
-    kind.state[state::kRecNr] = recNr;
-    kind.state[state::kChanged] = 1;
-    kind.cur.iLnr = static_cast<decltype(kind.cur.iLnr)>(recNr);
-  } else if (kind.cur.DataStatus != 0 || !SlotLive(kind.file, recNr, Rec::kSize)) {
-    RefuseCall();
-    return StoreOutcome::kRefused;
+StoreOutcome AddInStoredCodePage(const KeyedLayer<Rec>& kind, std::int32_t& recNr) {
+  const std::int32_t used = efiler::UsedRecs(kind.file);
+  const bool full = IsamOK && used >= kind.maxRecs;
+  recNr = 0;
+  kind.state[state::kRecNr] = 0;
+  if (!IsamOK || full) {
+    if (full) RefuseCall();
+    return full ? StoreOutcome::kFull : StoreOutcome::kFailed;
   }
-  written = kind.prepare();
-  bool ok = written && WriteRecord(kind.file, recNr, kind.cur);
+  kind.cur.DataStatus = 0;
+  if (!kind.prepare()) return StoreOutcome::kFailed;
+  std::int32_t added = 0;
+  bool ok = AddRecord(kind.file, added, kind.cur);
   if (ok) {
-    efiler::AddKey(kind.file, 1, recNr, kind.key(kind.cur));
+    efiler::AddKey(kind.file, 1, added, kind.key(kind.cur));
     ok = IsamOK;
+    if (!ok) UndoAdd(kind.file, added);
+  }
+  if (ok) {
+    kind.cur.iLnr = static_cast<decltype(kind.cur.iLnr)>(added);
+    ok = WriteRecord(kind.file, added, kind.cur);
+    if (!ok) {
+      const EngineStatus failure = EngineStatus::Now();
+      efiler::DeleteKey(kind.file, 1, added, kind.key(kind.cur));
+      failure.Restore();
+      UndoAdd(kind.file, added);
+    }
   }
   if (!ok) {
     kind.undo();
-    if (isNew) {
-      UndoAdd(kind.file, recNr);
-      recNr = 0;
-      kind.state[state::kRecNr] = 0;
-    }
     return StoreOutcome::kFailed;
   }
+  recNr = added;
+  kind.state[state::kRecNr] = recNr;
+  kind.state[state::kChanged] = 1;
+  kind.stored();
+  return StoreOutcome::kStored;
+}
+
+// A rewrite of live record recNr: the new key goes in before the record is
+// written and the old one out after it, so that the record is found under
+// one of them whenever the process stops. A key already there (an unchanged
+// one, or one put in by an earlier rewrite cut off) is not added again.
+// takenOut: the old key was taken out (and uncounted) before. written: the
+// write may have reached the record's slot.
+template <class Rec>
+StoreOutcome RewriteInStoredCodePage(const KeyedLayer<Rec>& kind, std::int32_t recNr, bool takenOut,
+                                     bool& written) {
+  Rec stored;
+  if (kind.cur.DataStatus != 0 || !SlotInFile(kind.file, recNr) || !ReadRecord(kind.file, recNr, stored) ||
+      stored.DataStatus != 0) {
+    if (IsamOK) RefuseCall();
+    return StoreOutcome::kRefused;
+  }
+  if (!kind.prepare()) return StoreOutcome::kFailed;
+  const std::string oldKey(kind.key(stored));
+  const std::string newKey(kind.key(kind.cur));
+  const bool oldHeld = !takenOut && KeyEntryHeld(kind.file, oldKey, recNr);
+  const bool newHeld = newKey == oldKey ? oldHeld : IsamOK && KeyEntryHeld(kind.file, newKey, recNr);
+  bool ok = IsamOK;
+  bool newAdded = false;
+  if (ok && !newHeld) {
+    efiler::AddKey(kind.file, 1, recNr, newKey);
+    ok = newAdded = IsamOK;
+  }
+  if (ok) {
+    written = true;
+    ok = WriteRecord(kind.file, recNr, kind.cur);
+  }
+  if (ok && oldHeld && newKey != oldKey) {
+    efiler::DeleteKey(kind.file, 1, recNr, oldKey);
+    ok = IsamOK;
+  }
+  if (!ok) {
+    // The record as it was, under its old key (an added key that is the
+    // old one names the old record too and stays).
+    const EngineStatus failure = EngineStatus::Now();
+    if (written) WriteRecord(kind.file, recNr, stored);
+    if (newAdded && newKey != oldKey) efiler::DeleteKey(kind.file, 1, recNr, newKey);
+    failure.Restore();
+    kind.undo();
+    return StoreOutcome::kFailed;
+  }
+  if (!takenOut) kind.uncount(stored);
   kind.stored();
   return StoreOutcome::kStored;
 }
@@ -228,7 +301,12 @@ void StoreKeyed(const KeyedLayer<Rec>& kind, const TakenOutKey<Rec>& taken, bool
     return;
   }
   bool written = false;
-  const StoreOutcome outcome = StoreInStoredCodePage(kind, isNew, recNr, written);
+  StoreOutcome outcome = StoreOutcome::kFailed;
+  {
+    const StoredCodePage<Rec> codePage(kind.cur, kind.toStored, kind.toAnsi);
+    outcome = isNew ? AddInStoredCodePage(kind, recNr)
+                    : RewriteInStoredCodePage(kind, recNr, rewritingTakenOut, written);
+  }
   if (outcome == StoreOutcome::kStored) {
     kind.cache(recNr);
     return;

@@ -131,9 +131,17 @@ std::string ExistingFileNames(std::string_view block);
 // data file is there but did not open, with the engine's error.
 void ReportDamagedFile(std::string_view block);
 
-// A record whose key a rewrite took out of key 1 (the member and
-// competition registers take the key out before their dialog): the record
-// as it was in the file, so that a rewrite that fails can put it back.
+// Whether key 1 holds the entry (text, ref), and whether it holds the text
+// for a record other than ref (a uniqueness test that must not meet the
+// record being changed; ref 0 for none). Texts in the stored code page.
+// Both move the key position of key 1 and leave IsamOK true unless an
+// engine call failed for another reason than a missing key.
+bool KeyEntryHeld(FileBlockPtr file, std::string_view text, std::int32_t ref);
+bool KeyHeldElsewhere(FileBlockPtr file, std::string_view text, std::int32_t ref);
+
+// A record whose key was taken out of key 1 before its rewrite (a delete
+// without its record, as the layers' interface allows): the record as it
+// was in the file, so that a rewrite that fails can put it back.
 template <class Rec>
 struct TakenOutKey {
   FileBlockPtr file = nullptr;
@@ -154,6 +162,17 @@ bool PutBackTakenOut(FileBlockPtr file, std::int32_t recNr, std::span<const std:
 // routines run it: the layer's file, current buffer and state table, and
 // the steps of its kind. The steps before and after the write run with the
 // buffer in the stored code page.
+//
+// The order of the engine calls is chosen so that a process killed between
+// any two of them leaves nothing reported done lost and no record out of
+// sight for longer than one call (each call alone is whole or undone when
+// the file opens next):
+//   add      the linked record (prepare), AddRec, AddKey, PutRec (its own
+//            number): between AddRec and AddKey a live record has no key.
+//   rewrite  prepare, AddKey of the new key (only when it changes), PutRec,
+//            DeleteKey of the old key: in between, the record is found
+//            under both keys, one of which names a text it does not carry.
+//   delete   DeleteKey, DeleteRec: in between, a live record has no key.
 template <class Rec>
 struct KeyedLayer {
   FileBlockPtr file = nullptr;
@@ -174,14 +193,21 @@ struct KeyedLayer {
   // failed rewrite (rewrite: the write may have reached its slot).
   std::function<void(const TakenOutKey<Rec>&, bool rewrite)> putBack;
   std::function<void()> stored = [] {};  // the record and its key are in: counted
+  // Before `stored` on a rewrite: the record as it was stored (in the
+  // stored code page) is uncounted. Not for a record taken out, which its
+  // delete uncounted.
+  std::function<void(const Rec&)> uncount = [](const Rec&) {};
   void (*cache)(std::int32_t) = nullptr;  // the stored record into the history copies
 };
 
 // Adds (recNr receives its number) or rewrites the current buffer with its
-// key. A failed add, write or key leaves no record or key behind (recNr 0
-// for a new one, the state table's record number 0) and the failure's
-// engine status; a refused or failed rewrite of the record taken out puts
-// it back. The buffer is in Windows-1252 again on every exit.
+// key. A rewrite replaces the record's key in the index by the buffer's in
+// the same step: the record stays found while it is edited. A failed add,
+// write or key leaves no record or key behind (recNr 0 for a new one, the
+// state table's record number 0) and the failure's engine status; a failed
+// rewrite leaves the record and its key as they were, and a refused or
+// failed rewrite of a record taken out puts it back. The buffer is in
+// Windows-1252 again on every exit.
 template <class Rec>
 void StoreKeyed(const KeyedLayer<Rec>& kind, const TakenOutKey<Rec>& taken, bool isNew, std::int32_t& recNr);
 

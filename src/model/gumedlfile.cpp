@@ -5,10 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/coding.h"
 #include "base/ecountform.h"
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
 #include "base/msgnumbers.h"
+#include "isam/isamerrors.h"
 #include "model/gudefaults.h"
 #include "model/gufileio.h"
 #include "model/gurecords.h"
@@ -72,6 +74,16 @@ bool PutBackMember(const TakenOutKey<MedlRec>& taken, bool rewrite, bool recount
   return true;
 }
 
+// Uncounts a member as stored (in the stored code page) from its fee
+// category; the buffer stays as it is.
+void UncountStored(const MedlRec& stored) {
+  const MedlRec edited = CurMedl;
+  CurMedl = stored;
+  MedlRecToAnsi();
+  CategoryRemoveMember();
+  CurMedl = edited;
+}
+
 // The member file as the store and delete routines of the keyed layers
 // run it.
 KeyedLayer<MedlRec> Members() {
@@ -82,7 +94,8 @@ KeyedLayer<MedlRec> Members() {
           .key = [](const MedlRec& rec) { return rec.SortOrdn.view(); },
           // a rewrite put back is counted again in its category
           .putBack = [](const TakenOutKey<MedlRec>& taken, bool rewrite) { PutBackMember(taken, rewrite); },
-          .stored = CategoryAddMember, .cache = CacheMedlRec};
+          // a rewrite moves the member from the category it was stored in
+          .stored = CategoryAddMember, .uncount = UncountStored, .cache = CacheMedlRec};
 }
 
 }  // namespace
@@ -176,8 +189,11 @@ void MedlUpdateKeyed(std::int32_t recNr) {
   const std::string oldKey = stored.SortOrdn.str();
   const std::string newKey = AnsiToOemText(CurMedl.SortOrdn.view());
   if (oldKey == newKey) return;
-  efiler::DeleteKey(MedlFile, 1, recNr, oldKey);  // fails only when the index lacked it
+  // The new key in before the old one goes: the member is never out of sight.
   efiler::AddKey(MedlFile, 1, recNr, newKey);
+  if (!IsamOK) return;
+  efiler::DeleteKey(MedlFile, 1, recNr, oldKey);
+  if (!IsamOK && IsamError == isamerr::kDeleteKeyNotFound) IsamOK = true;  // the index lacked it
 }
 
 void MedlDelete(FixtRtnTypes mode, std::string_view key, std::int32_t recNr, bool reallyDelete) {
@@ -189,6 +205,31 @@ void MedlDelete(FixtRtnTypes mode, std::string_view key, std::int32_t recNr, boo
   else if (!DeleteTakenOut(Members(), recNr, rec, "Medlemmen"))
     return;  // a member that stays is keyed as before
   CategoryRemoveMember();
+}
+
+bool RecountFeeCategories() {
+  if (!MedlOpen) return false;
+  const EngineStatus before = EngineStatus::Now();
+  const CategoryArr kept = CurInfo.Category;
+  const MedlRec current = CurMedl;
+  for (CategoryRec& cat : CurInfo.Category) {
+    cat.Count = 0;
+    cat.sumavg = 0;
+  }
+  const std::int32_t len = efiler::FileLen(MedlFile);
+  bool ok = IsamOK;
+  std::vector<std::uint8_t> bytes;
+  for (std::int32_t n = 1; ok && n < len; ++n) {
+    ok = ReadSlot(MedlFile, n, bytes, MedlRec::kSize);
+    if (!ok || coding::GetI32(bytes.data()) != 0) continue;  // a free slot
+    CurMedl = MedlRec::Decode(bytes.data());
+    MedlRecToAnsi();
+    CategoryAddMember();
+  }
+  CurMedl = current;
+  if (!ok) CurInfo.Category = kept;
+  before.Restore();
+  return ok;
 }
 
 bool MedlFilterMatch(bool active) {
@@ -243,11 +284,9 @@ void CreateMedlFiles(WindowHandle owner) {
   CloseCounter();
 }
 
-bool MedlKeyExists(std::string_view key) {
+bool MedlKeyExists(std::string_view key, std::int32_t own) {
   if (!MedlOpen) return false;
-  std::int32_t ref = 0;
-  efiler::FindKey(MedlFile, 1, ref, AnsiToOemText(key.substr(0, isam::kMaxKeyLen)));
-  return IsamOK;
+  return KeyHeldElsewhere(MedlFile, AnsiToOemText(key.substr(0, isam::kMaxKeyLen)), own);
 }
 
 bool FindEntryMember(const persanmRec& slot) {

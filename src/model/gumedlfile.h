@@ -44,19 +44,31 @@ void MedlSeek(FixtRtnTypes mode, std::string_view key, std::int32_t& recNr, bool
 // Adds (recNr receives its number) or rewrites CurMedl with its key, and
 // counts it into its fee category. A new member past kMaxMembers is
 // refused with "Maxantalet [1600] uppnått. Kan ej addera!" in the status
-// line. Rewriting adds the key again: remove the old key first with
-// MedlDelete(..., false). On an engine failure nothing is keyed or counted,
-// and the status line says the failure (ReportEngineFailure).
+// line. A rewrite replaces the member's key by the one of its names in the
+// same step (the member is found under one of them at every moment) and
+// moves it from the category it was stored in to its new one; after
+// MedlDelete(..., false) it adds the key and counts the member again. On an
+// engine failure the member, its key and its count stay as they were, and
+// the status line says the failure (ReportEngineFailure).
 void MedlStore(bool isNew, std::int32_t& recNr);
 // Rewrites member recNr from CurMedl; the index and the counts stay.
 void MedlUpdate(std::int32_t recNr);
 // MedlUpdate for a member whose key is still in the index: when the key
 // rebuilt from its names differs from the one it was stored under, the
-// index entry moves to the new key, so that the member is found by it.
+// index entry moves to the new key (added before the old one goes), so
+// that the member is found by it.
 void MedlUpdateKeyed(std::int32_t recNr);
 // Removes a member's key (and uncounts it); with reallyDelete also the
 // member. With FindRtn the member is found by key, else by recNr.
 void MedlDelete(FixtRtnTypes mode, std::string_view key, std::int32_t recNr, bool reallyDelete);
+
+// Counts the live members of the member file into the fee categories of
+// CurInfo afresh (Count and sumavg; names, fees and filter flags stay),
+// as they are counted one by one when stored. The member file opens with
+// it, so that the counts equal what the file holds however the program
+// last ended (they reach the club register only when the club is left).
+// False, with the counts as they were, when the file cannot be read.
+bool RecountFeeCategories();
 
 // Whether CurMedl passes the stored member filter of CurInfo (always when
 // not active).
@@ -77,8 +89,10 @@ bool FindEntryMember(const persanmRec& slot);
 // A member number ("0042") read as a number; 0 unless it is all digits.
 std::int32_t MedlNumber(std::string_view lnr);
 
-// Whether another member already has this sort key (the member dialog's
-// uniqueness test). False while the member file is closed.
-bool MedlKeyExists(std::string_view key);
+// Whether a member other than record `own` (0: none, when adding) has
+// this sort key: the member dialog's uniqueness test, which meets the
+// member being changed under its own key and passes it. False while the
+// member file is closed.
+bool MedlKeyExists(std::string_view key, std::int32_t own = 0);
 
 }  // namespace medl

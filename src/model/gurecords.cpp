@@ -12,6 +12,7 @@
 #include "base/msgnumbers.h"
 #include "model/gudefaults.h"
 #include "model/gufileio.h"
+#include "model/gumedlfile.h"
 
 namespace medl {
 
@@ -306,6 +307,7 @@ void OpenMemberFile() {
   MedlOpen = IsamOK;
   if (MedlOpen) {
     Konfig.ClubNr = n;
+    RecountFeeCategories();  // the club record may not have been written back at the last end
   } else {
     MedlFile = nullptr;
     // A member file that is there but will not open forgets nothing.

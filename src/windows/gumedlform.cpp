@@ -72,7 +72,10 @@ std::string PersnrErrorText() { return W("fel på personnumret, ange yymmdd-xxxx
 
 const TmedlDlg::FieldInfo& TmedlDlg::Info(Field f) { return kFieldInfo[f]; }
 
-TmedlDlg::TmedlDlg(WindowHandle owner, bool Aadd) : adding(Aadd), tmpMedl(CurMedl), owner_(owner) { FillFields(); }
+TmedlDlg::TmedlDlg(WindowHandle owner, bool Aadd, std::int32_t own)
+    : adding(Aadd), tmpMedl(CurMedl), own(own), owner_(owner) {
+  FillFields();
+}
 
 int TmedlDlg::Run() {
   const int result = ShowModal();
@@ -174,7 +177,7 @@ void TmedlDlg::BitBtn1Click() {
   UpdateSortKey();
   if (!StoredPersnr(text_[edPersonnr])) {
     Refuse(edPersonnr, PersnrErrorText());
-  } else if (MedlKeyExists(text_[edSortordn])) {
+  } else if (MedlKeyExists(text_[edSortordn], own)) {
     Refuse(edFirstname, DuplicateKeyText(text_[edSortordn]));
   } else if (StoreFields()) {
     status_.clear();

@@ -3,17 +3,17 @@
 // window's frame) puts back the copy taken when the dialog was made. The
 // member register (gumedlreg) runs it around its store.
 //
-//   TmedlDlg dlg(owner, adding);        // tmpMedl := CurMedl, the edits filled
+//   TmedlDlg dlg(owner, adding, rec);   // tmpMedl := CurMedl, the edits filled
 //   if (dlg.Run() == mr::kOk) ...       // CurMedl holds the edited member
 //
 // Leaving a name, the address or the personal number rebuilds the sort key
 // (MedlKey: the names and the address in proper case in CurMedl, the edits
 // keep what was typed) and shows it. OK refuses a key another member has:
-// it asks the member layer (MedlKeyExists), which finds only other members
-// because the register takes the edited member's own key out of the index
-// while the dialog is open. Then the other edits are stored with their
-// number checks; a bad number keeps the dialog open with its text in the
-// status bar and the focus on its edit.
+// it asks the member layer (MedlKeyExists) for members other than the one
+// being changed, whose own key stays in the index while the dialog is
+// open. Then the other edits are stored with their number checks; a bad
+// number keeps the dialog open with its text in the status bar and the
+// focus on its edit.
 //
 // The personal number edit takes the 12-digit form too ("19850312-1234" or
 // "198503121234"); it is stored, and shown once the edit is left, in the
@@ -76,7 +76,8 @@ class TmedlDlg : public TModalForm<TmedlDlg, MedlDlgView> {
       "högerklicka med musen i aktuellt fält för att kopiera in fält från föregående inmatningsformulär";
 
   // Init: adding := Aadd, tmpMedl := CurMedl, the edits filled from CurMedl.
-  TmedlDlg(WindowHandle owner, bool Aadd);
+  // own: the record of the member being changed (0 when adding).
+  TmedlDlg(WindowHandle owner, bool Aadd, std::int32_t own = 0);
 
   // Shows the dialog; any end but OK restores CurMedl from tmpMedl.
   int Run();
@@ -113,6 +114,7 @@ class TmedlDlg : public TModalForm<TmedlDlg, MedlDlgView> {
 
   const bool adding;
   const MedlRec tmpMedl;
+  const std::int32_t own;
 
  private:
   void FillFields();

@@ -33,7 +33,7 @@ bool TguMedlRegForm::CheckBeforeAdding() {
 }
 
 void TguMedlRegForm::DoTheDialog(bool add, int ix, std::int32_t rec) {
-  TmedlDlg dlg(Handle(), add);
+  TmedlDlg dlg(Handle(), add, rec);
   RunEditDialog(add, ix, rec, [&] { return dlg.Run(); });
 }
 

@@ -1,8 +1,10 @@
 // The member register "medlemsregister": the members of the open club's
 // member file as list lines, with new, change, delete and print of the
 // register base (eregform), and the member dialog (gumedlform) as its edit
-// dialog. The base takes a changed member's key out of the index around the
-// dialog, so the dialog's uniqueness test meets only other members.
+// dialog. A changed member keeps its key in the index while the dialog is
+// open (so it is never out of sight); the dialog's uniqueness test passes
+// the member's own key, and OK replaces the key in the one step that stores
+// the member.
 //
 //   ShowMedlRegister(main.Owner(), main.Caption());  // nothing unless MedlOpen
 //

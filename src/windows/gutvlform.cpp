@@ -159,7 +159,8 @@ std::string CompetitionDateKey(std::string_view date_edit) {
   return date.size() > 2 ? date.substr(2, kDateKeyChars) : std::string();
 }
 
-TtvlDlg::TtvlDlg(WindowHandle, bool adding) : adding_(adding), tmpAnm_(CurAnm), tmpLag_(CurLag) {
+TtvlDlg::TtvlDlg(WindowHandle, bool adding, std::int32_t own)
+    : adding_(adding), own_(own), tmpAnm_(CurAnm), tmpLag_(CurLag) {
   Fill();
 }
 
@@ -337,7 +338,7 @@ bool TtvlDlg::StoreFields() {
 void TtvlDlg::BitBtn1Click() {
   CloseFeeBracket();
   const std::string key = CompetitionDateKey(text[edTvlDatum]);
-  if (AnmKeyExists(key)) {
+  if (AnmKeyExists(key, own_)) {
     Pip();
     const char letter = key.size() == kDateKeyChars ? key.back() : '\0';
     const std::string shown = "\"" + OemToAnsiText(key) + "\"";

@@ -5,7 +5,7 @@
 // season's entry statistics when made; Cancel (and closing the window)
 // writes them back, so nothing done in the dialog or its grids stays.
 //
-//   TtvlDlg dlg(owner, adding);
+//   TtvlDlg dlg(owner, adding, rec);
 //   if (dlg.Run() == mr::kOk) ... CurAnm holds the competition to store
 //
 // Dates: the edit holds YYYY-MM-DD and perhaps a letter; the record keeps
@@ -64,8 +64,10 @@ class TtvlDlg : public TModalForm<TtvlDlg, TvlDlgView> {
   static const EditInfo& Info(Edit e);
 
   // Init and FormCreate: the copies, then the controls from CurAnm. The
-  // window opens over the active one, whatever the owner.
-  TtvlDlg(WindowHandle owner, bool adding);
+  // window opens over the active one, whatever the owner. own: the record
+  // of the competition being changed (0 when adding), whose own date the
+  // uniqueness test on OK passes.
+  TtvlDlg(WindowHandle owner, bool adding, std::int32_t own = 0);
 
   // Shows the dialog; any end but OK writes the copies back.
   int Run();
@@ -124,6 +126,7 @@ class TtvlDlg : public TModalForm<TtvlDlg, TvlDlgView> {
   std::int16_t SelectedBadgeTable() const;
 
   bool adding_;
+  std::int32_t own_;
   AnmRec tmpAnm_;
   LagRec tmpLag_;
   SeasonStatsCopy tmpcat_;

@@ -47,9 +47,8 @@ bool TguTvlRegForm::CheckBeforeDeleting() {
 }
 
 void TguTvlRegForm::DoTheDialog(bool add, int ix, std::int32_t rec) {
-  // The dialog takes its copies of the buffer once the key is out.
   RunEditDialog(add, ix, rec, [&] {
-    TtvlDlg dlg(Handle(), add);
+    TtvlDlg dlg(Handle(), add, rec);
     return dlg.Run();
   });
 }

@@ -1,14 +1,17 @@
 // A small register for the tests of the register-dialog base: records of 64
 // bytes (a name, which is the key, and a town) in one record file whose
 // index admits duplicate keys, as the member file's does, so that a key
-// added twice shows. Its data layer follows the seek convention; its edit
-// dialog edits the current buffer in place, keeps a copy for Cancel and
-// refuses on OK a name that FindKey already finds.
+// added twice shows. Its data layer follows the seek convention and
+// rewrites a record as the file layers do (the new key in, the record, the
+// old key out); its edit dialog edits the current buffer in place, keeps a
+// copy for Cancel and refuses on OK a name that another record has.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -24,6 +27,7 @@
 #include "forms/bases/eregform.h"
 #include "isam/efiler.h"
 #include "isam/filer.h"
+#include "isam/isamerrors.h"
 #include "kit/faultfileops.h"
 #include "kit/processtest.h"
 #include "kit/testservices.h"
@@ -58,8 +62,8 @@ class TestFileLayer {
   TestRec cur;  // the current buffer
   FileBlockPtr file = nullptr;
   // A rewrite that fails puts the old record and its key back (as the file
-  // layers' rewrite does); false: it leaves the record as the failure left
-  // it and its key out.
+  // layers' rewrite does); false: a layer that takes the old key out first
+  // and leaves the record as the failure left it, and its key out.
   bool restore_failed_rewrite = true;
 
   void CreateAndOpen(const std::string& block) {
@@ -124,15 +128,31 @@ class TestFileLayer {
       IsamSetError(10140);
       return;
     }
-    // A failed write may still have reached the record (its flush failed):
-    // the old record goes back with its key.
-    auto put_back_old = [&] {
-      efiler::PutRec(file, rec, Bytes(old));
-      efiler::AddKey(file, 1, rec, old.name.view());
-    };
+    const std::string old_key = old.name.str();
+    const std::string new_key = cur.name.str();
+    if (!restore_failed_rewrite) {
+      efiler::DeleteKey(file, 1, rec, old_key);
+      if (!IsamOK && IsamError == isamerr::kDeleteKeyNotFound) IsamOK = true;
+      if (IsamOK) efiler::PutRec(file, rec, Bytes(cur));
+      if (IsamOK) efiler::AddKey(file, 1, rec, new_key);
+      return;
+    }
+    // A key already there is not added again; one that is missing is.
+    const bool changed = new_key != old_key;
+    const bool old_held = EntryHeld(old_key, rec);
+    const bool new_held = changed ? EntryHeld(new_key, rec) : old_held;
+    if (!new_held) {
+      efiler::AddKey(file, 1, rec, new_key);
+      if (!IsamOK) return;
+    }
     efiler::PutRec(file, rec, Bytes(cur));
-    if (IsamOK) efiler::AddKey(file, 1, rec, cur.name.view());
-    if (!IsamOK && restore_failed_rewrite) Failed(put_back_old);
+    if (IsamOK && changed && old_held) efiler::DeleteKey(file, 1, rec, old_key);
+    // A failed write may still have reached the record (its flush failed):
+    // the old record goes back, under its old key only.
+    if (!IsamOK) Failed([&] {
+      efiler::PutRec(file, rec, Bytes(old));
+      if (changed && !new_held) efiler::DeleteKey(file, 1, rec, new_key);
+    });
   }
 
   void Update(std::int32_t rec) { efiler::PutRec(file, rec, Bytes(cur)); }
@@ -170,6 +190,17 @@ class TestFileLayer {
     std::int32_t ref = 0;
     efiler::FindKey(file, 1, ref, name);
     return IsamOK;
+  }
+  bool EntryHeld(std::string_view name, std::int32_t rec) {
+    for (const auto& [text, ref] : Keys())
+      if (text == name && ref == rec) return true;
+    return false;
+  }
+  // Whether a record other than `own` is keyed under the name.
+  bool KeyFoundElsewhere(std::string_view name, std::int32_t own) {
+    for (const auto& [text, ref] : Keys())
+      if (text == name && ref != own) return true;
+    return false;
   }
   // Every entry of the index, in key order.
   std::vector<std::pair<std::string, std::int32_t>> Keys() {
@@ -224,7 +255,7 @@ class TTestDlg : public TModalForm<TTestDlg, ModalView> {
   void SetName(const std::string& name) { data.cur.name = name; }
   void SetTown(const std::string& town) { data.cur.town = town; }
   void OkClick() {
-    if (data.KeyFound(data.cur.name.view())) {
+    if (data.KeyFoundElsewhere(data.cur.name.view(), rec)) {
       status = "finns redan";
       return;
     }
@@ -318,6 +349,15 @@ class RegisterTest : public test::ProcessTest {
       for (const auto& k : keys) n += k.first == name && k.second == r;
       EXPECT_EQ(n, 1) << "record " << r << " " << name;
     }
+  }
+  // The bytes of every file of the data folder, with their names.
+  std::string FolderBytes() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    std::string all;
+    for (const std::string& name : names) all += name + ":" + ReadFile(dir.File(name)) + "\n";
+    return all;
   }
   // The lines mirror the file: one per live record, with its text.
   void ExpectLinesMirrorTheFile(TTestReg& reg) {

@@ -170,6 +170,20 @@ class ClubDbTest : public test::ProcessTest {
     return n;
   }
 
+  // The program killed now (nothing more reaches the files: the club record
+  // is not written back) and started again over `folder`, as at a start:
+  // the engine, the register and the remembered club 1.
+  void KillAndRestart(const std::string& folder) {
+    ResetProcessState();
+    SetFileOps(&files_);
+    Konfig.AppDataDir[kThisAppNr].assign(folder);
+    ASSERT_TRUE(InitRecords());
+    OpenRegister();
+    Konfig.ClubNr = 1;
+    ReopenLastClub();
+    ASSERT_TRUE(MedlOpen);
+  }
+
   std::int32_t AddCompetition(const std::string& date, const std::string& name = "Natt-OL") {
     ClearAnmRec();
     CurAnm.tDatum = date;

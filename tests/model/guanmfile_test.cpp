@@ -138,9 +138,9 @@ TEST_F(CompetitionFile, AnEmptyTeamRecordMetOnReadingIsUnlinkedInTheFile) {
   EXPECT_EQ(AnmCount(), 1);
 }
 
-// The competition register takes a competition's key out before its
-// dialog and stores it again after it: whichever change of that store
-// fails, the competition is as before, keyed and unchanged.
+// A competition whose key was taken out (a delete without the record) and
+// that is then stored again: whichever change of that store fails, the
+// competition is as before, keyed and unchanged.
 TEST_F(CompetitionFile, ARewriteThatFailsPutsTheCompetitionBackAsItWas) {
   AddCompetition("24-05-01", "Varserien");
   const std::int32_t b = AddCompetition("24-06-01", "Natt-OL");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -256,9 +257,10 @@ TEST_F(MemberFile, AnAddOnAFullDiskSaysSoInTheStatusLine) {
   EXPECT_EQ(KeyWalk(), (std::vector<std::string>{"Alm"}));
 }
 
-// The member register takes a member's key out before its dialog and
-// stores the member again after it. Whichever change of that store fails,
-// the member is as before: keyed, counted, and its record unchanged.
+// A member whose key was taken out (a delete without the record, which
+// uncounts it too) and that is then stored again. Whichever change of that
+// store fails, the member is as before: keyed, counted, and its record
+// unchanged.
 TEST_F(MemberFile, ARewriteThatFailsPutsTheMemberBackAsItWas) {
   AddMember("Alm", "Bo", "0001", "SE");
   const std::int32_t berg = AddMember("Berg", "Anna", "0002", "SE");
@@ -301,6 +303,137 @@ TEST_F(MemberFile, ARewriteThatFailsPutsTheMemberBackAsItWas) {
   EXPECT_FALSE(IsamOK);
   EXPECT_EQ(KeyWalk(), (std::vector<std::string>{"Alm", "Bergman"}));
   EXPECT_EQ(CurInfo.Category[0].Count, 2);
+}
+
+// A rewrite of a member whose key is in the index (as the register stores
+// a changed member) puts its new key in place of the old one in that one
+// store: afterwards the member is under its new key only and counted in its
+// new category. Whichever change of the store fails, the member is as
+// before: under its old key only, counted where it was, its record unchanged.
+TEST_F(MemberFile, ARewriteReplacesTheKeyAndAFailureAnywhereLeavesTheMemberAsItWas) {
+  struct Case {
+    const char* what;
+    std::function<void()> edit;
+    std::vector<std::string> keys;  // the key walk after the rewrite
+    int se, ju;                     // members counted in "SE" and "JU"
+    int minChanges;
+  } cases[] = {
+      {"the class only: the same key", [] { CurMedl.aktiv = "H21"; }, {"Alm", "Berg"}, 2, 0, 2},
+      {"a new name: a new key", [] { CurMedl.lastname = "Bergman"; }, {"Alm", "Bergman"}, 2, 0, 4},
+      {"a name sorting first", [] { CurMedl.lastname = "Aberg"; }, {"Aberg", "Alm"}, 2, 0, 4},
+      {"a new fee code", [] { CurMedl.avgkod = "JU"; }, {"Alm", "Berg"}, 1, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AddClub(c.what);  // a club of its own
+    CurInfo.Category[1].Name = "SE";
+    CurInfo.Category[2].Name = "JU";
+    AddMember("Alm", "Bo", "0001", "SE");
+    const std::int32_t berg = AddMember("Berg", "Anna", "0002", "SE");
+    const std::string bergKey = PadSpaces("Berg", 18) + "Anna " + std::string(5, ' ') + "75";
+    FaultFileOps faults(&files_);
+    SetFileOps(&faults);
+    MedlRec stored;
+    const int failures = FailEachChangeInTurn(
+        faults,
+        [&] {
+          std::int32_t r = berg;
+          bool found = false;
+          bool eof = false;
+          MedlSeek(RcRtn, "", r, found, eof);
+          ASSERT_TRUE(found);
+          ASSERT_TRUE(ReadRecord(MedlFile, berg, stored));
+          c.edit();
+        },
+        [&] {
+          std::int32_t n = berg;
+          MedlStore(false, n);
+        },
+        [&](int nth) {
+          EXPECT_FALSE(IsamOK) << nth;
+          EXPECT_EQ(KeyWalk(), (std::vector<std::string>{"Alm", "Berg"})) << nth;
+          EXPECT_TRUE(MedlKeyExists(bergKey)) << nth;
+          EXPECT_EQ(CurInfo.Category[1].Count, 2) << nth;
+          EXPECT_EQ(CurInfo.Category[2].Count, 0) << nth;
+          EXPECT_EQ(CurInfo.Category[0].Count, 2) << nth;
+          MedlRec now;
+          ASSERT_TRUE(ReadRecord(MedlFile, berg, now));
+          EXPECT_EQ(now, stored) << nth;
+        });
+    SetFileOps(&files_);
+    EXPECT_GE(failures, c.minChanges);
+    EXPECT_TRUE(IsamOK);
+    EXPECT_EQ(KeyWalk(), c.keys);  // each member under one key
+    EXPECT_EQ(CurInfo.Category[1].Count, c.se);
+    EXPECT_EQ(CurInfo.Category[2].Count, c.ju);
+    EXPECT_EQ(CurInfo.Category[0].Count, 2);
+  }
+}
+
+// The uniqueness test of the member dialog passes the member being changed,
+// also when other members share its key (as imported members may), and
+// meets every other.
+TEST_F(MemberFile, AKeyIsFoundForEveryMemberButTheOneBeingChanged) {
+  const std::int32_t alm = AddMember("Alm", "Bo");
+  const std::int32_t berg1 = AddMember("Berg", "Anna");
+  const std::int32_t berg2 = AddMember("Berg", "Anna");
+  const std::string almKey = PadSpaces("Alm", 18) + "Bo   " + std::string(5, ' ') + "75";
+  const std::string bergKey = PadSpaces("Berg", 18) + "Anna " + std::string(5, ' ') + "75";
+  const struct {
+    std::string key;
+    std::int32_t own;
+    bool found;
+  } cases[] = {
+      {almKey, 0, true},      {almKey, alm, false},   {almKey, berg1, true}, {bergKey, berg1, true},
+      {bergKey, berg2, true}, {bergKey, alm, true},   {PadSpaces("Ceder", 30), 0, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MedlKeyExists(c.key, c.own), c.found) << c.key << " " << c.own;
+  EXPECT_TRUE(IsamOK);
+  MedlDelete(RcRtn, "", berg2, true);
+  EXPECT_FALSE(MedlKeyExists(bergKey, berg1));
+}
+
+// The fee-category counts reach the club register only when the club is
+// left. A program that ends without that (killed, or the power gone) after
+// members were added, changed and deleted finds them right at its next
+// start: they are counted from the member file when it opens.
+TEST_F(MemberFile, AfterAKillTheCountsAreThoseOfTheMembersInTheFile) {
+  AddMember("Alm", "Bo", "0001", "SE");
+  const std::int32_t berg = AddMember("Berg", "Anna", "0002", "SE");
+  const std::int32_t ek = AddMember("Ek", "Eva", "0003", "JU");
+  CloseMemberFile();  // the counts as the register keeps them: SE 2, JU 1
+  ClubOpen(1);
+  ASSERT_TRUE(MedlOpen);
+  for (int i = 0; i < 3; ++i) AddMember("Ny" + std::to_string(i), "Nils", "0004", "SE");
+  MedlDelete(RcRtn, "", ek, true);
+  std::int32_t r = berg;
+  bool found = false;
+  bool eof = false;
+  MedlSeek(RcRtn, "", r, found, eof);
+  CurMedl.avgkod = "XY";  // a code of no category: a new one is named
+  r = berg;
+  MedlStore(false, r);
+  ASSERT_TRUE(IsamOK);
+
+  KillAndRestart(dir_.path());
+  EXPECT_EQ(CurInfo.Category[1].Name, "SE");
+  EXPECT_EQ(CurInfo.Category[1].Count, 4);
+  EXPECT_EQ(CurInfo.Category[1].sumavg, 800);  // at the stored fee of 200
+  EXPECT_EQ(CurInfo.Category[2].Name, "JU");
+  EXPECT_EQ(CurInfo.Category[2].Count, 0);
+  EXPECT_EQ(CurInfo.Category[3].Name, "XY");
+  EXPECT_EQ(CurInfo.Category[3].Count, 1);
+  EXPECT_EQ(CurInfo.Category[0].Count, 5);
+  EXPECT_EQ(MedlCount(), 5);
+
+  // A fee stored with the club is kept and its sums follow the counts.
+  CurInfo.Category[1].medlavg = 150;
+  CloseMemberFile();
+  KillAndRestart(dir_.path());
+  EXPECT_EQ(CurInfo.Category[1].medlavg, 150);
+  EXPECT_EQ(CurInfo.Category[1].sumavg, 600);
+  EXPECT_EQ(CurInfo.Category[0].sumavg, 600);
+  EXPECT_EQ(CurInfo.Category[3].sumavg, 0);
 }
 
 // Whichever change of a delete fails, the member is wholly there (keyed,

@@ -5,6 +5,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +19,9 @@
 #include "base/esmall.h"
 #include "kit/faultfileops.h"
 #include "model/gubuffers.h"
+#include "model/gufilecare.h"
+#include "model/gufileio.h"
+#include "model/gurecords.h"
 #include "oneclubtest.h"
 #include "support/testsupport.h"
 #include "windows/gumedlform.h"
@@ -373,6 +382,211 @@ TEST_F(MemberRegisterTest, DeletingAMemberRemovesItsLineKeyAndCount) {
   EXPECT_EQ(CurInfo.Category[5].Count, 1);
   const std::string key = PadSpaces("Berg", 18) + "Anna " + std::string(7, ' ');
   EXPECT_EQ(reg->StatusText(), "Medlemmen \"" + key + "\", raderad...");
+}
+
+// The program killed at any moment of the register's work on a member: with
+// the member dialog open, and before every change of the files that OK of a
+// change, a new member or a delete makes. At the next start every member
+// reported done is found by key and listed, and the fee-category counts are
+// those of the members in the file. A kill inside a store leaves the file as
+// before it or as after it, or with the one fault that store may leave in
+// passing, which the rebuild of the index ("indexbygg") mends to one of the
+// two.
+class MemberRegisterKillTest : public MemberRegisterTest {
+ protected:
+  struct Member {
+    std::string last, first, avgkod, aktiv;
+    auto operator<=>(const Member&) const = default;
+    friend std::ostream& operator<<(std::ostream& o, const Member& m) {
+      return o << m.last << "/" << m.first << "/" << m.avgkod << "/" << m.aktiv;
+    }
+  };
+  using Members = std::vector<Member>;  // sorted
+
+  // What a start over the files finds.
+  struct Start {
+    Members listed;                     // the register's lines
+    int live = 0;                       // live records of the member file
+    std::vector<std::string> faults;    // records and keys that do not match
+    std::map<std::string, int> counted;  // fee code -> the club record's count
+    std::map<std::string, int> held;     // fee code -> live members with it
+    int total = 0;                      // the count of all categories
+  };
+
+  static void CopyFiles(const std::string& from, const test::TempDir& to) {
+    for (const auto& e : std::filesystem::directory_iterator(from))
+      std::filesystem::copy_file(e.path(), to.File(e.path().filename().string()));
+  }
+  // The files of the data folder copied: what a kill now leaves.
+  void Image(std::string when) {
+    images_.push_back({std::make_unique<test::TempDir>(), std::move(when)});
+    CopyFiles(Konfig.DataDir.str(), *images_.back().first);
+  }
+
+  static Member Of(const MedlRec& m) {
+    return {m.lastname.str(), m.firstname.str(), m.avgkod.str(), m.aktiv.str()};
+  }
+
+  Start Look() {
+    Start f;
+    auto reg = Open();
+    for (int i = 0; i < reg->Count(); ++i) {
+      std::int32_t r = *reg->LineRec(i);
+      bool found = false;
+      bool eof = false;
+      MedlSeek(RcRtn, "", r, found, eof);
+      f.listed.push_back(Of(CurMedl));
+    }
+    std::sort(f.listed.begin(), f.listed.end());
+    std::map<std::int32_t, std::string> liveKeys;
+    const std::int32_t len = efiler::FileLen(MedlFile);
+    for (std::int32_t r = 1; r < len; ++r) {
+      MedlRec rec;
+      EXPECT_TRUE(ReadRecord(MedlFile, r, rec));
+      if (rec.DataStatus != 0) continue;
+      ++f.live;
+      liveKeys[r] = rec.SortOrdn.str();
+      ++f.held[rec.avgkod.str()];
+    }
+    std::set<std::pair<std::string, std::int32_t>> entries;
+    efiler::ClearKey(MedlFile, 1);
+    for (;;) {
+      std::int32_t ref = 0;
+      IsamKeyStr text;
+      efiler::NextKey(MedlFile, 1, ref, text);
+      if (!IsamOK) break;
+      entries.emplace(text.str(), ref);
+    }
+    for (const auto& [r, key] : liveKeys)
+      if (!entries.count({key, r})) f.faults.push_back("a live record without its key");
+    for (const auto& [key, r] : entries) {
+      if (!liveKeys.count(r)) f.faults.push_back("a key of a free slot");
+      else if (liveKeys[r] != key) f.faults.push_back("a key that its record does not carry");
+    }
+    for (int c = 1; c <= kCategories; ++c)
+      if (CurInfo.Category[c].Count != 0) f.counted[CurInfo.Category[c].Name.str()] = CurInfo.Category[c].Count;
+    f.total = CurInfo.Category[0].Count;
+    return f;
+  }
+
+  void ExpectCountsOfTheFile(const Start& f) {
+    EXPECT_EQ(f.total, f.live);
+    EXPECT_EQ(f.counted, f.held);
+    EXPECT_EQ(MedlCount(), f.live);
+  }
+
+  std::vector<std::pair<std::unique_ptr<test::TempDir>, std::string>> images_;
+};
+
+TEST_F(MemberRegisterKillTest, AfterAKillAnywhereEveryMemberReportedDoneIsListedAndCounted) {
+  AddMember("Alm", "Bo", "0001", "SE");
+  const std::int32_t berg = AddMember("Berg", "Anna", "0002", "SE");
+  AddMember("Ek", "Eva", "0003", "JU");
+  CloseMemberFile();  // the club record holds the counts
+  test::TempDir base;
+  CopyFiles(Konfig.DataDir.str(), base);
+  const Members before = {{"Alm", "Bo", "SE", ""}, {"Berg", "Anna", "SE", ""}, {"Ek", "Eva", "JU", ""}};
+  auto with = [&](std::function<void(Members&)> change) {
+    Members m = before;
+    change(m);
+    std::sort(m.begin(), m.end());
+    return m;
+  };
+  const char* const kUnkeyed = "a live record without its key";
+  const char* const kNotCarried = "a key that its record does not carry";
+  struct Case {
+    const char* what;
+    bool add, erase;
+    std::function<void(TmedlDlg&)> dialog;
+    Members after;
+    std::set<std::string> passing;  // the fault a kill inside the store may leave
+  } cases[] = {
+      {"a change killed while its dialog is open", false, false,
+       [&](TmedlDlg& d) {
+         Type(d, F::edLastname, "Bergman");
+         d.SetText(F::edAvgkod, "JU");
+         Image("killed while the dialog is open");
+         d.BitBtn2Click();
+       },
+       before, {}},
+      {"a change of the class", false, false,
+       [](TmedlDlg& d) {
+         d.SetText(F::edAktiv, "H21");
+         d.BitBtn1Click();
+       },
+       with([](Members& m) { m[1].aktiv = "H21"; }), {}},
+      {"a change of the name, so of the key", false, false,
+       [](TmedlDlg& d) {
+         Type(d, F::edLastname, "Bergman");
+         d.BitBtn1Click();
+       },
+       with([](Members& m) { m[1].last = "Bergman"; }), {kNotCarried}},
+      {"a change of the fee code", false, false,
+       [](TmedlDlg& d) {
+         d.SetText(F::edAvgkod, "JU");
+         d.BitBtn1Click();
+       },
+       with([](Members& m) { m[1].avgkod = "JU"; }), {}},
+      {"a new member", true, false,
+       [](TmedlDlg& d) {
+         Type(d, F::edLastname, "Ny");
+         Type(d, F::edFirstname, "Nils");
+         d.BitBtn1Click();
+       },
+       with([](Members& m) { m.push_back({"Ny", "Nils", "ZZ", ""}); }), {kUnkeyed}},
+      {"a delete", false, true, nullptr, with([](Members& m) { m.erase(m.begin() + 1); }), {kUnkeyed}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    images_.clear();
+    test::TempDir work;
+    CopyFiles(base.path(), work);
+    KillAndRestart(work.path());
+    ASSERT_FALSE(HasFatalFailure());
+    FaultFileOps faults(&files_);
+    SetFileOps(&faults);
+    faults.before_change = [&](int n) { Image("killed before change " + std::to_string(n)); };
+    {
+      auto reg = Open();
+      ScopedViewScript<TmedlDlg> user([&](TmedlDlg& d) {
+        if (!c.add) EXPECT_TRUE(MedlKeyExists(PadSpaces("Berg", 18) + "Anna " + std::string(5, ' ') + "75"));
+        c.dialog(d);
+      });
+      reg->SetSelected(reg->LineOf(berg), true);
+      if (c.add) reg->ERegFrameDlgnewbtnClick();
+      else if (c.erase) reg->ERegFrameDlgdeletebtnClick();
+      else reg->ERegFrameDlgchangebtnClick();
+      EXPECT_EQ(user.shown, c.erase ? 0u : 1u);
+    }
+    faults.before_change = nullptr;
+    const bool writes = c.after != before;
+    const std::size_t kills = images_.size();
+    if (writes) EXPECT_GE(kills, 2u);
+    else EXPECT_EQ(kills, c.dialog ? 1u : 0u);  // nothing is written: the kill image alone
+    Image("after the store, reported done");
+
+    for (std::size_t i = 0; i < images_.size(); ++i) {
+      const bool reported = i + 1 == images_.size();
+      SCOPED_TRACE(images_[i].second);
+      KillAndRestart(images_[i].first->path());
+      ASSERT_FALSE(HasFatalFailure());
+      Start f = Look();
+      ExpectCountsOfTheFile(f);
+      EXPECT_LE(f.faults.size(), 1u);
+      for (const std::string& fault : f.faults) EXPECT_TRUE(c.passing.count(fault)) << fault;
+      if (reported) EXPECT_TRUE(f.faults.empty());
+      if (!f.faults.empty()) {
+        IndexBuild(nullptr);
+        f = Look();
+        EXPECT_TRUE(f.faults.empty());
+        ExpectCountsOfTheFile(f);
+      }
+      if (reported)
+        EXPECT_EQ(f.listed, c.after);
+      else
+        EXPECT_TRUE(f.listed == before || f.listed == c.after) << ::testing::PrintToString(f.listed);
+    }
+  }
 }
 
 TEST_F(MemberRegisterTest, ShowMedlRegisterOpensOnlyOverAnOpenMemberFile) {

@@ -154,8 +154,7 @@ TEST_F(CompetitionWindowTest, EnterInAFeeEditStoresTheEntriesAtTheNewFee) {
   Enter(1, Runner("Berg", "Anna", "H35", "0001"), "Berg", "Anna", "H35");
   CurAnm.persAnm[1].avgflag = fee::kOther;
   const std::int32_t rec = StoreCompetition();
-  AnmDelete(RcRtn, "", rec, false);  // the register's change takes the key out
-  TtvlDlg form(nullptr, false);
+  TtvlDlg form(nullptr, false, rec);  // changing the stored competition, as the register does
   QtTvlDlg view(form);
   view.show();
   view.Refresh();

@@ -97,6 +97,33 @@ TEST_F(CompetitionRegisterTest, ChangingACompetitionKeepsItsOwnDateAndItsKeyOnce
   EXPECT_EQ(CurAnm.Arr, "IFK");
 }
 
+// While its dialog is open a competition stays found under its date; a
+// date that another competition has is refused, and OK then moves the key
+// to the date stored.
+TEST_F(CompetitionRegisterTest, ACompetitionStaysKeyedWhileItsDialogIsOpenAndANewDateMovesItsKey) {
+  Competition("24-05-12", "Natt-OL", "OK Linné");
+  const std::int32_t rec = Competition("24-06-01", "Sprint", "IFK");
+  auto reg = Open();
+  reg->SetSelected(reg->LineOf(rec), true);
+  std::string refusal;
+  ScopedViewScript<TtvlDlg> dialog([&](TtvlDlg& d) {
+    EXPECT_TRUE(AnmKeyExists("24-06-01"));
+    d.SetText(TtvlDlg::edTvlDatum, "2024-05-12");
+    d.BitBtn1Click();
+    refusal = d.status;
+    EXPECT_EQ(d.text[TtvlDlg::edTvlDatum], "2024-05-12A");
+    d.BitBtn1Click();
+    EXPECT_EQ(d.ModalResult(), mr::kOk);
+  });
+  reg->ERegFrameDlgchangebtnClick();
+  EXPECT_EQ(refusal, W("Tävlingsdatumet finns redan registrerad. \"24-05-12\" Måste vara unik, lägg till littera."));
+  EXPECT_EQ(KeysOf(rec), 1);
+  EXPECT_FALSE(AnmKeyExists("24-06-01"));
+  EXPECT_TRUE(AnmKeyExists("24-05-12A", 0));
+  EXPECT_FALSE(AnmKeyExists("24-05-12A", rec));
+  EXPECT_EQ(reg->Line(reg->LineOf(rec)).substr(0, 9), "24-05-12A");
+}
+
 TEST_F(CompetitionRegisterTest, ARewriteThatFailsPutsTheKeyBack) {
   const std::int32_t rec = Competition("24-05-12", "Natt-OL", "OK Linné");
   FaultFileOps faults(&files_);

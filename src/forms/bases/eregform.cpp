@@ -20,24 +20,6 @@ constexpr std::size_t kPrintKeyChars = 30;
 
 }  // namespace
 
-// Puts back a key that a change took out, when the dialog (or Job2) did
-// not: on a return as on an exception.
-class TERegFormDlg::KeyGuard {
- public:
-  explicit KeyGuard(TERegFormDlg& form) : form_(form) {}
-  ~KeyGuard() {
-    try {
-      form_.PutBackKeyOut();
-    } catch (...) {  // a destructor must not throw; the first exception goes on
-    }
-  }
-  KeyGuard(const KeyGuard&) = delete;
-  KeyGuard& operator=(const KeyGuard&) = delete;
-
- private:
-  TERegFormDlg& form_;
-};
-
 TERegFormDlg::TERegFormDlg(WindowHandle owner, std::string owner_caption)
     : owner_(owner), owner_caption_(std::move(owner_caption)) {}
 
@@ -113,17 +95,15 @@ void TERegFormDlg::ReportFailure(const MyMsgStrng& before, std::string_view text
   status_ = MsgBuf.str();
 }
 
-bool TERegFormDlg::PutKeyBack(std::int32_t rec) {
+bool TERegFormDlg::ShowStored(std::int32_t rec) {
   std::int32_t read = rec;
   bool found = false;
   bool end = false;
   FixtSelect(RcRtn, "", read, found, end);
   if (!found) return false;
-  DelRecSelect(RcRtn, "", rec, false);  // its key where it is; fails harmlessly where it is not
+  // Stored again as it stands: a layer that left its key out puts it in.
   std::int32_t written = rec;
   AddRecSelect(false, written);
-  // The line shows the record as it is stored now (a failed rewrite may
-  // have reached the record but not its key).
   if (const int i = LineOf(rec); i >= 0) {
     const bool selected = Selected(i);
     const bool focused = item_index_ == i;
@@ -135,56 +115,22 @@ bool TERegFormDlg::PutKeyBack(std::int32_t rec) {
   return true;
 }
 
-void TERegFormDlg::PutBackKeyOut() {
-  if (!key_out_) return;
-  const std::int32_t rec = *key_out_;
-  key_out_.reset();
-  // The record as stored goes back, not what the dialog left half-done.
-  std::int32_t read = rec;
-  bool found = false;
-  bool end = false;
-  FixtSelect(RcRtn, "", read, found, end);
-  if (found) {
-    std::int32_t written = rec;
-    AddRecSelect(false, written);
-    if (IsamOK) return;
-  }
-  PutKeyBack(rec);
-}
-
-bool TERegFormDlg::DoTheDialogJob1(bool add, std::int32_t rec) {
-  if (add) return true;
-  PutBackKeyOut();  // a key still out from an earlier dialog
-  const MyMsgStrng before = MsgBuf;
-  DelRecSelect(RcRtn, "", rec, false);
-  if (IsamOK) {
-    key_out_ = rec;
-    return true;
-  }
-  ReportFailure(before, W("registerposten kan ej ändras! "));
-  PutKeyBack(rec);
-  return false;
-}
+bool TERegFormDlg::DoTheDialogJob1(bool, std::int32_t) { return true; }
 
 void TERegFormDlg::DoTheDialogJob2(bool add, int ix, int ret, std::int32_t& rec) {
-  const bool ok = ret == mr::kOk;
+  if (ret != mr::kOk) return;  // nothing was written: the record and its key are as they were
+  const MyMsgStrng before = MsgBuf;
   if (!add) {
-    if (key_out_ != rec) return;  // Job1 took no key out: nothing is put back, nothing stored
-    key_out_.reset();
-    const MyMsgStrng before = MsgBuf;
     std::int32_t written = rec;
     AddRecSelect(false, written);
     if (!IsamOK) {
       ReportFailure(before, "registerposten kunde ej sparas! ");
-      PutKeyBack(rec);
+      ShowStored(rec);
       return;
     }
-    if (!ok) return;
     if (ix < 0 || ix >= Count() || LineRec(ix) != rec) ix = LineOf(rec);
     if (ix >= 0) RemoveLine(ix);
   } else {
-    if (!ok) return;
-    const MyMsgStrng before = MsgBuf;
     AddRecSelect(true, rec);
     if (!IsamOK) {
       ReportFailure(before, "registerposten kunde ej sparas! ");
@@ -208,7 +154,6 @@ void TERegFormDlg::EditEntry(bool add) {
       Refresh();
       return;
     }
-    KeyGuard guard(*this);
     DoTheDialog(true, -1, 0);
   } else {
     int ix = item_index_;
@@ -223,10 +168,7 @@ void TERegFormDlg::EditEntry(bool add) {
         bool found = false;
         bool end = false;
         FixtSelect(RcRtn, Line(ix), rec, found, end);
-        if (found) {
-          KeyGuard guard(*this);
-          DoTheDialog(false, ix, rec);
-        }
+        if (found) DoTheDialog(false, ix, rec);
       }
     }
   }
@@ -261,11 +203,10 @@ std::uint8_t TERegFormDlg::EraseEntry() {
         deleted.push_back(rec);
         continue;
       }
-      // The record stays: so do its line and the line's object, and its key
-      // goes back.
+      // The record stays: so do its line and the line's object, and its key.
       ReportFailure(before, "registerposten kunde ej raderas! ");
       SetSelected(LineOf(rec), false);
-      PutKeyBack(rec);
+      ShowStored(rec);
     }
     for (const std::int32_t rec : deleted)
       if (const int i = LineOf(rec); i >= 0) RemoveLine(i);

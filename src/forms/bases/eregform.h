@@ -5,13 +5,16 @@
 // its own file and its own edit dialog (members, competitions, labels, giro
 // slips).
 //
-// The base settles the order of the calls around the edit dialog, and holds
-// it on every path, exceptions included: while the dialog of a change is
-// open, the record's key is out of the index, so a uniqueness test in the
-// dialog (FindKey of the new key) meets only other records; afterwards the
-// key is in the index exactly once, whether the dialog was confirmed,
+// The base settles the order of the calls around the edit dialog: nothing
+// reaches the file while the dialog is open, so the record stays found
+// under its key however the program ends meanwhile; OK stores it in one
+// step (AddRecSelect), Cancel, an exception or any other end stores
+// nothing. A uniqueness test in the dialog therefore meets the record's own
+// key and must pass it: the dialog is told the record it changes (rec of
+// DoTheDialog) and looks only for other records with the key. Afterwards
+// the key is in the index exactly once, whether the dialog was confirmed,
 // cancelled, left by an exception or its store failed. A failed store adds
-// no line; a failed delete keeps the line and puts the key back.
+// no line; a failed delete keeps the line and the key.
 //
 //   class TLabelReg : public TERegFormDlg {
 //    public:
@@ -21,7 +24,7 @@
 //     allStrng FormRegStr() override { return CurEtikett.Name.view(); }
 //     bool CheckBeforeAdding() override { ClearEtikett(); return EtikettCount() >= 299; }
 //     void DoTheDialog(bool add, int ix, std::int32_t rec) override {
-//       TEtikettDlg dlg;                      // takes its copy of the buffer for Cancel
+//       TEtikettDlg dlg(rec);                 // takes its copy of the buffer for Cancel
 //       RunEditDialog(add, ix, rec, [&] { return dlg.ShowModal(); });
 //     }
 //     void FixtSelect(FixtRtnTypes m, std::string_view k, std::int32_t& rc, bool& exst,
@@ -44,11 +47,14 @@
 //                 which the layers ignore.
 //   AddRecSelect  recs true: add the buffer as a new record with its key (dRec
 //                 receives the number); recs false: rewrite record dRec from
-//                 the buffer and add its key built afresh. IsamOK after it
+//                 the buffer, its key in the index replaced by the one built
+//                 afresh in the same step (a key already there is not added
+//                 twice; a record without one gets it). IsamOK after it
 //                 tells whether it worked; a failed rewrite leaves the
-//                 record's old key in the index, or none.
+//                 record and its old key as they were.
 //   DelRecSelect  remove record dRec's key, and with recs the record; a key
-//                 that is not there makes it fail and change nothing.
+//                 that is not there makes it fail and change nothing. The
+//                 base calls it with recs true only.
 //   PutRecSelect  rewrite record dRec, index untouched (for the register's
 //                 own use; the base never calls it).
 // Messages of the data layer reach the status line through MsgBuf; when a
@@ -117,7 +123,8 @@ class TERegFormDlg : public TModalForm<TERegFormDlg, RegFormView> {
   virtual bool CheckBeforeDeleting();
   // 10. The register's edit dialog on the buffer, run with RunEditDialog (or
   //     DoTheDialogJob1, the dialog, DoTheDialogJob2). ix is the line being
-  //     changed (-1 when adding), rec its record (0 when adding).
+  //     changed (-1 when adding), rec its record (0 when adding), whose own
+  //     key the dialog's uniqueness test passes.
   virtual void DoTheDialog(bool add, int ix, std::int32_t rec) = 0;
   // 11 .. 14. The data layer (see above).
   virtual void FixtSelect(FixtRtnTypes FixtRtn, std::string_view sStri, std::int32_t& Rc, bool& Exst,
@@ -127,16 +134,16 @@ class TERegFormDlg : public TModalForm<TERegFormDlg, RegFormView> {
   virtual void DelRecSelect(FixtRtnTypes delRtn, std::string_view sStri, std::int32_t dRec, bool recs) = 0;
 
   // ---- Around the edit dialog ----------------------------------------------------
-  // Before the dialog shows: when changing, takes record rec's key out of
-  // the index. False when that failed: the dialog must not show (its
-  // uniqueness test would meet its own record); pass mr::kCancel to Job2.
+  // Before the dialog shows. The record's key stays in the index and
+  // nothing is written: true, the dialog may show (a register that cannot
+  // show it passes mr::kCancel to Job2).
   bool DoTheDialogJob1(bool add, std::int32_t rec);
-  // After it, with its modal result: a change always puts the key back
-  // (with the buffer as the dialog left it: restored on Cancel); a new
-  // record is stored only on OK. On OK the list shows the stored record's
-  // line, focused and selected (when adding, alone selected). A store that
-  // fails adds no line (rec becomes 0 when adding) and, for a change, puts
-  // the record's stored key back.
+  // After it, with its modal result: only OK stores, a change by rewriting
+  // record rec (its old key replaced by the new one in that step), a new
+  // record by adding it. On OK the list shows the stored record's line,
+  // focused and selected (when adding, alone selected). A store that fails
+  // adds no line (rec becomes 0 when adding); a change's line shows the
+  // record as stored.
   void DoTheDialogJob2(bool add, int ix, int ret, std::int32_t& rec);
   // Job1, show() when it may (else the result is mr::kCancel), Job2.
   template <class Show>
@@ -169,10 +176,6 @@ class TERegFormDlg : public TModalForm<TERegFormDlg, RegFormView> {
   const std::string& StatusText() const { return status_; }
   const std::string& OwnerCaption() const { return owner_caption_; }
   WindowHandle Owner() const { return owner_; }
-  // Whether the record's key is out of the index now (while a change's
-  // dialog shows).
-  bool KeyOut() const { return key_out_.has_value(); }
-
   bool multi = true;               // several lines may be selected
   std::string Caption = "register";  // set by each register
 
@@ -193,16 +196,12 @@ class TERegFormDlg : public TModalForm<TERegFormDlg, RegFormView> {
     std::unique_ptr<Ttherec> obj;
     bool selected = false;
   };
-  class KeyGuard;
-
   int AddLine(std::string text, std::int32_t rec);
   void RemoveLine(int i);
-  // The key of record rec once in the index, whatever the data layer left:
-  // the record is read, its key taken out where it is and added again.
-  // False when the record cannot be read.
-  bool PutKeyBack(std::int32_t rec);
-  // The key taken out by Job1 goes back (when Job2 did not put it back).
-  void PutBackKeyOut();
+  // After a failed store or delete: record rec as stored stored again (so
+  // its key is in the index, whatever the data layer left) and its line
+  // showing it. False when the record cannot be read.
+  bool ShowStored(std::int32_t rec);
   // A failed data call whose layer left no message: text + the engine's
   // error text into the status line. Always beeps.
   void ReportFailure(const MyMsgStrng& before, std::string_view text);
@@ -212,7 +211,6 @@ class TERegFormDlg : public TModalForm<TERegFormDlg, RegFormView> {
   std::vector<RegLine> lines_;
   int item_index_ = -1;
   std::string status_;
-  std::optional<std::int32_t> key_out_;  // the record whose key Job1 took out
 };
 
 }  // namespace medl

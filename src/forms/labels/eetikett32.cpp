@@ -130,7 +130,7 @@ void LabelDelete(FixtRtnTypes mode, std::string_view key, std::int32_t ref, bool
 
 std::int32_t LabelCount() { return LabelFile().IsOpen() ? LabelFile().Used() : 0; }
 
-bool LabelKeyExists(std::string_view key) { return LabelFile().KeyExists(key.substr(0, kKeyLen)); }
+bool LabelKeyExists(std::string_view key, std::int32_t own) { return LabelFile().KeyExists(key.substr(0, kKeyLen), own); }
 
 // ---- Printing ----------------------------------------------------------------------------
 

@@ -99,10 +99,10 @@ void ClearLabelRec();
 // The seek convention (gumedlfile.h) on the label file and CurEtikett.
 void LabelSeek(FixtRtnTypes mode, std::string_view key, std::int32_t& ref, bool& found, bool& fileEnd);
 // Stores CurEtikett (an empty text becomes "XXX") with its key: isNew adds a
-// record (ref receives it), otherwise record ref is rewritten; a change
-// expects its old key to be out of the index (the register sees to it).
-// When the key cannot be added (it exists already) nothing is stored: a new
-// record is taken back (ref 0), a rewritten one gets its old bytes and key.
+// record (ref receives it), otherwise record ref is rewritten and its old
+// key replaced by the new one in the same step. When the key cannot be
+// added (it exists already) nothing is stored: a new record is taken back
+// (ref 0), a rewritten one keeps its old bytes and key.
 void LabelStore(bool isNew, std::int32_t& ref);
 // Rewrites record ref from CurEtikett; the index is untouched.
 void LabelPut(std::int32_t ref);
@@ -112,8 +112,9 @@ void LabelPut(std::int32_t ref);
 void LabelDelete(FixtRtnTypes mode, std::string_view key, std::int32_t ref, bool deleteRecord);
 // Labels in use; 0 when the file is not open.
 std::int32_t LabelCount();
-// Whether a label is stored under the key (false when the file is closed).
-bool LabelKeyExists(std::string_view key);
+// Whether a label other than record `own` (0: none) is stored under the
+// key (false when the file is closed).
+bool LabelKeyExists(std::string_view key, std::int32_t own = 0);
 
 // ---- Label printing -------------------------------------------------------------------
 

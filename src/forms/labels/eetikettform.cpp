@@ -16,7 +16,9 @@ std::string CannotLoad(const std::string& path) { return "kan ej ladda filen \""
 
 }  // namespace
 
-TEtikettDlg::TEtikettDlg() : tmpEtikett(CurEtikett), memo_(CurEtikett.Etk.str()) { ShowPicture(); }
+TEtikettDlg::TEtikettDlg(std::int32_t own) : tmpEtikett(CurEtikett), own_(own), memo_(CurEtikett.Etk.str()) {
+  ShowPicture();
+}
 
 const FontRec& TEtikettDlg::MemoFont() const { return CurEtikettEnv.Printer.MediumFont; }
 
@@ -56,7 +58,7 @@ void TEtikettDlg::Image1Click() {
 
 void TEtikettDlg::BitBtn1Click() {
   const std::string key = LabelStoreKey(memo_);
-  if (LabelKeyExists(key)) {
+  if (LabelKeyExists(key, own_)) {
     Pip();
     status_ = W("Första raden \"") + key + W("\" finns redan på en etikett. Måste vara unik.");
     DefaultSound();

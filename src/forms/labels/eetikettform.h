@@ -5,12 +5,13 @@
 // picture ("BITMAP" + the path becomes the text); "S&kriv" prints the label
 // as many times as the number field says (each with the set-up's copies).
 //
-// OK refuses a text whose key (its first line, "XXX" for an empty text) is
-// already in the label file, so no label is ever stored without its key.
-// While the register changes a label, that label's own key is out of the
-// index, so an unchanged first line is accepted.
+// OK refuses a text whose key (its first line, "XXX" for an empty text)
+// another label of the file has, so no label is ever stored without its
+// key. The label being changed keeps its key in the index while the dialog
+// is open; the dialog is told its record, so an unchanged first line is
+// accepted.
 //
-//   TEtikettDlg dlg;                 // on CurEtikett
+//   TEtikettDlg dlg(rec);            // on CurEtikett; rec 0 for a new label
 //   if (dlg.ShowModal() == mr::kOk) ... CurEtikett holds the text
 #pragma once
 
@@ -31,7 +32,8 @@ class TEtikettDlg : public TModalForm<TEtikettDlg, EtikettDlgView> {
   static constexpr std::size_t kMemoMax = TEtikett::kCapacity;
   static constexpr int kCopiesMax = 999;  // the number field takes 3 digits
 
-  TEtikettDlg();
+  // own: the record of the label being changed (0 for a new one).
+  explicit TEtikettDlg(std::int32_t own = 0);
 
   // ---- Events ----
   // The memo's text changed (CR LF between lines); it is cut to 240.
@@ -58,6 +60,7 @@ class TEtikettDlg : public TModalForm<TEtikettDlg, EtikettDlgView> {
   void TakeMemo();
 
   TEtikettRec tmpEtikett;
+  std::int32_t own_;
   std::string memo_;
   PrintImage picture_;
   std::string status_;

@@ -37,7 +37,7 @@ void TEEtikettRegForm::DoThePrint(int p, int n) {
 }
 
 void TEEtikettRegForm::DoTheDialog(bool add, int ix, std::int32_t rec) {
-  TEtikettDlg dlg;
+  TEtikettDlg dlg(rec);
   RunEditDialog(add, ix, rec, [&] { return dlg.ShowModal(); });
 }
 

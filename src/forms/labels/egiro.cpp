@@ -111,7 +111,7 @@ void GiroDelete(FixtRtnTypes mode, std::string_view key, std::int32_t ref, bool 
 
 std::int32_t GiroCount() { return SlipFile().IsOpen() ? SlipFile().Used() : 0; }
 
-bool GiroKeyExists(std::string_view key) { return SlipFile().KeyExists(key.substr(0, kKeyLen)); }
+bool GiroKeyExists(std::string_view key, std::int32_t own) { return SlipFile().KeyExists(key.substr(0, kKeyLen), own); }
 
 void GiroSetTexts(std::string_view message, std::string_view address, std::string_view amount) {
   CurGiro.gtxt = message;

@@ -92,10 +92,10 @@ void ClearGiroRec();
 // The seek convention (gumedlfile.h) on the open slip file and CurGiro.
 void GiroSeek(FixtRtnTypes mode, std::string_view key, std::int32_t& ref, bool& found, bool& fileEnd);
 // Stores CurGiro (an empty payee becomes "XXX") with GiroKey: isNew adds a
-// record (ref receives it), otherwise record ref is rewritten; a change
-// expects its old key to be out of the index (the register sees to it).
-// When the key cannot be added (it exists already) nothing is stored: a new
-// record is taken back (ref 0), a rewritten one gets its old bytes and key.
+// record (ref receives it), otherwise record ref is rewritten and its old
+// key replaced by the new one in the same step. When the key cannot be
+// added (it exists already) nothing is stored: a new record is taken back
+// (ref 0), a rewritten one keeps its old bytes and key.
 void GiroStore(bool isNew, std::int32_t& ref);
 // Rewrites record ref from CurGiro; the index is untouched.
 void GiroPut(std::int32_t ref);
@@ -105,8 +105,9 @@ void GiroPut(std::int32_t ref);
 void GiroDelete(FixtRtnTypes mode, std::string_view key, std::int32_t ref, bool deleteRecord);
 // Slips in use in the open file; 0 when none is open.
 std::int32_t GiroCount();
-// Whether a slip is stored under the key (false when no file is open).
-bool GiroKeyExists(std::string_view key);
+// Whether a slip other than record `own` (0: none) is stored under the
+// key (false when no file is open).
+bool GiroKeyExists(std::string_view key, std::int32_t own = 0);
 
 // The texts the slip lists fill per slip, each cut to its cap (the message
 // to 1,185, the address to 316, the amount to 30 characters).

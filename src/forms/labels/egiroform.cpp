@@ -66,7 +66,8 @@ const GiroDlgLayout* GiroDialogLayout(Tgirotyp kind) {
   }
 }
 
-TGiroDlg::TGiroDlg(WindowHandle owner, Tgirotyp kind) : kind_(kind), tmpGiro(CurGiro), owner_(owner) {
+TGiroDlg::TGiroDlg(WindowHandle owner, Tgirotyp kind, std::int32_t own)
+    : kind_(kind), tmpGiro(CurGiro), own_(own), owner_(owner) {
   layout_ = GiroDialogLayout(kind);
   // A kind without a dialog of its own is edited in its family's.
   if (layout_ == nullptr)
@@ -139,7 +140,7 @@ bool TGiroDlg::Refuse(const std::string& text) {
 
 void TGiroDlg::BitBtn1Click() {
   const std::string key = GiroStoreKey(texts_[Index(GiroEdit::kMottagare)], texts_[Index(GiroEdit::kLnr)]);
-  if (GiroKeyExists(key)) {
+  if (GiroKeyExists(key, own_)) {
     Refuse(W("Mottagare och littera finns redan registrerad. \"") + key + W("\" Måste vara unik."));
     return;
   }

@@ -11,9 +11,10 @@
 //   if (EditGiroSlip(owner, Tgirotyp::bankgiro, false, slip) == mr::kOk) ... slip holds the edit
 //
 // OK refuses a payee and littera that another slip of the open slip file
-// holds (its key as the file stores it: GiroStoreKey) and giro numbers that
-// fail the modulus-10 check; with no slip file open (EditGiroSlip) only the
-// check digits are tested.
+// holds (its key as the file stores it: GiroStoreKey; the slip being
+// changed keeps its own key in the index and is passed) and giro numbers
+// that fail the modulus-10 check; with no slip file open (EditGiroSlip)
+// only the check digits are tested.
 //
 // Texts are Windows-1252; the memos' lines are separated by CR LF.
 #pragma once
@@ -73,8 +74,9 @@ class TGiroDlg : public TModalForm<TGiroDlg, GiroDlgView> {
   static constexpr int kCopiesMax = 99;
 
   // The dialog of a kind (GiroDialogLayout; a kind without one is edited in
-  // its family's layout and printed in its own), on CurGiro.
-  TGiroDlg(WindowHandle owner, Tgirotyp kind);
+  // its family's layout and printed in its own), on CurGiro. own: the
+  // record of the slip being changed (0 for a new one or none).
+  TGiroDlg(WindowHandle owner, Tgirotyp kind, std::int32_t own = 0);
 
   // Every control but the message memo disabled (print and copies too); the
   // message memo has the focus.
@@ -111,6 +113,7 @@ class TGiroDlg : public TModalForm<TGiroDlg, GiroDlgView> {
   Tgirotyp kind_;
   const GiroDlgLayout* layout_;
   TGiroRec tmpGiro;
+  std::int32_t own_;
   WindowHandle owner_;
   std::array<std::string, kGiroEdits> texts_{};
   int amount_ = 0;

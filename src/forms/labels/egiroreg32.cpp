@@ -34,7 +34,7 @@ bool TEGiroRegForm::CheckBeforeAdding() {
 }
 
 void TEGiroRegForm::DoTheDialog(bool add, int ix, std::int32_t rec) {
-  TGiroDlg dlg(Handle(), girokd);
+  TGiroDlg dlg(Handle(), girokd, rec);
   RunEditDialog(add, ix, rec, [&] { return dlg.ShowModal(); });
 }
 

@@ -38,11 +38,9 @@ std::int32_t KeyedFile::Used() {
   return efiler::UsedRecs(file_);
 }
 
-bool KeyedFile::KeyExists(std::string_view key) {
+bool KeyedFile::KeyExists(std::string_view key, std::int32_t own) {
   if (file_ == nullptr) return false;
-  std::int32_t ref = 0;
-  efiler::FindKey(file_, 1, ref, key);
-  return IsamOK;
+  return KeyHeldElsewhere(file_, key, own);
 }
 
 bool KeyedFile::ReadLive(std::int32_t ref, Record& rec) {
@@ -94,13 +92,30 @@ void KeyedFile::Store(bool isNew, std::int32_t& ref, Record rec) {
     RefuseCall();
     return;
   }
-  efiler::PutRec(file_, ref, rec);
-  if (IsamOK) efiler::AddKey(file_, 1, ref, key);
+  // The new key in before the record is written, the old one out after it:
+  // the record is found under one of them whenever the process stops. The
+  // key is unique: another record's key refuses the rewrite at once.
+  const std::string oldKey = key_of_(old);
+  const bool oldHeld = KeyEntryHeld(file_, oldKey, ref);
+  const bool newHeld = key == oldKey ? oldHeld : IsamOK && KeyEntryHeld(file_, key, ref);
+  bool newAdded = false;
+  if (IsamOK && !newHeld) {
+    efiler::AddKey(file_, 1, ref, key);
+    newAdded = IsamOK;
+  }
+  bool written = false;
+  if (IsamOK) {
+    written = true;
+    efiler::PutRec(file_, ref, rec);
+  }
+  if (IsamOK && oldHeld && key != oldKey) efiler::DeleteKey(file_, 1, ref, oldKey);
   if (IsamOK) return;
-  // The record as it was, with its key, whatever the failure reached.
+  // The record as it was, under its old key (also when a delete without
+  // the record took it out before), whatever the failure reached.
   const EngineStatus failure = EngineStatus::Now();
-  efiler::PutRec(file_, ref, old);
-  efiler::AddKey(file_, 1, ref, key_of_(old));
+  if (written) efiler::PutRec(file_, ref, old);
+  if (newAdded && key != oldKey) efiler::DeleteKey(file_, 1, ref, key);
+  if (!oldHeld && !(newAdded && key == oldKey)) efiler::AddKey(file_, 1, ref, oldKey);
   failure.Restore();
 }
 

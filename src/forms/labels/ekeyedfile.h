@@ -43,18 +43,20 @@ class KeyedFile {
 
   // Live records.
   std::int32_t Used();
-  // Whether the key (cut to 30) is in the index.
-  bool KeyExists(std::string_view key);
+  // Whether the key (cut to 30) is in the index for a record other than
+  // `own` (0: for any record).
+  bool KeyExists(std::string_view key, std::int32_t own = 0);
 
   // One access by the seek convention: FindRtn, NextRtn, SearchRtn by key,
   // ClearRtn rewinds (ref 0), any other mode reads record ref. found when a
   // live record was read into rec; fileEnd = !found.
   void Seek(FixtRtnTypes mode, std::string_view key, std::int32_t& ref, bool& found, bool& fileEnd, Record& rec);
   // Stores rec with its key: isNew adds it (ref receives its number),
-  // otherwise it rewrites the live record ref. When the key cannot be added
-  // (a key that exists already, a failed write) the store is undone: a new
-  // record is deleted again (ref 0), a rewritten one gets its old bytes and
-  // old key back; the failure's status stays.
+  // otherwise it rewrites the live record ref, its old key replaced by the
+  // new one in the same step. When the key cannot be added (a key that
+  // exists already, a failed write) the store is undone: a new record is
+  // deleted again (ref 0), a rewritten one keeps its old bytes and old key;
+  // the failure's status stays.
   void Store(bool isNew, std::int32_t& ref, Record rec);
   // Rewrites the live record ref; the index is untouched.
   void Put(std::int32_t ref, const Record& rec);
@@ -82,7 +84,7 @@ class KeyedRecordFile {
   void Close() { file_.Close(); }
   bool IsOpen() const { return file_.IsOpen(); }
   std::int32_t Used() { return file_.Used(); }
-  bool KeyExists(std::string_view key) { return file_.KeyExists(key); }
+  bool KeyExists(std::string_view key, std::int32_t own = 0) { return file_.KeyExists(key, own); }
 
   void Seek(FixtRtnTypes mode, std::string_view key, std::int32_t& ref, bool& found, bool& fileEnd) {
     KeyedFile::Record rec;

@@ -107,14 +107,16 @@ TEST_F(RegisterTest, KeyProtocolAroundTheDialog) {
     reg->SetItemIndex(line);
 
     bool seen = false;
+    const std::string before = FolderBytes();
     ScopedViewScript<TTestDlg> user([&](TTestDlg& d) {
       seen = true;
       EXPECT_EQ(d.adding, c.add);
+      // Nothing reaches the file while the dialog is open: a program ended
+      // now leaves every record found under its key.
+      EXPECT_EQ(FolderBytes(), before);
       if (!c.add) {
         EXPECT_EQ(d.rec, lind);
-        EXPECT_TRUE(reg->KeyOut());
-        EXPECT_FALSE(data.KeyHasRef(lind)) << "the dialog meets its own record";
-        EXPECT_FALSE(data.KeyFound("Lind"));
+        EXPECT_TRUE(data.KeyHasRef(lind)) << "the record is out of sight while its dialog is open";
         EXPECT_EQ(d.data.cur.name, "Lind");  // the record is in the buffer
       }
       c.script(d);
@@ -122,7 +124,7 @@ TEST_F(RegisterTest, KeyProtocolAroundTheDialog) {
     if (c.add) reg->ERegFrameDlgnewbtnClick();
     else reg->ERegFrameDlgchangebtnClick();
     ASSERT_TRUE(seen);
-    EXPECT_FALSE(reg->KeyOut());
+    if (!c.stored) EXPECT_EQ(FolderBytes(), before) << "Cancel writes nothing";
 
     ExpectEveryKeyOnce();
     ExpectLinesMirrorTheFile(*reg);
@@ -175,14 +177,13 @@ TEST_F(RegisterTest, ADialogLeftByAnExceptionPutsTheStoredRecordAndItsKeyBack) {
     throw std::runtime_error("the dialog failed");
   });
   EXPECT_THROW(reg->ERegFrameDlgchangebtnClick(), std::runtime_error);
-  EXPECT_FALSE(reg->KeyOut());
   EXPECT_EQ(data.Read(lind).name, "Lind");
   ExpectEveryKeyOnce();
   ExpectLinesMirrorTheFile(*reg);
 }
 
-// A register whose dialog never calls the step after it still gets its key
-// back when the dialog returns.
+// A register whose dialog never calls the step after it stores nothing: the
+// record and its key stay as they were.
 class TForgetfulReg : public TTestReg {
  public:
   using TTestReg::TTestReg;
@@ -191,13 +192,14 @@ class TForgetfulReg : public TTestReg {
   void DoTheDialog(bool add, int, std::int32_t rec) override { DoTheDialogJob1(add, rec); }
 };
 
-TEST_F(RegisterTest, AKeyTakenOutIsPutBackEvenWhenTheRegisterForgetsTheStepAfterTheDialog) {
+TEST_F(RegisterTest, ARegisterThatForgetsTheStepAfterTheDialogLeavesTheRecordAndItsKeyAsTheyWere) {
   data.Add("Berg");
   data.Add("Lind");
   auto reg = TERegFormDlg::Create<TForgetfulReg>(data);
   reg->SetSelected(0, true);
+  const std::string before = FolderBytes();
   reg->ERegFrameDlgchangebtnClick();
-  EXPECT_FALSE(reg->KeyOut());
+  EXPECT_EQ(FolderBytes(), before);
   ExpectEveryKeyOnce();
 }
 
@@ -209,10 +211,14 @@ TEST_F(RegisterTest, TwoRecordsOfOneNameAreKeptApartByTheirRecordNumbers) {
   reg->SetSelected(line, true);
   ScopedViewScript<TTestDlg> user([&](TTestDlg& d) {
     EXPECT_EQ(d.rec, second);
-    EXPECT_FALSE(data.KeyHasRef(second));
+    EXPECT_TRUE(data.KeyHasRef(second));
     EXPECT_TRUE(data.KeyHasRef(first));
     d.SetTown("Orsa");
-    d.CancelClick();  // a duplicate name cannot be confirmed in this dialog
+    // The record's own key is passed, the other record's under the same
+    // name is not.
+    d.OkClick();
+    EXPECT_EQ(d.status, "finns redan");
+    d.CancelClick();
   });
   reg->ERegFrameDlgchangebtnClick();
   EXPECT_EQ(data.Read(first).town, "Lund");
@@ -276,12 +282,13 @@ TEST_F(RegisterTest, AWriteFailureAtAnyStepLeavesEveryKeyOnceAndTheListTrue) {
   struct Case {
     const char* what;
     Op op;
+    int changes;  // at least; 0: no change reaches the file, so none can fail
   } cases[] = {
-      {"change, same key, OK", Op::kChangeSameKey},
-      {"change, new key, OK", Op::kChangeNewKey},
-      {"change, Cancel", Op::kChangeCancel},
-      {"new, OK", Op::kNew},
-      {"delete", Op::kDelete},
+      {"change, same key, OK", Op::kChangeSameKey, 2},  // the record alone
+      {"change, new key, OK", Op::kChangeNewKey, 3},
+      {"change, Cancel", Op::kChangeCancel, 0},
+      {"new, OK", Op::kNew, 3},
+      {"delete", Op::kDelete, 3},
   };
   int block = 0;
   for (const bool layer_restores : {true, false}) {
@@ -305,7 +312,7 @@ TEST_F(RegisterTest, AWriteFailureAtAnyStepLeavesEveryKeyOnceAndTheListTrue) {
 
         ScopedViewScript<TTestDlg> user([&](TTestDlg& d) {
           if (!d.adding) {
-            EXPECT_FALSE(data.KeyHasRef(lind)) << "the dialog meets its own record";
+            EXPECT_TRUE(data.KeyHasRef(lind)) << "the record is out of sight while its dialog is open";
           }
           switch (c.op) {
             case Op::kChangeSameKey: d.SetTown("Orsa"); d.OkClick(); break;
@@ -323,7 +330,6 @@ TEST_F(RegisterTest, AWriteFailureAtAnyStepLeavesEveryKeyOnceAndTheListTrue) {
         }
         const bool fired = faults.fired();
         faults.Disarm();
-        EXPECT_FALSE(reg->KeyOut());
         ExpectEveryKeyOnce();
         ExpectLinesMirrorTheFile(*reg);
         if (!fired) break;
@@ -331,7 +337,10 @@ TEST_F(RegisterTest, AWriteFailureAtAnyStepLeavesEveryKeyOnceAndTheListTrue) {
         EXPECT_FALSE(services.beep.beeps.empty()) << "a failure the user did not hear of";
         EXPECT_FALSE(reg->StatusText().empty());
       }
-      EXPECT_GT(failures, 2) << c.what;
+      if (c.changes > 0)
+        EXPECT_GE(failures, c.changes) << c.what;
+      else
+        EXPECT_EQ(failures, 0) << c.what;
     }
   }
 }

@@ -104,6 +104,59 @@ TEST_F(LabelTest, AStoreWhoseKeyExistsIsUndoneAndAChangeKeepsTheLabelAsItWas) {
   EXPECT_EQ(Walk(), (L{{"Anna", "Anna\r\nett"}, {"Berg", "Berg"}}));
 }
 
+// A change of a label whose key is in the file (as the register stores it)
+// puts the new first line in place of the old as its key; another label's
+// first line refuses it. Whichever change of the store fails, the label is
+// as it was, under its old key only.
+TEST_F(LabelTest, AChangeReplacesTheKeyAndAFailureAnywhereLeavesTheLabelAsItWas) {
+  using L = std::vector<std::pair<std::string, std::string>>;
+  const struct {
+    const char* text;
+    L after;
+    int minChanges;
+  } cases[] = {
+      {"Berg\r\nny rad", {{"Anna", "Anna\r\nett"}, {"Berg", "Berg\r\nny rad"}}, 2},
+      {"Cederberg", {{"Anna", "Anna\r\nett"}, {"Cederberg", "Cederberg"}}, 4},
+      {"Anna", {{"Anna", "Anna\r\nett"}, {"Berg", "Berg"}}, 0},  // another label's key
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    faults.Disarm();
+    CloseLabelFile();
+    std::filesystem::remove(Path("Etikett.DAT"));
+    std::filesystem::remove(Path("Etikett.IX"));
+    ASSERT_TRUE(OpenLabelFile());
+    AddLabel("Anna\r\nett");
+    const std::int32_t berg = AddLabel("Berg");
+    const L before = Walk();
+    int failures = 0;
+    for (int nth = 1;; ++nth) {
+      std::int32_t ref = berg;
+      bool found = false;
+      bool end = false;
+      LabelSeek(RcRtn, "", ref, found, end);
+      ASSERT_TRUE(found);
+      EXPECT_EQ(LabelKeyExists("Berg", berg), false);
+      CurEtikett.Etk = c.text;
+      faults.Arm(FaultFileOps::kChanges, nth, FaultFileOps::Action::kFail);
+      LabelStore(false, ref);
+      const bool ok = IsamOK;
+      const bool fired = faults.fired();
+      faults.Disarm();
+      if (!fired) {
+        EXPECT_EQ(ok, c.after != before);
+        break;
+      }
+      ++failures;
+      EXPECT_FALSE(ok) << nth;
+      EXPECT_EQ(Walk(), before) << nth;
+    }
+    EXPECT_GE(failures, c.minChanges);
+    EXPECT_EQ(Walk(), c.after);
+    EXPECT_EQ(LabelCount(), 2);
+  }
+}
+
 TEST_F(LabelTest, DeletingALabelSaysWhichAndALabelThatIsNotThereIsRefused) {
   ASSERT_TRUE(OpenLabelFile());
   const std::int32_t anna = AddLabel("Anna Alm\r\nStorgatan 1\r\nOrsa");
