@@ -223,14 +223,16 @@ Failure FailureNow() { return {!IsamOK && IsamDosError != 0, efiler::EngineFailu
 
 // A failure of the system stops the import there: the log and a box say
 // what could not be written and why ("... (disken är full: "Medl01.DAT")").
-// True then.
+// The log has the two on lines of their own, so that the reason stays on
+// its page. True then.
 bool StoppedBy(const Failure& failure, const std::string& what) {
   if (!failure.by_system) return false;
   Run& run = TheRun();
   run.stop = true;
   run.write_failed = true;
   run.failure = what + " " + failure.text;
-  Log(run.failure);
+  Log(what);
+  Log(failure.text);
   MsgTxtAnsi(kMsgInfoBox, run.failure);
   return true;
 }

@@ -481,7 +481,7 @@ class FullDataDiskTest : public ExchangeTest {
 struct FailedWrite {
   const char* name;
   Lines lines;
-  const char* what;  // the log line of the failure begins so
+  const char* what;  // the log line that names what could not be written
 };
 
 class WritesOntoAFullDisk : public FullDataDiskTest, public ::testing::WithParamInterface<FailedWrite> {};
@@ -500,13 +500,18 @@ TEST_P(WritesOntoAFullDisk, StopTheImportWithTheirReason) {
   EXPECT_FALSE(Logged("IMPORT KLAR!")) << c.name;
   EXPECT_TRUE(Logged("<< avbrutet >>")) << c.name;
   EXPECT_FALSE(LstIsOpen());
-  const auto failure = std::find_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(W(c.what), 0) == 0; });
-  ASSERT_NE(failure, log.end()) << c.name;
-  EXPECT_NE(failure->find(W("(disken är full: \"")), std::string::npos) << *failure;
+  // What could not be written, and on the next line why.
+  const auto what = std::find(log.begin(), log.end(), W(c.what));
+  ASSERT_NE(what, log.end()) << c.name;
+  ASSERT_NE(what + 1, log.end());
+  const std::string& reason = what[1];
+  EXPECT_EQ(reason.rfind("Btree: ", 0), 0u) << reason;
+  EXPECT_NE(reason.find(W("(disken är full: \"")), std::string::npos) << reason;
+  EXPECT_EQ(std::count(log.begin(), log.end(), *what), 1) << "one failure, then nothing more is written";
+  const std::string told = (*what + " " + reason).substr(0, 160);
   ASSERT_EQ(services_.boxes.shown.size(), 1u) << c.name;
-  EXPECT_EQ(services_.boxes.shown[0].text, failure->substr(0, 160));
-  EXPECT_EQ(MsgBuf.str(), failure->substr(0, 160));
-  EXPECT_LE(std::count(log.begin(), log.end(), *failure), 1) << "one failure, then nothing more is written";
+  EXPECT_EQ(services_.boxes.shown[0].text, told);
+  EXPECT_EQ(MsgBuf.str(), told);
 
   SetFileOps(&files_);  // room again: nothing of the failed record is there
   EXPECT_EQ(MedlCount(), members) << c.name;
@@ -517,12 +522,12 @@ INSTANTIATE_TEST_SUITE_P(
     Stopped, WritesOntoAFullDisk,
     ::testing::Values(
         FailedWrite{"members", {"*Personer", "1,Berg,Anna,", "2,Berg,Olle,", "3,Dahl,Kim,"},
-                    "Medlemmen kunde inte sparas: Anna Berg Btree: "},
-        FailedWrite{"competition", CompetitionTagged("24-05-18"), "Tävlingen kunde inte sparas: OK Ravinen"},
+                    "Medlemmen kunde inte sparas: Anna Berg"},
+        FailedWrite{"competition", CompetitionTagged("24-05-18"), "Tävlingen kunde inte sparas: OK Ravinen Lördag 24-05-18"},
         FailedWrite{"entry", Tagged("*Medlanm", EntryLine("Anna", "Berg", "D21")),
-                    "Medlemmen kunde inte sparas: Anna Berg Btree: "},
+                    "Medlemmen kunde inte sparas: Anna Berg"},
         // The club that was current is written back first.
-        FailedWrite{"club", With({"*Bas", "Beta IF"}, Lines(13, ".")), "Kan ej spara föreningen \"Alfa OK\" Btree: "}),
+        FailedWrite{"club", With({"*Bas", "Beta IF"}, Lines(13, ".")), "Kan ej spara föreningen \"Alfa OK\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A failed write ends the whole run: the files after it are not imported.
