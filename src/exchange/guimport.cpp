@@ -221,11 +221,11 @@ struct Failure {
 };
 Failure FailureNow() { return {!IsamOK && IsamDosError != 0, efiler::EngineFailureText()}; }
 
-// A failure of the system stops the import there: the log and a box say
-// what could not be written and why ("... (disken är full: "Medl01.DAT")").
-// The log has the two on lines of their own, so that the reason stays on
-// its page. True then.
-bool StoppedBy(const Failure& failure, const std::string& what) {
+// A failure of the system stops the import there: the log and a box (unless
+// the file layer showed one already) say what could not be written and why
+// ("... (disken är full: "Medl01.DAT")"). The log has the two on lines of
+// their own, so that the reason stays on its page. True then.
+bool StoppedBy(const Failure& failure, const std::string& what, bool boxed = false) {
   if (!failure.by_system) return false;
   Run& run = TheRun();
   run.stop = true;
@@ -233,7 +233,7 @@ bool StoppedBy(const Failure& failure, const std::string& what) {
   run.failure = what + " " + failure.text;
   Log(what);
   Log(failure.text);
-  MsgTxtAnsi(kMsgInfoBox, run.failure);
+  if (!boxed) MsgTxtAnsi(kMsgInfoBox, run.failure);
   return true;
 }
 bool StoppedByTheSystem(const std::string& what) { return StoppedBy(FailureNow(), what); }
@@ -345,12 +345,12 @@ void ImportBas(const Record& rec) {
   }
   const std::int32_t previous = InfoState[state::kRecNr];
   if (MedlOpen) {
-    // The club that was current is written back; when the system refuses
-    // it, the import stops there and says so (in place of the close's own
-    // box), the club staying unsaved and current.
+    // The club that was current is written back (a failure has its box
+    // "Kan ej spara föreningen ..."); when the system refused it, the import
+    // stops there, the club staying unsaved and current.
     const std::string current = W("Kan ej spara föreningen \"") + CurInfo.Klubb.str() + "\"";
-    CloseMemberFile(false);
-    if (StoppedByTheSystem(current)) {
+    CloseMemberFile();
+    if (StoppedBy(FailureNow(), current, /*boxed=*/true)) {
       if (previous > 0) ClubOpen(previous);
       return;
     }
