@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/codepage.h"
+#include "base/fileops.h"
 
 namespace medl {
 namespace {
@@ -348,6 +349,18 @@ std::string ErrorText(std::int32_t n) {
   }
   if (text.size() > kErrorTextMax) text.resize(kErrorTextMax);
   return text;
+}
+
+std::string SystemErrorWords(int win_error) {
+  switch (win_error) {
+    case winerr::kDiskFull: return W("disken är full");
+    case winerr::kWriteProtect: return "skrivskyddad";
+    case winerr::kAccessDenied: return W("åtkomst nekad");
+    case winerr::kSharingViolation:
+    case winerr::kLockViolation: return W("filen används av ett annat program");
+    case winerr::kIoDevice: return W("läs-/skrivfel");
+    default: return {};
+  }
 }
 
 }  // namespace medl

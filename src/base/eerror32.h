@@ -14,4 +14,11 @@ namespace medl {
 // held in the DOS code page (the message routines convert them when shown).
 std::string ErrorText(std::int32_t n);
 
+// What a failure of the system (a Windows error code of the file
+// operations, base/fileops.h) means to the user, in words the user can act
+// on: "disken är full", "skrivskyddad", "åtkomst nekad", "filen används av
+// ett annat program", "läs-/skrivfel"; empty for codes that tell nothing of
+// the kind. Every message that names such a failure takes these words.
+std::string SystemErrorWords(int win_error);
+
 }  // namespace medl

@@ -1,7 +1,6 @@
 #include "base/glodefs.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +12,10 @@
 
 #include "base/codepage.h"
 #include "base/coding.h"
+#include "base/eerror32.h"
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
+#include "base/fileops.h"
 #include "base/msgnumbers.h"
 #include "base/printers.h"
 #include "base/tempfiles.h"
@@ -51,6 +52,9 @@ bool g_open = false;
 bool g_dirty = false;
 std::vector<std::uint8_t> g_image;
 int g_read_failure = 0;  // for tests: the errno every read of the file gets
+// The last open of the file failed for another reason than a missing file
+// (a status text or a box says it).
+bool g_open_failed = false;
 // The stored data folder and club of this program when the folder could not
 // be made current at start: written back at the end unless the user changed
 // the data folder meanwhile.
@@ -68,6 +72,15 @@ std::string Errno3(int error) { return IntStrZero(error, 3); }
 
 void ReportIo(const char* what, int error) {
   MsgTxt(kMsgStatusLine, W(what) + Quoted(g_file_name) + " " + Errno3(error));
+}
+
+// A write that failed (a Windows error code of the file operations): the
+// reason in the words every message gives it, "(disken är full)", or its
+// number where there are none.
+void ReportWriteFailure(int win_error) {
+  const std::string words = SystemErrorWords(win_error);
+  const std::string reason = words.empty() ? " " + IntStrZero(win_error, 3) : " (" + words + ")";
+  MsgTxtAnsi(kMsgStatusLine, W("Kan ej skriva konfigurationsfilen ") + Quoted(g_file_name) + reason);
 }
 
 // From here on the file is left alone; a box says so.
@@ -109,13 +122,13 @@ int WriteWhole(int fd, const std::vector<std::uint8_t>& bytes) {
 }
 
 // A configuration that is a device or the like (a link to one) is written
-// where it is; nothing may take its place.
+// where it is; nothing may take its place. 0 or a Windows error code.
 int WriteInPlace(const std::string& target) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
+  if (fd < 0) return WinErrorFromErrno(errno, target);
   int e = WriteWhole(fd, g_image);
   if (::close(fd) != 0 && e == 0) e = errno;
-  return e;
+  return e == 0 ? 0 : WinErrorFromErrno(e);
 }
 
 // The file the configuration's name leads to (its links followed, so that a
@@ -134,34 +147,49 @@ KonfigPlace PlaceOfKonfig() {
   return p;
 }
 
+// A name beside the configuration that nothing has, for its new file:
+// prefix + this process's id, "-" and a number.
+std::string FreeTempName(const std::string& prefix_utf8) {
+  for (int n = 1;; ++n) {
+    const std::string name = prefix_utf8 + TempOwnerPart() + std::to_string(n);
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0) return name;
+  }
+}
+
 // Puts the bytes on the disk as a new file of the owner's alone, synced, and
 // renames it over the file the configuration's name leads to: a crash or a
 // full disk leaves the old file or the new one, never a part of either; what
-// a killed writer left beside it goes at the next start. 0 or the errno.
+// a killed writer left beside it goes at the next start. The file goes
+// through the file seam (base/fileops.h), which holds it locked while it is
+// written, so that a start elsewhere leaves it alone. 0 or a Windows error
+// code.
 int CommitImage() {
   const KonfigPlace place = PlaceOfKonfig();
-  const std::string& target = place.target;
-  const std::string& folder = place.folder;
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-    return WriteInPlace(target);
-  std::string temp = folder + "/" + place.temp_prefix + TempOwnerPart() + "XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return errno;
-  // Held while it is written, so that a start elsewhere leaves it alone.
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EINTR) continue;
-  int e = ::fchmod(fd, 0600) == 0 ? 0 : errno;
-  if (e == 0) e = WriteWhole(fd, g_image);
-  while (e == 0 && ::fsync(fd) != 0) {
-    if (errno != EINTR) e = errno;
-  }
-  if (::close(fd) != 0 && e == 0) e = errno;
-  if (e == 0 && ::rename(temp.c_str(), target.c_str()) != 0) e = errno;
+  if (::stat(place.target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+    return WriteInPlace(place.target);
+  // The seam takes Windows-1252 names; a file a link leads to that has no
+  // such name is not written.
+  if (!Cp1252Holds(place.target)) return winerr::kAccessDenied;
+  const std::string target = Utf8ToCp1252Exact(place.target);
+  const std::string folder = Utf8ToCp1252Exact(place.folder);
+  const std::string temp = Utf8ToCp1252Exact(FreeTempName(place.folder + "/" + place.temp_prefix));
+  FileOps& ops = CurrentFileOps();
+  int handle = -1;
+  if (const int e = ops.Create(temp, handle); e != 0) return e;
+  std::size_t done = 0;
+  int e = ops.WriteAt(handle, 0, g_image.data(), g_image.size(), done);
+  if (e == 0 && done < g_image.size()) e = winerr::kDiskFull;  // stopped short: no room
+  if (e == 0) e = ops.Flush(handle);
+  const int closed = ops.Close(handle);
+  if (e == 0) e = closed;
+  if (e == 0) e = ops.Replace(temp, target);
   if (e != 0) {
-    ::unlink(temp.c_str());
+    ops.Delete(temp);
     return e;
   }
-  return SyncFolderUtf8(folder);
+  return ops.SyncFolder(folder);
 }
 
 // The file for reading and writing (both rights are needed to keep it):
@@ -308,6 +336,7 @@ void ResetGloDefs() {
   g_image.clear();
   g_barred = false;
   g_read_failure = 0;
+  g_open_failed = false;
   g_data_dir_kept = false;
   g_kept_data_dir = TLongPathName();
   g_kept_club = 0;
@@ -382,20 +411,28 @@ void InitGloDefs(std::uint8_t app_nr, bool use_konfig) {
   }
 }
 
-void DoneGloDefs() {
+bool DoneGloDefs() {
   if (g_data_dir_kept) {
     Konfig.AppDataDir[AppNr] = g_kept_data_dir;
     Konfig.DataDir = g_kept_data_dir;
     Konfig.AppClubNr[AppNr] = g_kept_club;
     Konfig.ClubNr = g_kept_club;
   }
-  if (g_use_konfig && ReopenKonfigFile()) {
-    WriteKonfig();
-    WriteEtikettEnv(Konfig.EtikettEnvNr);
-    WritePrEnv(Konfig.PrEnvNr);
-    CloseKonfigFile();
+  bool saved = true;
+  if (g_use_konfig && !g_barred) {
+    // A file that has gone since the start is not made again; one that is
+    // there but will not open or be written leaves its reason.
+    if (ReopenKonfigFile()) {
+      WriteKonfig();
+      WriteEtikettEnv(Konfig.EtikettEnvNr);
+      WritePrEnv(Konfig.PrEnvNr);
+      saved = CloseKonfigFile();
+    } else {
+      saved = !g_open_failed;
+    }
   }
   if (g_start_printer.Valid) Setdefdevmode(g_start_printer);
+  return saved;
 }
 
 bool ChangeDataDir(TLongPathName& folder) {
@@ -451,9 +488,11 @@ namespace {
 // conflict, and one that is there but will not open or be read bars the
 // configuration; later a failure leaves a status text.
 bool TakeFile(bool first_open) {
+  g_open_failed = false;
   if (!g_use_konfig || g_barred) return false;
   CloseKonfigFile();
   const auto fail = [first_open](const char* what, int error) {
+    g_open_failed = true;
     if (first_open)
       BarForIo(what, error);
     else
@@ -501,7 +540,7 @@ bool CloseKonfigFile() {
   g_open = false;
   g_dirty = false;
   g_image.clear();
-  if (e != 0) ReportIo("Kan ej skriva konfigurationsfilen ", e);
+  if (e != 0) ReportWriteFailure(e);
   return e == 0;
 }
 

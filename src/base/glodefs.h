@@ -109,8 +109,11 @@ void ResetGloDefs();
 // its club unless the user changes the data folder.
 void InitGloDefs(std::uint8_t app_nr, bool use_konfig);
 // End: writes the configuration and the current set-ups, and gives the
-// printer that was current at start back.
-void DoneGloDefs();
+// printer that was current at start back. False when they were to be
+// written and were not (the old file stays whole): the status text (MsgBuf)
+// then says why. A configuration barred at the start, or one that has gone
+// since, is not written, and that is no failure here.
+bool DoneGloDefs();
 
 // Makes the folder current (a failure leaves a status text) and stores the
 // current directory, without a trailing "/", in folder and in DataDir. True
@@ -135,7 +138,11 @@ bool OpenKonfigFile();
 bool ReopenKonfigFile();
 // Creates or empties the file.
 bool RewriteKonfigFile();
-// False (with a status text) when the changes did not reach the disk.
+// False (with a status text) when the changes did not reach the disk: a
+// failed write reads "Kan ej skriva konfigurationsfilen "<file>"" and the
+// reason in words ("(disken är full)", SystemErrorWords), or its Windows
+// error code in three digits where there are none. The new file goes
+// through the file seam (base/fileops.h).
 bool CloseKonfigFile();
 // Reads Konfig; with the file closed Konfig gets its defaults. Set-up
 // numbers outside 1 .. 10 read as 1.

@@ -40,6 +40,11 @@ constexpr unsigned kIconAsterisk = 0x40;
 constexpr unsigned kIconMask = 0xF0;
 constexpr unsigned kTaskModal = 0x2000;
 constexpr unsigned kTopMost = 0x40000;
+// The program's own flag, none of Win32's: a box of the program's end (what
+// could not be saved). While the session closes the program, when other
+// boxes answer at once unseen, it still shows, for a limited time only, and
+// a further close request ends it.
+constexpr unsigned kProgramEnd = 0x10000000;
 }  // namespace mb
 
 namespace id {

@@ -191,7 +191,11 @@ struct StoredCompetition {
 
 struct Run {
   Competition competition;
-  bool stop = false;  // a limit ends the file
+  bool stop = false;  // a limit or a failed write ends the file
+  // A write the system refused (a full disk): nothing more is written, and
+  // the import is not done.
+  bool write_failed = false;
+  std::string failure;  // what could not be written, and why
   // The competitions the file's counts hold: each counts once, as added
   // when the file made it, else as modified.
   std::vector<StoredCompetition> counted;
@@ -207,6 +211,32 @@ void LimitReached(const std::string& text) {
   MsgTxtAnsi(kMsgInfoBox, text);
   Log(text);
 }
+
+// The engine's failure after a failed call of the file layers: whether the
+// system refused a read or write of the files (a full disk, a failing or
+// read-only one), and the text that says it.
+struct Failure {
+  bool by_system = false;
+  std::string text;
+};
+Failure FailureNow() { return {!IsamOK && IsamDosError != 0, efiler::EngineFailureText()}; }
+
+// A failure of the system stops the import there: the log and a box (unless
+// the file layer showed one already) say what could not be written and why
+// ("... (disken är full: "Medl01.DAT")"). The log has the two on lines of
+// their own, so that the reason stays on its page. True then.
+bool StoppedBy(const Failure& failure, const std::string& what, bool boxed = false) {
+  if (!failure.by_system) return false;
+  Run& run = TheRun();
+  run.stop = true;
+  run.write_failed = true;
+  run.failure = what + " " + failure.text;
+  Log(what);
+  Log(failure.text);
+  if (!boxed) MsgTxtAnsi(kMsgInfoBox, run.failure);
+  return true;
+}
+bool StoppedByTheSystem(const std::string& what) { return StoppedBy(FailureNow(), what); }
 
 // The entry statistics of the club for the entries of CurAnm (+1 or -1).
 void CountEntries(int sign, AnmRec& record) {
@@ -236,8 +266,11 @@ void StoreCompetition() {
     ok = IsamOK;
   }
   if (!ok) {
+    const Failure failure = FailureNow();  // before the totals' lookups
     AnmFeeTotals(-1);
-    Log(W("Tävlingen kunde inte sparas: ") + c.name + " " + efiler::EngineFailureText());
+    const std::string what = W("Tävlingen kunde inte sparas: ") + c.name;
+    if (StoppedBy(failure, what)) return;
+    Log(what + " " + failure.text);
     Refused(c.name);
     return;
   }
@@ -252,14 +285,20 @@ void StoreCompetition() {
 }
 
 // The competition is left: written, and no row or entry goes to it any more.
-void EndCompetition() {
+// False when its write stopped the import.
+bool EndCompetition() {
   StoreCompetition();
   TheRun().competition = Competition();
+  return !TheRun().write_failed;
 }
 
 // ---- The parsers ------------------------------------------------------------------
 
 using Record = std::vector<std::string>;
+
+std::string MemberNotStored(const std::string& first, const std::string& last) {
+  return W("Medlemmen kunde inte sparas: ") + first + " " + last;
+}
 
 // A club record with its defaults (those of ClearInfoRec), the buffers left
 // as they are.
@@ -274,7 +313,7 @@ InfoRec DefaultClub() {
 }
 
 void ImportBas(const Record& rec) {
-  EndCompetition();
+  if (!EndCompetition()) return;
   if (RegisterUsed >= kMaxClubs) {
     LimitReached(W("Max antal klubbregister uppnått kan ej addera!"));
     return;
@@ -305,12 +344,26 @@ void ImportBas(const Record& rec) {
     return;
   }
   const std::int32_t previous = InfoState[state::kRecNr];
-  if (MedlOpen) CloseMemberFile();  // the club that was current is written back
+  if (MedlOpen) {
+    // The club that was current is written back (a failure has its box
+    // "Kan ej spara föreningen ..."); when the system refused it, the import
+    // stops there, the club staying unsaved and current.
+    const std::string current = W("Kan ej spara föreningen \"") + CurInfo.Klubb.str() + "\"";
+    CloseMemberFile();
+    if (StoppedBy(FailureNow(), current, /*boxed=*/true)) {
+      if (previous > 0) ClubOpen(previous);
+      return;
+    }
+  }
   CurInfo = club;
   InfoState[state::kRecNr] = 0;
   std::int32_t n = 0;
   ClubStore(true, n);
   if (!IsamOK || n <= 0) {
+    if (StoppedByTheSystem(W("Kan ej spara föreningen \"") + club.Klubb.str() + "\"")) {
+      if (previous > 0) ClubOpen(previous);
+      return;
+    }
     Refused(club.Klubb.str());
     if (!MsgBuf.empty()) Log(MsgBuf.view());
     if (previous > 0) ClubOpen(previous);
@@ -318,7 +371,8 @@ void ImportBas(const Record& rec) {
   }
   ImportProgress(CurInfo.Klubb.view(), 1, 0);
   CreateMemberFile();
-  if (!MedlOpen) Log(W("Medlemsfilen kunde inte skapas: ") + efiler::EngineFailureText());
+  const std::string no_member_file = W("Medlemsfilen kunde inte skapas:");
+  if (!MedlOpen && !StoppedByTheSystem(no_member_file)) Log(no_member_file + " " + efiler::EngineFailureText());
 }
 
 void ImportPersoner(const Record& rec) {
@@ -362,7 +416,7 @@ void ImportPersoner(const Record& rec) {
   std::int32_t n = 0;
   MedlStore(true, n);
   if (!IsamOK || n <= 0) {
-    Refused(rec[0]);
+    if (!StoppedByTheSystem(MemberNotStored(CurMedl.firstname.str(), CurMedl.lastname.str()))) Refused(rec[0]);
     return;
   }
   ImportProgress(CurMedl.SortOrdn.view(), 1, 0);
@@ -375,15 +429,16 @@ void ImportAnmVal(const Record& rec) {
     Refused(rec[0]);
     return;
   }
-  EndCompetition();
+  if (!EndCompetition()) return;
   CloseCompetitionFiles();
   CurInfo.anmval = static_cast<std::int16_t>(season);
   OpenCompetitionFiles(true);
-  if (!SeasonOpen) Log(W("Säsongen kunde inte öppnas: ") + rec[0] + " " + efiler::EngineFailureText());
+  const std::string no_season = W("Säsongen kunde inte öppnas: ") + rec[0];
+  if (!SeasonOpen && !StoppedByTheSystem(no_season)) Log(no_season + " " + efiler::EngineFailureText());
 }
 
 void ImportTavling(const Record& rec) {
-  EndCompetition();
+  if (!EndCompetition()) return;
   Fields f(rec);
   const Strng10 key = UpStr(f.Text(2, 2));
   std::int32_t recNr = 0;
@@ -448,7 +503,9 @@ void ImportLaganm(const Record& rec) {
   Competition& c = TheRun().competition;
   Fields f(rec);
   laganmRec row;
-  row.antal = f.WholeOf<std::int16_t>(1, 1);
+  // A count of teams is never negative (the team grid keeps 0 or 1 a row);
+  // the fee, place, starters and times may be, as the grid takes them.
+  row.antal = static_cast<std::int16_t>(f.Whole(1, 1, 0, std::numeric_limits<std::int16_t>::max()));
   row.namn = f.Text(1, 2);
   row.avgift = f.Amount(1, 3);
   row.plats = f.WholeOf<std::int16_t>(1, 4);
@@ -543,7 +600,7 @@ void ImportMedlanm(const Record& rec) {
   }
   const std::int32_t member = EntryPerson(c, f.Text(1, 1), f.Text(1, 2), slot.klass.str());
   if (member <= 0) {
-    Refused(rec[0]);
+    if (!StoppedByTheSystem(MemberNotStored(f.Text(1, 1), f.Text(1, 2)))) Refused(rec[0]);
     return;
   }
   slot.prec = static_cast<std::int16_t>(member);
@@ -678,6 +735,8 @@ bool ImportFile(WindowHandle owner, std::string_view name, std::string_view fold
     Log("LOGGLISTA IMPORT");
     Log("");
   }
+  Run& run = TheRun();
+  run.write_failed = false;
   bool aborted = false;
   if (!EnoughMem(kLineBufferBytes)) {
     MsgTxtAnsi(kMsgStatusLine, W("Minnet på heapen räcker inte för variabeldeklaration."));
@@ -695,11 +754,25 @@ bool ImportFile(WindowHandle owner, std::string_view name, std::string_view fold
         Log("");
       }
     }
-    StoreCompetition();
+    if (!run.write_failed) StoreCompetition();
+    if (run.write_failed) {
+      // Nothing more is written: what the failed write was part of goes.
+      run.competition = Competition();
+      Log("");
+      Log("<< avbrutet >>");
+      Log("");
+    }
     std::int32_t added = 0, modified = 0, lines = 0;
     if (!IxportClose(added, modified, lines)) Log(MsgBuf.view());
     Log("Adderade: " + IntStr(added, 3) + " Modifierade: " + IntStr(modified, 3) + " Rader: " + IntStr(lines, 3));
     Log("");
+  }
+  if (run.write_failed) {
+    // The import is not done: the log ends without saying so, the status
+    // line keeps the reason, and no further file is imported.
+    LstClose();
+    MsgTxtAnsi(kMsgStatusLine, run.failure);
+    return false;
   }
   if (index >= count || aborted) {
     Log("IMPORT KLAR!");

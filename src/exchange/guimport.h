@@ -20,11 +20,15 @@
 //
 // What is refused changes nothing and says so in the log: a section with no
 // club (or, for competitions, team rows and entries, no season) open ends
-// the file; a record with a number its field cannot hold, a team row past
-// the 20th, an entry past the 200th or one without a competition gets its
-// line and "..felaktig!!"; the limits of clubs, members and competitions
-// end the file after their message. Cancelling in the progress window ends
-// the whole import. Main thread only.
+// the file; a record with a number its field cannot hold (a negative team
+// count too), a team row past the 20th, an entry past the 200th or one
+// without a competition gets its line and "..felaktig!!"; the limits of
+// clubs, members and competitions end the file after their message.
+// Cancelling in the progress window ends the whole import. A read or write
+// that the system refuses (a full disk) ends the whole import where it
+// happened: the log, a box and the status line say what could not be
+// written and why, and the log does not say that the import is done. Main
+// thread only.
 #pragma once
 
 #include <string_view>
@@ -38,7 +42,8 @@ void ImportFiles(WindowHandle owner);
 
 // Imports file `name` of `folder`, the index-th (from 1) of `count`: the
 // first opens the log list, the last closes it. False when the user
-// cancelled, which ends the log too: no further file is to be imported.
+// cancelled or a write failed, which ends the log too: no further file is
+// to be imported.
 bool ImportFile(WindowHandle owner, std::string_view name, std::string_view folder, int index, int count);
 
 // The totals (Sum) of CurAnm from its entries and, when CurLag counts a

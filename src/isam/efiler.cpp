@@ -55,17 +55,7 @@ bool InitEngine(const std::vector<std::string>& args, const ShowMessage& show) {
 
 void ExitIsam() { isam::ExitIsam(); }
 
-std::string SystemErrorWords(int win_error) {
-  switch (win_error) {
-    case winerr::kDiskFull: return W("disken är full");
-    case winerr::kWriteProtect: return "skrivskyddad";
-    case winerr::kAccessDenied: return W("åtkomst nekad");
-    case winerr::kSharingViolation:
-    case winerr::kLockViolation: return W("filen används av ett annat program");
-    case winerr::kIoDevice: return W("läs-/skrivfel");
-    default: return {};
-  }
-}
+std::string SystemErrorWords(int win_error) { return medl::SystemErrorWords(win_error); }
 
 std::string FailureReason(int win_error, std::string_view file) {
   if (win_error == 0) return {};

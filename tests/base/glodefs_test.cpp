@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +22,8 @@
 #include "base/printers.h"
 #include "base/services.h"
 #include "base/userdirs.h"
+#include "base/fileops.h"
+#include "kit/faultfileops.h"
 #include "kit/processtest.h"
 #include "kit/testservices.h"
 #include "support/testsupport.h"
@@ -392,9 +395,9 @@ TEST_F(GloDefsTest, AWriteThatFailsLeavesTheOldFileWhole) {
     InitGloDefs(7, true);
     Konfig.ClubNr = 6;
     MsgBuf = "";
-    DoneGloDefs();
-    const bool told = MsgBuf.str() == W("Kan ej skriva konfigurationsfilen \"") + konfig_file_ + "\" 027";
-    _exit(told ? 0 : 1);
+    const bool saved = DoneGloDefs();
+    const bool told = MsgBuf.str() == W("Kan ej skriva konfigurationsfilen \"") + konfig_file_ + W("\" (disken är full)");
+    _exit(told && !saved ? 0 : 1);
   }
   int status = 0;
   waitpid(pid, &status, 0);
@@ -548,8 +551,8 @@ TEST_F(GloDefsTest, ReadAndWriteErrorsLeaveAStatusText) {
   std::filesystem::remove(konfig_file_);
   std::filesystem::create_symlink("/dev/full", konfig_file_);
   MsgBuf = "";
-  DoneGloDefs();
-  EXPECT_EQ(MsgBuf.str(), W("Kan ej skriva konfigurationsfilen \"") + konfig_file_ + "\" 028");
+  EXPECT_FALSE(DoneGloDefs());
+  EXPECT_EQ(MsgBuf.str(), W("Kan ej skriva konfigurationsfilen \"") + konfig_file_ + W("\" (disken är full)"));
 
   // A read that finds nothing.
   std::filesystem::remove(konfig_file_);
@@ -561,6 +564,67 @@ TEST_F(GloDefsTest, ReadAndWriteErrorsLeaveAStatusText) {
   EXPECT_EQ(Konfig.ClubNr, 3);
   EXPECT_EQ(MsgBuf.str(), W("Kan ej läsa konfigurationsfilen \"") + konfig_file_ + "\" 005");
   CloseKonfigFile();
+}
+
+// The end's write goes through the file seam: whichever step of it the
+// system refuses, the end says so with the reason in words (its number where
+// there are none), the old file stays whole and nothing is left beside it.
+TEST_F(GloDefsTest, AnEndWhoseWriteIsRefusedSaysWhyAndKeepsTheOldFile) {
+  StartAndStop();
+  const auto before = ReadBytes(konfig_file_);
+  const struct {
+    const char* name;
+    unsigned op;
+    int error;
+    const char* reason;
+  } cases[] = {
+      {"full disk", FaultFileOps::kWrite, WinErrorFromErrno(ENOSPC), "(disken är full)"},
+      {"new file", FaultFileOps::kCreate, WinErrorFromErrno(ENOSPC), "(disken är full)"},
+      {"flush", FaultFileOps::kFlush, WinErrorFromErrno(EIO), "(läs-/skrivfel)"},
+      {"rename", FaultFileOps::kRename, WinErrorFromErrno(EACCES), "(åtkomst nekad)"},
+      {"no words", FaultFileOps::kWrite, winerr::kGenFailure, "031"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetGloDefs();
+    InitGloDefs(7, true);
+    Konfig.ClubNr = 6;
+    FaultFileOps faults;
+    faults.Arm(c.op, 1, FaultFileOps::Action::kFailOnward, c.error);
+    SetFileOps(&faults);
+    MsgBuf = "";
+    EXPECT_FALSE(DoneGloDefs());
+    SetFileOps(nullptr);
+    EXPECT_TRUE(faults.fired());
+    EXPECT_EQ(MsgBuf.str(), W("Kan ej skriva konfigurationsfilen \"") + konfig_file_ + "\" " + W(c.reason));
+    EXPECT_EQ(ReadBytes(konfig_file_), before);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path() + "/config/Vorp"))
+      names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"Vorp.P64"});
+  }
+  // With room again the same end writes the file.
+  ResetGloDefs();
+  InitGloDefs(7, true);
+  Konfig.AppClubNr[7] = 6;
+  EXPECT_TRUE(DoneGloDefs());
+  EXPECT_EQ(GetI32(&ReadBytes(konfig_file_)[7220 + 4 * 7]), 6);
+}
+
+// Nothing due is no failure: a configuration barred at the start (its box
+// said so then), or one that has gone since the start.
+TEST_F(GloDefsTest, AnEndWithNothingToWriteIsNoFailure) {
+  StartAndStop();
+  ResetGloDefs();
+  FailKonfigReadsForTests(EIO);
+  InitGloDefs(7, true);
+  ASSERT_TRUE(KonfigBarred());
+  EXPECT_TRUE(DoneGloDefs());
+  ResetGloDefs();
+  InitGloDefs(7, true);
+  std::filesystem::remove(konfig_file_);
+  EXPECT_TRUE(DoneGloDefs());
+  EXPECT_FALSE(std::filesystem::exists(konfig_file_));
 }
 
 }  // namespace

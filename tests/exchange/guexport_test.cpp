@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,23 @@ TEST_F(ExchangeTest, AnExportWhoseFileCannotBeCompletedIsReportedAsFailed) {
   EXPECT_TRUE(faults.fired());
   EXPECT_EQ(MsgBuf.str().rfind("Kan ej skriva IxportFile: ", 0), 0u) << MsgBuf.str();
   EXPECT_FALSE(test::Exists(Path("m.mdl")));
+}
+
+// A full disk under an earlier export: the earlier file stays whole, and the
+// message says why in the words every message gives a full disk.
+TEST_F(ExchangeTest, AnExportOntoAFullDiskSaysSoAndKeepsTheEarlierFile) {
+  AddMember("Berg", "Anna");
+  ASSERT_TRUE(WriteMedlemmar(owner(), Path("m.mdl")));
+  const std::string earlier = test::ReadFile(Path("m.mdl"));
+  AddMember("Dahl", "Kim");
+  FaultFileOps faults(&files_);
+  SetFileOps(&faults);
+  faults.Arm(FaultFileOps::kWrite, 1, FaultFileOps::Action::kFailOnward, WinErrorFromErrno(ENOSPC));
+  EXPECT_FALSE(WriteMedlemmar(owner(), Path("m.mdl")));
+  SetFileOps(&files_);
+  EXPECT_TRUE(faults.fired());
+  EXPECT_EQ(MsgBuf.str(), "Kan ej skriva IxportFile: \"" + Path("m.mdl") + W("\" disken är full"));
+  EXPECT_EQ(test::ReadFile(Path("m.mdl")), earlier);
 }
 
 TEST_F(ExchangeTest, TheClubRecordIsWrittenAsFourteenLines) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -13,6 +15,7 @@
 #include "exchange/exchangetest.h"
 #include "exchange/guexport.h"
 #include "forms/ixport/efiledlgaction.h"
+#include "kit/faultfileops.h"
 #include "kit/exchangeclub.h"
 #include "model/gumisc.h"
 #include "reports/gureport.h"
@@ -323,6 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadNumber{"course", Tagged("*Medlanm", "Anna,Berg,H21,3,0,0,0,0,1,0,0,0,0,,-1,1.00,0.00")},
                       BadNumber{"hex", Tagged("*Medlanm", "Anna,Berg,H21,3,0,0,0,0,$10000,0,0,0,0,,0,1.00,0.00")},
                       BadNumber{"teams", Tagged("*Laganm", "32768,Lag,1.00,0,0,0,0")},
+                      BadNumber{"negativeteams", Tagged("*Laganm", "-5,Laget,-100.00,0,0,0,0")},
                       BadNumber{"fee", Tagged("*Medlanm", "Anna,Berg,H21,3,0,0,0,0,1,0,0,0,0,,0,100000000.01,0.00")},
                       BadNumber{"latefee", Tagged("*Medlanm", "Anna,Berg,H21,3,1,0,0,0,1,0,0,0,0,,0,1.00,-100000001")},
                       BadNumber{"teamfee", Tagged("*Laganm", "1,Lag,100000000.01,0,0,0,0")},
@@ -431,6 +435,120 @@ TEST_F(ExchangeTest, AFileThatCannotBeOpenedIsLoggedAndTheNextImported) {
   EXPECT_TRUE(Logged("Adderade:   1 Modifierade:   0 Rader:   2"));
   const auto log = LogLines();
   EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) { return l.find("saknas.mdl") != std::string::npos; }));
+}
+
+// A team line with a negative count is refused; the sound team rows of the
+// same competition, a discount row with a negative fee and a place that is a
+// result code among them (as the team grid stores them), are taken, exported
+// again and counted in the totals.
+TEST_F(ExchangeTest, ANegativeTeamCountIsRefusedAndTheSoundTeamsStay) {
+  ASSERT_TRUE(Import(With(CompetitionTagged("24-06-01"), {"*Laganm", "2,Lag Ett,100.00,1,5,0,3000", "*Laganm",
+                                                          "-5,Laget,-100.00,0,0,0,0", "*Laganm",
+                                                          "1,Rabatt,-20.00,-3,0,0,0"})));
+  EXPECT_EQ(FailedLines(LogLines()), 1);
+  EXPECT_TRUE(Logged("-5,Laget,-100.00,0,0,0,0..felaktig!!"));
+  ASSERT_TRUE(Read("24-06-01"));
+  EXPECT_EQ(CurLag.L[0].antal, 3);
+  EXPECT_EQ(CurLag.L[0].avgift, 180);
+  EXPECT_EQ(CurAnm.Sum.nord, 3);
+  EXPECT_EQ(CurAnm.Sum.all, 180);
+
+  ASSERT_TRUE(WriteTavlingar(owner(), Path("ut.mdl")));
+  const auto lines = test::FileLines(Path("ut.mdl"));
+  std::vector<std::string> teams;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+    if (lines[i] == "*Laganm") teams.push_back(lines[i + 1]);
+  EXPECT_EQ(teams, (std::vector<std::string>{"2,Lag Ett,100.00,1,5,0,3000", "1,Rabatt,-20.00,-3,0,0,0"}));
+}
+
+// ---- A full disk under the data folder ------------------------------------------------
+
+// Every write from the nth on fails as on a full disk.
+class FullDataDiskTest : public ExchangeTest {
+ protected:
+  void FillDisk(int nth = 1) {
+    SetFileOps(&faults_);
+    faults_.Arm(FaultFileOps::kWrite | FaultFileOps::kCreate | FaultFileOps::kTruncate, nth,
+                FaultFileOps::Action::kFailOnward, WinErrorFromErrno(ENOSPC));
+  }
+  void TearDown() override {
+    SetFileOps(&files_);
+    ExchangeTest::TearDown();
+  }
+  FaultFileOps faults_{&files_};
+};
+
+struct FailedWrite {
+  const char* name;
+  Lines lines;
+  const char* what;  // the log line that names what could not be written
+};
+
+class WritesOntoAFullDisk : public FullDataDiskTest, public ::testing::WithParamInterface<FailedWrite> {};
+
+// The first write that fails stops the import: its reason is logged, shown
+// and left in the status line; no line is called malformed, and the log
+// does not say that the import is done.
+TEST_P(WritesOntoAFullDisk, StopTheImportWithTheirReason) {
+  const FailedWrite& c = GetParam();
+  const std::int32_t members = MedlCount();
+  FillDisk();
+  EXPECT_FALSE(Import(c.lines)) << c.name;
+  EXPECT_TRUE(faults_.fired());
+  const auto log = LogLines();
+  EXPECT_EQ(FailedLines(log), 0) << c.name;
+  EXPECT_FALSE(Logged("IMPORT KLAR!")) << c.name;
+  EXPECT_TRUE(Logged("<< avbrutet >>")) << c.name;
+  EXPECT_FALSE(LstIsOpen());
+  // What could not be written, and on the next line why.
+  const auto what = std::find(log.begin(), log.end(), W(c.what));
+  ASSERT_NE(what, log.end()) << c.name;
+  ASSERT_NE(what + 1, log.end());
+  const std::string& reason = what[1];
+  EXPECT_EQ(reason.rfind("Btree: ", 0), 0u) << reason;
+  EXPECT_NE(reason.find(W("(disken är full: \"")), std::string::npos) << reason;
+  EXPECT_EQ(std::count(log.begin(), log.end(), *what), 1) << "one failure, then nothing more is written";
+  const std::string told = (*what + " " + reason).substr(0, 160);
+  ASSERT_EQ(services_.boxes.shown.size(), 1u) << c.name;
+  EXPECT_EQ(services_.boxes.shown[0].text, told);
+  EXPECT_EQ(MsgBuf.str(), told);
+
+  SetFileOps(&files_);  // room again: nothing of the failed record is there
+  EXPECT_EQ(MedlCount(), members) << c.name;
+  EXPECT_FALSE(Read("24-05-18")) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stopped, WritesOntoAFullDisk,
+    ::testing::Values(
+        FailedWrite{"members", {"*Personer", "1,Berg,Anna,", "2,Berg,Olle,", "3,Dahl,Kim,"},
+                    "Medlemmen kunde inte sparas: Anna Berg"},
+        FailedWrite{"competition", CompetitionTagged("24-05-18"), "Tävlingen kunde inte sparas: OK Ravinen Lördag 24-05-18"},
+        FailedWrite{"entry", Tagged("*Medlanm", EntryLine("Anna", "Berg", "D21")),
+                    "Medlemmen kunde inte sparas: Anna Berg"},
+        // The club that was current is written back first.
+        FailedWrite{"club", With({"*Bas", "Beta IF"}, Lines(13, ".")), "Kan ej spara föreningen \"Alfa OK\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A failed write ends the whole run: the files after it are not imported.
+TEST_F(FullDataDiskTest, TheFilesAfterAFailedWriteAreNotImported) {
+  const std::string in = Path("in");
+  std::filesystem::create_directories(in);
+  WriteLines("in/a.mdl", {"*Personer", "1,Berg,Anna,"});
+  WriteLines("in/b.mdl", {"*Personer", "2,Ek,Eva,"});
+  ScopedViewScript<TFileDlgActionForm> user([in](TFileDlgActionForm& d) {
+    ASSERT_TRUE(d.GoToFolder(in));
+    d.SetFileSelection({0, 1});
+    d.IncludeClick();
+    d.OkClick();
+  });
+  FillDisk();
+  ImportFiles(owner());
+  SetFileOps(&files_);
+  EXPECT_EQ(MedlCount(), 0);
+  EXPECT_FALSE(Logged("importerar \"" + in + "/b.mdl\""));
+  EXPECT_FALSE(Logged("IMPORT KLAR!"));
+  EXPECT_EQ(services_.boxes.shown.size(), 1u);
 }
 
 }  // namespace

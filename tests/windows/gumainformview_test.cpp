@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QMenuBar>
 #include <QSpinBox>
@@ -17,12 +18,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 #include "base/codepage.h"
 #include "base/ecountform.h"
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
+#include "base/fileops.h"
 #include "base/glodefs.h"
 #include "base/randomness.h"
 #include "base/services.h"
@@ -36,6 +39,7 @@
 #include "forms/qt/qtservices.h"
 #include "forms/qt/qtsignals.h"
 #include "isam/filer.h"
+#include "kit/faultfileops.h"
 #include "kit/processtest.h"
 #include "kit/qtapp.h"
 #include "kit/scriptedclubdata.h"
@@ -309,6 +313,66 @@ TEST_F(MainWindowTest, TheXregisterMenuOpensTheLabelRegisterWithItsLabels) {
   SetViewMaker<TERegFormDlg>({});
   ResetLabelState();
   isam::ResetEngineForTests();
+}
+
+// Every way the program ends in order tells a configuration that cannot be
+// written (a full disk under it) in a box while the window still shows; an
+// end by the session is not held by the box: the session's next close
+// request ends it. The old file stays whole.
+TEST_F(MainWindowTest, EveryEndTellsAConfigurationThatCannotBeWrittenBeforeTheWindowGoes) {
+  {
+    ScriptedClubData data(files_);
+    MainWindow window(data);
+    window.close();
+  }
+  const std::string konfig = dir_.path() + "/config/Vorp/Vorp.P64";
+  const std::string before = test::ReadFile(konfig);
+  enum class End { kMenu, kButton, kWindow, kTerm, kInt };
+  const struct {
+    const char* name;
+    End end;
+  } cases[] = {{"arkiv avsluta", End::kMenu}, {"button avsluta", End::kButton}, {"window closed", End::kWindow},
+               {"SIGTERM", End::kTerm}, {"SIGINT", End::kInt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetProcess();
+    ScriptedClubData data(files_);
+    QtMessageBoxes boxes;
+    SetMessageBoxes(&boxes);
+    MainWindow window(data);
+    window.show();
+    TerminationSignals on_termination([&] { EndSession(&window); });
+    FaultFileOps faults;
+    faults.Arm(FaultFileOps::kWrite, 1, FaultFileOps::Action::kFailOnward, WinErrorFromErrno(ENOSPC));
+    SetFileOps(&faults);
+    const bool by_signal = c.end == End::kTerm || c.end == End::kInt;
+    QString text;
+    bool window_showed = false;
+    test::WhenModalShows([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      text = box->text();
+      window_showed = window.isVisible();
+      if (by_signal) raise(c.end == End::kTerm ? SIGTERM : SIGINT);  // the session asks again
+      else box->button(QMessageBox::Ok)->click();
+    });
+    switch (c.end) {
+      case End::kMenu: window.Action("avsluta1")->trigger(); break;
+      case End::kButton: window.findChild<QPushButton*>("quitbutton")->click(); break;
+      case End::kWindow: window.close(); break;
+      case End::kTerm: raise(SIGTERM); break;
+      case End::kInt: raise(SIGINT); break;
+    }
+    EXPECT_TRUE(test::WaitFor([&] { return !window.isVisible(); }));
+    SetFileOps(nullptr);
+    SetMessageBoxes(&services_.boxes);
+    EXPECT_TRUE(faults.fired());
+    EXPECT_EQ(text, U("Inställningarna sparas inte. Kan ej skriva konfigurationsfilen \"") +
+                        QString::fromStdString(konfig) + U("\" (disken är full)"));
+    EXPECT_TRUE(window_showed);
+    EXPECT_EQ(test::ReadFile(konfig), before);
+    SetClosingDown(false);
+  }
 }
 
 }  // namespace

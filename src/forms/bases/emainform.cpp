@@ -189,7 +189,11 @@ void TVorpMainForm::ProgramExit() {
   Konfig.WindowTop = g.top;
   Konfig.WindowWidth = g.width;
   Konfig.WindowHeight = g.height;
-  DoneGloDefs();
+  // The window still shows: a box says why the settings were not saved,
+  // also when the session ends the program.
+  if (!DoneGloDefs())
+    AppMsgBox(view_.Handle(), W("Inställningarna sparas inte. ") + MsgBuf.str(), "info",
+              mb::kOk | mb::kIconExclamation | mb::kProgramEnd);
 }
 
 void TVorpMainForm::VorpFormCreate() {

@@ -157,7 +157,10 @@ class TVorpMainForm {
   // the club and the data folder from it.
   void ProgramInit(std::uint8_t ApgmI);
   // Stores the data folder, the club, the scale and the geometry, and writes
-  // the configuration.
+  // the configuration. When it cannot be written, an information box of the
+  // program's end (mb::kProgramEnd) says so with the reason:
+  // "Inställningarna sparas inte. Kan ej skriva konfigurationsfilen "<file>"
+  // (disken är full)".
   void ProgramExit();
   // Places the window, lays it out, picks the background, installs the
   // program's cursor and becomes the owner of message boxes.

@@ -69,6 +69,7 @@ struct IxportState {
   std::int32_t first = 0;
   std::int32_t second = 0;
   std::int32_t io = 0;      // the first failure's I/O result
+  int win_error = 0;        // and its Windows error code
   std::string failure;      // the status text of a failed open
   SafeFileWriter writer;
   IxportLineReader reader;
@@ -80,7 +81,17 @@ IxportState& St() {
 }
 
 void Fail(IxportState& s, int error, bool writing) {
-  if (error != 0 && s.io == 0) s.io = IoResultOf(error, writing);
+  if (error == 0 || s.io != 0) return;
+  s.io = IoResultOf(error, writing);
+  s.win_error = error;
+}
+
+// The text of the first failure: the error-text table's for its I/O result;
+// a full disk, which the table knows only as a write fault, in the words
+// every message gives it.
+std::string FailureWords(const IxportState& s) {
+  if (s.win_error == winerr::kDiskFull) return SystemErrorWords(s.win_error);
+  return IoText(s.io);
 }
 
 // The state of a new open: counters at 0, the current folder saved.
@@ -96,6 +107,7 @@ void Begin(char comment, char mode) {
   s.saved_folder = CurrentFolder();
   s.lines = s.first = s.second = 0;
   s.io = 0;
+  s.win_error = 0;
   s.failure.clear();
 }
 
@@ -226,7 +238,7 @@ bool IxportOpen(WindowHandle owner, char comment, char mode, std::string_view pa
   if (s.open) {
     if (OpenFile(s, std::string(path)) != 0) {
       s.open = false;
-      s.failure = W("Kan ej öppna IxportFile: ") + Quoted(s.path) + " " + IoText(s.io);
+      s.failure = W("Kan ej öppna IxportFile: ") + Quoted(s.path) + " " + FailureWords(s);
       ShowStatus(s.failure);
     } else {
       ShowStatus("IxportFile " + s.path + W(" öppen.."));
@@ -353,7 +365,7 @@ bool IxportClose(std::int32_t& first, std::int32_t& second, std::int32_t& lines)
     ShowStatus(s.failure);
   } else if (s.io != 0) {
     const std::string what = s.mode == 'C' ? "Kan ej skriva IxportFile: " : W("Kan ej läsa IxportFile: ");
-    ShowStatus(what + Quoted(s.path) + " " + IoText(s.io));
+    ShowStatus(what + Quoted(s.path) + " " + FailureWords(s));
   } else {
     ShowStatus("Import/export av " + IntStr(s.lines, 4) + " rader " + elapsed);
   }

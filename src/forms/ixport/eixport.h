@@ -27,7 +27,8 @@
 // was until then, and stays for good when the writing fails. The first
 // failure of a write, flush, close or rename is kept: every later write
 // returns false, and the close reports it (the status text "Kan ej skriva
-// IxportFile: ..." in place of the line count) and returns false. So a
+// IxportFile: ..." with the reason in place of the line count, a full disk
+// as "disken är full") and returns false. So a
 // failed export is never reported as done. A failed read ends the reading
 // and is reported by the close in the same way; so is a failed open.
 //
@@ -129,7 +130,9 @@ bool IxportIsOpen();
 // The I/O result of the first failure since the open (0: none), as the
 // error-text table knows it (ErrorText): 2 "Hittar ej filen", 3 "Filvägen ej
 // funnen", 5 "Filåtkomst förvägras", 100 "Läsfel på skivan", 101
-// "Skrivfel på skivan" (a full disk too), 150 "Skivan är skrivskyddad".
+// "Skrivfel på skivan" (a full disk too, which the status texts name in
+// the words of SystemErrorWords: "disken är full"), 150 "Skivan är
+// skrivskyddad".
 std::int32_t IxportIoResult();
 // Drops an open file (a created one is removed) and forgets the state,
 // for tests.

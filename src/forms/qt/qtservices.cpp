@@ -40,6 +40,7 @@ namespace medl {
 namespace {
 
 bool g_closing = false;
+int g_end_box_ms = kEndBoxMs;
 
 struct ButtonOf {
   QMessageBox::StandardButton button;
@@ -106,7 +107,8 @@ class TopMostWindowsLowered {
 int QtMessageBoxes::Show(const std::string& text, const std::string& caption, unsigned flags) {
   std::fprintf(stderr, "[%s] %s\n", Cp1252ToUtf8(caption).c_str(), Cp1252ToUtf8(text).c_str());
   std::fflush(stderr);
-  if (g_closing) return id::kNone;
+  const bool program_end = (flags & mb::kProgramEnd) != 0;
+  if (g_closing && !program_end) return id::kNone;
   QMessageBox box(IconFor(flags), QStr(caption), QStr(text), QMessageBox::NoButton, QApplication::activeWindow());
   box.setObjectName("msgbox");
   const std::vector<ButtonOf> buttons = ButtonsFor(flags);
@@ -114,7 +116,14 @@ int QtMessageBoxes::Show(const std::string& text, const std::string& caption, un
   box.setDefaultButton(buttons.front().button);
   if (flags & mb::kTopMost) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   const TopMostWindowsLowered lowered;
-  ExecModal(box);
+  if (g_closing) {
+    // The session ends the program: a box of its end waits for nobody long,
+    // and a further close request (EndModalWindows) ends it.
+    QTimer::singleShot(g_end_box_ms, &box, [&box] { box.done(0); });
+    box.exec();
+  } else {
+    ExecModal(box);
+  }
   QAbstractButton* pressed = box.clickedButton();
   if (!pressed) return id::kNone;
   const QMessageBox::StandardButton which = box.standardButton(pressed);
@@ -368,5 +377,6 @@ int ExecModal(QDialog& dialog) {
   return dialog.exec();
 }
 void SetClosingDown(bool closing) { g_closing = closing; }
+void SetEndBoxTimeLimit(int ms) { g_end_box_ms = ms; }
 
 }  // namespace medl

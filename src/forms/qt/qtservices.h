@@ -27,7 +27,10 @@ namespace medl {
 // above other windows, and while it is open the program's own top-most
 // windows (a progress window) are normal windows, so that none covers it.
 // The answer is the Win32 number of the button pressed; a box closed
-// without a button (or shown while the program is closing) answers 0. Every box is also written to standard error as
+// without a button (or asked for while the session closes the program)
+// answers 0. A box of the program's end (mb::kProgramEnd) shows also while
+// the session closes the program, for kEndBoxMs at most, and a further close
+// request ends it. Every box is also written to standard error as
 // "[caption] text", so that it reaches the session's log.
 class QtMessageBoxes : public MessageBoxService {
  public:
@@ -123,6 +126,10 @@ void SetApplicationTitle(const std::string& title);
 void EndModalWindows();
 bool ClosingDown();
 void SetClosingDown(bool closing);  // for tests
+// How long a box of the program's end shows while the session closes the
+// program; SetEndBoxTimeLimit changes it for tests.
+constexpr int kEndBoxMs = 30000;
+void SetEndBoxTimeLimit(int ms);
 // Runs a dialog modally, or answers Rejected at once while closing down. A
 // close that came while the dialog was being shown (before its loop ran,
 // when ending it cannot stop the loop) ends it as soon as the loop runs.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -13,6 +14,7 @@
 #include "base/coding.h"
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
+#include "base/fileops.h"
 #include "base/glodefs.h"
 #include "base/randomness.h"
 #include "base/services.h"
@@ -24,6 +26,7 @@
 #include "forms/labels/egiro.h"
 #include "forms/labels/egiroreg32.h"
 #include "isam/filer.h"
+#include "kit/faultfileops.h"
 #include "kit/programstate.h"
 #include "support/fakemainview.h"
 #include "support/testsupport.h"
@@ -126,6 +129,34 @@ TEST_F(MainFormTest, FirstStartOpensTheDesignedWindowAndWritesTheConfiguration) 
   EXPECT_EQ(k.WindowWidth, 545);
   EXPECT_EQ(k.WindowHeight, 312);
   EXPECT_EQ(k.AppDataDir[kThisAppNr].str(), dir_.path() + "/docs/Vorp/data");
+}
+
+// The configuration cannot be written at the end (a full disk under the
+// configuration folder): before the window goes, a box of the program's end
+// says so with the reason, and the old file stays whole. An end that writes
+// it shows no box.
+TEST_F(MainFormTest, AConfigurationThatCannotBeWrittenAtTheEndIsToldInABox) {
+  FakeView view;
+  Run(view, [](TVorpMainForm&) {});
+  EXPECT_TRUE(services_.boxes.shown.empty());
+  const std::string before = test::ReadFile(KonfigFile());
+
+  FaultFileOps faults;
+  Run(view, [&](TVorpMainForm& form) {
+    form.SetScalePosition(200);
+    faults.Arm(FaultFileOps::kWrite, 1, FaultFileOps::Action::kFailOnward, WinErrorFromErrno(ENOSPC));
+    SetFileOps(&faults);
+  });
+  SetFileOps(nullptr);
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);
+  const ScriptedMessageBoxes::Shown& box = services_.boxes.shown[0];
+  EXPECT_EQ(box.text, W("Inställningarna sparas inte. Kan ej skriva konfigurationsfilen \"") + KonfigFile() +
+                          W("\" (disken är full)"));
+  EXPECT_EQ(box.caption, "info");
+  EXPECT_NE(box.flags & mb::kProgramEnd, 0u);
+  EXPECT_NE(box.flags & mb::kIconExclamation, 0u);
+  EXPECT_EQ(test::ReadFile(KonfigFile()), before);
+  EXPECT_EQ(StoredKonfig().WindowScale, 100);
 }
 
 TEST_F(MainFormTest, GeometryScaleAndClubComeBackAtTheNextStart) {

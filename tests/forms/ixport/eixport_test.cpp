@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -323,8 +324,9 @@ TEST_F(IxportFailureTest, AFailedFlushCloseOrRenameIsReportedAndLeavesTheEarlier
     int error;
     const char* reason;
   } cases[] = {
-      {FaultFileOps::kWrite, winerr::kDiskFull, "Skrivfel på skivan"},
+      {FaultFileOps::kWrite, winerr::kDiskFull, "disken är full"},
       {FaultFileOps::kFlush, winerr::kGenFailure, "Skrivfel på skivan"},
+      {FaultFileOps::kFlush, winerr::kDiskFull, "disken är full"},  // a quota met at the flush
       {FaultFileOps::kClose, winerr::kGenFailure, "Skrivfel på skivan"},
       {FaultFileOps::kRename, winerr::kAccessDenied, "Filåtkomst förvägras"},
   };
@@ -355,7 +357,7 @@ TEST_F(IxportFailureTest, AFailedWriteIsKeptSoEveryLaterLineReportsIt) {
     EXPECT_FALSE(IxportWrite("more"));
     EXPECT_EQ(IxportIoResult(), 101);
     EXPECT_FALSE(Close());
-    EXPECT_EQ(Status(), "Kan ej skriva IxportFile: \"" + path + "\" " + W("Skrivfel på skivan"));
+    EXPECT_EQ(Status(), "Kan ej skriva IxportFile: \"" + path + "\" " + W("disken är full"));
     EXPECT_EQ(ReadFile(path), "the earlier export\r\n");
     EXPECT_EQ(Names(), std::vector<std::string>{"medl.mdl"});
   }
@@ -369,6 +371,12 @@ TEST_F(IxportFailureTest, AFileThatCannotBeCreatedOrOpenedKeepsItsReasonThroughT
   EXPECT_FALSE(IxportWriteLine("x"));
   EXPECT_FALSE(Close());
   EXPECT_EQ(Status(), reason);  // not "Import/export av    0 rader"
+
+  // No room even for the new file's name.
+  faults.Arm(FaultFileOps::kCreate, 1, FaultFileOps::Action::kFail, WinErrorFromErrno(ENOSPC));
+  EXPECT_FALSE(IxportCreate(nullptr, ';', path, 0));
+  EXPECT_EQ(Status(), W("Kan ej öppna IxportFile: \"") + path + W("\" disken är full"));
+  EXPECT_FALSE(Close());
 
   EXPECT_FALSE(IxportOpenRead(nullptr, ';', dir.File("ingen.mdl"), 0));
   EXPECT_EQ(Status(), W("Kan ej öppna IxportFile: \"") + dir.File("ingen.mdl") + "\" Hittar ej filen");
@@ -422,7 +430,7 @@ TEST_F(FullFileSystemTest, AnExportThatDoesNotFitIsReportedAndTheEarlierFileStay
   for (int i = 0; i < 1000; ++i) IxportWriteLine(line);  // 250 KB into 64 KB
   EXPECT_FALSE(IxportWriteLine(line));
   EXPECT_FALSE(Close());
-  EXPECT_EQ(Status(), "Kan ej skriva IxportFile: \"" + path + "\" " + W("Skrivfel på skivan"));
+  EXPECT_EQ(Status(), "Kan ej skriva IxportFile: \"" + path + "\" " + W("disken är full"));
   EXPECT_EQ(ReadFile(path), earlier);
   EXPECT_EQ(Names(), std::vector<std::string>{"medl.mdl"});
 

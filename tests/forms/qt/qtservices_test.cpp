@@ -37,7 +37,10 @@ void SendKey(QWidget* to, int key) {
 
 class QtServicesTest : public test::ProcessTest {
  protected:
-  void TearDown() override { SetClosingDown(false); }
+  void TearDown() override {
+    SetClosingDown(false);
+    SetEndBoxTimeLimit(kEndBoxMs);
+  }
   QApplication& app = App();
 };
 
@@ -129,6 +132,33 @@ TEST_F(QtServicesTest, EndingTheSessionEndsOpenDialogsUnansweredAndSkipsLaterOne
   EXPECT_TRUE(CounterAborted());  // the running operation stops
   CloseCounter();
   ResetCounters();
+}
+
+// A box of the program's end waits for its OK like any other, and while the
+// session closes the program it still shows: a further close request ends
+// it, and so does its time limit when nobody is there.
+TEST_F(QtServicesTest, ABoxOfTheProgramsEndShowsWhileClosingAndNeverHoldsTheEnd) {
+  QtMessageBoxes boxes;
+  const unsigned flags = mb::kOk | mb::kIconExclamation | mb::kProgramEnd;
+  WhenModalShows([](QWidget* modal) { qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click(); });
+  EXPECT_EQ(boxes.Show(W("Inställningarna sparas inte."), "info", flags), id::kOk);
+
+  EndModalWindows();
+  EXPECT_EQ(boxes.Show("Radera?", "??", mb::kYesNo), id::kNone);  // any other box: not shown
+  QString shown;
+  WhenModalShows([&](QWidget* modal) {
+    shown = qobject_cast<QMessageBox*>(modal)->text();
+    EndModalWindows();  // the session asks again
+  });
+  EXPECT_EQ(boxes.Show(W("Inställningarna sparas inte."), "info", flags), id::kNone);
+  EXPECT_EQ(shown, QString::fromUtf8("Inställningarna sparas inte."));
+
+  SetEndBoxTimeLimit(50);
+  bool seen = false;
+  WhenModalShows([&](QWidget*) { seen = true; });  // nobody answers
+  EXPECT_EQ(boxes.Show(W("Inställningarna sparas inte."), "info", flags), id::kNone);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(QtServicesTest, NumberDialogAnswersItsTextOnEnterAndNothingOnEscape) {
