@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,10 +18,12 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QTranslator>
 #include <QUrl>
 
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "base/codepage.h"
@@ -315,7 +318,49 @@ std::vector<std::string> DesktopExecWords(const std::string& exec) {
   return words;
 }
 
+// ---- Qt's texts in Swedish ------------------------------------------------------------
+
+namespace {
+
+// Qt's Swedish catalogue, with the texts it keeps under other names.
+class SwedishQtTexts : public QTranslator {
+ public:
+  QString translate(const char* context, const char* source, const char* disambiguation, int n) const override {
+    const QString text = QTranslator::translate(context, source, disambiguation, n);
+    if (!text.isEmpty() || context == nullptr || source == nullptr) return text;
+    // The standard buttons, which Qt asks for as the platform theme's.
+    if (std::string_view(context) == "QPlatformTheme")
+      return QTranslator::translate("QDialogButtonBox", source, disambiguation, n);
+    // The file dialog's folder label, kept with a shortcut letter it does not use here.
+    if (std::string_view(context) == "QFileDialog" && std::string_view(source) == "Look in:")
+      return QTranslator::translate("Q3FileDialog", "Look &in:", nullptr, n).remove('&');
+    return text;
+  }
+};
+
+std::unique_ptr<SwedishQtTexts> g_qt_texts;
+
+}  // namespace
+
+bool InstallQtTranslation() { return InstallQtTranslation(QLibraryInfo::path(QLibraryInfo::TranslationsPath)); }
+
+bool InstallQtTranslation(const QString& folder) {
+  auto texts = std::make_unique<SwedishQtTexts>();
+  if (!texts->load(QStringLiteral("qt_sv"), folder)) return false;
+  RemoveQtTranslation();
+  QCoreApplication::installTranslator(texts.get());
+  g_qt_texts = std::move(texts);
+  return true;
+}
+
+void RemoveQtTranslation() {
+  if (!g_qt_texts) return;
+  QCoreApplication::removeTranslator(g_qt_texts.get());
+  g_qt_texts.reset();
+}
+
 void InstallQtServices() {
+  InstallQtTranslation();
   // Made once and kept to the end of the process, like the services they
   // replace.
   static QtMessageBoxes boxes;
