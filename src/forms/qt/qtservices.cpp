@@ -322,18 +322,34 @@ std::vector<std::string> DesktopExecWords(const std::string& exec) {
 
 namespace {
 
+// Texts Qt asks for that Qt's Swedish catalogue keeps under another
+// context or wording; a null source stands for any.
+struct QtTextAlias {
+  const char* context;
+  const char* source;
+  const char* catalogue_context;
+  const char* catalogue_source;
+};
+constexpr QtTextAlias kQtTextAliases[] = {
+    {"QPlatformTheme", nullptr, "QDialogButtonBox", nullptr},  // the standard buttons
+    {"QFileDialog", "Look in:", "Q3FileDialog", "Look &in:"},
+    {"QFileSystemModel", "Computer", "QFileSystemModel", "My Computer"},
+};
+
 // Qt's Swedish catalogue, with the texts it keeps under other names.
 class SwedishQtTexts : public QTranslator {
  public:
   QString translate(const char* context, const char* source, const char* disambiguation, int n) const override {
-    const QString text = QTranslator::translate(context, source, disambiguation, n);
+    QString text = QTranslator::translate(context, source, disambiguation, n);
     if (!text.isEmpty() || context == nullptr || source == nullptr) return text;
-    // The standard buttons, which Qt asks for as the platform theme's.
-    if (std::string_view(context) == "QPlatformTheme")
-      return QTranslator::translate("QDialogButtonBox", source, disambiguation, n);
-    // The file dialog's folder label, kept with a shortcut letter it does not use here.
-    if (std::string_view(context) == "QFileDialog" && std::string_view(source) == "Look in:")
-      return QTranslator::translate("Q3FileDialog", "Look &in:", nullptr, n).remove('&');
+    for (const QtTextAlias& a : kQtTextAliases) {
+      if (std::string_view(context) != a.context || (a.source && std::string_view(source) != a.source)) continue;
+      const char* asked = a.catalogue_source ? a.catalogue_source : source;
+      text = QTranslator::translate(a.catalogue_context, asked, a.catalogue_source ? nullptr : disambiguation, n);
+      // A shortcut letter the asked text has none of.
+      if (std::string_view(source).find('&') == std::string_view::npos) text.remove('&');
+      return text;
+    }
     return text;
   }
 };

@@ -69,6 +69,7 @@ class QtTranslationTest : public QtServicesTest {
       texts.push_back(buttons.button(which)->text());
     QMessageBox question(QMessageBox::Question, "fråga", "text", QMessageBox::Yes | QMessageBox::No);
     for (const auto which : {QMessageBox::Yes, QMessageBox::No}) texts.push_back(question.button(which)->text());
+    texts.push_back(QCoreApplication::translate("QFileSystemModel", "Computer"));  // the file dialog's side bar
     return texts;
   }
 };
@@ -85,7 +86,7 @@ TEST_F(QtTranslationTest, QtsFileDialogsAndStandardButtonsSpeakSwedishAfterThePr
   const std::vector<QString> expected = {test::U("Leta i:"),  test::U("Fil&namn:"), test::U("Filer av typen:"),
                                          test::U("&Spara"),   test::U("Avbryt"),    test::U("OK"),
                                          test::U("Avbryt"),   test::U("Spara"),     test::U("&Ja"),
-                                         test::U("&Nej")};
+                                         test::U("&Nej"),     test::U("Min dator")};
   EXPECT_EQ(swedish, expected);
   RemoveQtTranslation();
   EXPECT_EQ(DialogTexts(), english);
