@@ -68,7 +68,8 @@ class LabelTest : public PrintFixture {
   // settings dialog makes it; every set-up has its default name, as in a
   // fresh configuration.
   void UseSetup(int n) {
-    for (int k = 1; k <= kSetupCount; ++k) Konfig.EtikettEnvName[static_cast<std::size_t>(k - 1)] = DefaultEtikettEnvName(k);
+    for (int k = 1; k <= kSetupCount; ++k)
+      Konfig.EtikettEnvName[static_cast<std::size_t>(k - 1)] = DefaultEtikettEnvName(k);
     Konfig.EtikettEnvNr = static_cast<std::uint8_t>(n);
     CurEtikettEnv = DefaultEtikettEnv(n, MakeSetup({0, 0, 0, 0}));
   }

@@ -390,7 +390,8 @@ bool LabelPrintText(std::string_view text, LabelSource source) {
   if (g_job.running && !PrintAborted()) {
     const PrintRect cell = LabelCell(CurEtikettEnv, 1, 1);
     const LabelExtent item{cell.right - cell.left, cell.top - cell.bottom};
-    if (const std::optional<AreaMm> area = JobArea(); area && CheckSheetOn(CurEtikettEnv, item, *area) == SheetFit::kOverlap) {
+    const std::optional<AreaMm> area = JobArea();
+    if (area && CheckSheetOn(CurEtikettEnv, item, *area) == SheetFit::kOverlap) {
       RefuseJob(W("Etiketternas rutor går in i varandra på etikettinställning ") + LabelSetupText() +
                 W(": se etikettinställningarnas marginaler och mått under konfig"));
       return false;

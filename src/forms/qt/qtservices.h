@@ -110,9 +110,10 @@ std::vector<std::string> DesktopExecWords(const std::string& exec);
 // dialogs) in Swedish: Qt's Swedish translation "qt_sv" from the folder
 // (Qt's translations folder by default; the distribution's package
 // qt6-translations-l10n puts it there). That catalogue names the standard
-// buttons under an older context and lacks the file dialog's "Look in:":
-// those are answered from its own entries for them. False, with nothing
-// changed, when the catalogue is not there: Qt then speaks English.
+// buttons under an older context and some texts of the file dialog in older
+// words ("Look in:", "Computer"): those are answered from its own entries
+// for them. False, with nothing changed, when the catalogue is not there:
+// Qt then speaks English.
 bool InstallQtTranslation();
 bool InstallQtTranslation(const QString& folder);
 // Takes it out again (for tests).

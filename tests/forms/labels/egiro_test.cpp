@@ -220,8 +220,9 @@ TEST_F(LabelTest, ASlipOnAddressLabelCellsPrintsNothingAndNamesTheGiroSetup) {
   EXPECT_FALSE(GiroPrintSlip(Tgirotyp::bankgiro1));
   EXPECT_FALSE(GiroPrintSlip(Tgirotyp::bankgiro1));
   GiroPrintEnd();
-  EXPECT_EQ(Boxes(), std::vector<std::string>{W("Giroblanketten (205 x 85 mm) ryms inte i rutorna på etikettinställning "
-                                                "1 \"Laser 3x8\": välj etikettinställning 10 \"Giroblanketter\" under konfig")});
+  const std::string refused = W("Giroblanketten (205 x 85 mm) ryms inte i rutorna på etikettinställning 1 "
+                                "\"Laser 3x8\": välj etikettinställning 10 \"Giroblanketter\" under konfig");
+  EXPECT_EQ(Boxes(), std::vector<std::string>{refused});
   EXPECT_TRUE(Job().aborted);
   for (const RecordedPage& page : Job().pages) EXPECT_TRUE(page.texts.empty());
   EXPECT_EQ(CurEtikettEnv, setup);
