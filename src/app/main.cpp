@@ -2,8 +2,9 @@
 // the main window and the message loop. A SIGTERM or SIGINT (the session
 // logging out, Ctrl+C in a terminal) closes the main window in the normal
 // order, so the record files are closed and the configuration is written.
-// The Qt services (with the print surfaces and the picture reader) and the
-// Qt views are installed first, before anything is shown or printed.
+// The Qt services (with Qt's own texts in Swedish, the print surfaces and
+// the picture reader) and the Qt views are installed first, before anything
+// is shown or printed.
 #include <QApplication>
 
 #include <csignal>

@@ -163,7 +163,7 @@ void PrintTvlLista(WindowHandle owner, int kind) {
 
 void PrintAnmBrev(WindowHandle owner) {
   if (NoCompetitionsToList()) return;
-  const std::unique_ptr<TEPick> picked = Picked(PickCompetitions(owner, CompetitionPickTitle(), kLetterPick));
+  const std::unique_ptr<TEPick> picked = PickedFromToday(PickCompetitions(owner, CompetitionPickTitle(), kLetterPick));
   if (!picked) return;
   TEPick& pick = *picked;
   const std::string jobTitle = W("anmälan");

@@ -9,10 +9,11 @@
 //
 // Each command checks the season (a status text when it holds no
 // competition; not the result exchange), runs the pick (cancelled or empty:
-// nothing happens; the invitations and entries, which offer competitions
-// from today on, say "inga tävlingar att välja" when there is none), reads
-// the picked competitions into CurAnm (and CurLag) with GetPickData, prints
-// on the printer of the current printout set-up (CurPrEnv) and ends with
+// nothing happens; the invitations, the entries and the entry letters,
+// which offer competitions from today on, say "inga tävlingar att välja"
+// when there is none), reads the picked competitions into CurAnm (and
+// CurLag) with GetPickData, prints on the printer of the current printout
+// set-up (CurPrEnv) and ends with
 // the closing pictures. A cancel (the job's button or a progress window's)
 // cuts the competition in hand short and ends the walk; with no printer
 // nothing is printed.

@@ -310,13 +310,17 @@ std::unique_ptr<TEPick> Picked(std::unique_ptr<TEPick> pick) {
   return pick;
 }
 
+std::unique_ptr<TEPick> PickedFromToday(std::unique_ptr<TEPick> pick) {
+  if (pick && pick->OkExec()) return pick;
+  if (pick && pick->nitems <= 0) MsgTxtAnsi(kMsgStatusLine, W("inga tävlingar att välja"));
+  return nullptr;
+}
+
 std::unique_ptr<TEPick> PickedForList(WindowHandle owner, int kind) {
   const bool results = kind == tvlkind::kResults;
   const AnmPickOptions options{.multi = true, .datum = !results, .xonly = results, .skod = results ? 4 : 1};
   std::unique_ptr<TEPick> picked = PickCompetitions(owner, CompetitionPickTitle(), options);
-  if (picked && picked->OkExec()) return picked;
-  if (picked && picked->nitems <= 0 && !results) MsgTxtAnsi(kMsgStatusLine, W("inga tävlingar att välja"));
-  return nullptr;
+  return results ? Picked(std::move(picked)) : PickedFromToday(std::move(picked));
 }
 
 void ShowMedlLista(WindowHandle owner) {

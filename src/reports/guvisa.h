@@ -30,12 +30,14 @@ namespace medl {
 // pick lists, cancelled, or nothing picked). GetPickData(i) then reads
 // picked record i into CurMedl or CurAnm.
 std::unique_ptr<TEPick> Picked(std::unique_ptr<TEPick> pick);
-// The competition pick of a competition list of the kind (tvlkind of
-// guprinta.h): invitations and entries offer the competitions from today
-// on, by the club's deadline; results those with entries held up to today,
-// by date. A list of competitions from today on whose pick had none to
+// Picked of a pick of the competitions from today on; one that had none to
 // offer, and so showed no dialog, says "inga tävlingar att välja" in the
 // status line.
+std::unique_ptr<TEPick> PickedFromToday(std::unique_ptr<TEPick> pick);
+// The competition pick of a competition list of the kind (tvlkind of
+// guprinta.h): invitations and entries offer the competitions from today
+// on, by the club's deadline (PickedFromToday); results those with entries
+// held up to today, by date.
 std::unique_ptr<TEPick> PickedForList(WindowHandle owner, int kind);
 // The competition pick of the result exchange: competitions with entries,
 // of any date.

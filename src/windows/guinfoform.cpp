@@ -179,7 +179,13 @@ void TInfoDlgForm::FeeChanged(Edit e, std::string_view typed) {
   const FeeInput in = ReadFeeText(typed);
   text_[e] = in.corrected ? in.text : std::string(typed);
   corrected_at_[e] = in.corrected_at;
-  if (in.corrected) Refuse(e, W("fel vid inmatning, endast numerer och punkt tillåtna"), kFeeBeepMs);
+  const std::string refusal = W("fel vid inmatning, endast numerer och punkt tillåtna");
+  if (in.corrected) {
+    Refuse(e, refusal, kFeeBeepMs);
+    fee_refused_ = e;
+  } else if (fee_refused_ == e && status_ == refusal) {
+    status_.clear();  // the edit holds what was typed, a number
+  }
   if (e > edCatAvg1 + kCategories - 1) return;
   CategoryRec& cat = CurInfo.Category[Category(e)];
   const double old_sum = cat.sumavg;

@@ -14,7 +14,8 @@
 // "," taken as "."; a character that does not fit becomes "0" at once, with
 // the text "fel vid inmatning, endast numerer och punkt tillåtna" and a
 // beep, so OK always reads a number. The "0" put in is shown selected, so
-// the next key replaces it: clearing an edit and typing 350 gives 350. A
+// the next key replaces it: clearing an edit and typing 350 gives 350, and
+// the text goes from the status line once the edit reads as typed. A
 // category fee changes the category's sum (and the total) as it is typed.
 //
 // Texts are Windows-1252; the club's data go through the club data layer
@@ -149,6 +150,7 @@ class TInfoDlgForm : public TModalForm<TInfoDlgForm, InfoDlgView> {
   std::array<int, kEdits> corrected_at_;
   std::string status_;
   Edit focus_ = edklubb;
+  Edit fee_refused_ = kEdits;  // the fee edit whose text the status line corrects, if any
   int focus_requests_ = 0;
   bool club_stored_ = false;  // a new club was stored by an OK whose member file failed
 };

@@ -64,8 +64,15 @@ class LabelTest : public PrintFixture {
     PrintFixture::TearDown();
   }
 
-  // Label set-up n with its defaults, on the test printer.
-  void UseSetup(int n) { CurEtikettEnv = DefaultEtikettEnv(n, MakeSetup({0, 0, 0, 0})); }
+  // Label set-up n with its defaults, on the test printer, current as the
+  // settings dialog makes it; every set-up has its default name, as in a
+  // fresh configuration.
+  void UseSetup(int n) {
+    for (int k = 1; k <= kSetupCount; ++k)
+      Konfig.EtikettEnvName[static_cast<std::size_t>(k - 1)] = DefaultEtikettEnvName(k);
+    Konfig.EtikettEnvNr = static_cast<std::uint8_t>(n);
+    CurEtikettEnv = DefaultEtikettEnv(n, MakeSetup({0, 0, 0, 0}));
+  }
   // Recorded positions in tenths of a millimetre, y down.
   void TenthMmDevice() {
     surfaces.device.dpi_x = surfaces.device.dpi_y = kTenthMmDpi;

@@ -387,6 +387,76 @@ TEST_F(MemberLists, APostgiro1ClubsMemberFeeSlipsPrintOnItsPostgiroNumber) {
   EXPECT_TRUE(Has(texts, "Berg Eva") || Has(texts, "Eva Berg"));
 }
 
+// A fresh configuration prints labels and slips on "Laser 3x8": no slip
+// command puts its slips into those cells, each cancels its job before
+// anything is drawn and names the giro set-up, on which the slips print one
+// a page as before.
+TEST_F(MemberLists, SlipsAreNeverPrintedIntoAddressLabelCellsAndPrintOnTheGiroSetup) {
+  const auto fresh_setup = [](int n) {
+    for (int k = 1; k <= kSetupCount; ++k)
+      Konfig.EtikettEnvName[static_cast<std::size_t>(k - 1)] = DefaultEtikettEnvName(k);
+    Konfig.EtikettEnvNr = static_cast<std::uint8_t>(n);
+    CurEtikettEnv = DefaultEtikettEnv(n, test::MakeSetup({0, 0, 0, 0}));
+  };
+  CurInfo.Category[1].Name = "SE";
+  CurInfo.Category[1].medlavg = 300;
+  std::vector<std::int32_t> members;
+  for (const char* first : {"Erik", "Anna", "Bo", "Eva", "Ola", "Kim", "Per", "Siv"})
+    members.push_back(Member("Alm", first));
+  const std::int32_t race = Competition("24-06-01", "Mora OK", members);
+  const auto name_of = [](std::int32_t rec) {
+    bool found = false, eof = false;
+    MedlSeek(RcRtn, "", rec, found, eof);
+    return CurMedl.firstname.str() + " " + CurMedl.lastname.str();
+  };
+  const std::string refused =
+      W("Giroblanketten (192 x 83 mm) ryms inte i rutorna på etikettinställning 1 \"Laser 3x8\": "
+        "välj etikettinställning 10 \"Giroblanketter\" under konfig");
+  const struct {
+    const char* what;
+    void (*command)(WindowHandle);
+  } commands[] = {
+      {"giro medlemsavgifter", PrintMedlAvgGiro},
+      {"giro tävling", PrintTvlGiro},
+      {"giro medlem", PrintMedlTvlGiro},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.what);
+    fresh_setup(1);
+    const EtikettEnvRec setup = CurEtikettEnv;
+    services_.boxes.shown.clear();
+    Picking(Members(members));
+    Picking(Competitions({race}));
+    c.command(owner_);
+    ASSERT_EQ(services_.boxes.shown.size(), 1u);
+    EXPECT_EQ(services_.boxes.shown[0].text, refused);
+    const RecordedJob& job = *surfaces_.jobs.back();
+    EXPECT_TRUE(job.aborted);
+    EXPECT_FALSE(job.ended);
+    EXPECT_TRUE(JobTexts().empty()) << "nothing drawn";
+    EXPECT_EQ(CurEtikettEnv, setup);
+  }
+
+  fresh_setup(10);
+  services_.boxes.shown.clear();
+  Picking(Members(members));
+  PrintMedlAvgGiro(owner_);
+  EXPECT_TRUE(services_.boxes.shown.empty());
+  const RecordedJob& job = *surfaces_.jobs.back();
+  EXPECT_TRUE(job.ended);
+  ASSERT_EQ(job.pages.size(), 8u);
+  for (std::size_t i = 0; i < job.pages.size(); ++i) {
+    std::vector<std::string> page;
+    for (const RecordedText& t : job.pages[i].texts) page.push_back(t.text);
+    EXPECT_EQ(std::count(page.begin(), page.end(), "12345-6"), 1) << i;
+    EXPECT_TRUE(Has(page, name_of(members[i]))) << i;
+    for (const RecordedText& t : job.pages[i].texts) {
+      EXPECT_LE(t.x + t.width, job.device.width) << t.text;
+      EXPECT_LE(t.bottom(), job.device.height) << t.text;
+    }
+  }
+}
+
 TEST_F(MemberLists, AMissingPayeeAsksAndYesEndsTheCommand) {
   CurInfo.EgetPG = "";
   const std::int32_t alm = Member("Alm", "Bo");

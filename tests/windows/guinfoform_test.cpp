@@ -163,12 +163,33 @@ TEST_F(ClubDialogTest, AFeeEditTakesACommaAsAPointAndTurnsWhatIsNoNumberIntoZero
         EXPECT_EQ(services_.beep.beeps[0].duration_ms, 200);
       } else {
         EXPECT_TRUE(services_.beep.beeps.empty());
+        EXPECT_EQ(d.StatusText(), "") << "the text of the cleared edit goes once it holds a number";
       }
       d.okButtonClick();
     }));
     EXPECT_DOUBLE_EQ(CurInfo.avge, c.stored);
     EXPECT_DOUBLE_EQ(StoredClub(1).avge, c.stored);
   }
+}
+
+// The fee text goes only from the edit it corrected, and never takes another
+// message with it.
+TEST_F(ClubDialogTest, OnlyTheCorrectedEditsNumberTakesTheFeeTextAway) {
+  const std::string fee_text = W("fel vid inmatning, endast numerer och punkt tillåtna");
+  ASSERT_FALSE(Show(false, [&](D& d) {
+    d.SetText(D::edElitavg, "1a");
+    d.SetText(D::edUngdavg, "25");
+    EXPECT_EQ(d.StatusText(), fee_text) << "another edit";
+    d.SetText(D::edElitavg, "15");
+    EXPECT_EQ(d.StatusText(), "");
+    d.SetText(D::edElitavg, "x");
+    d.TextRefused(D::edklubb);
+    const std::string other = d.StatusText();
+    ASSERT_NE(other, fee_text);
+    d.SetText(D::edElitavg, "12");
+    EXPECT_EQ(d.StatusText(), other);
+    d.cancelButtonClick();
+  }));
 }
 
 TEST_F(ClubDialogTest, ACategoryFeeChangesItsSumAsItIsTypedAndCancelPutsItBack) {

@@ -101,7 +101,10 @@ TEST_F(ClubWindowTest, AClearedFeeEditShowsZeroSelectedSoThatWhatIsTypedNextIsSt
   elit->setFocus();
   test::ClearByKeys(elit);  // "0" selected, as the user sees it
   test::Screenshot(view, "klubb-cleared-" + std::to_string(test::ShotScale()));
+  auto* status = view.findChild<QLabel*>("StatusBar1");
+  EXPECT_EQ(status->text(), U("fel vid inmatning, endast numerer och punkt tillåtna"));
   test::TypeKeys(elit, "3505");
+  EXPECT_EQ(status->text(), "") << "the edit holds a valid amount";
   EXPECT_DOUBLE_EQ(CurInfo.Category[1].sumavg, 35050);
   form.okButtonClick();
   for (int i = 1; i <= kCategories; ++i) EXPECT_DOUBLE_EQ(CurInfo.Category[i].medlavg, 3505) << i;

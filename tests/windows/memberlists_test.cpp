@@ -193,6 +193,57 @@ TEST_F(MemberListCommands, TwoMembersFeeSlipsOverTwoCompetitionsGiveThreeSlipsTh
   EXPECT_TRUE(Holds(slips[2], "Anmälningsavgift : 400.00")) << slips[2];
 }
 
+// On a fresh configuration the current label set-up is "Laser 3x8": the
+// member-fee slips are not printed into its cells (no PDF file), the box
+// names the giro set-up, and which set-up it names is read from the stored
+// set-ups by their measures.
+TEST_F(MemberListCommands, FeeSlipsOnAFreshConfigurationPrintNothingAndNameASetupThatHoldsThem) {
+  MakeClub(8);
+  ASSERT_EQ(Konfig.EtikettEnvNr, 1);
+  CurEtikettEnv = DefaultEtikettEnv(1, CurEtikettEnv.Printer);  // as the fresh configuration holds it
+  const auto refusal = [](const std::string& setup) {
+    return W("Giroblanketten (192 x 83 mm) ryms inte i rutorna på etikettinställning 1 \"Laser 3x8\": ") + setup;
+  };
+  EXPECT_TRUE(Choose("giromedlemsavgifter1").empty());
+  ASSERT_FALSE(services_.boxes.shown.empty());
+  EXPECT_EQ(services_.boxes.shown.back().text,
+            refusal(W("välj etikettinställning 10 \"Giroblanketter\" under konfig")));
+
+  // The user has made set-up 10 three across and set-up 6 one slip a sheet.
+  const EtikettEnvRec current = CurEtikettEnv;
+  ASSERT_TRUE(ReopenKonfigFile());
+  ASSERT_TRUE(ReadEtikettEnv(10));
+  CurEtikettEnv.Across = 3;
+  ASSERT_TRUE(WriteEtikettEnv(10));
+  ASSERT_TRUE(ReadEtikettEnv(6));
+  CurEtikettEnv.Across = CurEtikettEnv.Rows = 1;
+  CurEtikettEnv.RowPitch = CurEtikettEnv.LabelHeight = 1000;
+  CurEtikettEnv.LeftMargin = 0;  // its cells began 4.1 mm left of the page
+  ASSERT_TRUE(WriteEtikettEnv(6));
+  ASSERT_TRUE(CloseKonfigFile());
+  CurEtikettEnv = current;
+  EXPECT_TRUE(Choose("giromedlemsavgifter1").empty());
+  EXPECT_EQ(services_.boxes.shown.back().text,
+            refusal(W("välj etikettinställning 6 \"Löpande 3x12\" under konfig")));
+  EXPECT_EQ(CurEtikettEnv, current);
+
+  // No stored set-up holds them.
+  ASSERT_TRUE(ReopenKonfigFile());
+  ASSERT_TRUE(ReadEtikettEnv(6));
+  CurEtikettEnv.Across = 3;
+  ASSERT_TRUE(WriteEtikettEnv(6));
+  ASSERT_TRUE(CloseKonfigFile());
+  CurEtikettEnv = current;
+  EXPECT_TRUE(Choose("giromedlemsavgifter1").empty());
+  EXPECT_EQ(services_.boxes.shown.back().text,
+            refusal(W("ställ in en etikettinställning med en blankett per ark under konfig")));
+
+  UseSlipSetup();
+  const std::vector<std::string> files = Choose("giromedlemsavgifter1");
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(Pages(files[0]), 8);
+}
+
 TEST_F(MemberListCommands, EveryWiredItemPrintsFromTheMainWindow) {
   MakeClub(3, 2, 3);
   struct Item {

@@ -229,8 +229,9 @@ TEST_F(ReportCommandsTest, ACancelledPickPrintsNothing) {
 TEST_F(ReportCommandsTest, AListFromTodayOnWithNoCompetitionLeftSaysSoAndShowsNoPick) {
   services_.clock.Set({2025, 1, 10, 5, 12, 0, 0, 0});  // after every competition of the season
   ScopedViewScript<TEPickForm> user([](TEPickForm& d) { d.cancelBtnClick(); });
-  // The printed lists and the screen lists of invitations and entries.
-  for (const char* item : {"inbjudningar1", "anmlningar1", "inbjudningar2", "anmlningar2"}) {
+  // The printed lists and the screen lists of invitations and entries, and
+  // the entry letters.
+  for (const char* item : {"inbjudningar1", "anmlningar1", "inbjudningar2", "anmlningar2", "anmlningsbrev1"}) {
     SCOPED_TRACE(item);
     MsgBuf = "";
     form_->Command(item);

@@ -11,8 +11,10 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
+// Every line break at the end goes: an empty block shows an empty memo, so
+// what is typed into it starts on line 1.
 std::string_view WithoutTrailingBreaks(std::string_view text) {
-  while (text.size() >= 3 && text.substr(text.size() - 2) == kCrLf) text.remove_suffix(2);
+  while (text.ends_with(kCrLf)) text.remove_suffix(kCrLf.size());
   return text;
 }
 

@@ -28,7 +28,7 @@ void AddressToOem(TAdress& address);
 void AddressToAnsi(TAdress& address);
 
 // The memo's text of a block: the five lines, each followed by CR LF, then
-// trailing line breaks removed while the text is at least 3 characters long.
+// every trailing line break removed (an empty block is an empty text).
 std::string AddressMemoText(const TAdress& address);
 // The block a memo's text gives: trailing line breaks removed as above, the
 // text cut at each CR LF into lines, lines 1 to 5 each cut to 22, further

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
 
 #include "base/codepage.h"
 #include "base/emsgtxt.h"
@@ -67,15 +70,100 @@ void NextCell(int across, int rows) {
   g_job.row = 1;
 }
 
-// Whether the cell starts on the printable area less the engine's margins.
-bool CellFits(const PrintRect& cell) {
+// The printable area less the engine's margins in 0.1 mm, unrounded; none
+// (nothing to test against) outside a job or on a device without a
+// resolution.
+struct AreaMm {
+  double width = 0;
+  double height = 0;
+};
+std::optional<AreaMm> JobArea() {
   const PrintSurface* surface = PrintCanvasHandle();
-  if (surface == nullptr) return true;
+  if (surface == nullptr) return std::nullopt;
   const PrintDeviceInfo device = surface->Device();
-  if (device.dpi_x <= 0 || device.dpi_y <= 0) return true;
-  const double width = PrintNetPageWidth() * kTenthMmPerInch / device.dpi_x;
-  const double height = PrintNetPageHeight() * kTenthMmPerInch / device.dpi_y;
-  return cell.left < width && -cell.top < height;
+  if (device.dpi_x <= 0 || device.dpi_y <= 0) return std::nullopt;
+  return AreaMm{PrintNetPageWidth() * kTenthMmPerInch / device.dpi_x,
+                PrintNetPageHeight() * kTenthMmPerInch / device.dpi_y};
+}
+
+// Whether a cell starts on the area.
+bool StartsOn(const PrintRect& cell, const AreaMm& area) { return cell.left < area.width && -cell.top < area.height; }
+bool CellFits(const PrintRect& cell) {
+  const std::optional<AreaMm> area = JobArea();
+  return !area || StartsOn(cell, *area);
+}
+
+// Whether a rectangle (y up) lies wholly on the area.
+bool LiesOn(const PrintRect& r, const AreaMm& area) {
+  return r.left >= 0 && r.top <= 0 && r.right <= area.width && -r.bottom <= area.height;
+}
+
+// The rectangle an item of the extent covers from the cell's top-left corner.
+PrintRect ItemAt(const PrintRect& cell, const LabelExtent& item) {
+  return {cell.left, cell.top, cell.left + item.width, cell.top - item.height};
+}
+
+bool Overlap(const PrintRect& a, const PrintRect& b) {
+  return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+}
+
+SheetFit CheckSheetOn(const EtikettEnvRec& setup, const LabelExtent& item, const AreaMm& area) {
+  const int across = std::clamp<int>(setup.Across, 1, kMaxAcross);
+  const int rows = std::max<int>(setup.Rows, 1);
+  // The cells a job fills, in its order, up to the first that starts beyond
+  // the area (a new sheet begins there).
+  std::vector<std::vector<PrintRect>> sheet;  // by row
+  for (int r = 1; r <= rows; ++r) {
+    std::vector<PrintRect> row;
+    bool beyond = false;
+    for (int c = 1; c <= across && !beyond; ++c) {
+      const PrintRect cell = LabelCell(setup, c, r);
+      beyond = !StartsOn(cell, area);
+      if (!beyond) row.push_back(ItemAt(cell, item));
+    }
+    if (!row.empty()) sheet.push_back(std::move(row));
+    if (beyond) break;
+  }
+  if (sheet.empty()) return SheetFit::kNoCell;
+  // The grid is even: an item overlaps another only when it overlaps its
+  // neighbour to the right or below.
+  for (std::size_t r = 0; r < sheet.size(); ++r)
+    for (std::size_t c = 0; c < sheet[r].size(); ++c) {
+      if (c + 1 < sheet[r].size() && Overlap(sheet[r][c], sheet[r][c + 1])) return SheetFit::kOverlap;
+      if (r + 1 < sheet.size() && c < sheet[r + 1].size() && Overlap(sheet[r][c], sheet[r + 1][c]))
+        return SheetFit::kOverlap;
+    }
+  for (const auto& row : sheet)
+    for (const PrintRect& at : row)
+      if (!LiesOn(at, area)) return SheetFit::kPastPage;
+  return SheetFit::kFits;
+}
+
+// Cancels the job before anything more is drawn, with the box.
+void RefuseJob(const std::string& text) {
+  PrintCancel();
+  MsgTxtAnsi(kMsgInfoBox, text);
+}
+
+// The label's first line in double quotes, for the boxes.
+std::string QuotedLabel(std::string_view text) {
+  const std::vector<std::string_view> lines = TextLines(text);
+  return "\"" + std::string(lines.empty() ? std::string_view() : lines.front().substr(0, kKeyLen)) + "\"";
+}
+
+// The label set-ups of the configuration, as stored or with their defaults.
+std::vector<EtikettEnvRec> StoredLabelSetups() {
+  const EtikettEnvRec current = CurEtikettEnv;
+  const bool reopened = !KonfigFileOpen() && ReopenKonfigFile();
+  const bool readable = KonfigFileOpen();
+  std::vector<EtikettEnvRec> setups;
+  for (int n = 1; n <= kSetupCount; ++n) {
+    if (!(readable && ReadEtikettEnv(n))) CurEtikettEnv = DefaultEtikettEnv(n, DefaultPrinterSetup());
+    setups.push_back(CurEtikettEnv);
+  }
+  if (reopened) CloseKonfigFile();
+  CurEtikettEnv = current;
+  return setups;
 }
 
 }  // namespace
@@ -182,6 +270,43 @@ bool LabelPrint(const LabelDraw& draw) {
   return !PrintAborted();
 }
 
+// ---- Whether a sheet holds what it is to print --------------------------------------
+
+SheetFit CheckSheet(const EtikettEnvRec& setup, const LabelExtent& item, const LabelExtent& area) {
+  return CheckSheetOn(setup, item, {static_cast<double>(area.width), static_cast<double>(area.height)});
+}
+
+LabelExtent LabelPrintArea() {
+  const std::optional<AreaMm> area = JobArea();
+  if (!area) return {};
+  return {static_cast<int>(std::floor(area->width)), static_cast<int>(std::floor(area->height))};
+}
+
+std::string LabelSetupText(int n) {
+  if (!ValidSetupNr(n)) return {};
+  const std::string name = Konfig.EtikettEnvName[static_cast<std::size_t>(n - 1)].str();
+  return std::to_string(n) + (name.empty() ? "" : " \"" + name + "\"");
+}
+
+std::string LabelSetupText() { return LabelSetupText(Konfig.EtikettEnvNr); }
+
+int LabelSetupHolding(const LabelExtent& item) {
+  // A set-up's own paper is not known here: only its sheets are judged.
+  constexpr double kAnyPage = std::numeric_limits<int>::max();
+  const std::vector<EtikettEnvRec> setups = StoredLabelSetups();
+  for (int n = 1; n <= kSetupCount; ++n) {
+    if (n == Konfig.EtikettEnvNr) continue;
+    if (CheckSheetOn(setups[static_cast<std::size_t>(n - 1)], item, {kAnyPage, kAnyPage}) == SheetFit::kFits) return n;
+  }
+  return 0;
+}
+
+std::string MmText(int tenths) {
+  const std::string whole = std::to_string(tenths / 10);
+  const int rest = std::abs(tenths % 10);
+  return rest == 0 ? whole : whole + "," + std::to_string(rest);
+}
+
 void LabelPrintEnd() {
   if (!g_job.started) return;
   if (g_job.running) PrinterExit(true);
@@ -190,9 +315,9 @@ void LabelPrintEnd() {
   g_job = LabelJob();
 }
 
-void FitTextInBox(std::string_view text, const PrintRect& box, const TextBoxOptions& options) {
+FittedText FitTextToBox(std::string_view text, const PrintRect& box, const TextBoxOptions& options) {
   PrintSurface* surface = PrintCanvasHandle();
-  if (text.empty() || surface == nullptr) return;
+  if (text.empty() || surface == nullptr) return {};
   const TextWidthFn width = [surface](std::string_view t) { return surface->TextWidth(t); };
   for (const char font : kFitFonts) {
     PrintPushFont(font);
@@ -208,35 +333,70 @@ void FitTextInBox(std::string_view text, const PrintRect& box, const TextBoxOpti
         centred.top -= Round((layout.extent.bottom - box.bottom) / 2.0);
         layout = LayOutTextBox(text, centred, metrics, width, options);
       }
-      for (const TextBoxLine& line : layout.lines) surface->Text(line.x, line.y, line.text);
       PrintPopFont();
-      return;
+      return {font, fits, std::move(layout)};
     }
     PrintPopFont();
   }
+  return {};
+}
+
+void DrawFittedText(const FittedText& fitted) {
+  PrintSurface* surface = PrintCanvasHandle();
+  if (fitted.font == 0 || surface == nullptr) return;
+  PrintPushFont(fitted.font);
+  for (const TextBoxLine& line : fitted.layout.lines) surface->Text(line.x, line.y, line.text);
+  PrintPopFont();
+}
+
+void FitTextInBox(std::string_view text, const PrintRect& box, const TextBoxOptions& options) {
+  DrawFittedText(FitTextToBox(text, box, options));
 }
 
 void DrawLabelText(std::string_view text, const PrintRect& cell, LabelSource source) {
   const std::vector<std::string_view> lines = TextLines(text);
   PrintStatus1(lines.empty() ? std::string_view() : lines.front());
-  bool drawn = false;
+  const std::optional<AreaMm> area = JobArea();
+  const auto past_page = [&] {
+    RefuseJob(W("Etiketten ") + QuotedLabel(text) + W(" går utanför sidan med etikettinställning ") +
+              LabelSetupText() + W(": se etikettinställningarnas marginaler och mått under konfig"));
+  };
   if (source == LabelSource::kRegister && IsPictureLabel(text)) {
     const std::string path = PictureLabelPath(text);
     PrintImage picture;
     std::string why;
     if (LoadPictureFile(path, picture, why)) {
+      // The picture is stretched over the whole cell.
+      if (area && !LiesOn(cell, *area)) return past_page();
+      ++g_job.labels;
+      PrintStatus3("Antal :" + IntStr(g_job.labels, 3));
       if (PrintSurface* surface = PrintCanvasHandle()) surface->Image(cell, picture);
-      drawn = true;
-    } else {
-      MsgTxtAnsi(kMsgStatusLine, "kan ej ladda filen \"" + path + "\"");
+      return;
     }
+    MsgTxtAnsi(kMsgStatusLine, "kan ej ladda filen \"" + path + "\"");
   }
+  const FittedText fitted = FitTextToBox(text, cell, {.word_wrap = true, .external_leading = true});
+  if (fitted.font != 0 && !fitted.fits) {
+    return RefuseJob(W("Etiketten ") + QuotedLabel(text) + W(" ryms inte i rutorna på etikettinställning ") +
+                     LabelSetupText() + W(": välj större rutor eller mindre tecken under konfig"));
+  }
+  if (fitted.font != 0 && area && !LiesOn(fitted.layout.extent, *area)) return past_page();
   ++g_job.labels;
   PrintStatus3("Antal :" + IntStr(g_job.labels, 3));
-  if (!drawn) FitTextInBox(text, cell, {.word_wrap = true, .external_leading = true});
+  DrawFittedText(fitted);
 }
 
 bool LabelPrintText(std::string_view text, LabelSource source) {
+  if (g_job.running && !PrintAborted()) {
+    const PrintRect cell = LabelCell(CurEtikettEnv, 1, 1);
+    const LabelExtent item{cell.right - cell.left, cell.top - cell.bottom};
+    const std::optional<AreaMm> area = JobArea();
+    if (area && CheckSheetOn(CurEtikettEnv, item, *area) == SheetFit::kOverlap) {
+      RefuseJob(W("Etiketternas rutor går in i varandra på etikettinställning ") + LabelSetupText() +
+                W(": se etikettinställningarnas marginaler och mått under konfig"));
+      return false;
+    }
+  }
   const std::string copy(text);
   return LabelPrint([&copy, source](const PrintRect& cell) { DrawLabelText(copy, cell, source); });
 }

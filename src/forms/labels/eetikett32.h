@@ -136,6 +136,46 @@ bool LabelPrintStart(std::string_view title, WindowHandle form);
 // even a new sheet's first cell does not fit, the job is cancelled with a
 // message. False once the job is cancelled (it then places nothing).
 bool LabelPrint(const LabelDraw& draw);
+
+// ---- Whether a sheet holds what it is to print --------------------------------------
+// Nothing a set-up cannot hold is printed: the job is cancelled before it
+// draws, so nothing of it is delivered, and a box tells which set-up to
+// choose or what to change under "konfig".
+
+// What one label or slip covers, from its cell's top-left corner rightwards
+// and downwards (0.1 mm).
+struct LabelExtent {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const LabelExtent&, const LabelExtent&) = default;
+};
+
+// How items of an extent lie on the sheets of a set-up, on a printable area
+// of that extent (0.1 mm from its top-left corner). The cells of a sheet are
+// those a job fills before the first that starts beyond the area (LabelPrint).
+enum class SheetFit {
+  kFits,
+  kNoCell,    // the first cell starts beyond the area: no sheet holds an item
+  kOverlap,   // two items of a sheet would lie over one another
+  kPastPage,  // an item would run past the area
+};
+SheetFit CheckSheet(const EtikettEnvRec& setup, const LabelExtent& item, const LabelExtent& area);
+
+// The printable area of the running job less the engine's margins, in 0.1 mm
+// (nothing outside a job).
+LabelExtent LabelPrintArea();
+// Label set-up n as the user knows it: the number and the name in double
+// quotes, as 1 "Laser 3x8"; without n the current one (Konfig.EtikettEnvNr).
+std::string LabelSetupText(int n);
+std::string LabelSetupText();
+// The first stored label set-up other than the current one whose sheets
+// hold items of the extent apart from one another and from the page's top
+// and left edge (a set-up's own page is seen only when it prints); 0 when
+// none does. A set-up that cannot be read from the configuration counts
+// with its defaults. CurEtikettEnv is left as it was.
+int LabelSetupHolding(const LabelExtent& item);
+// Lengths in millimetres for the boxes: "205", "75,5".
+std::string MmText(int tenths);
 // Ends the job without a foot and puts the set-up back as it was at the
 // start (copies 0 or less become 1). Nothing without a start.
 void LabelPrintEnd();
@@ -144,10 +184,13 @@ void LabelPrintEnd();
 // names a readable picture has it stretched over the cell; any other text is
 // counted ("Antal :" and the count in 3 places in progress line 3) and drawn
 // with word wrap in the first of the fonts "B", "N", "S", "b", "n", "s" it
-// fits, centred in the cell, or else in "s" from the cell's top-left
-// corner. A picture that cannot be read prints as text with a status text.
+// fits, centred in the cell. A picture that cannot be read prints as text
+// with a status text. A text that fits the cell in none of the fonts, and a
+// label whose lines (or picture) would run past the printable area, are not
+// drawn: the job is cancelled and a box names the label and the set-up.
 void DrawLabelText(std::string_view text, const PrintRect& cell, LabelSource source);
-// LabelPrint of a text with DrawLabelText.
+// LabelPrint of a text with DrawLabelText; first, when the set-up's cells
+// lie over one another, the job is cancelled with a box naming the set-up.
 bool LabelPrintText(std::string_view text, LabelSource source = LabelSource::kMemberData);
 
 // A label job of n labels (the dialogs' print buttons): LabelPrintStart;
@@ -157,11 +200,20 @@ bool LabelPrintText(std::string_view text, LabelSource source = LabelSource::kMe
 void LabelPrintRun(std::string_view title, WindowHandle form, int n, const std::function<void()>& print_one,
                    std::string_view status = {});
 
-// Draws a text in the first of the fonts "B", "N", "S", "b", "n", "s" whose
-// layout (etextbox.h), measured in the whole box, fits it, moved right and
-// down by half the room it leaves (rounded, halves to even); a text that
-// fits in none is drawn in "s" from the box's top-left corner. Nothing for
-// an empty text or outside a job.
+// A text laid out in the first of the fonts "B", "N", "S", "b", "n", "s"
+// whose layout (etextbox.h), measured in the whole box, fits it, moved right
+// and down by half the room it leaves (rounded, halves to even); a text that
+// fits in none is laid out in "s" from the box's top-left corner. Nothing
+// (no lines) for an empty text or outside a job.
+struct FittedText {
+  char font = 0;  // 0: nothing to draw
+  bool fits = false;
+  TextBoxLayout layout;
+};
+FittedText FitTextToBox(std::string_view text, const PrintRect& box, const TextBoxOptions& options);
+// Draws it in its font.
+void DrawFittedText(const FittedText& fitted);
+// Both: the giro slips' boxes draw so.
 void FitTextInBox(std::string_view text, const PrintRect& box, const TextBoxOptions& options);
 
 // The cell of column c and row r (from 1) of a set-up: centred in its pitch,

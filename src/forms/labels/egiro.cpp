@@ -1,8 +1,12 @@
 #include "forms/labels/egiro.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "base/codepage.h"
 #include "base/emsgtxt.h"
+#include "base/glodefs.h"
 #include "base/msgnumbers.h"
 #include "forms/labels/eetikett32.h"
 #include "forms/labels/ekeyedfile.h"
@@ -32,6 +36,26 @@ using P = BoxPrint;
 constexpr CharRowRule kPlusgiroAmount{36.3, true, 0, 4};
 constexpr CharRowRule kPostgiroRow{63.5, true, 0, 0};
 constexpr CharRowRule kPostgiroAmount{63.5, false, 34, 7};
+
+// Whether the sheets of the current label set-up hold slips of the kind
+// apart and on the page; when not, the job is cancelled with a box that
+// names the set-up and one that holds them. Outside a running job, and for
+// a first cell beyond the page (which the label printing tells), true.
+bool SetupHoldsSlip(Tgirotyp kind) {
+  if (!LabelState().running || PrintAborted()) return true;
+  const LabelExtent slip = GiroSlipExtent(kind);
+  const SheetFit fit = CheckSheet(CurEtikettEnv, slip, LabelPrintArea());
+  if (fit != SheetFit::kOverlap && fit != SheetFit::kPastPage) return true;
+  std::string text = W("Giroblanketten (") + MmText(slip.width) + " x " + MmText(slip.height) + " mm) " +
+                     (fit == SheetFit::kOverlap ? W("ryms inte i rutorna på") : W("går utanför sidan med")) +
+                     W(" etikettinställning ") + LabelSetupText() + ": ";
+  const int holding = LabelSetupHolding(slip);
+  text += holding > 0 ? W("välj etikettinställning ") + LabelSetupText(holding) + " under konfig"
+                      : W("ställ in en etikettinställning med en blankett per ark under konfig");
+  PrintCancel();
+  MsgTxtAnsi(kMsgInfoBox, text);
+  return false;
+}
 
 }  // namespace
 
@@ -225,7 +249,17 @@ bool GiroPrintStart(std::string_view title, WindowHandle form) {
   return LabelPrintStart(title.substr(0, kTitleMax), form);
 }
 
+LabelExtent GiroSlipExtent(Tgirotyp kind) {
+  LabelExtent extent;
+  for (const SlipBox& box : GiroLayout(kind)) {
+    extent.width = std::max(extent.width, box.left + box.width);
+    extent.height = std::max(extent.height, box.top + box.height);
+  }
+  return extent;
+}
+
 bool GiroPrintSlip(Tgirotyp kind) {
+  if (!SetupHoldsSlip(kind)) return false;
   return LabelPrint([kind](const PrintRect& cell) { DrawGiroSlip(kind, cell); });
 }
 

@@ -36,6 +36,7 @@
 #include "base/prsetup.h"
 #include "base/services.h"
 #include "base/ulktypes.h"
+#include "forms/labels/eetikett32.h"
 #include "forms/print/printsurface.h"
 #include "isam/efiler.h"
 
@@ -164,8 +165,13 @@ std::vector<RowCell> CharRowCells(std::string_view text, const PrintRect& first,
 // LabelPrintStart (the title cut to 64).
 bool GiroPrintStart(std::string_view title, WindowHandle form);
 // Prints CurGiro in the layout of the kind: the set-up's copies, as labels.
-// False once the job is cancelled.
+// False once the job is cancelled. A set-up whose sheets cannot hold the
+// slip (GiroSlipExtent) apart and on the page prints nothing: the job is
+// cancelled and a box names the set-up and one that holds the slip.
 bool GiroPrintSlip(Tgirotyp kind);
+// What a slip of the kind covers of its cell: the layout's boxes, from the
+// cell's top-left corner to the right edge and bottom of the farthest box.
+LabelExtent GiroSlipExtent(Tgirotyp kind);
 // LabelPrintEnd.
 void GiroPrintEnd();
 bool GiroPrintAborted();

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,10 +18,12 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QTranslator>
 #include <QUrl>
 
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "base/codepage.h"
@@ -324,7 +327,65 @@ std::vector<std::string> DesktopExecWords(const std::string& exec) {
   return words;
 }
 
+// ---- Qt's texts in Swedish ------------------------------------------------------------
+
+namespace {
+
+// Texts Qt asks for that Qt's Swedish catalogue keeps under another
+// context or wording; a null source stands for any.
+struct QtTextAlias {
+  const char* context;
+  const char* source;
+  const char* catalogue_context;
+  const char* catalogue_source;
+};
+constexpr QtTextAlias kQtTextAliases[] = {
+    {"QPlatformTheme", nullptr, "QDialogButtonBox", nullptr},  // the standard buttons
+    {"QFileDialog", "Look in:", "Q3FileDialog", "Look &in:"},
+    {"QFileSystemModel", "Computer", "QFileSystemModel", "My Computer"},
+};
+
+// Qt's Swedish catalogue, with the texts it keeps under other names.
+class SwedishQtTexts : public QTranslator {
+ public:
+  QString translate(const char* context, const char* source, const char* disambiguation, int n) const override {
+    QString text = QTranslator::translate(context, source, disambiguation, n);
+    if (!text.isEmpty() || context == nullptr || source == nullptr) return text;
+    for (const QtTextAlias& a : kQtTextAliases) {
+      if (std::string_view(context) != a.context || (a.source && std::string_view(source) != a.source)) continue;
+      const char* asked = a.catalogue_source ? a.catalogue_source : source;
+      text = QTranslator::translate(a.catalogue_context, asked, a.catalogue_source ? nullptr : disambiguation, n);
+      // A shortcut letter the asked text has none of.
+      if (std::string_view(source).find('&') == std::string_view::npos) text.remove('&');
+      return text;
+    }
+    return text;
+  }
+};
+
+std::unique_ptr<SwedishQtTexts> g_qt_texts;
+
+}  // namespace
+
+bool InstallQtTranslation() { return InstallQtTranslation(QLibraryInfo::path(QLibraryInfo::TranslationsPath)); }
+
+bool InstallQtTranslation(const QString& folder) {
+  auto texts = std::make_unique<SwedishQtTexts>();
+  if (!texts->load(QStringLiteral("qt_sv"), folder)) return false;
+  RemoveQtTranslation();
+  QCoreApplication::installTranslator(texts.get());
+  g_qt_texts = std::move(texts);
+  return true;
+}
+
+void RemoveQtTranslation() {
+  if (!g_qt_texts) return;
+  QCoreApplication::removeTranslator(g_qt_texts.get());
+  g_qt_texts.reset();
+}
+
 void InstallQtServices() {
+  InstallQtTranslation();
   // Made once and kept to the end of the process, like the services they
   // replace.
   static QtMessageBoxes boxes;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QCursor>
+#include <QString>
 #include <QStringList>
 
 #include <map>
@@ -108,9 +109,22 @@ class QtProgramStarter : public ProgramStarterService {
 // %f and %U are dropped and %% is a percent sign.
 std::vector<std::string> DesktopExecWords(const std::string& exec);
 
-// Installs every Qt service above, the Qt progress windows, the Qt printer
-// catalogue, the Qt print surfaces and the Qt picture reader, for the life
-// of the process; the program's cursor is
+// Qt's own texts (its file dialogs, the standard buttons of boxes and
+// dialogs) in Swedish: Qt's Swedish translation "qt_sv" from the folder
+// (Qt's translations folder by default; the distribution's package
+// qt6-translations-l10n puts it there). That catalogue names the standard
+// buttons under an older context and some texts of the file dialog in older
+// words ("Look in:", "Computer"): those are answered from its own entries
+// for them. False, with nothing changed, when the catalogue is not there:
+// Qt then speaks English.
+bool InstallQtTranslation();
+bool InstallQtTranslation(const QString& folder);
+// Takes it out again (for tests).
+void RemoveQtTranslation();
+
+// Installs every Qt service above, Qt's Swedish texts, the Qt progress
+// windows, the Qt printer catalogue, the Qt print surfaces and the Qt
+// picture reader, for the life of the process; the program's cursor is
 // installed as cursor 4. Needs the QApplication.
 void InstallQtServices();
 

@@ -183,6 +183,41 @@ TEST_F(DialogViewTest, AddressMemoTakesFiveLinesOf22InTheLabelFontAndOkStoresThe
   CurEtikettEnv = EtikettEnvRec();
 }
 
+// A new club's addresses are empty: a click anywhere into the memo and four
+// typed lines are the block's lines 1 to 4.
+TEST_F(DialogViewTest, FourLinesTypedIntoAnEmptyAddressAreItsFirstFour) {
+  QString shown_at_start;
+  QString shown;
+  WhenModalShows([&](QWidget* modal) {
+    auto* memo = Child<QPlainTextEdit>(modal, "adressMemo");
+    ASSERT_NE(memo, nullptr);
+    shown_at_start = memo->toPlainText();
+    QWidget* area = memo->viewport();
+    const QPointF at(area->width() / 2, area->height() - 2);  // low in the memo, as a user clicks
+    const QPointF global = area->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &press);
+    QApplication::sendEvent(area, &release);
+    const char* const lines[] = {"OK Alfa", "Box 12", "123 45 Byn", "Sverige"};
+    for (const char* line : lines) {
+      if (line != lines[0]) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QApplication::sendEvent(memo, &enter);
+      }
+      test::TypeKeys(memo, line);
+    }
+    shown = memo->toPlainText();
+    Child<QPushButton>(modal, "BitBtn1")->click();
+  });
+  TAdress address;
+  EXPECT_TRUE(EditAddress(nullptr, address));
+  EXPECT_EQ(shown_at_start, "");
+  EXPECT_EQ(shown, "OK Alfa\nBox 12\n123 45 Byn\nSverige");
+  const char* const stored[] = {"OK Alfa", "Box 12", "123 45 Byn", "Sverige", ""};
+  for (int i = 1; i <= kAddressLines; ++i) EXPECT_EQ(address[i].str(), stored[i - 1]) << i;
+}
+
 TEST_F(DialogViewTest, AboutBoxShowsItsTextsAndClosesOnOk) {
   AppTitle = "medlemsvorp w64";
   AppName = "KalpEx64";

@@ -25,7 +25,8 @@ TEST(AddressMemo, ShowsTheFilledLinesWithoutTrailingBreaks) {
   } cases[] = {
       {Block({"OK Alfa", "Box 12", "123 45 Byn", "", ""}), W("OK Alfa\r\nBox 12\r\n123 45 Byn")},
       {Block({"A", "", "C", "", ""}), "A\r\n\r\nC"},
-      {Block({"", "", "", "", ""}), "\r\n"},  // shorter than 3: the last break stays
+      {Block({"", "", "", "", ""}), ""},  // an empty memo: what is typed starts on line 1
+      {Block({"", "Box 12", "", "", ""}), "\r\nBox 12"},
       {Block({"a", "b", "c", "d", "e"}), "a\r\nb\r\nc\r\nd\r\ne"},
   };
   for (const auto& c : cases) {

@@ -301,8 +301,10 @@ TEST_F(LabelTest, ACellBeyondThePageGoesToANewSheetAndALabelNoSheetHoldsStopsThe
 }
 
 // Each font is measured in the whole cell: a smaller font is not measured in
-// the narrower rectangle the larger one wrapped into.
-TEST_F(LabelTest, TheTextTakesTheFirstFontThatFitsTheWholeCellAndOtherwiseTheSmallestFromTheCorner) {
+// the narrower rectangle the larger one wrapped into. A text that fits the
+// cell in no font is not drawn over its edge: the job is cancelled and
+// nothing of it is delivered.
+TEST_F(LabelTest, TheTextTakesTheFirstFontThatFitsTheWholeCellAndOneThatFitsNoneStopsTheJob) {
   TenthMmDevice();
   EtikettEnvRec& s = CurEtikettEnv;
   s.LeftMargin = s.TopMargin = 0;
@@ -313,20 +315,130 @@ TEST_F(LabelTest, TheTextTakesTheFirstFontThatFitsTheWholeCellAndOtherwiseTheSma
   const std::string three_words = "aaaaaaaa bbbbbbbb cccccccc";
   const std::string too_wide(70, 'x');
   ASSERT_TRUE(LabelPrintStart("etiketter", owner));
-  LabelPrintText(three_words);  // "B" wraps it into two lines, too high
-  LabelPrintText(too_wide);
+  EXPECT_TRUE(LabelPrintText(three_words));  // "B" wraps it into two lines, too high
   LabelPrintEnd();
   const auto texts = PageTexts().at(0);
-  ASSERT_EQ(texts.size(), 2u);
+  ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].text, three_words);  // one line of "N"
   EXPECT_EQ(texts[0].font.points, 12);
   EXPECT_EQ(texts[0].x, 27);  // (600 - 26 * 21) / 2
   EXPECT_EQ(texts[0].y, 22);  // (90 - 46) / 2
-  EXPECT_EQ(texts[1].text, too_wide);
-  EXPECT_EQ(texts[1].font.points, 5);  // "s": the small font at half size
-  EXPECT_EQ(texts[1].x, 0);
-  EXPECT_EQ(texts[1].y, 90);
   EXPECT_EQ(PrintState().font_depth, 0);
+  EXPECT_TRUE(Job(0).ended);
+
+  ASSERT_TRUE(LabelPrintStart("etiketter", owner));
+  EXPECT_TRUE(LabelPrintText("Anna"));
+  EXPECT_FALSE(LabelPrintText(too_wide));  // not even "s" holds 70 characters in 60 mm
+  EXPECT_TRUE(PrintAborted());
+  EXPECT_FALSE(LabelPrintText("Bo"));
+  LabelPrintEnd();
+  EXPECT_EQ(Boxes(), std::vector<std::string>{W("Etiketten \"") + std::string(30, 'x') +
+                                              W("\" ryms inte i rutorna på etikettinställning 1 \"Laser 3x8\": "
+                                                "välj större rutor eller mindre tecken under konfig")});
+  EXPECT_TRUE(Job(1).aborted);
+  EXPECT_FALSE(Job(1).ended);
+  for (const RecordedPage& page : Job(1).pages)
+    for (const RecordedText& t : page.texts) EXPECT_NE(t.text, too_wide);
+  EXPECT_EQ(PrintState().font_depth, 0);
+}
+
+// The sheets of a set-up with items of an extent on a printable area: the
+// cells a job fills (up to the first that starts beyond the area) must keep
+// the items apart and on the area.
+TEST(LabelSheetTest, ASheetHoldsItsItemsApartAndOnThePrintableArea) {
+  const PrinterSetupRec printer = test::MakeSetup({});
+  const auto setup = [&](int n, auto change) {
+    EtikettEnvRec s = DefaultEtikettEnv(n, printer);
+    change(s);
+    return s;
+  };
+  const auto as_is = [](EtikettEnvRec&) {};
+  const LabelExtent a4{2100, 2970};
+  const LabelExtent a4_printable{2020, 2890};  // a 4 mm border unprinted
+  const LabelExtent slip{2050, 850};
+  const struct {
+    const char* what;
+    EtikettEnvRec setup;
+    LabelExtent item, area;
+    SheetFit fit;
+  } cases[] = {
+      {"Laser 3x8 labels", setup(1, as_is), {600, 320}, a4_printable, SheetFit::kFits},
+      {"a slip on Laser 3x8", setup(1, as_is), slip, a4, SheetFit::kOverlap},
+      {"a slip on Laser 1x8 rows", setup(7, as_is), slip, a4, SheetFit::kOverlap},
+      {"a slip on its own sheet", setup(1, [](EtikettEnvRec& s) { s.Across = s.Rows = 1; }), slip, a4, SheetFit::kFits},
+      {"a slip past the right edge", setup(1, [](EtikettEnvRec& s) { s.Across = s.Rows = 1; s.LeftMargin = 100; }),
+       slip, a4, SheetFit::kPastPage},
+      {"a slip left of the page", setup(1, [](EtikettEnvRec& s) { s.Across = s.Rows = 1; s.LeftMargin = -100; }), slip,
+       a4, SheetFit::kPastPage},
+      {"Laser 6x8 cells on a printable area narrower than the sheet", setup(2, as_is), {348, 370}, a4_printable,
+       SheetFit::kPastPage},
+      // Column 2 starts beyond the page: each sheet holds column 1 only.
+      {"a wide item where the next column starts beyond the page",
+       setup(3, [](EtikettEnvRec& s) { s.ColumnPitch = 2000; }), {1500, 300}, a4, SheetFit::kFits},
+      {"a first cell below the page", setup(1, [](EtikettEnvRec& s) { s.TopMargin = 3000; }), {600, 320}, a4,
+       SheetFit::kNoCell},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CheckSheet(c.setup, c.item, c.area), c.fit) << c.what;
+}
+
+// A label is judged by what it prints: lines or a picture that would run
+// past the printable area stop the job, a cell whose empty part lies beyond
+// it does not. Cells that lie over one another stop the job at its first
+// label.
+TEST_F(LabelTest, ALabelThatWouldRunPastThePageOrIntoItsNeighbourIsNotPrinted) {
+  TenthMmDevice();  // 2100 wide
+  const std::string picture = "BITMAP" + Picture("Logga.png");
+  const std::string past = W("Etiketten \"Anna\" går utanför sidan med etikettinställning 1 \"Laser 3x8\": "
+                             "se etikettinställningarnas marginaler och mått under konfig");
+  const std::string past_picture = W("Etiketten \"") + picture.substr(0, 30) +
+                                   W("\" går utanför sidan med etikettinställning 1 \"Laser 3x8\": "
+                                     "se etikettinställningarnas marginaler och mått under konfig");
+  const std::string overlap = W("Etiketternas rutor går in i varandra på etikettinställning 1 \"Laser 3x8\": "
+                                "se etikettinställningarnas marginaler och mått under konfig");
+  const struct {
+    const char* what;
+    int left, width, pitch, across;
+    std::string text;
+    std::string box;  // empty: printed
+  } cases[] = {
+      {"a cell beyond the right edge, its text on the page", 1500, 800, 800, 1, "Anna", ""},
+      {"text centred on the right edge", 1800, 600, 600, 1, "Anna", past},
+      {"a picture over a cell past the edge", 1500, 800, 800, 1, picture, past_picture},
+      {"a picture in a cell on the page", 1200, 800, 800, 1, picture, ""},
+      {"cells wider than their pitch", 0, 600, 500, 3, "Anna", overlap},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseSetup(1);
+    EtikettEnvRec& s = CurEtikettEnv;
+    s.LeftMargin = c.left;
+    s.LabelWidth = static_cast<std::uint16_t>(c.width);
+    s.ColumnPitch = static_cast<std::uint16_t>(c.pitch);
+    s.Across = static_cast<std::uint16_t>(c.across);
+    s.Copies = 1;
+    services.boxes.shown.clear();
+    ASSERT_TRUE(LabelPrintStart("etiketter", owner));
+    const bool printed = LabelPrintText(c.text, LabelSource::kRegister);
+    LabelPrintEnd();
+    const RecordedJob& job = *surfaces.jobs.back();
+    if (c.box.empty()) {
+      EXPECT_TRUE(printed);
+      EXPECT_TRUE(Boxes().empty());
+      EXPECT_TRUE(job.ended);
+      const RecordedPage& page = job.pages.at(0);
+      EXPECT_EQ(page.texts.size() + page.images.size(), 1u);
+      for (const RecordedText& t : page.texts) EXPECT_LE(t.x + t.width, 2100);
+      for (const RecordedImage& i : page.images) EXPECT_LE(i.rect.right, 2100);
+    } else {
+      EXPECT_FALSE(printed);
+      EXPECT_EQ(Boxes(), std::vector<std::string>{c.box});
+      EXPECT_TRUE(job.aborted);
+      for (const RecordedPage& page : job.pages) {
+        EXPECT_TRUE(page.texts.empty());
+        EXPECT_TRUE(page.images.empty());
+      }
+    }
+  }
 }
 
 TEST_F(LabelTest, OnlyARegisterLabelCanBeAPictureAndAnUnreadablePicturePrintsAsText) {

@@ -187,6 +187,62 @@ TEST_F(LabelTest, APlusgiroAmountOf150PrintsAs150Point00InItsCells) {
   EXPECT_EQ(PrintState().font_depth, 0);
 }
 
+// The giro set-up holds a slip of every kind on a DL envelope in landscape,
+// with the 4 mm border a printer leaves; the cells of an address label sheet
+// hold none.
+TEST(GiroSlipSheetTest, TheGiroSetupHoldsEverySlipKindAndLaser3x8None) {
+  const PrinterSetupRec printer = test::MakeSetup({});
+  const LabelExtent dl_landscape_printable{2120, 1020};
+  for (const Tgirotyp kind :
+       {Tgirotyp::plusgiro, Tgirotyp::postgiro, Tgirotyp::postgiro1, Tgirotyp::bankgiro, Tgirotyp::bankgiro1}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const LabelExtent slip = GiroSlipExtent(kind);
+    for (const SlipBox& box : GiroLayout(kind)) {
+      EXPECT_LE(box.left + box.width, slip.width);
+      EXPECT_LE(box.top + box.height, slip.height);
+    }
+    EXPECT_EQ(CheckSheet(DefaultEtikettEnv(10, printer), slip, dl_landscape_printable), SheetFit::kFits);
+    EXPECT_EQ(CheckSheet(DefaultEtikettEnv(1, printer), slip, {2100, 2970}), SheetFit::kOverlap);
+  }
+}
+
+// A slip on a set-up whose cells cannot hold it is not printed: the job is
+// cancelled before anything is drawn, and the box gives the slip's measures
+// and names a set-up that holds it.
+TEST_F(LabelTest, ASlipOnAddressLabelCellsPrintsNothingAndNamesTheGiroSetup) {
+  TenthMmDevice();
+  UseSetup(1);
+  const EtikettEnvRec setup = CurEtikettEnv;
+  ClearGiroRec();
+  CurGiro.Mottagare = "Klubben";
+  CurGiro.gadrtxt = "Erik Alm\r\nStorgatan 1";
+  ASSERT_TRUE(GiroPrintStart("giroblanketter", owner));
+  EXPECT_FALSE(GiroPrintSlip(Tgirotyp::bankgiro1));
+  EXPECT_FALSE(GiroPrintSlip(Tgirotyp::bankgiro1));
+  GiroPrintEnd();
+  const std::string refused = W("Giroblanketten (205 x 85 mm) ryms inte i rutorna på etikettinställning 1 "
+                                "\"Laser 3x8\": välj etikettinställning 10 \"Giroblanketter\" under konfig");
+  EXPECT_EQ(Boxes(), std::vector<std::string>{refused});
+  EXPECT_TRUE(Job().aborted);
+  for (const RecordedPage& page : Job().pages) EXPECT_TRUE(page.texts.empty());
+  EXPECT_EQ(CurEtikettEnv, setup);
+
+  // Past the page: the giro set-up moved 30 mm to the right on a DL envelope
+  // (110 x 220 mm, landscape) printed to its edges.
+  services.boxes.shown.clear();
+  surfaces.device.width = 1100;
+  surfaces.device.height = 2200;
+  UseSetup(10);
+  CurEtikettEnv.LeftMargin = 300;
+  ASSERT_TRUE(GiroPrintStart("giroblanketter", owner));
+  EXPECT_FALSE(GiroPrintSlip(Tgirotyp::plusgiro));
+  GiroPrintEnd();
+  EXPECT_EQ(Boxes(), std::vector<std::string>{W("Giroblanketten (192 x 83 mm) går utanför sidan med etikettinställning "
+                                                "10 \"Giroblanketter\": ställ in en etikettinställning med en blankett "
+                                                "per ark under konfig")});
+  EXPECT_TRUE(Job(1).aborted);
+}
+
 TEST_F(LabelTest, TheWholeAmountBoxesPrintTheAmountAsStoredRightAligned) {
   TenthMmDevice();
   UseSetup(10);

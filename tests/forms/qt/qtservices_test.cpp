@@ -4,6 +4,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -43,6 +47,53 @@ class QtServicesTest : public test::ProcessTest {
   }
   QApplication& app = App();
 };
+
+// Qt's own dialogs speak Swedish once the program has set Qt up; without
+// Qt's Swedish catalogue they stay English and nothing else changes.
+class QtTranslationTest : public QtServicesTest {
+ protected:
+  void TearDown() override {
+    RemoveQtTranslation();
+    QtServicesTest::TearDown();
+  }
+  TempDir missing_;
+  // The texts of a save dialog of Qt's own and of a button box.
+  static std::vector<QString> DialogTexts() {
+    QFileDialog files(nullptr, "spara");
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setAcceptMode(QFileDialog::AcceptSave);
+    std::vector<QString> texts;
+    for (const char* label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+      texts.push_back(files.findChild<QLabel*>(label)->text());
+    const auto* box = files.findChild<QDialogButtonBox*>("buttonBox");
+    for (const QAbstractButton* b : box->buttons()) texts.push_back(b->text());
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    for (const auto which : {QDialogButtonBox::Ok, QDialogButtonBox::Cancel, QDialogButtonBox::Save})
+      texts.push_back(buttons.button(which)->text());
+    QMessageBox question(QMessageBox::Question, "fråga", "text", QMessageBox::Yes | QMessageBox::No);
+    for (const auto which : {QMessageBox::Yes, QMessageBox::No}) texts.push_back(question.button(which)->text());
+    texts.push_back(QCoreApplication::translate("QFileSystemModel", "Computer"));  // the file dialog's side bar
+    return texts;
+  }
+};
+
+TEST_F(QtTranslationTest, QtsFileDialogsAndStandardButtonsSpeakSwedishAfterTheProgramsSetUp) {
+  const std::vector<QString> english = DialogTexts();
+  EXPECT_EQ(english.front(), "Look in:");
+  EXPECT_FALSE(InstallQtTranslation(QString::fromStdString(missing_.path()) + "/saknas"));
+  EXPECT_EQ(DialogTexts(), english) << "without the catalogue nothing changes";
+
+  const bool installed = InstallQtTranslation();
+  MEDL_NEED_TOOL(installed, "Qt's Swedish catalogue is not installed (qt6-translations-l10n, scripts/setup.sh)");
+  const std::vector<QString> swedish = DialogTexts();
+  const std::vector<QString> expected = {test::U("Leta i:"),  test::U("Fil&namn:"), test::U("Filer av typen:"),
+                                         test::U("&Spara"),   test::U("Avbryt"),    test::U("OK"),
+                                         test::U("Avbryt"),   test::U("Spara"),     test::U("&Ja"),
+                                         test::U("&Nej"),     test::U("Min dator")};
+  EXPECT_EQ(swedish, expected);
+  RemoveQtTranslation();
+  EXPECT_EQ(DialogTexts(), english);
+}
 
 TEST_F(QtServicesTest, BoxesShowTheButtonsOfTheirFlagsAndAnswerWin32Numbers) {
   using B = QMessageBox;
