@@ -41,6 +41,7 @@ QtDataFolderDialog::QtDataFolderDialog(Tedatadir& form) : form_(form) {
   drives_->addItems(FileSystemRoots());
 
   model_ = new QFileSystemModel(this);
+  model_->setIconProvider(NameOnlyIconProvider());
   model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
   model_->setReadOnly(true);
   tree_ = new QTreeView(this);

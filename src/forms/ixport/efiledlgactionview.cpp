@@ -81,6 +81,7 @@ QtFileDlgActionView::QtFileDlgActionView(TFileDlgActionForm& form) : form_(form)
                    [this](int index) { FolderPicked(drives_->itemData(index).toString()); });
 
   dir_model_ = new QFileSystemModel(this);
+  dir_model_->setIconProvider(NameOnlyIconProvider());
   dir_model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
   dir_model_->setRootPath("/");
   dirs_ = new QTreeView(this);

@@ -13,6 +13,7 @@
 
 #include "base/codepage.h"
 #include "base/userdirs.h"
+#include "forms/qt/qtformparts.h"
 #include "forms/qt/qtprinters.h"
 #include "forms/qt/qtservices.h"
 #include "forms/qt/qttext.h"
@@ -87,6 +88,7 @@ std::optional<std::string> QtPictureChooser::Choose(WindowHandle owner, const st
   QFileDialog dialog(OwnerOf(owner), QStr(W("öppna bild")));
   dialog.setObjectName("picturedialog");
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setIconProvider(NameOnlyIconProvider());
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters({QStr(W("bilder")) + " (" + patterns.join(' ') + ")", QStr(W("alla filer")) + " (*)"});
   dialog.setDefaultSuffix(QStr(default_extension));

@@ -1,7 +1,9 @@
 #include "forms/qt/qtformparts.h"
 
+#include <QAbstractFileIconProvider>
 #include <QBoxLayout>
 #include <QFileSystemModel>
+#include <QMimeDatabase>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QLineEdit>
@@ -207,6 +209,34 @@ void ShowFolderLine(QTreeView* tree, const QModelIndex& folder) {
   const int name_end = tree->visualRect(folder).left() + across->value() + icon +
                        tree->fontMetrics().horizontalAdvance(folder.data().toString()) + icon / 2;
   across->setValue(std::max(0, name_end - tree->viewport()->width()));
+}
+
+namespace {
+
+class NameOnlyProvider : public QAbstractFileIconProvider {
+ public:
+  using QAbstractFileIconProvider::icon;
+  QIcon icon(const QFileInfo& info) const override {
+    if (info.isDir()) return icon(Folder);
+    const QIcon themed = QIcon::fromTheme(TypeByName(info).iconName());
+    return themed.isNull() ? icon(File) : themed;
+  }
+  QString type(const QFileInfo& info) const override {
+    return info.isDir() ? QAbstractFileIconProvider::type(info) : TypeByName(info).comment();
+  }
+
+ private:
+  QMimeType TypeByName(const QFileInfo& info) const {
+    return mime_types_.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+  }
+  QMimeDatabase mime_types_;  // may be used from the models' reader threads
+};
+
+}  // namespace
+
+QAbstractFileIconProvider* NameOnlyIconProvider() {
+  static NameOnlyProvider provider;
+  return &provider;
 }
 
 FolderTreeFollower::FolderTreeFollower(QTreeView* tree, QFileSystemModel* model, std::function<void()> show)

@@ -16,6 +16,7 @@
 #include "base/codepage.h"
 #include "base/prsetup.h"
 
+class QAbstractFileIconProvider;
 class QBoxLayout;
 class QFileSystemModel;
 class QModelIndex;
@@ -93,6 +94,13 @@ void ListBesideButtons(QWidget* window, QWidget* list, std::initializer_list<QPu
                        QWidget* status, int margin);
 
 // ---- Folder trees over a QFileSystemModel ----
+
+// The icons and type names of files and folders by their names alone, for
+// every folder tree and file dialog: Qt's own provider reads a file's first
+// bytes to find its type, and a pipe, a device or a file of /proc may never
+// answer, which would hang the window. One provider serves all (the models
+// do not own it).
+QAbstractFileIconProvider* NameOnlyIconProvider();
 
 // Puts the folder's line in view, its name too: every folder above it and
 // the folder itself expanded. The names begin at the left edge unless the

@@ -31,6 +31,7 @@
 #include "base/glodefs.h"
 #include "base/printers.h"
 #include "forms/qt/ecountformview.h"
+#include "forms/qt/qtformparts.h"
 #include "forms/qt/qtprintpicture.h"
 #include "forms/qt/qtprintsurface.h"
 #include "forms/ixport/efiledlg.h"
@@ -199,6 +200,7 @@ std::optional<std::string> QtFileChooser::Choose(const FileDialogRequest& reques
   QFileDialog dialog(owner, QStr(request.title), QStr(request.folder));
   dialog.setObjectName("filedialog");
   dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+  dialog.setIconProvider(NameOnlyIconProvider());
   dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(request.must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   if (const QStringList filters = QtNameFilters(request.filter); !filters.isEmpty()) dialog.setNameFilters(filters);
@@ -221,6 +223,7 @@ std::vector<std::string> QtFileChooser::ChooseMany(const FileDialogRequest& requ
   QFileDialog dialog(owner, QStr(request.title), QStr(request.folder));
   dialog.setObjectName("filedialog");
   dialog.setOptions(QFileDialog::DontUseNativeDialog);
+  dialog.setIconProvider(NameOnlyIconProvider());
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFiles);
   if (const QStringList filters = QtNameFilters(request.filter); !filters.isEmpty()) dialog.setNameFilters(filters);

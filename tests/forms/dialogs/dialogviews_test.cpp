@@ -29,6 +29,7 @@
 #include "forms/dialogs/eadressformview.h"
 #include "forms/dialogs/edatepickview.h"
 #include "forms/dialogs/edirformview.h"
+#include "forms/qt/qtformparts.h"
 #include "forms/qt/qtformviews.h"
 #include "kit/processtest.h"
 #include "kit/qtapp.h"
@@ -75,6 +76,7 @@ TEST_F(DialogViewTest, FolderDialogStartsOnTheFolderAndOkAnswersTheOneChosenInTh
     auto* tree = Child<QTreeView>(modal, "DirectoryListBox1");
     ASSERT_NE(tree, nullptr);
     ASSERT_NE(Child<QComboBox>(modal, "DriveComboBox1"), nullptr);
+    EXPECT_EQ(static_cast<QFileSystemModel*>(tree->model())->iconProvider(), NameOnlyIconProvider());
     shown = static_cast<QtDataFolderDialog*>(modal)->TreeFolder();
     // The user opens the folder, picks the one inside and presses OK.
     const QPersistentModelIndex current = tree->currentIndex();

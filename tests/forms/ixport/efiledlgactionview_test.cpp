@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFileSystemModel>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -98,6 +99,9 @@ TEST_F(QtImportChooserTest, TheWindowShowsTheControllerAndForwardsItsButtons) {
     EXPECT_EQ(edit_dir->text(), QString::fromStdString(dir.path()));
     EXPECT_EQ(filters->count(), 2);
     EXPECT_EQ(filters->itemText(1), "Alla filer (*.*)");
+    auto* tree = Find<QTreeView>(view, "DirectoryListBox1");
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(static_cast<QFileSystemModel*>(tree->model())->iconProvider(), NameOnlyIconProvider());
     EXPECT_TRUE(include->isEnabled());
     EXPECT_FALSE(exclude->isEnabled());
     EXPECT_FALSE(exclude_all->isEnabled());
@@ -202,6 +206,7 @@ TEST_F(QtImportChooserTest, TheQtFileDialogStartsWhereAskedAndHandsBackAnAbsolut
     }
     shown_folder = dialog->directory().absolutePath();
     title = dialog->windowTitle();
+    EXPECT_EQ(dialog->iconProvider(), NameOnlyIconProvider()) << "no file is read for its icon";
     dialog->selectFile(QString::fromUtf8("ny lista"));
     static_cast<QDialog*>(dialog)->accept();
   });
