@@ -54,6 +54,11 @@ void IsamSetError(int number) {
   IsamError = number;
 }
 
+void IsamSetDamage(int number, const std::string& file) {
+  IsamSetError(number);
+  if (IsamDosError == 0 && IsamDosFile.empty()) IsamDosFile = file;
+}
+
 int EngineErrorFor(Primitive kind, int win_error) {
   using namespace isamerr;
   switch (kind) {

@@ -19,7 +19,8 @@ extern bool IsamOK;
 extern int IsamError;
 extern int IsamDosError;
 extern std::uint16_t IsamDosFunc;
-// The file of that same first failure (its whole path), empty when none.
+// The file of that same first failure (its whole path), or of the first
+// file whose contents the operation found damaged; empty when none.
 extern std::string IsamDosFile;
 
 // 0 no error, 1 not found, 2 locked or not reachable, 3 repaired from the
@@ -31,6 +32,9 @@ void IsamResetStatus();
 
 // Sets IsamOK false and IsamError to `number` (without latching anything).
 void IsamSetError(int number);
+// The same for damage found in the contents of `file` (no system error):
+// the file is latched in IsamDosFile when nothing was latched before.
+void IsamSetDamage(int number, const std::string& file);
 
 // DOS-style function codes of the primitives.
 namespace dosfunc {

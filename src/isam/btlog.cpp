@@ -228,8 +228,10 @@ bool RepairCall(FileBlock& b) {
 
 namespace {
 
-bool Fail() {
-  IsamSetError(isamerr::kRepairFailed);
+// The replay failed; unless a file operation failed (and is named with the
+// system's error), the log that could not be replayed is named.
+bool Fail(const FileBlock& b) {
+  IsamSetDamage(isamerr::kRepairFailed, b.log.name);
   return false;
 }
 
@@ -254,22 +256,22 @@ bool ReplayHeader(FileBlock& b, int key, const std::uint8_t* image, std::int32_t
     if (h.rec_len != b.dh.rec_len || h.num_keys != b.num_keys || h.num_rec < 0 || h.number_free < 0 ||
         h.number_free > h.num_rec || (h.first_free != -1 && (h.first_free < 1 || h.first_free > h.num_rec)) ||
         (h.num_rec > 0 && !PhysicalSlot(b, h.num_rec))) {
-      return Fail();
+      return Fail(b);
     }
     if (link != kLinkHeaderOnly) {
       // The link of a slot put back on the chain, or (0) the status word of
       // a record whose delete is undone.
-      if (h.first_free == -1 || !PhysicalSlot(b, h.first_free) || link < -1 || link > h.num_rec) return Fail();
+      if (h.first_free == -1 || !PhysicalSlot(b, h.first_free) || link < -1 || link > h.num_rec) return Fail(b);
       std::uint8_t w[4];
       PutI32(w, link);
-      if (!WriteData(b, b.SlotPos(h.first_free), 4, w)) return Fail();
+      if (!WriteData(b, b.SlotPos(h.first_free), 4, w)) return Fail(b);
     }
     if (!restore) return true;
     b.dh = h;
-    if (!WriteDataHeader(b, false)) return Fail();
+    if (!WriteDataHeader(b, false)) return Fail(b);
     return true;
   }
-  if (key > b.num_keys) return Fail();
+  if (key > b.num_keys) return Fail(b);
   KeyDesc& kd = b.keys[key];
   KeyHeader h = DecodeKeyHeader(image);
   h.items_per_page = kd.h.items_per_page;
@@ -277,17 +279,17 @@ bool ReplayHeader(FileBlock& b, int key, const std::uint8_t* image, std::int32_t
       (h.num_pages > 0 && !PhysicalPage(b, h.num_pages)) || h.root < 0 || h.root > h.num_pages ||
       h.number_free < 0 || h.key_count < 0 ||
       (h.first_free != -1 && (h.first_free < 1 || h.first_free > h.num_pages))) {
-    return Fail();
+    return Fail(b);
   }
   if (link != kLinkHeaderOnly) {
-    if (h.first_free == -1 || link == 0 || link < -1 || link > h.num_pages) return Fail();
+    if (h.first_free == -1 || link == 0 || link < -1 || link > h.num_pages) return Fail(b);
     std::uint8_t w[4];
     PutI32(w, link);
-    if (!WriteIndex(b, b.PagePos(key, h.first_free), 4, w)) return Fail();
+    if (!WriteIndex(b, b.PagePos(key, h.first_free), 4, w)) return Fail(b);
   }
   if (!restore) return true;
   kd.h = h;
-  if (!WriteKeyHeader(b, key)) return Fail();
+  if (!WriteKeyHeader(b, key)) return Fail(b);
   return true;
 }
 
@@ -304,7 +306,7 @@ bool ReplayLog(FileBlock& b) {
   // from the entry it is given.
   for (int k = 1; k <= b.num_keys; ++k) b.keys[k].position_valid = false;
   std::int64_t size = 0;
-  if (!FileSize(b.log, size)) return Fail();
+  if (!FileSize(b.log, size)) return Fail(b);
 
   // Record by record from the file: a log is read no further than its
   // records go, whatever its size says.
@@ -321,22 +323,22 @@ bool ReplayLog(FileBlock& b) {
   std::vector<bool> header_restored(static_cast<std::size_t>(b.num_keys) + 1, false);
   for (;;) {
     std::size_t left = 0;
-    if (!FileReadSome(b.log, pos, sizeof rec, rec, left)) return Fail();
+    if (!FileReadSome(b.log, pos, sizeof rec, rec, left)) return Fail(b);
     if (left < 2) break;
     const std::uint16_t tag = GetU16(rec);
     if (tag >= 1 && tag <= kItemsPerPage) {
       if (left < 4) break;
       const int key = GetU16(rec + 2);
-      if (key < 1 || key > b.num_keys) return Fail();
+      if (key < 1 || key > b.num_keys) return Fail(b);
       const KeyDesc& kd = b.keys[key];
       const std::size_t items = static_cast<std::size_t>(tag) * kd.item_size;
       if (left < 14 + items) break;  // a record cut short ends the log
       const std::int32_t page_no = GetI32(rec + 6 + items);
-      if (!PhysicalPage(b, page_no)) return Fail();
+      if (!PhysicalPage(b, page_no)) return Fail(b);
       PutU16(page, tag);
       std::memcpy(page + 2, rec + 10 + items, 4);
       std::memcpy(page + kPageHead, rec + 6, items);
-      if (!WriteIndex(b, b.PagePos(key, page_no), kPageHead + items, page)) return Fail();
+      if (!WriteIndex(b, b.PagePos(key, page_no), kPageHead + items, page)) return Fail(b);
       pos += static_cast<std::int64_t>(14 + items);
     } else if (tag == kLogHeaderTag) {
       if (left < kLogHeaderRecordBytes) break;
@@ -353,15 +355,15 @@ bool ReplayLog(FileBlock& b) {
       ended_by_tag = true;
       break;
     } else {
-      return Fail();
+      return Fail(b);
     }
   }
-  if (ended_by_tag && !WriteDataHeader(b, false)) return Fail();
-  if (!FileFlush(b.data)) return Fail();
-  if (b.index.is_open() && !FileFlush(b.index)) return Fail();
+  if (ended_by_tag && !WriteDataHeader(b, false)) return Fail(b);
+  if (!FileFlush(b.data)) return Fail(b);
+  if (b.index.is_open() && !FileFlush(b.index)) return Fail(b);
   b.rows = MaxPages(b);
   b.journal.log_size = size;
-  if (!CommitCall(b)) return Fail();
+  if (!CommitCall(b)) return Fail(b);
   return true;
 }
 

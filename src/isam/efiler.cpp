@@ -7,6 +7,7 @@
 #include "base/fileops.h"
 #include "base/isamname.h"
 #include "isam/filer.h"
+#include "isam/isamerrors.h"
 
 namespace medl::efiler {
 
@@ -58,15 +59,30 @@ void ExitIsam() { isam::ExitIsam(); }
 std::string SystemErrorWords(int win_error) { return medl::SystemErrorWords(win_error); }
 
 std::string FailureReason(int win_error, std::string_view file) {
-  if (win_error == 0) return {};
-  std::string reason = SystemErrorWords(win_error);
+  std::string reason = win_error == 0 ? std::string() : SystemErrorWords(win_error);
   if (!file.empty()) reason += (reason.empty() ? "\"" : ": \"") + std::string(file) + "\"";
   return reason.empty() ? reason : " (" + reason + ")";
 }
 
 std::string EngineFailureReason() { return FailureReason(IsamDosError, Leaf(IsamDosFile)); }
 
-std::string EngineFailureText() { return ErrorText(IsamError) + EngineFailureReason(); }
+std::string EngineErrorText() {
+  if (IsamError == isamerr::kIndexOpenOrModified && IsamDosError == winerr::kFileNotFound)
+    return W("Btree: OpenFileBlock: Indexfilen saknas");
+  return ErrorText(IsamError);
+}
+
+std::string EngineFailureText() { return EngineErrorText() + EngineFailureReason(); }
+
+bool EngineFailedOnIndex() {
+  if (IsamOK || IsamDosFile.empty()) return false;
+  const bool missing = IsamError == isamerr::kIndexOpenOrModified && IsamDosError == winerr::kFileNotFound;
+  const bool damaged = IsamDosError == 0 && IsamError != isamerr::kRepairFailed;
+  const std::string leaf = Leaf(IsamDosFile);
+  const std::size_t dot = leaf.rfind('.');
+  const std::string ext = dot == std::string::npos ? std::string() : leaf.substr(dot + 1);
+  return (missing || damaged) && ext.size() == 2 && (ext[0] == 'I' || ext[0] == 'i') && (ext[1] == 'X' || ext[1] == 'x');
+}
 
 void CreateFileBlock(std::string_view name, std::int32_t rec_len, int num_keys, const IsamKeyDescr& descr) {
   isam::CreateFileBlock(name, rec_len, num_keys, descr);

@@ -58,15 +58,24 @@ void ExitIsam();
 std::string SystemErrorWords(int win_error);
 // The reason added to a failure's text: " (" + the words + ": " + the file
 // in double quotes + ")", without the words when there are none and without
-// the file when none is given (a text that names the file itself); empty
-// when there is neither, or no system error (0).
+// the file when none is given (a text that names the file itself). With no
+// system error (0) only a file is named (" (\"Medl01.DIA\")", a file whose
+// contents the engine found damaged); empty when there is nothing to say.
 std::string FailureReason(int win_error, std::string_view file);
 // The reason of the engine's last failure: the system error and the file
-// (its last part) of the first primitive that failed in the last call.
+// (its last part) of the first primitive that failed in the last call, or
+// the file it found damaged.
 std::string EngineFailureReason();
+// The error text of IsamError, in words of what happened: an index file
+// that is missing at open reads "Btree: OpenFileBlock: Indexfilen saknas"
+// (its number also stands for an index that could not be opened).
+std::string EngineErrorText();
 // The text of the engine's last failure, as every message that tells one
-// shows it: the error text of IsamError and EngineFailureReason().
+// shows it: EngineErrorText() and EngineFailureReason().
 std::string EngineFailureText();
+// Whether the last failure was of the index file (missing, or found
+// damaged at open): what the rebuild of "indexbygg" mends.
+bool EngineFailedOnIndex();
 
 void CreateFileBlock(std::string_view name, std::int32_t rec_len, int num_keys, const IsamKeyDescr& descr);
 void OpenFileBlock(FileBlockPtr& block, std::string_view name);

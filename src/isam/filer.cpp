@@ -31,6 +31,18 @@ bool Refuse(int number) {
   return false;
 }
 
+// A file whose contents the open cannot take: refused, naming the file.
+bool RefuseDamaged(int number, const IsamFile& file) {
+  IsamSetDamage(number, file.name);
+  return false;
+}
+
+// After a failed read of headers: a file too short to hold them is named.
+bool ShortFileNamed(const IsamFile& file) {
+  if (IsamError == isamerr::kShortRead) IsamSetDamage(isamerr::kShortRead, file.name);
+  return false;
+}
+
 bool Started() { return Engine().started || Refuse(isamerr::kNotStarted); }
 
 // The entry check of every block operation. The pointer is looked up among
@@ -63,15 +75,15 @@ bool CloseFiles(FileBlock& b) {
 // Reads and checks the headers of the data and index files.
 bool ReadHeaders(FileBlock& b) {
   std::uint8_t h[kDataHeaderBytes];
-  if (!FileRead(b.data, 0, kDataHeaderBytes, h)) return false;
+  if (!FileRead(b.data, 0, kDataHeaderBytes, h)) return ShortFileNamed(b.data);
   if (!FileSize(b.data, b.data_size)) return false;
   b.dh = DecodeDataHeader(h);
-  if (b.dh.num_keys > kMaxKeys) return Refuse(isamerr::kHeaderTooManyKeys);
-  if (b.dh.rec_len < kMinRecLen) return Refuse(isamerr::kRecLenTooSmall);
+  if (b.dh.num_keys > kMaxKeys) return RefuseDamaged(isamerr::kHeaderTooManyKeys, b.data);
+  if (b.dh.rec_len < kMinRecLen) return RefuseDamaged(isamerr::kRecLenTooSmall, b.data);
   // Slots past the reach of the file's 32-bit offsets are damage.
   if (b.dh.num_rec < 0 || b.dh.number_free < 0 ||
       (static_cast<std::int64_t>(b.dh.num_rec) + 1) * b.dh.rec_len > kMaxDataFileBytes + 1) {
-    return Refuse(isamerr::kDamaged);
+    return RefuseDamaged(isamerr::kDamaged, b.data);
   }
   if (h[kBeingModifiedOffset] != 0) return Refuse(isamerr::kIndexOpenOrModified);
   b.num_keys = b.dh.num_keys;
@@ -89,18 +101,18 @@ bool ReadKeyHeaders(FileBlock& b) {
   b.rows = 0;
   for (int k = 1; k <= b.num_keys; ++k) {
     std::uint8_t raw[kKeyHeaderBytes];
-    if (!FileRead(b.index, offset, kKeyHeaderBytes, raw)) return false;
+    if (!FileRead(b.index, offset, kKeyHeaderBytes, raw)) return ShortFileNamed(b.index);
     KeyDesc& kd = b.keys[k];
     kd.h = DecodeKeyHeader(raw);
     // Pages of another size than 62 items would overrun the next key's.
-    if (kd.h.items_per_page != kItemsPerPage) return Refuse(isamerr::kBadItemsPerPage);
+    if (kd.h.items_per_page != kItemsPerPage) return RefuseDamaged(isamerr::kBadItemsPerPage, b.index);
     const std::int64_t pb = kd.h.page_bytes;
-    if (pb < kPageHead || (pb - kPageHead) % kItemsPerPage != 0) return Refuse(isamerr::kBadPageSize);
+    if (pb < kPageHead || (pb - kPageHead) % kItemsPerPage != 0) return RefuseDamaged(isamerr::kBadPageSize, b.index);
     const std::int64_t key_len = (pb - kPageHead) / kItemsPerPage - kItemHead;
-    if (key_len < 1 || key_len > kMaxKeyLen) return Refuse(isamerr::kBadHeaderKeyLength);
+    if (key_len < 1 || key_len > kMaxKeyLen) return RefuseDamaged(isamerr::kBadHeaderKeyLength, b.index);
     if (kd.h.num_pages < 0 || kd.h.root < 0 || kd.h.root > kd.h.num_pages || kd.h.number_free < 0 ||
         kd.h.key_count < 0) {
-      return Refuse(isamerr::kDamaged);
+      return RefuseDamaged(isamerr::kDamaged, b.index);
     }
     kd.key_len = static_cast<int>(key_len);
     kd.item_size = kd.key_len + kItemHead;
@@ -119,7 +131,8 @@ bool ReadKeyHeaders(FileBlock& b) {
 bool FilesHoldTheirHeaders(const FileBlock& b) {
   const bool data_whole = b.data_size >= (static_cast<std::int64_t>(b.dh.num_rec) + 1) * b.dh.rec_len;
   const bool index_whole = b.num_keys == 0 || b.index_size >= (static_cast<std::int64_t>(b.rows) + 1) * b.row_size;
-  return (data_whole && index_whole) || Refuse(isamerr::kDamaged);
+  if (!data_whole) return RefuseDamaged(isamerr::kDamaged, b.data);
+  return index_whole || RefuseDamaged(isamerr::kDamaged, b.index);
 }
 
 bool CloseBlock(FileBlock*& block) {

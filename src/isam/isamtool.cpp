@@ -69,18 +69,29 @@ namespace {
 
 std::string Str(std::int64_t v) { return std::to_string(v); }
 
+// One file of a block to be read: by its name (opened for the read and
+// closed again), or through the handle of an open block's file.
+struct FileSource {
+  std::string name;
+  int handle = -1;
+};
+
 // The first `limit` bytes of a file (all of it when it is shorter) read into
 // memory, and the file's size; `missing` is set when it does not exist.
 // Damaged files can be of any size, so no caller asks for more than the
 // headers it has read can use.
-bool ReadPart(const std::string& name, std::int64_t limit, std::vector<std::uint8_t>& bytes, std::int64_t& size,
-              std::string& error, bool* missing = nullptr) {
+bool ReadPart(const FileSource& file, std::int64_t limit, std::vector<std::uint8_t>& bytes, std::int64_t& size,
+              std::string& error, bool* missing = nullptr, int* win_error = nullptr) {
   FileOps& ops = CurrentFileOps();
-  int handle = -1;
-  if (const int e = ops.OpenExisting(name, true, true, handle); e != 0) {
-    if (missing) *missing = e == winerr::kFileNotFound;
-    error = "cannot open " + SystemPath(name) + " (Windows error " + Str(e) + ")";
-    return false;
+  const std::string& name = file.name;
+  int handle = file.handle;
+  if (handle < 0) {
+    if (const int e = ops.OpenExisting(name, true, true, handle); e != 0) {
+      if (missing) *missing = e == winerr::kFileNotFound;
+      if (win_error) *win_error = e;
+      error = "cannot open " + SystemPath(name) + " (Windows error " + Str(e) + ")";
+      return false;
+    }
   }
   size = 0;
   std::size_t done = 0;
@@ -94,16 +105,23 @@ bool ReadPart(const std::string& name, std::int64_t limit, std::vector<std::uint
       no_memory = true;
     }
   }
-  ops.Close(handle);
+  if (file.handle < 0) ops.Close(handle);
   if (no_memory) {
+    if (win_error) *win_error = winerr::kNotEnoughMemory;
     error = "cannot read " + SystemPath(name) + ": " + Str(size) + " bytes do not fit in memory";
     return false;
   }
   if (e != 0 || done != bytes.size()) {
+    if (win_error) *win_error = e != 0 ? e : winerr::kGenFailure;
     error = "cannot read " + SystemPath(name);
     return false;
   }
   return true;
+}
+
+bool ReadPart(const std::string& name, std::int64_t limit, std::vector<std::uint8_t>& bytes, std::int64_t& size,
+              std::string& error, bool* missing = nullptr) {
+  return ReadPart(FileSource{name}, limit, bytes, size, error, missing);
 }
 
 // Bytes of the index file that hold the key headers of up to 100 keys.
@@ -163,37 +181,48 @@ std::int64_t IndexBytesFor(const IndexLayout& lay) {
 }
 
 // The data file up to its header's last slot, and its size.
-bool ReadDataFile(const std::string& name, std::vector<std::uint8_t>& dat, std::int64_t& size, std::string& error) {
-  return ReadPart(name, kDataHeaderBytes, dat, size, error) && ReadPart(name, DataBytesFor(dat), dat, size, error);
+bool ReadDataFile(const FileSource& name, std::vector<std::uint8_t>& dat, std::int64_t& size, std::string& error,
+                  int* win_error = nullptr) {
+  return ReadPart(name, kDataHeaderBytes, dat, size, error, nullptr, win_error) &&
+         ReadPart(name, DataBytesFor(dat), dat, size, error, nullptr, win_error);
 }
 
 // The index file up to the last page its headers name, with its layout.
-bool ReadIndexFile(const std::string& name, int num_keys, std::vector<std::uint8_t>& ix, IndexLayout& lay,
-                   std::int64_t& size, std::string& error) {
-  return ReadPart(name, kKeyHeaderRowBytes, ix, size, error) && ReadLayout(ix, num_keys, lay, error) &&
-         ReadPart(name, IndexBytesFor(lay), ix, size, error);
+bool ReadIndexFile(const FileSource& name, int num_keys, std::vector<std::uint8_t>& ix, IndexLayout& lay,
+                   std::int64_t& size, std::string& error, int* win_error = nullptr) {
+  return ReadPart(name, kKeyHeaderRowBytes, ix, size, error, nullptr, win_error) &&
+         ReadLayout(ix, num_keys, lay, error) && ReadPart(name, IndexBytesFor(lay), ix, size, error, nullptr, win_error);
 }
+
+// The files of a block to be checked.
+struct BlockSources {
+  FileSource data;
+  FileSource index;
+  FileSource log;
+};
 
 class Verifier {
  public:
-  Verifier(VerifyReport& r) : r_(r) {}
+  Verifier(VerifyReport& r, const RecordKeyText& keys) : r_(r), keys_(keys) {}
 
-  bool Run(std::string_view block_name) {
-    const BlockFileNames names = BlockNamesOnDisk(block_name);
+  bool Run(const BlockSources& files) {
     std::string error;
     std::int64_t size = 0;
-    if (!ReadDataFile(names.data, dat_, size, error)) return Fault(error);
+    int e = 0;
+    if (!ReadDataFile(files.data, dat_, size, error, &e)) return ReadFault(e, files.data.name, error, false);
     if (!CheckData()) return false;
     // Of the log only its size counts.
     std::vector<std::uint8_t> log;
     bool missing = false;
-    if (ReadPart(names.log, 0, log, size, error, &missing)) {
+    if (ReadPart(files.log, 0, log, size, error, &missing)) {
       if (size > 1) Fault("the log holds records of an interrupted call (opening the block replays them)");
     } else if (!missing) {
       Fault(error);
     }
     if (h_.num_keys == 0) return r_.faults.empty();
-    if (!ReadIndexFile(names.index, h_.num_keys, ix_, lay_, size, error)) return Fault(error);
+    if (!ReadIndexFile(files.index, h_.num_keys, ix_, lay_, size, error, &e)) {
+      return ReadFault(e, files.index.name, error, true);
+    }
     r_.key_counts.assign(static_cast<std::size_t>(h_.num_keys) + 1, 0);
     r_.depths.assign(static_cast<std::size_t>(h_.num_keys) + 1, 0);
     for (int k = 1; k <= h_.num_keys; ++k) CheckKey(k);
@@ -205,17 +234,40 @@ class Verifier {
     r_.faults.push_back(std::move(text));
     return false;
   }
+  // A file that could not be read (a system error), or whose headers the
+  // read could not take (no error: damage).
+  bool ReadFault(int win_error, const std::string& file, std::string text, bool index) {
+    if (win_error != 0 && r_.read_error == 0) {
+      r_.read_error = win_error;
+      r_.read_file = file;
+      return Fault(std::move(text));
+    }
+    return index ? IndexFault(std::move(text)) : DataFault(std::move(text));
+  }
+  bool DataFault(std::string text) {
+    r_.data_damaged = true;
+    return Fault(std::move(text));
+  }
+  bool IndexFault(std::string text) {
+    r_.index_damaged = true;
+    ++tree_faults_;
+    return Fault(std::move(text));
+  }
+  void KeyFaultOf(KeyFault::Kind kind, std::int32_t ref, std::string text, std::string line) {
+    r_.key_faults.push_back({kind, key_, ref, std::move(text)});
+    Fault(std::move(line));
+  }
 
   bool CheckData() {
-    if (dat_.size() < static_cast<std::size_t>(kDataHeaderBytes)) return Fault("data file shorter than its header");
+    if (dat_.size() < static_cast<std::size_t>(kDataHeaderBytes)) return DataFault("data file shorter than its header");
     h_ = DecodeDataHeader(dat_.data());
-    if (h_.rec_len < kMinRecLen) return Fault("record length " + Str(h_.rec_len) + " (21 or more expected)");
-    if (h_.num_keys > kMaxKeys) return Fault("the data header names " + Str(h_.num_keys) + " keys");
-    if (dat_[kBeingModifiedOffset] != 0) Fault("the data file is marked as being modified");
-    if (h_.num_rec < 0) return Fault("NumRec " + Str(h_.num_rec));
+    if (h_.rec_len < kMinRecLen) return DataFault("record length " + Str(h_.rec_len) + " (21 or more expected)");
+    if (h_.num_keys > kMaxKeys) return DataFault("the data header names " + Str(h_.num_keys) + " keys");
+    if (dat_[kBeingModifiedOffset] != 0) DataFault("the data file is marked as being modified");
+    if (h_.num_rec < 0) return DataFault("NumRec " + Str(h_.num_rec));
     const std::int64_t slots = static_cast<std::int64_t>(dat_.size()) / h_.rec_len;
     if (static_cast<std::int64_t>(h_.num_rec) + 1 > slots) {
-      Fault("the header names " + Str(h_.num_rec) + " slots, the file holds " + Str(slots - 1));
+      DataFault("the header names " + Str(h_.num_rec) + " slots, the file holds " + Str(slots - 1));
       h_.num_rec = static_cast<std::int32_t>(std::max<std::int64_t>(slots - 1, 0));
     }
     free_.assign(static_cast<std::size_t>(h_.num_rec) + 1, false);
@@ -223,24 +275,24 @@ class Verifier {
     std::int32_t n = 0;
     while (cur != -1) {
       if (cur < 1 || cur > h_.num_rec) {
-        Fault("free chain: link " + Str(cur) + " outside the slots");
+        DataFault("free chain: link " + Str(cur) + " outside the slots");
         break;
       }
       if (free_[cur]) {
-        Fault("free chain: slot " + Str(cur) + " appears twice");
+        DataFault("free chain: slot " + Str(cur) + " appears twice");
         break;
       }
       free_[cur] = true;
       ++n;
       cur = GetI32(Slot(cur));
     }
-    if (n != h_.number_free) Fault("free chain holds " + Str(n) + " slots, NumberFree is " + Str(h_.number_free));
+    if (n != h_.number_free) DataFault("free chain holds " + Str(n) + " slots, NumberFree is " + Str(h_.number_free));
     for (std::int32_t s = 1; s <= h_.num_rec; ++s) {
       if (free_[s]) continue;
       if (GetI32(Slot(s)) == 0) {
         ++r_.live_records;
       } else {
-        Fault("slot " + Str(s) + " is neither live nor on the free chain");
+        DataFault("slot " + Str(s) + " is neither live nor on the free chain");
       }
     }
     return true;
@@ -254,46 +306,75 @@ class Verifier {
     return ref >= 1 && ref <= h_.num_rec && !free_[ref] && GetI32(Slot(ref)) == 0;
   }
 
+  // The key text the live record `ref` gives for the current index.
+  bool KeyOf(std::int32_t ref, std::string& text) const {
+    text.clear();
+    const std::span<const std::uint8_t> record(Slot(ref), static_cast<std::size_t>(h_.rec_len));
+    return keys_ && keys_(key_, record, text);
+  }
+
   void CheckKey(int k) {
     const KeyHeader& kh = lay_.headers[k];
     const std::string key = "key " + Str(k) + ": ";
     const std::int64_t rows = (static_cast<std::int64_t>(ix_.size()) / lay_.row_size) - 1;
+    key_ = k;
+    tree_faults_ = 0;
     if (kh.num_pages < 0 || kh.num_pages > rows) {
-      Fault(key + "NumPages " + Str(kh.num_pages) + ", the file holds " + Str(rows) + " rows");
+      IndexFault(key + "NumPages " + Str(kh.num_pages) + ", the file holds " + Str(rows) + " rows");
       return;
     }
     state_.assign(static_cast<std::size_t>(kh.num_pages) + 1, 0);
-    key_ = k;
+    held_.assign(static_cast<std::size_t>(h_.num_rec) + 1, 0);
+    keyed_.assign(static_cast<std::size_t>(h_.num_rec) + 1, false);
     prefix_ = key;
     leaf_depth_ = 0;
     entries_ = 0;
     have_prev_ = false;
     if (kh.root < 0 || kh.root > kh.num_pages) {
-      Fault(key + "root page " + Str(kh.root) + " outside the pages");
+      IndexFault(key + "root page " + Str(kh.root) + " outside the pages");
     } else if (kh.root != 0) {
       Walk(kh.root, 1);
     }
-    if (entries_ != kh.key_count) Fault(key + "the tree holds " + Str(entries_) + " entries, KeyCount is " + Str(kh.key_count));
+    if (entries_ != kh.key_count) {
+      IndexFault(key + "the tree holds " + Str(entries_) + " entries, KeyCount is " + Str(kh.key_count));
+    }
     r_.key_counts[k] = entries_;
     r_.depths[k] = leaf_depth_;
     std::int32_t cur = kh.first_free;
     std::int32_t n = 0;
     while (cur != -1) {
       if (cur < 1 || cur > kh.num_pages) {
-        Fault(key + "free page chain: link " + Str(cur) + " outside the pages");
+        IndexFault(key + "free page chain: link " + Str(cur) + " outside the pages");
         break;
       }
       if (state_[cur] != 0) {
-        Fault(key + "free page chain: page " + Str(cur) + (state_[cur] == 1 ? " is in the tree" : " appears twice"));
+        IndexFault(key + "free page chain: page " + Str(cur) +
+                   (state_[cur] == 1 ? " is in the tree" : " appears twice"));
         break;
       }
       state_[cur] = 2;
       ++n;
       cur = GetI32(PageAt(cur));
     }
-    if (n != kh.number_free) Fault(key + "free page chain holds " + Str(n) + ", NumberFree is " + Str(kh.number_free));
+    if (n != kh.number_free) IndexFault(key + "free page chain holds " + Str(n) + ", NumberFree is " + Str(kh.number_free));
     for (std::int32_t p = 1; p <= kh.num_pages; ++p) {
-      if (state_[p] == 0) Fault(key + "page " + Str(p) + " is neither in the tree nor on the free chain");
+      if (state_[p] == 0) IndexFault(key + "page " + Str(p) + " is neither in the tree nor on the free chain");
+    }
+    if (tree_faults_ == 0 && keys_) CheckRecordsHeld(key);
+  }
+
+  // Every live record whose key text is known is held once, under that
+  // key: judged only when the tree itself is whole, since a damaged tree
+  // hides its entries. (A block of no known kind may hold any records in
+  // an index.)
+  void CheckRecordsHeld(const std::string& key) {
+    std::string text;
+    for (std::int32_t s = 1; s <= h_.num_rec; ++s) {
+      if (!Live(s) || !KeyOf(s, text)) continue;
+      if (held_[s] > 1) KeyFaultOf(KeyFault::Kind::kTwice, s, {}, key + "slot " + Str(s) + " has " + Str(held_[s]) + " entries");
+      if (keyed_[s]) continue;
+      KeyFaultOf(KeyFault::Kind::kUnkeyed, s, text,
+                 key + "slot " + Str(s) + " is a live record without an entry (" + EscapeKeyText(text) + ")");
     }
   }
 
@@ -304,15 +385,15 @@ class Verifier {
   void Walk(std::int32_t page, int depth) {
     const std::string at = prefix_ + "page " + Str(page) + ": ";
     if (depth > kMaxDepth) {
-      Fault(at + "deeper than " + Str(kMaxDepth) + " levels");
+      IndexFault(at + "deeper than " + Str(kMaxDepth) + " levels");
       return;
     }
     if (page < 1 || page >= static_cast<std::int32_t>(state_.size())) {
-      Fault(at + "outside the pages");
+      IndexFault(at + "outside the pages");
       return;
     }
     if (state_[page] != 0) {
-      Fault(at + "reached twice");
+      IndexFault(at + "reached twice");
       return;
     }
     state_[page] = 1;
@@ -322,19 +403,19 @@ class Verifier {
     const int count = pg.count();
     const bool root = depth == 1;
     if (count < (root ? 1 : kHalfPage) || count > kItemsPerPage) {
-      Fault(at + Str(count) + " items");
+      IndexFault(at + Str(count) + " items");
       if (count < 0 || count > kItemsPerPage) return;
     }
     const bool leaf = pg.leftmost() == 0;
     if (leaf) {
       if (leaf_depth_ == 0) leaf_depth_ = depth;
-      if (depth != leaf_depth_) Fault(at + "leaf at depth " + Str(depth) + ", others at " + Str(leaf_depth_));
+      if (depth != leaf_depth_) IndexFault(at + "leaf at depth " + Str(depth) + ", others at " + Str(leaf_depth_));
     }
     for (int i = 0; i <= count; ++i) {
       if (i > 0) {
         const std::uint8_t* it = pg.item(i);
-        if (it[8] > key_len) Fault(at + "item " + Str(i) + " has key length " + Str(it[8]));
-        if ((ItemChild(it) == 0) != leaf) Fault(at + "item " + Str(i) + " does not match the page's leaf kind");
+        if (it[8] > key_len) IndexFault(at + "item " + Str(i) + " has key length " + Str(it[8]));
+        if ((ItemChild(it) == 0) != leaf) IndexFault(at + "item " + Str(i) + " does not match the page's leaf kind");
         Entry(at, i, it, key_len);
       }
       if (!leaf && pg.child(i) != 0) Walk(pg.child(i), depth + 1);
@@ -345,16 +426,31 @@ class Verifier {
     ++entries_;
     const int len = ItemKeyLen(it, key_len);
     const std::int32_t ref = ItemRef(it);
+    const std::string text = ToText(ItemKey(it), len);
+    const std::string item = at + "item " + Str(i) + " (" + EscapeKeyText(text) + ")";
     if (have_prev_) {
       int c = CompareKeyText(prev_.data(), static_cast<int>(prev_.size()), ItemKey(it), len);
       const bool dups = lay_.headers[key_].allow_dups != 0;
       if (c == 0 && dups) c = prev_ref_ < ref ? -1 : (prev_ref_ > ref ? 1 : 0);
-      if (c >= 0) Fault(at + "item " + Str(i) + " (" + EscapeKeyText(ToText(ItemKey(it), len)) + ") is out of order");
+      if (c >= 0) IndexFault(item + " is out of order");
     }
-    if (!Live(ref)) Fault(at + "item " + Str(i) + " refers to slot " + Str(ref) + ", which is not a live record");
     prev_.assign(ItemKey(it), ItemKey(it) + len);
     prev_ref_ = ref;
     have_prev_ = true;
+    if (!Live(ref)) {
+      KeyFaultOf(KeyFault::Kind::kNotLive, ref, text,
+                 at + "item " + Str(i) + " refers to slot " + Str(ref) + ", which is not a live record");
+      return;
+    }
+    ++held_[ref];
+    std::string wanted;
+    if (KeyOf(ref, wanted) && wanted != text) {
+      KeyFaultOf(KeyFault::Kind::kWrongText, ref, text,
+                 item + " of slot " + Str(ref) + " is not the key its record is stored under (" +
+                     EscapeKeyText(wanted) + ")");
+      return;
+    }
+    keyed_[ref] = true;
   }
 
   static std::string ToText(const std::uint8_t* p, int len) {
@@ -362,14 +458,18 @@ class Verifier {
   }
 
   VerifyReport& r_;
+  const RecordKeyText& keys_;
   std::vector<std::uint8_t> dat_;
   std::vector<std::uint8_t> ix_;
   DataHeader h_;
   std::vector<bool> free_;
   IndexLayout lay_;
   int key_ = 0;
+  int tree_faults_ = 0;  // faults of the current index's headers and tree
   std::string prefix_;
   std::vector<std::uint8_t> state_;  // 0 unseen, 1 in the tree, 2 on the free chain
+  std::vector<std::int32_t> held_;   // entries of the current index per slot
+  std::vector<bool> keyed_;          // the slot has an entry under its own key
   int leaf_depth_ = 0;
   std::int32_t entries_ = 0;
   bool have_prev_ = false;
@@ -379,10 +479,22 @@ class Verifier {
 
 }  // namespace
 
-bool VerifyBlock(std::string_view block_name, VerifyReport& report) {
+bool VerifyBlock(std::string_view block_name, VerifyReport& report, const RecordKeyText& keys) {
   report = VerifyReport{};
-  Verifier v(report);
-  return v.Run(block_name);
+  const BlockFileNames names = BlockNamesOnDisk(block_name);
+  Verifier v(report, keys);
+  return v.Run({FileSource{names.data}, FileSource{names.index}, FileSource{names.log}});
+}
+
+bool VerifyOpenBlock(FileBlockPtr block, VerifyReport& report, const RecordKeyText& keys) {
+  report = VerifyReport{};
+  if (!IsOpenBlock(block)) {
+    report.faults.push_back("the block is not open");
+    return false;
+  }
+  Verifier v(report, keys);
+  const auto source = [](const IsamFile& f) { return FileSource{f.name, f.handle}; };
+  return v.Run({source(block->data), source(block->index), source(block->log)});
 }
 
 std::vector<std::uint8_t> SerialRecord(std::uint32_t serial, int rec_len) {
@@ -514,7 +626,7 @@ bool DumpBlock(std::string_view block_name, bool pages, std::ostream& out, std::
   if (h.num_keys == 0 || h.num_keys > kMaxKeys) return true;
   std::vector<std::uint8_t> ix;
   IndexLayout lay;
-  if (!ReadIndexFile(names.index, h.num_keys, ix, lay, size, error)) return false;
+  if (!ReadIndexFile(FileSource{names.index}, h.num_keys, ix, lay, size, error)) return false;
   out << SystemPath(names.index) << ": " << size << " bytes, row size " << lay.row_size << "\n";
   for (int k = 1; k <= h.num_keys; ++k) {
     const KeyHeader& kh = lay.headers[k];

@@ -204,7 +204,7 @@ constexpr void VisitMedl(Rec& r, Io& io) {
   io.Field(0, r.DataStatus);
   io.Field(4, r.Lnr);
   io.Field(9, r.iLnr);
-  io.Field(13, r.SortOrdn);
+  io.Field(MedlRec::kKeyOffset, r.SortOrdn);
   io.Field(44, r.lastname);
   io.Field(75, r.firstname);
   io.Field(90, r.adress);
@@ -276,7 +276,7 @@ constexpr void VisitAnm(Rec& r, Io& io) {
   io.Field(0, r.DataStatus);
   io.Field(4, r.iLnr);
   io.Field(6, r.Dag);
-  io.Field(14, r.tDatum);
+  io.Field(AnmRec::kKeyOffset, r.tDatum);
   io.Field(25, r.aDatum);
   io.Field(44, r.eDatum);
   io.Field(63, r.iDatum);

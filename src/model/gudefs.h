@@ -127,6 +127,7 @@ struct InfoRec {
 // One member; key 1 of the member file is SortOrdn.
 struct MedlRec {
   static constexpr std::size_t kSize = 1124;
+  static constexpr std::size_t kKeyOffset = 13;  // where SortOrdn is stored
 
   std::int32_t DataStatus = 0;
   Strng4 Lnr;              // member number, four digits
@@ -211,6 +212,7 @@ using persAnmArr = IndexedArray<persanmRec, 0, kEntrySlots>;
 // One competition with its individual entries; key 1 is tDatum.
 struct AnmRec {
   static constexpr std::size_t kSize = 46611;
+  static constexpr std::size_t kKeyOffset = 14;  // where tDatum is stored
 
   std::int32_t DataStatus = 0;
   std::int16_t iLnr = 0;

@@ -1,5 +1,6 @@
 #include "model/gufileio.h"
 
+#include "base/codepage.h"
 #include "base/eerror32.h"
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
@@ -125,9 +126,18 @@ void StatusFailure(const MyMsgStrng& before, std::string_view text) {
   if (MsgBuf == before || MsgBuf == bare) MsgTxtAnsi(kMsgStatusLine, std::string(text) + failure);
 }
 
-void ReportFileFailure(std::string_view block) {
-  MessageWithText(kMsgStatusLine,
-                  ErrorText(IsamError) + " \"" + std::string(block) + "\"" + efiler::EngineFailureReason());
+namespace {
+
+std::string RebuildHint(const OpenFailure& why) { return why.rebuildMends ? W(", kör \"indexbygg\"!") : ""; }
+
+}  // namespace
+
+OpenFailure OpenFailure::OfEngine() {
+  return {efiler::EngineErrorText(), efiler::EngineFailureReason(), efiler::EngineFailedOnIndex()};
+}
+
+void ReportFileFailure(std::string_view block, const OpenFailure& why) {
+  MessageWithText(kMsgStatusLine, why.words + " \"" + std::string(block) + "\"" + why.reason + RebuildHint(why));
 }
 
 bool OpenFoundNoFile(std::string_view block) {
@@ -146,10 +156,9 @@ std::string ExistingFileNames(std::string_view block) {
   return list;
 }
 
-void ReportDamagedFile(std::string_view block) {
-  const std::string error = efiler::EngineFailureText();
-  MessageWithText(kMsgInfoBox,
-                  ErrorText(kTextCannotOpenDataFile) + " \"" + Leaf(BlockNamesOnDisk(block).data) + "\" " + error);
+void ReportDamagedFile(std::string_view block, const OpenFailure& why) {
+  MessageWithText(kMsgInfoBox, ErrorText(kTextCannotOpenDataFile) + " \"" + Leaf(BlockNamesOnDisk(block).data) + "\" " +
+                                   why.words + why.reason + RebuildHint(why));
 }
 
 namespace {

@@ -115,9 +115,23 @@ void ReportEngineFailure();
 // engine's failure.
 void StatusFailure(const MyMsgStrng& before, std::string_view text);
 
-// The status line names the engine's failure on a file block (its short
-// name, such as "Anm0301").
-void ReportFileFailure(std::string_view block);
+// Why the files of a block did not open: the words (the engine's error
+// text, or what the check at open found), the reason (the file, with the
+// system's error when there was one), and whether the rebuild of
+// "indexbygg" mends it (an index missing or damaged, records whose files
+// the check found damaged): the text then says ', kör "indexbygg"!'.
+struct OpenFailure {
+  std::string words;
+  std::string reason;
+  bool rebuildMends = false;
+
+  // From the engine's status after a failed open.
+  static OpenFailure OfEngine();
+};
+
+// The status line names the failure on a file block (its short name, such
+// as "Anm0301"): the words, the block in double quotes, the reason.
+void ReportFileFailure(std::string_view block, const OpenFailure& why = OpenFailure::OfEngine());
 
 // Whether the failed open of a block found no file to open: the engine
 // found no file or folder and the block has no data file. Any other failed
@@ -128,8 +142,9 @@ bool OpenFoundNoFile(std::string_view block);
 // and separated by a blank ("\"MedlVorp.DAT\" \"MedlVorp.DIA\"").
 std::string ExistingFileNames(std::string_view block);
 // A box (message 201, also left in the status line) says that the block's
-// data file is there but did not open, with the engine's error.
-void ReportDamagedFile(std::string_view block);
+// data file is there but did not open, and why: "Kan ej öppna datafil!",
+// the data file in double quotes, the words and the reason.
+void ReportDamagedFile(std::string_view block, const OpenFailure& why = OpenFailure::OfEngine());
 
 // Whether key 1 holds the entry (text, ref), and whether it holds the text
 // for a record other than ref (a uniqueness test that must not meet the

@@ -12,6 +12,7 @@
 #include "base/msgnumbers.h"
 #include "model/gudefaults.h"
 #include "model/gufileio.h"
+#include "model/gukeycheck.h"
 #include "model/gumedlfile.h"
 
 namespace medl {
@@ -151,13 +152,53 @@ void ReportUnsavedClubs() {
   now.Restore();
 }
 
+// The mend texts of the check at open that the status line shows now: the
+// mend of a second file of the same open (the season's after the member
+// file's) joins the first.
+std::string g_mendsShown;
+
+void ShowMend(const std::string& text) {
+  const bool joined = !g_mendsShown.empty() && MsgBuf.str() == g_mendsShown;
+  MessageWithText(kMsgStatusLine, joined ? g_mendsShown + "; " + text : text);
+  g_mendsShown = MsgBuf.str();
+}
+
+// The check at open of a keyed file just opened (gukeycheck.h): true when
+// it is sound or was mended, `mended` telling which. A file that is damaged,
+// or could not be checked or mended, is closed again, and `why` says why.
+bool KeysSoundAtOpen(FileBlockPtr& file, const std::string& block, std::string_view shortName, bool& mended,
+                     OpenFailure& why) {
+  const KeyCheckResult check = CheckKeysAtOpen(file, block, shortName);
+  mended = check.outcome == KeysAtOpen::kMended;
+  if (check.outcome == KeysAtOpen::kSound || mended) {
+    if (mended) ShowMend(check.text);
+    return true;
+  }
+  if (check.outcome == KeysAtOpen::kDamaged)
+    why = OpenFailure{check.text, check.reason, true};
+  else
+    why = OpenFailure::OfEngine();
+  const EngineStatus failure = EngineStatus::Now();
+  efiler::CloseFileBlock(file);
+  file = nullptr;
+  failure.Restore();
+  return false;
+}
+
 // Opens one season file. A file whose data file is missing is created when
 // asked; one that exists but will not open is reported and left alone.
+// A keyed file that opened is checked against its records (mended tells
+// that it was mended).
 bool OpenSeasonFile(FileBlockPtr& file, std::string_view shortName, const std::string& block, bool create,
-                    std::int32_t recLen, const IsamKeyDescr& descr, int numKeys, bool& created) {
+                    std::int32_t recLen, const IsamKeyDescr& descr, int numKeys, bool& created, bool& mended) {
   created = false;
+  mended = false;
+  OpenFailure why;
   switch (OpenOrCreateBlock(file, block, create, recLen, numKeys, descr)) {
-    case BlockOpened::kOpened: return true;
+    case BlockOpened::kOpened:
+      if (numKeys == 0 || KeysSoundAtOpen(file, block, shortName, mended, why)) return true;
+      ReportFileFailure(shortName, why);
+      return false;
     case BlockOpened::kCreated: created = true; return true;
     case BlockOpened::kMissing: return false;  // the season has no files yet
     case BlockOpened::kFailed: break;
@@ -305,9 +346,15 @@ void OpenMemberFile() {
   const std::string block = MedlBlockName(n);
   efiler::OpenFileBlock(MedlFile, block);
   MedlOpen = IsamOK;
+  bool mended = false;
   if (MedlOpen) {
     Konfig.ClubNr = n;
-    RecountFeeCategories();  // the club record may not have been written back at the last end
+    OpenFailure why;
+    MedlOpen = KeysSoundAtOpen(MedlFile, block, "Medl" + TwoDigits(n), mended, why);
+    if (!MedlOpen) ReportDamagedFile(block, why);  // the club stays remembered
+    // The club record may not have been written back at the last end, and
+    // a mend may have keyed members again: the counts follow the file.
+    else RecountFeeCategories();
   } else {
     MedlFile = nullptr;
     // A member file that is there but will not open forgets nothing.
@@ -364,17 +411,19 @@ void OpenCompetitionFiles(bool create) {
   const std::string nn = TwoDigits(club);
 
   bool created = false;
+  bool mended = false;
+  bool lagMended = false;
   // Season files belong to the club whose member file is open.
   bool open = MedlOpen && club >= 1;
   if (open)
     open = OpenSeasonFile(AnmFile, "Anm" + ss + nn, AnmBlockName(season, club), create,
-                          static_cast<std::int32_t>(AnmRec::kSize), AnmKeyDescr, 1, created);
+                          static_cast<std::int32_t>(AnmRec::kSize), AnmKeyDescr, 1, created, mended);
   if (created) {
     for (int c = 0; c <= kCategories; ++c) CurInfo.CategoryAnm[season][c] = CategoryAnmRec{};
   }
   if (open) {
     open = OpenSeasonFile(LagFile, "Lag" + ss + nn, LagBlockName(season, club), create,
-                          static_cast<std::int32_t>(LagRec::kSize), NoKeyDescr, 0, created);
+                          static_cast<std::int32_t>(LagRec::kSize), NoKeyDescr, 0, created, lagMended);
     if (!open) {
       const EngineStatus failure = EngineStatus::Now();
       CloseBlock(AnmFile);
@@ -382,6 +431,7 @@ void OpenCompetitionFiles(bool create) {
     }
   }
   SeasonOpen = open;
+  if (SeasonOpen && mended) RecountSeasonStatistics();
   AnmState[state::kChanged] = 1;
   LagState[state::kChanged] = 1;
   ClearAnmRec();
@@ -627,6 +677,7 @@ void ResetClubFilesForTests() {
   g_deletedBlocks.clear();
   g_unsavedByRegister.clear();
   g_unsavedFailure = EngineStatus{};
+  g_mendsShown.clear();
   RegisterDamaged = false;
 }
 

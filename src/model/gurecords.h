@@ -86,6 +86,12 @@ void ReopenLastClub();
 // club record written back), club n read and its files opened.
 void ClubOpen(std::int32_t n);
 
+// Opens the member file of the current club, then its season. The member
+// file's index is checked against its records (gukeycheck.h): key faults
+// are mended, the fee categories counted afresh and the status line says
+// "Indexet i "Medl01" lagat: ..."; a file that is damaged or will not open
+// is named in a box (a missing or damaged index with ', kör "indexbygg"!')
+// and stays closed with the club remembered.
 void OpenMemberFile();
 // Writes the club record back into the register, then closes the member
 // file and the season files. A club record that does not reach the register
@@ -99,8 +105,10 @@ void CreateMemberFile();
 // Opens the season files of the current club and season. With create,
 // files that do not exist are made (the season's statistics start afresh);
 // existing files that will not open are never replaced: the engine's error
-// goes to the status line and no season is open. Without an open season
-// CurInfo.anmval is 0.
+// goes to the status line and no season is open. The competition file is
+// checked as the member file is; after a mend the season's statistics are
+// counted afresh, and a damaged file is told in the status line. Without an
+// open season CurInfo.anmval is 0.
 void OpenCompetitionFiles(bool create);
 void CloseCompetitionFiles();
 

@@ -44,7 +44,7 @@ const std::vector<MainCommand>& MainCommands() {
       {"datasql1", "exportera1", "data.sql", K::kItem, G::kDisabled, A::kHandler, 0, E::kRefreshMessage, "datasql1Click", 0},
       {"filvrd1", "arkiv1", "filvård", K::kMenu, G::kNone, A::kNone, 0, E::kNothing, "", 0},
       {"kopiera1", "filvrd1", "säkerhetskopiera", K::kItem, G::kNM, A::kHandler, 0, E::kRefreshMessage, "kopiera1Click", 0},
-      {"indexbygg1", "filvrd1", "indexbygg", K::kItem, G::kNM, A::kHandler, 0, E::kRefreshMessage, "indexbygg1Click", 0},
+      {"indexbygg1", "filvrd1", "indexbygg", K::kItem, G::kNC, A::kHandler, 0, E::kRefreshMessage, "indexbygg1Click", 0},
       {"skapanya1", "filvrd1", "skapa nya", K::kItem, G::kNone, A::kHandler, 0, E::kUpdateMenus, "skapanya1Click", 0},
       {"delete", "arkiv1", "&radera", K::kMenu, G::kNM, A::kNone, 0, E::kNothing, "", 0},
       {"r00", "delete", "00", K::kItem, G::kNone, A::kDeleteClub, 1, E::kUpdateMenus, "r00Click", 0},

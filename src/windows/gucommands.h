@@ -25,6 +25,7 @@ enum class Gate : std::uint8_t {
   kDisabled,
   kNB,   // the club register is not open
   kNM,   // no member file is open
+  kNC,   // no club is chosen (a chosen club's member file may have failed to open)
   kNMC,  // no member file is open, or it holds no members
   kNS,   // no season is open, or there are no members
   kNT,   // no season is open, or it holds no competitions

@@ -20,13 +20,14 @@ constexpr const char* kProgramName = "KalpEx64";
 const std::string kCaption = std::string(kProgramName) + ".2024 " + kBuildNumber + " linux-qt6";
 
 struct Flags {
-  bool NB, NM, NMC, NS, NT;
+  bool NB, NM, NC, NMC, NS, NT;
 };
 
 bool GateSet(Gate gate, const Flags& f) {
   switch (gate) {
     case Gate::kNB: return f.NB;
     case Gate::kNM: return f.NM;
+    case Gate::kNC: return f.NC;
     case Gate::kNMC: return f.NMC;
     case Gate::kNS: return f.NS;
     case Gate::kNT: return f.NT;
@@ -105,7 +106,10 @@ void TMainForm::FormDestroy() {
 void TMainForm::UpdateMenus() {
   const ClubMenu clubs = data_.ClubListMenus();
   const bool no_members = data_.MemberCount() == 0;
-  const Flags f{!data_.RegisterOpen(), !data_.MedlOpen(), !data_.MedlOpen() || no_members,
+  // A club stays chosen when its member file did not open: the rebuild is
+  // what mends a file whose index is missing or damaged.
+  const bool no_club = !data_.RegisterOpen() || InfoState[state::kRecNr] == 0;
+  const Flags f{!data_.RegisterOpen(), !data_.MedlOpen(), no_club, !data_.MedlOpen() || no_members,
                 !data_.SeasonOpen() || no_members, !data_.SeasonOpen() || data_.CompetitionCount() == 0};
   const auto& table = MainCommands();
   for (std::size_t i = 0; i < table.size(); ++i) {

@@ -598,6 +598,60 @@ TEST_F(EngineTest, AFailureSaysWhatTheSystemSaidAndOfWhichFile) {
   SetFileOps(nullptr);
 }
 
+// An open that meets a missing or damaged file names it: a missing index
+// is told as missing, damage as the engine's error with the file, and a
+// log that cannot be replayed names the log. A missing or damaged index is
+// told apart: the rebuild mends it.
+TEST_F(EngineTest, AnOpenThatMeetsAMissingOrDamagedFileNamesIt) {
+  Start();
+  const std::string name = Block("Medl01");
+  efiler::CreateFileBlock(name, 40, 1, Descr({{30, true}}));
+  FileBlockPtr b = nullptr;
+  efiler::OpenFileBlock(b, name);
+  ASSERT_TRUE(IsamOK);
+  efiler::CloseFileBlock(b);
+  const struct {
+    const char* what;
+    const char* ext;
+    bool remove;  // else overwritten with `bytes`
+    std::string bytes;
+    int error;
+    const char* text;
+    bool index;
+  } kCases[] = {
+      {"index missing", ".IX", true, "", 10010, "Btree: OpenFileBlock: Indexfilen saknas (\"Medl01.IX\")", true},
+      {"index emptied", ".IX", false, "", 10070, "Btree: Läsning av fel antal bytes (\"Medl01.IX\")", true},
+      {"key header of garbage", ".IX", false, std::string(300, '\x7f'), 10122, "Btree: errornr= 10122 (\"Medl01.IX\")",
+       true},
+      {"data header of garbage", ".DAT", false, std::string(300, '\x7f'), 10060,
+       "Btree: OpenFileBlock: Fler än 750 index/fel dosfil (\"Medl01.DAT\")", false},
+      {"log of garbage", ".DIA", false, std::string(300, '\x7f'), 10180,
+       "Btree: Reparationsförsöket misslyckades (\"Medl01.DIA\")", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = name + c.ext;
+    const std::string saved = ReadFile(file);
+    if (c.remove)
+      std::filesystem::remove(file);
+    else
+      WriteFile(file, c.bytes);
+    b = nullptr;
+    efiler::OpenFileBlock(b, name);
+    EXPECT_EQ(b, nullptr);
+    EXPECT_EQ(IsamError, c.error);
+    EXPECT_EQ(efiler::EngineFailureText(), W(c.text));
+    EXPECT_EQ(efiler::EngineFailedOnIndex(), c.index);
+    WriteFile(file, saved);
+  }
+  efiler::OpenFileBlock(b, name);
+  EXPECT_TRUE(IsamOK);
+  EXPECT_FALSE(efiler::EngineFailedOnIndex());
+  efiler::CloseFileBlock(b);
+  EXPECT_EQ(efiler::FailureReason(0, "Medl01.IX"), " (\"Medl01.IX\")");
+  EXPECT_EQ(efiler::FailureReason(0, ""), "");
+}
+
 // A second program on the same data folder, started in network mode, is
 // told that another program uses the files.
 TEST_F(EngineTest, ASecondProgramIsToldTheFilesAreInUseByAnother) {

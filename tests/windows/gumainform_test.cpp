@@ -210,7 +210,7 @@ TEST_F(MainWindowLogicTest, MembersSeasonAndCompetitionsDecideTheFlags) {
     for (const MainCommand& m : MainCommands()) {
       bool expected = true;
       switch (m.gate) {
-        case Gate::kNB: case Gate::kNM: expected = true; break;
+        case Gate::kNB: case Gate::kNM: case Gate::kNC: expected = true; break;
         case Gate::kNMC: expected = c.nmc; break;
         case Gate::kNS: expected = c.ns; break;
         case Gate::kNT: expected = c.nt; break;
