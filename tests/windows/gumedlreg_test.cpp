@@ -549,7 +549,9 @@ TEST_F(MemberRegisterKillTest, AfterAKillAnywhereEveryMemberReportedDoneIsListed
     {
       auto reg = Open();
       ScopedViewScript<TmedlDlg> user([&](TmedlDlg& d) {
-        if (!c.add) EXPECT_TRUE(MedlKeyExists(PadSpaces("Berg", 18) + "Anna " + std::string(5, ' ') + "75"));
+        if (!c.add) {
+          EXPECT_TRUE(MedlKeyExists(PadSpaces("Berg", 18) + "Anna " + std::string(5, ' ') + "75"));
+        }
         c.dialog(d);
       });
       reg->SetSelected(reg->LineOf(berg), true);
@@ -561,8 +563,11 @@ TEST_F(MemberRegisterKillTest, AfterAKillAnywhereEveryMemberReportedDoneIsListed
     faults.before_change = nullptr;
     const bool writes = c.after != before;
     const std::size_t kills = images_.size();
-    if (writes) EXPECT_GE(kills, 2u);
-    else EXPECT_EQ(kills, c.dialog ? 1u : 0u);  // nothing is written: the kill image alone
+    if (writes) {
+      EXPECT_GE(kills, 2u);
+    } else {
+      EXPECT_EQ(kills, c.dialog ? 1u : 0u);  // nothing is written: the kill image alone
+    }
     Image("after the store, reported done");
 
     for (std::size_t i = 0; i < images_.size(); ++i) {
@@ -574,7 +579,9 @@ TEST_F(MemberRegisterKillTest, AfterAKillAnywhereEveryMemberReportedDoneIsListed
       ExpectCountsOfTheFile(f);
       EXPECT_LE(f.faults.size(), 1u);
       for (const std::string& fault : f.faults) EXPECT_TRUE(c.passing.count(fault)) << fault;
-      if (reported) EXPECT_TRUE(f.faults.empty());
+      if (reported) {
+        EXPECT_TRUE(f.faults.empty());
+      }
       if (!f.faults.empty()) {
         IndexBuild(nullptr);
         f = Look();

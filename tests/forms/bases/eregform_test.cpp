@@ -124,7 +124,9 @@ TEST_F(RegisterTest, KeyProtocolAroundTheDialog) {
     if (c.add) reg->ERegFrameDlgnewbtnClick();
     else reg->ERegFrameDlgchangebtnClick();
     ASSERT_TRUE(seen);
-    if (!c.stored) EXPECT_EQ(FolderBytes(), before) << "Cancel writes nothing";
+    if (!c.stored) {
+      EXPECT_EQ(FolderBytes(), before) << "Cancel writes nothing";
+    }
 
     ExpectEveryKeyOnce();
     ExpectLinesMirrorTheFile(*reg);
