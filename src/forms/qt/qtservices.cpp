@@ -30,6 +30,7 @@
 #include "forms/qt/ecountformview.h"
 #include "forms/qt/qtprintpicture.h"
 #include "forms/qt/qtprintsurface.h"
+#include "forms/qt/qtscreenfit.h"
 #include "forms/ixport/efiledlg.h"
 #include "forms/bases/emainform.h"
 #include "forms/qt/qtprinters.h"
@@ -341,6 +342,7 @@ void InstallQtServices() {
   SetPrintSurfaces(&QtSurfaces());
   SetPictureReader(&QtPictures());
   SetFileChooser(&files);
+  InstallScreenFit();
 }
 
 void SetApplicationTitle(const std::string& title) { AppTitle = title; }

@@ -108,7 +108,8 @@ std::vector<std::string> DesktopExecWords(const std::string& exec);
 // Installs every Qt service above, the Qt progress windows, the Qt printer
 // catalogue, the Qt print surfaces and the Qt picture reader, for the life
 // of the process; the program's cursor is
-// installed as cursor 4. Needs the QApplication.
+// installed as cursor 4, and every window is fitted onto its screen when it
+// shows (qtscreenfit). Needs the QApplication.
 void InstallQtServices();
 
 // The application's title (AppTitle; the about box shows it). Qt's display
