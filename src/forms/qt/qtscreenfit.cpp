@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QWidget>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -23,6 +24,9 @@ namespace {
 
 // The property that marks a window whose growing part already scrolls.
 constexpr const char* kScrolls = "medlScreenFitScrolls";
+// How long after the window manager has framed a window its frame is
+// watched.
+constexpr int kSettleMs = 500;
 
 bool Exceeds(const QSize& size, const QSize& room) {
   return size.width() > room.width() || size.height() > room.height();
@@ -47,9 +51,24 @@ bool IsFrameless(const QWidget& w) {
   return w.windowFlags().testFlag(Qt::FramelessWindowHint) || w.windowType() == Qt::SplashScreen;
 }
 
+// Whether margins can be the frame a window manager has put around a
+// window on that area. While it is framing the window the platform may tell
+// the frame's size with no left border and no title bar (at times half the
+// screen): the frame is not known yet.
+bool IsSettledFrame(const QMargins& m, const QRect& area) {
+  if (m.isNull() || (m.left() == 0 && m.top() == 0)) return false;
+  const int across = area.width() / 10;
+  const int down = area.height() / 10;
+  return m.left() >= 0 && m.right() >= 0 && m.top() >= 0 && m.bottom() >= 0 && m.left() <= across &&
+         m.right() <= across && m.top() <= down && m.bottom() <= down;
+}
+
+// The window's own frame, none while it is not known.
 QMargins OwnFrame(const QWidget& w) {
   const QWindow* handle = w.windowHandle();
-  return handle ? handle->frameMargins() : QMargins();
+  if (!handle) return {};
+  const QMargins m = handle->frameMargins();
+  return IsSettledFrame(m, StartArea(w)) ? m : QMargins();
 }
 
 QMargins Larger(const QMargins& a, const QMargins& b) {
@@ -138,11 +157,14 @@ QSize Least(QWidget& window) {
 }
 
 // A window whose smallest size is larger than the room scrolls where it
-// grows; what is still too large gives way to the room.
+// grows; what is still too large gives way to the room, also the size a
+// layout held the window to.
 void MakeRoomFor(QWidget& window, const QSize& room) {
   if (!Exceeds(Least(window), room)) return;
-  const QLayout* layout = window.layout();
+  QLayout* layout = window.layout();
   if (layout && Exceeds(layout->totalMinimumSize(), room)) ScrollWhatGrows(window);
+  if (layout && layout->sizeConstraint() != QLayout::SetNoConstraint)
+    layout->setSizeConstraint(QLayout::SetDefaultConstraint);
   const QSize least = Least(window);
   if (Exceeds(least, room)) window.setMinimumSize(least.boundedTo(room));
 }
@@ -176,6 +198,7 @@ class ScreenFitter : public QObject {
   struct Awaiting {
     QPointer<QWidget> window;
     QMargins fitted_with;
+    bool framed = false;
   };
 
   static QWidget* WidgetOf(const QWindow& handle) {
@@ -202,15 +225,30 @@ class ScreenFitter : public QObject {
   }
 
   // Once the window manager has framed the window, it is fitted again with
-  // its own frame when that differs from the one it was fitted with.
+  // its own frame when that differs from the one it was fitted with. The
+  // platform may tell the frame anew as the window manager settles it, so
+  // the window is watched a little longer and looked at a last time.
   void MaybeFramed(QWindow& handle) {
     const auto it = awaiting_.find(&handle);
     if (it == awaiting_.end()) return;
-    const QMargins own = handle.frameMargins();
+    const QPointer<QWidget> window = it->second.window;
+    if (!window) {
+      awaiting_.erase(it);
+      return;
+    }
+    const QMargins own = OwnFrame(*window);
     if (own.isNull()) return;
-    const Awaiting a = it->second;
-    awaiting_.erase(it);
-    if (a.window && own != a.fitted_with) FitOnScreen(*a.window, StartArea(*a.window), own);
+    if (!it->second.framed) {
+      it->second.framed = true;
+      QTimer::singleShot(kSettleMs, this, [this, h = QPointer<QWindow>(&handle)] {
+        if (!h) return;
+        MaybeFramed(*h);
+        awaiting_.erase(h.data());
+      });
+    }
+    if (own == it->second.fitted_with) return;
+    it->second.fitted_with = own;
+    FitOnScreen(*window, StartArea(*window), own);
   }
 
   std::map<QWindow*, Awaiting> awaiting_;

@@ -19,11 +19,14 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "base/glodefs.h"
 #include "forms/bases/emainformview.h"
+#include "forms/dialogs/eadressform.h"
+#include "forms/dialogs/eadressformview.h"
 #include "forms/settings/ekonfig32.h"
 #include "forms/settings/ekonfig32view.h"
 #include "kit/programstate.h"
@@ -89,49 +92,69 @@ class ScreenFitTest : public test::ProgramStateTest {
   QApplication& app = test::App();
 };
 
-// The settings dialog, whose smallest size is the tallest of the program's
-// dialogs at scale 150, on a screen lower than that.
-TEST_F(ScreenFitTest, ADialogTallerThanTheScreenScrollsItsBodyAndKeepsItsButtonAndStatusLineInView) {
-  InitGloDefs(kThisAppNr, true);
-  FormScale = 150;
-  TEKonfigDlg form;
-  QtKonfigDlg dlg(form);
-  dlg.Refresh();
+// A dialog on a screen 120 pixels lower than the dialog needs: as high as
+// the screen allows, its body scrolls, the controls kept out of the body
+// stay in view and the Tab key goes through the controls as before. With
+// room enough nothing changes.
+void ExpectUsableOnALowScreen(QDialog& dlg, QWidget* body, std::initializer_list<QWidget*> kept, QWidget* first) {
   dlg.adjustSize();
-  const QSize least = dlg.minimumSizeHint();
-  auto* pages = dlg.findChild<QTabWidget*>("KonfigPageControl");
-  auto* ok = dlg.findChild<QPushButton*>("BitBtn1");
-  auto* status = dlg.findChild<QStatusBar*>("StatusBarEKonfig");
-  auto* name = dlg.findChild<QLineEdit*>("datornamn");
-  ASSERT_TRUE(pages && ok && status && name);
-  const std::vector<std::string> tabs = TabChain(name);
+  const QSize least = dlg.minimumSize().expandedTo(dlg.minimumSizeHint());
+  const std::vector<std::string> tabs = TabChain(first);
 
-  // Room enough: nothing changes.
   const QRect roomy(0, 0, least.width() + 400, least.height() + 200);
   dlg.move(50, 40);
   const QRect before = dlg.geometry();
   FitOnScreen(dlg, roomy, kOpenboxFrame);
   EXPECT_EQ(dlg.geometry(), before);
-  EXPECT_EQ(ScrollAreaAround(pages), nullptr);
+  EXPECT_EQ(ScrollAreaAround(body), nullptr);
 
-  // A screen 120 pixels lower than the dialog needs.
   const QRect low(0, 0, least.width() + 400, least.height() - 120 + kOpenboxFrame.top() + kOpenboxFrame.bottom());
   FitOnScreen(dlg, low, kOpenboxFrame);
   EXPECT_TRUE(FrameInside(dlg, kOpenboxFrame, low));
   EXPECT_EQ(dlg.height(), low.height() - kOpenboxFrame.top() - kOpenboxFrame.bottom());
   dlg.show();
   QCoreApplication::processEvents();
-  QAbstractScrollArea* scroll = ScrollAreaAround(pages);
+  QAbstractScrollArea* scroll = ScrollAreaAround(body);
   ASSERT_NE(scroll, nullptr);
   EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
-  for (QWidget* kept : {static_cast<QWidget*>(ok), static_cast<QWidget*>(status), static_cast<QWidget*>(name)}) {
-    SCOPED_TRACE(kept->objectName().toStdString());
-    EXPECT_TRUE(kept->isVisible());
-    EXPECT_EQ(ScrollAreaAround(kept), nullptr);
-    EXPECT_TRUE(dlg.rect().contains(QRect(kept->mapTo(&dlg, QPoint(0, 0)), kept->size())));
+  EXPECT_TRUE(body->isVisible());
+  for (QWidget* w : kept) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(ScrollAreaAround(w), nullptr);
+    EXPECT_TRUE(dlg.rect().contains(QRect(w->mapTo(&dlg, QPoint(0, 0)), w->size())));
   }
-  EXPECT_TRUE(pages->isVisible());
-  EXPECT_EQ(TabChain(name), tabs);
+  EXPECT_EQ(TabChain(first), tabs);
+}
+
+// The settings dialog, whose smallest size is the tallest of the program's
+// dialogs at scale 150.
+TEST_F(ScreenFitTest, ADialogTallerThanTheScreenScrollsItsBodyAndKeepsItsButtonAndStatusLineInView) {
+  InitGloDefs(kThisAppNr, true);
+  FormScale = 150;
+  TEKonfigDlg form;
+  QtKonfigDlg dlg(form);
+  dlg.Refresh();
+  auto* pages = dlg.findChild<QTabWidget*>("KonfigPageControl");
+  auto* ok = dlg.findChild<QPushButton*>("BitBtn1");
+  auto* status = dlg.findChild<QStatusBar*>("StatusBarEKonfig");
+  auto* name = dlg.findChild<QLineEdit*>("datornamn");
+  ASSERT_TRUE(pages && ok && status && name);
+  ExpectUsableOnALowScreen(dlg, pages, {ok, status, name}, name);
+}
+
+// The address dialog, whose layout holds it to one size.
+TEST_F(ScreenFitTest, ADialogOfOneSizeTallerThanTheScreenGivesWayAndScrolls) {
+  FormScale = 150;
+  TadressDlg form(TAdress{});
+  QtAddressDialog dlg(form);
+  dlg.Refresh();
+  auto* memo = dlg.findChild<QWidget*>("adressMemo");
+  auto* ok = dlg.findChild<QPushButton*>("BitBtn1");
+  auto* cancel = dlg.findChild<QPushButton*>("BitBtn2");
+  auto* status = dlg.findChild<QWidget*>("StatusBar1");
+  ASSERT_TRUE(memo && ok && cancel && status);
+  ExpectUsableOnALowScreen(dlg, memo, {ok, cancel, status}, memo);
 }
 
 TEST_F(ScreenFitTest, AMainWindowLargerThanTheScreenScrollsItsClientUnderItsMenuBar) {
