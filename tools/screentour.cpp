@@ -252,7 +252,13 @@ void ClickLater(QWidget* w, const char* name) {
 void CloseLater(QWidget* w) {
   QTimer::singleShot(0, w, [w] {
     if (auto* box = qobject_cast<QMessageBox*>(w)) {
-      QAbstractButton* b = box->escapeButton() ? box->escapeButton() : box->buttons().value(0);
+      // A question is answered no: nothing is done that the tour did not ask for.
+      QAbstractButton* b = box->escapeButton();
+      for (QAbstractButton* button : box->buttons()) {
+        const QMessageBox::ButtonRole role = box->buttonRole(button);
+        if (!b && (role == QMessageBox::RejectRole || role == QMessageBox::NoRole)) b = button;
+      }
+      if (!b) b = box->buttons().value(0);
       if (b) b->click();
     } else if (auto* d = qobject_cast<QDialog*>(w)) {
       d->reject();
@@ -415,12 +421,15 @@ std::vector<Stop> Tour() {
       {"indexbygg", [](MainWindow& w) { Trigger(w, "indexbygg1"); }, {}},
       {"importera", [](MainWindow& w) { Trigger(w, "importera"); }, {}},
       {"email", [](MainWindow& w) { Trigger(w, "skickaEmail"); }, {}},
-      {"konfig", [](MainWindow& w) { ClickButton(w, "buttonKonfig"); }, {}},
+      {"konfig", [](MainWindow& w) { ClickButton(w, "buttonKonfig"); },
+       {{"EKonfigDlg", ThenClose({"RaBitBtnStorFont", "RapportDlgButton2"})}}},
       {"info", [](MainWindow& w) { ClickUntilBoth(w, "infobutton", "TAboutBox", "TAboutBoxX"); }, {}},
       {"etikettregister", [](MainWindow& w) { Trigger(w, "etikettMenu"); },
        {{"ERegFrameDlg", ThenClose({"newbtn"})}}},
       {"plusgiro", [](MainWindow& w) { Trigger(w, "plusgiroMenu"); }, {{"ERegFrameDlg", ThenClose({"newbtn"})}}},
       {"bankgiro", [](MainWindow& w) { Trigger(w, "bankgiroMenu"); }, {{"ERegFrameDlg", ThenClose({"newbtn"})}}},
+      // A question: "skapa nya" over a register that holds a club.
+      {"skapanya", [](MainWindow& w) { Trigger(w, "skapanya1"); }, {}},
       // Last: the folder choice closes the club, also when it is cancelled.
       {"datadir", [](MainWindow& w) { ClickButton(w, "buttonDataLib"); }, {}},
   };
