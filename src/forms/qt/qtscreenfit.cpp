@@ -268,7 +268,8 @@ QRect FittedClient(const QRect& client, const QMargins& frame, const QRect& area
   const int frame_height = size.height() + frame.top() + frame.bottom();
   // Where the frame is now, moved into the area: at its far edge when it
   // runs past it, at its near edge when it starts before it.
-  const int x = std::clamp(client.x() - frame.left(), area.x(), std::max(area.x(), area.x() + area.width() - frame_width));
+  const int x =
+      std::clamp(client.x() - frame.left(), area.x(), std::max(area.x(), area.x() + area.width() - frame_width));
   const int y =
       std::clamp(client.y() - frame.top(), area.y(), std::max(area.y(), area.y() + area.height() - frame_height));
   return {x + frame.left(), y + frame.top(), size.width(), size.height()};
@@ -307,7 +308,8 @@ QMargins FrameMarginsFor(const QWidget& window) {
   if (!own.isNull()) return own;
   QMargins guessed;
   for (const QWidget* w : QApplication::topLevelWidgets())
-    if (w != &window && w->isVisible() && IsFittedWindow(*w) && !IsFrameless(*w)) guessed = Larger(guessed, OwnFrame(*w));
+    if (w != &window && w->isVisible() && IsFittedWindow(*w) && !IsFrameless(*w))
+      guessed = Larger(guessed, OwnFrame(*w));
   return guessed;
 }
 
