@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -16,6 +15,7 @@
 
 #include "base/esmall.h"
 #include "forms/qt/qtformparts.h"
+#include "forms/qt/qtscreenfit.h"
 
 namespace medl {
 
@@ -205,15 +205,14 @@ QtAnmGridDialog::QtAnmGridDialog(TAnmGrid& grid, const char* name, std::string_v
             if (!refreshing_ && current.isValid()) grid_.CellChosen(current.column() + 1, current.row() + 1);
           });
 
-  // As wide as the columns, about twenty rows high, within the screen.
+  // As wide as the columns, about twenty rows high, within the room its
+  // screen has beside the window's frame.
   int width = table_->verticalHeader()->sizeHint().width() + 2 * table_->frameWidth() +
               table_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table_) + Scaled(20);
   for (int c = 0; c < model_->columnCount(); ++c) width += table_->columnWidth(c);
   const int height = table_->horizontalHeader()->sizeHint().height() +
                      kVisibleRows * table_->verticalHeader()->defaultSectionSize() + Scaled(80);
-  QSize size(width, height);
-  if (const QScreen* screen = QApplication::primaryScreen()) size = size.boundedTo(screen->availableSize());
-  resize(size);
+  resize(QSize(width, height).boundedTo(RoomOnStartScreen(*this)));
 }
 
 void QtAnmGridDialog::SizeColumns() {

@@ -22,6 +22,7 @@
 #include <climits>
 
 #include "forms/qt/qtformparts.h"
+#include "forms/qt/qtscreenfit.h"
 
 namespace medl {
 
@@ -64,7 +65,7 @@ QtSendEmailForm::QtSendEmailForm(TFormSendEmail& form) : form_(form) {
   auto* whole = new QVBoxLayout(this);
   whole->addWidget(pages_, 1);
   whole->addLayout(below);
-  resize(Scaled(640), Scaled(560));
+  resize(QSize(Scaled(640), Scaled(560)).boundedTo(RoomOnStartScreen(*this)));
 }
 
 QLineEdit* QtSendEmailForm::Edit(const char* name, std::string TFormSendEmail::*field) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include "forms/qt/ecountformview.h"
 #include "forms/qt/qtformparts.h"
 #include "forms/qt/qtmodal.h"
+#include "forms/qt/qtscreenfit.h"
 #include "forms/qt/qttext.h"
 #include "forms/qt/qtvorppictures.h"
 
@@ -184,7 +186,11 @@ WindowRect VorpMainWindow::Geometry() {
 }
 
 void VorpMainWindow::SetGeometry(const WindowRect& rect) {
+  // The whole window, its menu bar, tool bar and frame with it, goes onto
+  // the screen, not only the client the form asks for.
+  if (QLayout* whole = layout()) whole->activate();
   setGeometry(rect.left, rect.top, rect.width, rect.height);
+  FitOnStartScreen(*this);
 }
 
 WindowRect VorpMainWindow::PrimaryScreen() {

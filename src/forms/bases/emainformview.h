@@ -39,6 +39,8 @@ class VorpMainWindow : public QMainWindow, public VorpMainView {
 
   // ---- VorpMainView ----
   WindowRect Geometry() override;
+  // Takes the rectangle, then fits the whole window (menu bar, tool bar and
+  // frame) onto the screen it starts on.
   void SetGeometry(const WindowRect& rect) override;
   WindowRect PrimaryScreen() override;
   std::vector<WindowRect> AvailableAreas() override;

@@ -6,13 +6,11 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
@@ -27,6 +25,7 @@
 #include "forms/qt/ecountformview.h"
 #include "forms/bases/emainform.h"
 #include "forms/qt/qtformparts.h"
+#include "forms/qt/qtscreenfit.h"
 #include "forms/qt/qttext.h"
 #include "forms/qt/qtvorppictures.h"
 
@@ -223,7 +222,7 @@ class QtGridWindow : public QDialog {
   }
 
   // Shows the window in front, sized to its grid as far as the screen
-  // allows, centred on its owner the first time.
+  // allows the first time.
   void ShowInFront() {
     if (!placed_) {
       placed_ = true;
@@ -265,21 +264,17 @@ class QtGridWindow : public QDialog {
   }
 
  private:
+  // As wide as the grid up to nine tenths of the room its screen has, as
+  // high as designed; shown, it opens over its owner and keeps to the
+  // screen with its frame (qtscreenfit).
   void Place() {
     const GridDocument& grid = form_.Grid();
     const int frame = 2 * grid_->frameWidth() + ScaledBy(form_.Scale(), 2 * kSpacing) +
                       grid_->verticalScrollBar()->sizeHint().width();
-    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-    QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    const QSize room = RoomOnStartScreen(*this);
     const int width = std::clamp(grid.WidthOfCols(grid.ColCount()) + frame, minimumWidth(),
-                                 std::max(minimumWidth(), area.width() * 9 / 10));
+                                 std::max(minimumWidth(), room.width() * 9 / 10));
     resize(width, std::max(minimumHeight(), sizeHint().height()));
-    const QRect over = owner ? owner->frameGeometry() : area;
-    QPoint at = over.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2);
-    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - frameGeometry().width())));
-    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - frameGeometry().height())));
-    move(at);
   }
 
   Tgridform& form_;

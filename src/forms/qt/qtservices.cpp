@@ -34,6 +34,7 @@
 #include "forms/qt/qtformparts.h"
 #include "forms/qt/qtprintpicture.h"
 #include "forms/qt/qtprintsurface.h"
+#include "forms/qt/qtscreenfit.h"
 #include "forms/ixport/efiledlg.h"
 #include "forms/bases/emainform.h"
 #include "forms/qt/qtprinters.h"
@@ -414,6 +415,7 @@ void InstallQtServices() {
   SetPrintSurfaces(&QtSurfaces());
   SetPictureReader(&QtPictures());
   SetFileChooser(&files);
+  InstallScreenFit();
 }
 
 void SetApplicationTitle(const std::string& title) { AppTitle = title; }

@@ -125,7 +125,8 @@ void RemoveQtTranslation();
 // Installs every Qt service above, Qt's Swedish texts, the Qt progress
 // windows, the Qt printer catalogue, the Qt print surfaces and the Qt
 // picture reader, for the life of the process; the program's cursor is
-// installed as cursor 4. Needs the QApplication.
+// installed as cursor 4, and every window is fitted onto its screen when it
+// shows (qtscreenfit). Needs the QApplication.
 void InstallQtServices();
 
 // The application's title (AppTitle; the about box shows it). Qt's display

@@ -19,6 +19,7 @@
 #include "base/services.h"
 #include "base/userdirs.h"
 #include "forms/qt/qtformparts.h"
+#include "forms/qt/qtscreenfit.h"
 #include "kit/programstate.h"
 #include "kit/qtapp.h"
 #include "support/testsupport.h"
@@ -68,6 +69,31 @@ TEST_F(VorpMainWindowTest, ShowsTheFormsTextsAndForwardsItsControls) {
   EXPECT_GT(quit->geometry().left(), konfig->geometry().right());
   quit->click();
   EXPECT_FALSE(window.isVisible());
+  form.VorpFormDestroy();
+}
+
+// A geometry stored at scale 100 low on a larger screen, opened at scale
+// 130: the whole window, menu bar and frame with it, lies on the screen.
+TEST_F(VorpMainWindowTest, AWindowStoredLowOpensWhollyOnTheScreenMenuBarAndFrameIncluded) {
+  const ScopedScreenFit fitting;
+  VorpMainWindow window;
+  TVorpMainForm form(window);
+  window.AttachForm(&form);
+  window.MergeBaseMenu();
+  form.ProgramInit(kThisAppNr);
+  const QRect area = StartArea(window);
+  Konfig.WindowScale = 130;
+  Konfig.WindowLeft = area.left() + 10;
+  Konfig.WindowTop = area.bottom() - 320;
+  Konfig.WindowWidth = 545;
+  Konfig.WindowHeight = 312;
+  form.VorpFormCreate();
+  EXPECT_TRUE(area.contains(window.geometry())) << window.geometry().bottom() << " below " << area.bottom();
+  window.show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(area.contains(window.frameGeometry())) << window.frameGeometry().bottom() << " below " << area.bottom();
+  EXPECT_GE(window.Client()->height(), ScaledBy(130, 312));
+  EXPECT_GE(window.Client()->mapTo(&window, QPoint(0, 0)).y(), window.menuBar()->height());
   form.VorpFormDestroy();
 }
 

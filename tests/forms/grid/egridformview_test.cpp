@@ -2,16 +2,19 @@
 #include "forms/grid/egridformview.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 
 #include <memory>
 
 #include "forms/gridtest.h"
+#include "forms/qt/qtscreenfit.h"
 #include "kit/processstate.h"
 #include "kit/qtapp.h"
 
@@ -147,6 +150,36 @@ TEST_F(QtGridFormTest, TheWindowGoesWithItsOwner) {
   ASSERT_EQ(GridForms().size(), 1u);  // the one without an owner stays
   EXPECT_EQ(GridFilling(), GridForms().front());
   GridStatus("efter");
+}
+
+// The window opens over its owner, fitted onto the screen with the frame
+// the platform gives it: an owner low on the screen does not take it past
+// the bottom edge, and at a scale whose smallest window is higher than the
+// screen it is as high as the screen allows, its button row and status
+// line in view.
+TEST_F(QtGridFormTest, TheWindowOpensWhollyOnTheScreenOverAnOwnerLowOnIt) {
+  const ScopedScreenFit fitting;
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  QWidget owner;
+  owner.resize(400, 200);
+  owner.move(area.left() + 100, area.bottom() - 210);
+  owner.show();
+  QCoreApplication::processEvents();
+  for (const int scale : {100, 200}) {
+    SCOPED_TRACE(scale);
+    FormScale = static_cast<std::int16_t>(scale);
+    Tgridform& form = List(&owner);
+    QWidget* window = Window(form);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(area.contains(window->frameGeometry()))
+        << window->frameGeometry().bottom() << " below " << area.bottom();
+    for (const char* kept : {"BitBtn1", "StatusBar1"}) {
+      auto* w = Child<QWidget>(form, kept);
+      ASSERT_NE(w, nullptr) << kept;
+      EXPECT_TRUE(window->rect().contains(QRect(w->mapTo(window, QPoint(0, 0)), w->size()))) << kept;
+    }
+    window->hide();
+  }
 }
 
 }  // namespace
