@@ -285,7 +285,10 @@ TEST_F(EntryLines, SettlementTablesAndTheTotalToPay) {
                 At({{40, "Övriga"}, {47, "    1"}, {58, "    180.00"}}),
                 At({{5, "Totalt"}, {16, "    4"}, {22, "    500.00"}, {40, "Totalt"}, {47, "    5"}, {58, "    705.00"}}),
                 At({{40, "Startlista/utdrag"}, {58, "     10.00"}}),
-                At({{40, "Resultatlista/klubbutdrag"}, {58, "     20.00"}}),
+                // The label is longer than the 18 columns its amount leaves it:
+                // the figures stand a blank after it, their field of 10 moved
+                // from 58 to 61 (its blanks cover the label's last letters here).
+                At({{40, "Resultatlista/klubbutdrag"}, {61, "     20.00"}}),
                 At({{5, "Avgiften betalas till plusgiro \"123456-7\""}}),
                 At({{40, "Att betala"}, {58, "   1235.00"}}),
             }));
