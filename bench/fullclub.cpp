@@ -33,6 +33,72 @@ const char* const kClasses[] = {"H21E", "H21", "D21", "H35", "D45", "H10", "D16"
 const char* const kFunctions[] = {"", "", "", "KASSOR", "ORDF", "SEKR", "TRÄNARE"};
 const char* const kCodes[] = {"SE", "JU", "FA", "HE", "ZZ"};
 
+// The other fields of ClubDetail::kEveryField.
+const char* const kWeekdays[] = {"Måndag", "Tisdag", "Onsdag", "Torsdag", "Fredag", "Lördag", "Söndag"};
+const char* const kOrganisers[] = {"Lunds OK & Höörs OK", "OK Kolmården & Norrköpings OK", "IFK Göteborg Orientering",
+                                   "Sävedalens AIK", "OK Österåker-Vallentuna", "Umeå OK"};
+const char* const kEvents[] = {"Natt-OL", "Östgötamästerskap medeldistans", "Vårsprinten", "Wåhlins Minne",
+                               "Höstkavlen stafett", "Ungdomsserien"};
+const char* const kTeamNames[] = {"H21 Lindqvist-Johansson m.fl.", "D21 Öberg, Åberg, Ängström", "Stafett H16 lag 3",
+                                  "Mix"};
+
+void FillClubDetail() {
+  CurInfo.Lnr = "01";
+  CurInfo.Klubb = W("Orienteringsklubben Ärlan Umeå");
+  CurInfo.EgetPG = "12 34 56-7";
+  CurInfo.EgetBG = "123-4567";
+  const char* const lines[3][4] = {{"OK Ärlan, c/o Öhrström", "Storgatan 114 lgh 1102", "903 27  Umeå", "090-12 34 56"},
+                                   {"Startlistor: Åsa Öberg", "Björkvägen 12 B", "907 40  Umeå", "070-987 65 43"},
+                                   {"Resultat: Per Wåhlin", "Lärkstigen 7", "905 95  Umeå", "070-123 45 67"}};
+  TAdress* const blocks[3] = {&CurInfo.adress, &CurInfo.adressS, &CurInfo.adressR};
+  for (int b = 0; b < 3; ++b)
+    for (int i = 1; i <= 4; ++i) (*blocks[b])[i] = Utf8ToCp1252Exact(lines[b][i - 1]);
+}
+
+void FillMemberDetail(std::mt19937& random) {
+  CurMedl.tfn = "070-" + std::to_string(100 + random() % 900) + " " + std::to_string(10 + random() % 90) + " " +
+                std::to_string(10 + random() % 90);
+  if (random() % 3) CurMedl.bricknummersi = static_cast<std::int32_t>(100000 + random() % 900000);
+  if (random() % 4 == 0) CurMedl.bricknummerem = static_cast<std::int32_t>(100000 + random() % 900000);
+  if (random() % 2) CurMedl.ranking = static_cast<std::int32_t>(1 + random() % 9999);
+}
+
+void FillCompetitionDetail(int c, std::mt19937& random) {
+  CurAnm.Dag = Utf8ToCp1252Exact(kWeekdays[c % std::size(kWeekdays)]);
+  CurAnm.Arr = Utf8ToCp1252Exact(kOrganisers[c % std::size(kOrganisers)]);
+  CurAnm.Tvl = Utf8ToCp1252Exact(kEvents[c % std::size(kEvents)]);
+  const char* const address[4] = {"Box 1234", "Tävlingsledare Åsa Öhrn", "221 00  Lund", "046-12 34 56"};
+  for (int i = 1; i <= 4; ++i) CurAnm.adress[i] = Utf8ToCp1252Exact(address[i - 1]);
+  CurAnm.pgiro = "12 34 56-" + std::to_string(c % 10);
+  CurAnm.bgiro = "5432-" + IntStrZero(c, 4);
+  CurAnm.postgiromode = static_cast<Tgirotyp>(c % 5);
+  CurAnm.startlista = 15;
+  CurAnm.resultatlista = 20;
+  CurAnm.logi[1] = 250;
+  CurAnm.logi[2] = 75;
+  CurAnm.logi[3] = 40;
+  CurAnm.licens = c % 5 == 1;
+  CurAnm.vakthund = c % 7 == 3;
+  if (c % 10 != 9) return;
+  for (int r = 1; r <= kTeamRows; ++r) {
+    laganmRec& row = CurLag.L[r];
+    row.antal = static_cast<std::int16_t>(1 + r % 3);
+    row.namn = Utf8ToCp1252Exact(kTeamNames[r % std::size(kTeamNames)]);
+    row.avgift = 450;
+    row.plats = static_cast<std::int16_t>(r % 8 - 1);
+    row.startande = 30;
+    row.segrtid = 5400;
+    row.ltid = row.plats > 0 ? static_cast<std::int32_t>(5400 + 60 * row.plats + random() % 60) : 0;
+  }
+  LagTotals();
+}
+
+void FillEntryDetail(int c, int e, persanmRec& slot) {
+  if (e % 13 == 0) slot.eavgflag = fee::kLate;
+  for (int k = 1; k <= 3; ++k) slot.logi[k] = (e + k) % 4 == 0;
+  if (c % 3 == 0) slot.stid = 10 * 3600 + 120 * e;
+}
+
 }  // namespace
 
 void Fail(const std::string& program, const std::string& what) {
@@ -45,7 +111,9 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-std::vector<std::int32_t> GenerateClub(const std::string& program, const std::string& folder) {
+std::vector<std::int32_t> GenerateClub(const std::string& program, const std::string& folder, ClubDetail detail) {
+  const bool every = detail == ClubDetail::kEveryField;
+  std::mt19937 detailRandom(2024);  // apart, so that the names are those of kEntries
   Konfig.AppDataDir[kThisAppNr].assign(folder);
   if (!InitRecords()) Fail(program, "InitRecords");
   CreateRegisterFile();
@@ -54,6 +122,7 @@ std::vector<std::int32_t> GenerateClub(const std::string& program, const std::st
   ClearInfoRec();
   CurInfo.Klubb = "OK Bench";
   for (int i = 0; i < 5; ++i) CurInfo.Category[i + 1].Name = kCodes[i];
+  if (every) FillClubDetail();
   std::int32_t club = 0;
   ClubStore(true, club);
   CreateMemberFile();
@@ -76,6 +145,7 @@ std::vector<std::int32_t> GenerateClub(const std::string& program, const std::st
     CurMedl.avgkod = pick(kCodes);
     CurMedl.Utdkod = std::to_string(random() % 10);
     if (random() % 2) CurMedl.emailadr = "medlem" + std::to_string(i) + "@example.se";
+    if (every) FillMemberDetail(detailRandom);
     std::int32_t n = 0;
     MedlStore(true, n);
     if (!IsamOK) Fail(program, "member " + std::to_string(i));
@@ -95,6 +165,7 @@ std::vector<std::int32_t> GenerateClub(const std::string& program, const std::st
     CurAnm.aDatum = W("Måndag  2024-") + IntStrZero(month, 2) + "-" + IntStrZero(1 + (day + 7) % 28, 2);
     CurAnm.iDatum = "Onsdag  2024-" + IntStrZero(month, 2) + "-" + IntStrZero(1 + (day + 3) % 28, 2);
     CurAnm.eDatum = "Fredag  2024-" + IntStrZero(month, 2) + "-" + IntStrZero(day, 2);
+    if (every) FillCompetitionDetail(c, detailRandom);
     for (int e = 1; e <= kEntrySlots; ++e) {
       persanmRec& slot = CurAnm.persAnm[e];
       const std::int32_t rec = 1 + (c * kEntrySlots + e) % kMaxMembers;
@@ -112,6 +183,7 @@ std::vector<std::int32_t> GenerateClub(const std::string& program, const std::st
       slot.ltid = slot.plats > 0 ? static_cast<std::int32_t>(1800 + 60 * slot.plats + random() % 60) : 0;
       slot.mark = static_cast<std::uint8_t>(e % 10);
       slot.bansize = 5500;
+      if (every) FillEntryDetail(c, e, slot);
     }
     AnmRecount(nullptr, 1);
     std::int32_t n = 0;
@@ -123,7 +195,7 @@ std::vector<std::int32_t> GenerateClub(const std::string& program, const std::st
 }
 
 FullClubRun StartFullClub(const std::string& program, int argc, char** argv, int default_rounds,
-                          ScopedTestServices& services) {
+                          ScopedTestServices& services, ClubDetail detail) {
   FullClubRun run;
   run.program = program;
   run.rounds = default_rounds;
@@ -139,7 +211,7 @@ FullClubRun StartFullClub(const std::string& program, int argc, char** argv, int
   std::filesystem::create_directories(dir);
   run.folder = std::filesystem::absolute(dir).string();
   services.clock.Set({2024, 12, 31, 2, 12, 0, 0, 0});
-  run.competitions = GenerateClub(program, run.folder);
+  run.competitions = GenerateClub(program, run.folder, detail);
   std::printf("%s\nclub: %d members, %d competitions; median of %d rounds\n\n", MachineDescription().c_str(),
               MedlCount(), AnmCount(), run.rounds);
   return run;

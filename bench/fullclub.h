@@ -19,9 +19,22 @@ namespace medl::bench {
 // Ends the program with exit code 2 after "<program>: what".
 [[noreturn]] void Fail(const std::string& program, const std::string& what);
 
+// What the club holds beside its members' names, classes and entries.
+enum class ClubDetail {
+  kEntries,
+  // Also every other field a printed list shows, often as long as it may
+  // be: the club's three addresses, the members' telephones, chip numbers
+  // and rankings, the competitions' weekdays, organisers and their
+  // addresses, giro numbers, list fees and extras, licence and cross-box
+  // competitions, team competitions (every tenth), late entries, extras
+  // booked and start times.
+  kEveryField,
+};
+
 // Makes the club in `folder` (which must exist and be empty) and leaves its
 // member file and season open; the competitions' record numbers.
-std::vector<std::int32_t> GenerateClub(const std::string& program, const std::string& folder);
+std::vector<std::int32_t> GenerateClub(const std::string& program, const std::string& folder,
+                                       ClubDetail detail = ClubDetail::kEntries);
 
 // A benchmark's run over the full club, from its options: --rounds R,
 // --dir FOLDER (default ./medl-<program>-data), --keep (the folder stays).
@@ -37,7 +50,7 @@ struct FullClubRun {
 // 2024-12-31 (every competition of the season is past), and prints the
 // machine and the club.
 FullClubRun StartFullClub(const std::string& program, int argc, char** argv, int default_rounds,
-                          ScopedTestServices& services);
+                          ScopedTestServices& services, ClubDetail detail = ClubDetail::kEntries);
 // Closes the club's files and the engine; removes the folder unless kept.
 void EndFullClub(const FullClubRun& run);
 

@@ -4,7 +4,9 @@
 // loads it (Liberation Sans for Helvetica, Serif for Times, Mono for
 // Courier): ascent, descent, line gap, underline, the advance of every
 // Windows-1252 character and the pairs that the face kerns, all in font
-// units of 1/2048 em. Run it where the Liberation fonts are installed:
+// units of 1/2048 em. The few advances where Liberation departs from the
+// standard font a reader draws are the standard font's (kStandardWidths).
+// Run it where the Liberation fonts are installed:
 //
 //   QT_QPA_PLATFORM=offscreen build/tools/pdffontsgen > table.txt
 #include <QFontInfo>
@@ -23,19 +25,41 @@ namespace {
 
 constexpr int kUnitsPerEm = 2048;
 
+// The advances of the standard fonts, per 1,000 em, where Liberation's
+// differ: the macron, plus-minus, micro, middle dot and division signs of
+// Helvetica and Times. Courier's are Liberation Mono's, 600 as every other.
+struct StandardWidth {
+  int byte;
+  int per_mille;
+};
+using StandardWidths = StandardWidth[5];
+constexpr StandardWidths kHelvetica = {{0xAF, 333}, {0xB1, 584}, {0xB5, 556}, {0xB7, 278}, {0xF7, 584}};
+constexpr StandardWidths kHelveticaBold = {{0xAF, 333}, {0xB1, 584}, {0xB5, 611}, {0xB7, 278}, {0xF7, 584}};
+constexpr StandardWidths kTimes = {{0xAF, 333}, {0xB1, 564}, {0xB5, 500}, {0xB7, 250}, {0xF7, 564}};
+constexpr StandardWidths kTimesBold = {{0xAF, 333}, {0xB1, 570}, {0xB5, 556}, {0xB7, 250}, {0xF7, 570}};
+constexpr StandardWidths kTimesItalic = {{0xAF, 333}, {0xB1, 675}, {0xB5, 500}, {0xB7, 250}, {0xF7, 675}};
+constexpr StandardWidths kTimesBoldItalic = {{0xAF, 333}, {0xB1, 570}, {0xB5, 576}, {0xB7, 250}, {0xF7, 570}};
+
 struct FaceName {
   const char* family;
   bool bold, italic;
   const char* base_font;
+  const StandardWidths* standard;  // nullptr: Liberation's advances throughout
 };
 
 constexpr FaceName kFaces[] = {
-    {"Liberation Sans", false, false, "Helvetica"},       {"Liberation Sans", true, false, "Helvetica-Bold"},
-    {"Liberation Sans", false, true, "Helvetica-Oblique"}, {"Liberation Sans", true, true, "Helvetica-BoldOblique"},
-    {"Liberation Serif", false, false, "Times-Roman"},     {"Liberation Serif", true, false, "Times-Bold"},
-    {"Liberation Serif", false, true, "Times-Italic"},     {"Liberation Serif", true, true, "Times-BoldItalic"},
-    {"Liberation Mono", false, false, "Courier"},          {"Liberation Mono", true, false, "Courier-Bold"},
-    {"Liberation Mono", false, true, "Courier-Oblique"},   {"Liberation Mono", true, true, "Courier-BoldOblique"},
+    {"Liberation Sans", false, false, "Helvetica", &kHelvetica},
+    {"Liberation Sans", true, false, "Helvetica-Bold", &kHelveticaBold},
+    {"Liberation Sans", false, true, "Helvetica-Oblique", &kHelvetica},
+    {"Liberation Sans", true, true, "Helvetica-BoldOblique", &kHelveticaBold},
+    {"Liberation Serif", false, false, "Times-Roman", &kTimes},
+    {"Liberation Serif", true, false, "Times-Bold", &kTimesBold},
+    {"Liberation Serif", false, true, "Times-Italic", &kTimesItalic},
+    {"Liberation Serif", true, true, "Times-BoldItalic", &kTimesBoldItalic},
+    {"Liberation Mono", false, false, "Courier", nullptr},
+    {"Liberation Mono", true, false, "Courier-Bold", nullptr},
+    {"Liberation Mono", false, true, "Courier-Oblique", nullptr},
+    {"Liberation Mono", true, true, "Courier-BoldOblique", nullptr},
 };
 
 // A character the table measures: a printable Windows-1252 byte other than
@@ -90,6 +114,9 @@ int main(int argc, char** argv) {
         ++pairs;
       }
     }
+    // Kerned by Liberation's advances, shown by the standard font's.
+    if (face.standard)
+      for (const StandardWidth& w : *face.standard) m.advance[w.byte] = Units(w.per_mille * kUnitsPerEm / 1000.0);
     faces.push_back(m);
   }
   auto ident = [](const char* base_font) {

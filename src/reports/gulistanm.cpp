@@ -153,8 +153,9 @@ void EntryReport::PrintMemberSums(const MemberSums& sums) {
   auto line = [full](const std::string& label, const EntrySums& s) {
     PrintAt(1, label + IntStr(s.count, 3));
     if (full) {
-      PrintAt(55, RealStr2(s.fees, 7));
-      PrintAt(65, RealStr2(s.extras, 7));
+      const int shift = MemberEntryShift();  // the columns of the entries above
+      PrintAt(55 - shift, RealStr2(s.fees, 7));
+      PrintAt(65 - shift, RealStr2(s.extras, 7));
     }
     PrintEndLine();
   };
@@ -261,6 +262,25 @@ struct PickedName {
   std::string name;
 };
 
+// The cells the names of a badge stand in, from character column 1 of the
+// print column: 26 characters wide, or where a name is wider in the current
+// font, as wide as the widest name and a blank; as many on a line as the
+// print column holds.
+struct NameCells {
+  NameCells(const std::vector<PickedName>& picked, const BestBadges& best, int badge) {
+    cell = kNameCell * Cell();
+    for (const PickedName& p : picked)
+      if (best.Of(p.member) == badge) cell = std::max(cell, PrintTextWidth(p.name) + PrintTextWidth(" "));
+    cell = std::max<std::int32_t>(cell, 1);
+    perLine = std::max<std::int32_t>(1, (PrintCharsPerColumn() * Cell() - Cell()) / cell);
+  }
+  static std::int32_t Cell() { return PrintState().metrics.ave_char_width; }
+  // Where name k of a line starts, in dots from the print column's edge.
+  std::int32_t At(int k) const { return Cell() + k * cell; }
+  std::int32_t cell = 0;
+  std::int32_t perLine = 1;
+};
+
 void PrintBadge(int badge, const std::vector<PickedName>& picked, const BestBadges& best) {
   const std::string name = BadgeName(badge);
   PrintStatus1(name);
@@ -274,22 +294,23 @@ void PrintBadge(int badge, const std::vector<PickedName>& picked, const BestBadg
   PrintPopFont();
 
   PrintPushFont('N');
+  const NameCells cells(picked, best, badge);
   const int n = static_cast<int>(picked.size());
-  std::int32_t col = 1;
+  int k = 0;  // the names on the line
   for (int i = 0; i < n && !PrintAborted(); ++i) {
     PrintProgress(i + 1, n);
     const PickedName& p = picked[static_cast<std::size_t>(i)];
     if (best.Of(p.member) != badge) continue;
     PrintStatus2(p.name);
-    if (col + kNameCell > PrintCharsPerColumn()) {
+    if (k == cells.perLine) {
       PrintEndLine();
-      col = 1;
+      k = 0;
     }
-    if (col == 1) PrintEnsureRoom(name, 1);
-    PrintAt(col, p.name);
-    col += kNameCell;
+    if (k == 0) PrintEnsureRoom(name, 1);
+    PrintGotoX(cells.At(k++));
+    PrintWrite(p.name);
   }
-  if (col > 1) PrintEndLine();
+  if (k > 0) PrintEndLine();
   PrintPopFont();
 }
 

@@ -1,5 +1,6 @@
 #include "reports/guprinta.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 
@@ -28,7 +29,9 @@ std::string Cell(std::string_view text) { return PadSpaces(text, kCellWidth).sub
 // ---- The entries of a competition block -------------------------------------------
 
 // Places the cells of one competition's entries, kResultWidth more for
-// their results in a result list, and counts the lines they take.
+// their results in a result list, and counts the lines they take. Where no
+// line holds an entry beside its result (PrintCharsPerLine), each result
+// goes on the line under its entry, ending where the line ends.
 // With roomPerLine each new line makes its own room (the entries of a block
 // taller than a column, which go on in the next column).
 class EntryCells {
@@ -37,19 +40,29 @@ class EntryCells {
       : print_(print),
         roomPerLine_(roomPerLine),
         results_(kind == tvlkind::kResults),
-        chars_(PrintCharsPerColumn()) {}
+        chars_(PrintCharsPerColumn()),
+        below_(results_ && kFirstCellColumn + kCellWidth + static_cast<int>(kResultWidth) > PrintCharsPerLine()) {}
 
   void Add(const std::string& cell, const std::string& result) {
-    const int room = kCellWidth + (results_ ? static_cast<int>(kResultWidth) : 0);
-    if (col_ + room > chars_) {
+    const int room = kCellWidth + (results_ && !below_ ? static_cast<int>(kResultWidth) : 0);
+    if (below_ || col_ + room > chars_) {
       if (print_) PrintEndLine();
-      if (print_ && roomPerLine_) PrintEnsureRoom("", 1);
+      if (print_ && roomPerLine_) PrintEnsureRoom("", below_ ? 2 : 1);
       col_ = kFirstCellColumn;
       ++lines_;
     }
     if (print_) PrintAt(col_, cell);
     col_ += kCellWidth;
     if (!results_) return;
+    if (below_) {
+      if (print_) {
+        PrintEndLine();
+        const int edge = PrintCharsPerLine() - static_cast<int>(kResultWidth);
+        PrintAt(std::max(kFirstCellColumn, edge), result.substr(0, kResultWidth));
+      }
+      ++lines_;
+      return;
+    }
     if (print_) PrintAt(col_, result.substr(0, kResultWidth));
     col_ += static_cast<int>(kResultWidth);
   }
@@ -70,6 +83,7 @@ class EntryCells {
   bool roomPerLine_;
   bool results_;
   int chars_;
+  bool below_;
   int col_ = kFirstCellColumn;
   int lines_ = 0;
 };
@@ -329,12 +343,18 @@ void PrintAnmBrevLagRedovisning() {
   EndSettlement(total);
 }
 
+LetterFeeColumns LetterFeeLayout(bool licence) {
+  const int shift = std::max(0, (licence ? 90 : 88) - PrintCharsPerLine());
+  return {shift > 0, shift};
+}
+
 void FormAnmBrevRad(bool withFee, const persanmRec& entry, double fee, bool& otherClass) {
   const MedlRec& m = CurMedl;
   const bool licence = CurAnm.licens;
   const bool numbered = m.Lnr != kNoNumber;
   PrintPushFont('N');
   PrintEnsureRoom(CurAnm.Arr, withFee ? 2 : 1);
+  const LetterFeeColumns fees = withFee ? LetterFeeLayout(licence) : LetterFeeColumns{};
   PrintTab(1);
   if (numbered) PrintWrite(m.Lnr);
   int b = 0;
@@ -353,15 +373,16 @@ void FormAnmBrevRad(bool withFee, const persanmRec& entry, double fee, bool& oth
     PrintWrite(" *");
     otherClass = true;
   }
-  PrintTab(b + 70);
+  if (fees.below) PrintEndLine();
+  PrintTab(b + 70 - fees.shift);
   if (withFee) {
     PrintWrite(RealStr2(fee, 6));
-    PrintAt(licence ? 85 : 78, ExtraFlags(entry, licence));
+    PrintAt((licence ? 85 : 78) - fees.shift, ExtraFlags(entry, licence));
   } else if (entry.eavgflag != 0) {
     PrintWrite("eftanm");
   }
   PrintEndLine();
-  if (withFee) PrintEndLine();
+  if (withFee && !fees.below) PrintEndLine();
   PrintPopFont();
 }
 
@@ -427,6 +448,8 @@ void PrintAnmBrevRedovisning(int extra1, int extra2, int extra3, bool otherClass
 
 // ---- The member entry report ---------------------------------------------------------------
 
+int MemberEntryShift() { return std::max(0, 86 - PrintCharsPerLine()); }
+
 void PrintMedlAnmRader(int mode, const persanmRec& entry, double fee, double& logiSum, bool& late,
                        bool& notStarted) {
   logiSum = 0;
@@ -447,8 +470,9 @@ void PrintMedlAnmRader(int mode, const persanmRec& entry, double fee, double& lo
   PrintEnsureRoom(CurMedl.firstname.str() + " " + CurMedl.lastname.str(), 2);
   PrintAt(1, CurAnm.Arr.view().substr(0, 20));
   PrintAt(20, " " + CurAnm.Dag.str() + " " + CurAnm.tDatum.str());
-  PrintAt(55, RealStr2(fee, 7));
-  PrintAt(63, late ? "X " : "  ");
+  const int s = MemberEntryShift();
+  PrintAt(55 - s, RealStr2(fee, 7));
+  PrintAt(63 - s, late ? "X " : "  ");
   PrintWrite(extras);
   PrintEndLine();
 

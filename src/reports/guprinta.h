@@ -57,6 +57,19 @@ void PrintAnmBrevLagRad(bool withFee, int row);
 // whom.
 void PrintAnmBrevLagRedovisning();
 
+// Where an entry letter's fee and extras stand, in its lines and in its
+// heading (PrintAnmBrevHeading): at their columns while a line of the
+// normal font (PrintCharsPerLine) holds the letter's line (88 characters,
+// 90 with licence numbers); in a shorter one on the line under the entry,
+// which a letter with fees leaves empty, moved left by as many characters
+// as it lacks.
+struct LetterFeeColumns {
+  bool below = false;
+  int shift = 0;
+};
+// Of the current font: call it with the normal font pushed.
+LetterFeeColumns LetterFeeLayout(bool licence);
+
 // One entry of the entry letter, of the member in CurMedl, with the entry's
 // class and (withFee) its fee and extras. Sets otherClass when a numbered
 // member runs in another class than the registered one.
@@ -65,6 +78,12 @@ void FormAnmBrevRad(bool withFee, const persanmRec& entry, double fee, bool& oth
 // of entries with extra 1, 2, 3) and the fees by elite, youth and other
 // entries, the lists, what to pay and to whom.
 void PrintAnmBrevRedovisning(int extra1, int extra2, int extra3, bool otherClass);
+
+// How many characters further left the fee, late mark and extras of the
+// member entry report stand (PrintMedlAnmRader's at 55 and 63, the member's
+// sums at 55 and 65): what a line of the current font (PrintCharsPerLine)
+// lacks of the report's 86 characters, 0 when it holds them.
+int MemberEntryShift();
 
 // One competition of the member in CurMedl in the member entry report:
 // printed in mode 1 only; in every mode logiSum receives the extras booked,

@@ -7,6 +7,7 @@
 #include "forms/print/ewrite32.h"
 #include "model/gubuffers.h"
 #include "model/gurecords.h"
+#include "reports/guprinta.h"
 #include "reports/gureport.h"
 
 namespace medl {
@@ -86,10 +87,13 @@ void PrintAnmBrevHeading() {
   PrintEnsureRoom("", 9);
   PrintLetterAddresses();
   const bool licence = CurAnm.licens;
+  // The captions of the fee and the extras stand over them (guprinta.h).
+  const LetterFeeColumns fees = LetterFeeLayout(licence);
+  const int s = fees.shift;
   if (licence)
-    PrintAt(83, W("Anmär"));
+    PrintAt(83 - s, W("Anmär"));
   else
-    PrintAt(76, W("Anmärkningar"));
+    PrintAt(76 - s, W("Anmärkningar"));
   PrintEndLine();
   PrintAt(1, "Nr.  ");
   if (licence) {
@@ -97,17 +101,19 @@ void PrintAnmBrevHeading() {
     PrintAt(29, "Licensnr...");
     PrintAt(41, "S.I. Emit Ranking");
     PrintAt(63, "Klass...");
-    PrintAt(76, "Anmavg");
-    PrintAt(83, "123 E");
+    if (fees.below) PrintEndLine();
+    PrintAt(76 - s, "Anmavg");
+    PrintAt(83 - s, "123 E");
   } else {
     PrintAt(6, PadStr("Namn", '.', 26));
     PrintAt(33, "S.I. Emit Ranking");
     PrintAt(55, "Klass...");
-    PrintAt(68, "Anmavg.");
-    PrintAt(76, "1 2 3 Eftanm");
+    if (fees.below) PrintEndLine();
+    PrintAt(68 - s, "Anmavg.");
+    PrintAt(76 - s, "1 2 3 Eftanm");
   }
   PrintEndLine();
-  PrintEndLine();
+  if (!fees.below) PrintEndLine();
   PrintPopFont();
 }
 

@@ -325,6 +325,27 @@ TEST_F(MemberEntries, EachMemberStandsUnderTheHighestBadgeOfTheSeason) {
   EXPECT_EQ(CounterLevel(), 0);
 }
 
+// Names as long as their cells (26 characters) would touch the next: the
+// cells of that badge widen to the widest name and a blank, and the line
+// holds as many as fit (two of 27 where three of 26 stood).
+TEST_F(MemberEntries, NamesAsLongAsTheirCellsWidenTheCellsOfTheirBadge) {
+  const std::int32_t lindqvist = AddRunner("Lindqvist-Johansson", "Mikael", "D14");
+  ASSERT_EQ(W("Mikael Lindqvist-Johansson").size(), 26u);
+  const std::int32_t ek = AddRunner("Ek", "Eva", "D14");
+  Competition("24-05-10", "Mora OK",
+              {WithMark(Entry(lindqvist, "D14", 0), 7), WithMark(Entry(ek, "D14", 0), 7),
+               WithMark(Entry(ceder_, "H35", 0), 7), WithMark(Entry(alm_, "H21", 0), 1),
+               WithMark(Entry(berg_, "D16", 0), 1)});
+  PrintMarken(owner_);
+  const auto jobs = JobsTitled(surfaces_, W("erövrade märken"));
+  ASSERT_EQ(jobs.size(), 1u);
+  const std::vector<std::string> lines = JobLines(*jobs[0]);
+  // The names of a badge in pick order: key order, Alm, Berg, Ceder, Ek, Lindqvist.
+  EXPECT_TRUE(HasLine(lines, At({{1, "Bo Alm"}, {27, "Anna Berg"}}))) << lines.size();
+  EXPECT_TRUE(HasLine(lines, At({{1, "Cilla Ceder"}, {28, "Eva Ek"}})));
+  EXPECT_TRUE(HasLine(lines, At({{1, "Mikael Lindqvist-Johansson"}})));
+}
+
 TEST(BadgeNames, NineBadgesAndNothingBeyond) {
   EXPECT_EQ(BadgeName(1), "Brons");
   EXPECT_EQ(BadgeName(4), W("ungdomens Järn"));

@@ -171,6 +171,30 @@ TEST_F(EntryLines, ResultCellsTakeALineEachOnAnEightyCharacterColumn) {
   EXPECT_EQ(lines[5], At({{10, Cell("D16 Anna Berg")}, {42, "utgått"}}));
 }
 
+// On a line too short for an entry beside its result (10 + 32 + 46 > 77),
+// each result goes on the line under its entry, ending where the line ends.
+TEST_F(EntryLines, OnAShortLineEachResultGoesUnderItsEntry) {
+  CurAnm.persAnm[1] = Entry("Alm", "Bo", alm_, "H21E", fee::kElite);
+  CurAnm.persAnm[1].plats = 3;
+  CurAnm.persAnm[1].ltid = 3725;
+  CurAnm.persAnm[1].segrtid = 3000;
+  CurAnm.persAnm[2] = Entry("Berg", "Anna", berg_, "D16", fee::kYouth);
+  CurAnm.persAnm[2].plats = -2;
+  StartShortLineJob();
+  int n = 0;
+  PrintTvlAnmLista(tvlkind::kResults, n);
+  EXPECT_EQ(n, 6);  // "Anmälda:", two lines an entry, and one more as on a longer line
+  Strng18 last;
+  PrintTvlListaRad(tvlkind::kResults, last, "2024-05-25");
+  const auto lines = EndShortLineJobLines();
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[3], At({{1, "Anmälda:"}}));
+  EXPECT_EQ(lines[4], At({{10, Cell("H21E Bo Alm")}}));
+  EXPECT_EQ(lines[5], At({{31, "  3 062:05 [050] [!012:05] P80.54"}}));
+  EXPECT_EQ(lines[6], At({{10, Cell("D16 Anna Berg")}}));
+  EXPECT_EQ(lines[7], At({{31, "utgått"}}));
+}
+
 TEST_F(EntryLines, AResultBlockWithoutEntriesPrintsNothingWhileTheOtherKindsAlwaysPrint) {
   Strng18 last = "xyz";
   StartJob();
@@ -241,6 +265,37 @@ TEST_F(EntryLines, LetterLineWithAndWithoutLicenceColumns) {
   }
 }
 
+// On a line shorter than the letter's (88 characters, 90 with licence
+// numbers) the fee and the extras go on the line under the entry, which a
+// letter leaves empty, that many characters further left: the entry still
+// takes two lines and nothing reaches past the line.
+TEST_F(EntryLines, OnAShortLineTheFeeAndExtrasGoUnderTheEntry) {
+  const persanmRec alm = Entry("Alm", "Bo", alm_, "H21E", fee::kElite, false, true);
+  struct Case {
+    bool licence;
+    std::string entry, fees;
+  };
+  const Case cases[] = {
+      {false, At({{1, "0007"}, {7, "Bo Alm"}, {33, "412345,"}, {57, "H21E *"}}), At({{59, "150.00"}, {67, "1      "}})},
+      {true, At({{1, "0007"}, {7, "Alm Bo"}, {29, "750101-1234"}, {41, "412345,"}, {65, "H21E *"}}),
+       At({{65, "150.00"}, {72, "1    "}})},
+  };
+  for (const Case& c : cases) {
+    CurAnm.licens = c.licence;
+    bool otherClass = false;
+    StartShortLineJob();
+    LookupEntryMember(alm);
+    FormAnmBrevRad(true, alm, 150, otherClass);
+    const int next = PrintState().position.y;
+    const RecordedJob& job = EndJob();
+    const auto lines = PrintedLines(job.pages[0], test::kShortLineLeft);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, c.entry);
+    EXPECT_EQ(lines[1].text, c.fees);
+    EXPECT_EQ(next - lines[0].y, 2 * 101);
+  }
+}
+
 TEST_F(EntryLines, LetterLineWithoutFeeMarksALateEntryAndAnUnknownMemberHasNoNumber) {
   persanmRec gone = Entry("Berg", "Anna", 0, "D16", fee::kYouth, true);
   SetUnknownMember();
@@ -285,7 +340,10 @@ TEST_F(EntryLines, SettlementTablesAndTheTotalToPay) {
                 At({{40, "Övriga"}, {47, "    1"}, {58, "    180.00"}}),
                 At({{5, "Totalt"}, {16, "    4"}, {22, "    500.00"}, {40, "Totalt"}, {47, "    5"}, {58, "    705.00"}}),
                 At({{40, "Startlista/utdrag"}, {58, "     10.00"}}),
-                At({{40, "Resultatlista/klubbutdrag"}, {58, "     20.00"}}),
+                // The label is longer than the 18 columns its amount leaves it:
+                // the figures stand a blank after it, their field of 10 moved
+                // from 58 to 61 (its blanks cover the label's last letters here).
+                At({{40, "Resultatlista/klubbutdrag"}, {61, "     20.00"}}),
                 At({{5, "Avgiften betalas till plusgiro \"123456-7\""}}),
                 At({{40, "Att betala"}, {58, "   1235.00"}}),
             }));
@@ -436,6 +494,32 @@ TEST_F(EntryLines, MemberEntryLinesPrintInMode1AndMeasureInEveryMode) {
                 At({{10, "H21E      start 10:00 3 av [25] tid 062:05  G [050] 5000 12.42 P 80.54"}}),
                 At({{1, "Mora OK"}, {20, " Lördag 24-05-25"}, {55, " 180.00"}, {63, "X " + std::string(7, ' ') + " 50.00 " + std::string(7, ' ')}}),
                 At({{10, "H21       ej startat "}}),
+            }));
+}
+
+// On a line shorter than the report's 86 characters, the fee, the late
+// mark and the extras stand that many further left; a second line too long
+// for where it starts ends where the line ends.
+TEST_F(EntryLines, OnAShortLineTheMemberEntryFiguresMoveLeft) {
+  persanmRec e = Entry("Alm", "Bo", alm_, "H21E", fee::kElite, true, false, true);
+  e.plats = 3;
+  e.startande = 25;
+  e.ltid = 3725;
+  e.segrtid = 3000;
+  e.mark = 3;
+  e.bansize = 5000;
+  e.stid = 36000;
+  LookupEntryMember(e);
+  double logi = 0;
+  bool isLate = false, notStarted = false;
+  StartShortLineJob();
+  EXPECT_EQ(MemberEntryShift(), 86 - 77);
+  PrintMedlAnmRader(1, e, 150, logi, isLate, notStarted);
+  const std::string result = "H21E      start 10:00 3 av [25] tid 062:05  G [050] 5000 12.42 P 80.54";
+  EXPECT_EQ(EndShortLineJobLines(),
+            (std::vector<std::string>{
+                At({{1, "Mora OK"}, {20, " Lördag 24-05-25"}, {46, " 150.00"}, {54, "X " + std::string(7, ' ') + " 50.00 " + std::string(7, ' ')}}),
+                At({{77 - static_cast<int>(result.size()), result}}),
             }));
 }
 

@@ -84,6 +84,38 @@ TEST_F(Headings, IndividualEntryLetterHeadingHasLicenceColumnsWhenAsked) {
   }
 }
 
+// On a line shorter than the letter's, the captions of the fee and the
+// extras stand over them (guprinta.h): on the line under the others, which
+// is empty on a longer line, as many characters further left as the line
+// lacks; the heading keeps its lines.
+TEST_F(Headings, OnAShortLineTheLetterHeadingPutsTheFeeCaptionsUnderTheOthers) {
+  struct Case {
+    bool licence;
+    std::vector<std::string> lines;  // the last three
+  };
+  const Case cases[] = {
+      {false,
+       {At({{65, "Anmärkningar"}}),
+        At({{1, "Nr.  "}, {6, "Namn......................"}, {33, "S.I. Emit Ranking"}, {55, "Klass..."}}),
+        At({{57, "Anmavg."}, {65, "1 2 3 Eftanm"}})}},
+      {true,
+       {At({{70, "Anmär"}}),
+        At({{1, "Nr.  "}, {6, "Namn.................."}, {29, "Licensnr..."}, {41, "S.I. Emit Ranking"},
+            {63, "Klass..."}}),
+        At({{63, "Anmavg"}, {70, "123 E"}})}},
+  };
+  for (const Case& c : cases) {
+    CurAnm.licens = c.licence;
+    StartShortLineJob();
+    PrintAnmBrevHeading();
+    const double used = PrintState().used_height;
+    const std::vector<std::string> lines = EndShortLineJobLines();
+    ASSERT_EQ(lines.size(), 9u) << c.licence;
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()), c.lines) << c.licence;
+    EXPECT_EQ(used, 9 * 101 + 3 * 14) << c.licence;  // nine lines and three rules, as on a longer line
+  }
+}
+
 TEST_F(Headings, TeamEntryLetterHeading) {
   StartJob();
   PrintAnmBrevLagHeading();

@@ -26,6 +26,13 @@ namespace medl::test {
 const Margins kReportMargins{2500, 1000, 2921, 1000};
 constexpr int kLeft = 591;
 constexpr int kNormalChars = 80;
+// The same page with the left margin 18 characters wider (1419 dots): a
+// line of the normal font then holds 77 characters to the edge of the
+// printable area, as one of Courier New 12 on A4 portrait does, fewer than
+// some lists are laid out for.
+const Margins kShortLineMargins{6007, 1000, 2921, 1000};
+constexpr int kShortLineLeft = kLeft + 18 * 46;
+constexpr int kShortLineChars = 77;
 
 // One printed line: its top and its characters, each text at the character
 // column of the font of the line's leftmost text.
@@ -35,7 +42,7 @@ struct PrintedLine {
   int points = 0;  // of the leftmost text
 };
 
-inline std::vector<PrintedLine> PrintedLines(const RecordedPage& page) {
+inline std::vector<PrintedLine> PrintedLines(const RecordedPage& page, int left = kLeft) {
   std::map<int, std::vector<const RecordedText*>> byY;
   for (const RecordedText& t : page.texts)
     if (!t.text.empty()) byY[t.y].push_back(&t);
@@ -45,7 +52,7 @@ inline std::vector<PrintedLine> PrintedLines(const RecordedPage& page) {
     const int w = std::max(1, texts.front()->metrics.ave_char_width);
     PrintedLine line{y, "", texts.front()->font.points};
     for (const RecordedText* t : texts) {
-      const std::size_t col = static_cast<std::size_t>(std::max(0, (t->x - kLeft) / w));
+      const std::size_t col = static_cast<std::size_t>(std::max(0, (t->x - left) / w));
       if (line.text.size() < col + t->text.size()) line.text.resize(col + t->text.size(), ' ');
       line.text.replace(col, t->text.size(), t->text);
     }
@@ -102,6 +109,14 @@ class ReportTest : public ClubDbTest {
   void StartJob(const std::string& title = "lista") {
     ASSERT_TRUE(PrinterInit(title, MakeSetup(kReportMargins), owner_));
     ASSERT_EQ(PrintCharsPerColumn(), kNormalChars);
+  }
+  // A job on kShortLineMargins, and its lines when it has ended.
+  void StartShortLineJob() {
+    ASSERT_TRUE(PrinterInit("lista", MakeSetup(kShortLineMargins), owner_));
+    ASSERT_EQ(PrintCharsPerLine(), kShortLineChars);
+  }
+  std::vector<std::string> EndShortLineJobLines() {
+    return Texts(PrintedLines(EndJob().pages.at(0), kShortLineLeft));
   }
   // Ends the job (without foot) and reads its pages.
   const RecordedJob& EndJob() {

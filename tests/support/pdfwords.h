@@ -2,6 +2,7 @@
 // gives them, for tests that check where printed text stands on its page.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -80,6 +81,50 @@ inline std::string WordsPastTheRightEdge(const std::vector<PdfWord>& words, doub
     past += "\"" + w.text + "\"" + where;
   }
   return past;
+}
+
+// The words of a page line by line: a word belongs to the line whose words
+// share at least half the height of the lower of the two boxes (words of
+// several sizes stand on one printed line), each line from left to right.
+inline std::vector<std::vector<PdfWord>> PdfLines(std::vector<PdfWord> page) {
+  std::sort(page.begin(), page.end(), [](const PdfWord& a, const PdfWord& b) { return a.y_min < b.y_min; });
+  struct Line {
+    double top, foot;
+    std::vector<PdfWord> words;
+  };
+  std::vector<Line> lines;
+  for (const PdfWord& w : page) {
+    Line* home = nullptr;
+    for (Line& line : lines) {
+      const double shared = std::min(line.foot, w.y_max) - std::max(line.top, w.y_min);
+      if (shared >= 0.5 * std::min(line.foot - line.top, w.y_max - w.y_min)) home = &line;
+    }
+    if (!home) home = &lines.emplace_back(Line{w.y_min, w.y_max, {}});
+    home->top = std::min(home->top, w.y_min);
+    home->foot = std::max(home->foot, w.y_max);
+    home->words.push_back(w);
+  }
+  std::vector<std::vector<PdfWord>> out;
+  for (Line& line : lines) {
+    std::stable_sort(line.words.begin(), line.words.end(),
+                     [](const PdfWord& a, const PdfWord& b) { return a.x_min < b.x_min; });
+    out.push_back(std::move(line.words));
+  }
+  return out;
+}
+
+// The words of a page that start before the end of a word left of them on
+// their line, each after the word it runs into.
+inline std::vector<std::pair<PdfWord, PdfWord>> WordsOverWords(const std::vector<PdfWord>& page) {
+  std::vector<std::pair<PdfWord, PdfWord>> over;
+  for (const std::vector<PdfWord>& line : PdfLines(page)) {
+    const PdfWord* reach = nullptr;  // the word that reaches farthest right so far
+    for (const PdfWord& w : line) {
+      if (reach && w.x_min < reach->x_max - 0.01) over.emplace_back(*reach, w);
+      if (!reach || w.x_max > reach->x_max) reach = &w;
+    }
+  }
+  return over;
 }
 
 }  // namespace medl::test

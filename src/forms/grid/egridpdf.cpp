@@ -82,7 +82,8 @@ class PdfOut : public PdfWriter {
   void PutBytes(std::string_view bytes) override { IxportWrite(bytes); }
 };
 
-// An active closing picture, decoded and encoded once per export.
+// An active closing picture, decoded and encoded once per export; the
+// images are numbered in slot order from kFirstImageObject.
 struct Picture {
   int slot;
   int per_row;
@@ -98,8 +99,10 @@ std::vector<Picture> ClosingPictures() {
     const PrPicture& p = CurPrEnv.Pictures[slot];
     if (!p.Active) continue;
     std::string shown, why;
-    Picture picture{slot, PicturesPerRow(p.Size), ClosingPicture(slot, p.FileName.str(), shown, why), {}, object++};
-    EncodeJpeg(picture.image, picture.jpeg);
+    Picture picture{slot, PicturesPerRow(p.Size), ClosingPicture(slot, p.FileName.str(), shown, why), {}, 0};
+    // A picture that could not be had at all (nor its built-in one) is left out.
+    if (!EncodeJpeg(picture.image, picture.jpeg)) continue;
+    picture.object = object++;
     pictures.push_back(std::move(picture));
   }
   return pictures;

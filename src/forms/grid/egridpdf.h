@@ -16,7 +16,8 @@
 //
 // Objects have fixed numbers: 10 information, 11 catalogue, 12 outlines,
 // 13 page tree, 2 resources, 15 16 17 the fonts, 18 on one image per active
-// picture, then six numbers per page (page, text stream and its length,
+// picture (a picture that cannot be had, nor its built-in one, is left
+// out), then six numbers per page (page, text stream and its length,
 // picture stream and its length, one unused), then the page count and the
 // page array (9998 and 9999 unless the pages reach them: then they follow
 // the pages). The file ends with its cross-reference table. The same grid,

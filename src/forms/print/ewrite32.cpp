@@ -52,6 +52,15 @@ FontSpec FontOfRec(const FontRec& rec, int columns) {
 
 std::string Quoted(std::string_view title) { return "\"" + std::string(title) + "\""; }
 
+// The text as it is printed: at most 255 characters, every control
+// character (a tab in a name, say) a blank.
+std::string Printable(std::string_view text) {
+  std::string out(text.substr(0, std::min(text.size(), kWriteMax)));
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  return out;
+}
+
 class PrintJob {
  public:
   bool Init(std::string_view title, const PrinterSetupRec& setup, WindowHandle owner);
@@ -68,6 +77,9 @@ class PrintJob {
   std::int32_t ColumnWidth() const { return geo_.net_width / columns_; }
   std::int32_t CharsPerColumn() const {
     return tm_.ave_char_width > 0 ? ColumnWidth() / tm_.ave_char_width : 0;
+  }
+  std::int32_t CharsPerLine() const {
+    return tm_.ave_char_width > 0 ? (TextRight() - ColumnLeft(column_)) / tm_.ave_char_width : 0;
   }
   void NewPage() {
     if (Drawable()) surface_->NewPage();
@@ -105,11 +117,18 @@ class PrintJob {
   int SmallLineHeight() const { return LineHeightOf(small_tm_); }
   int FootLineY() const { return geo_.net_height + geo_.top_margin - 3 * SmallLineHeight(); }
   int ColumnLeft(int k) const { return geo_.left_margin + (k - 1) * (ColumnWidth() + geo_.column_gap); }
+  // How far right a text of the current column may reach: to the next
+  // column, and in the last one to the edge of the printable area.
+  int TextRight() const {
+    return std::min(ColumnLeft(column_ + 1), geo_.left_margin + geo_.column_gap + geo_.net_width);
+  }
   FontSpec FontOfCode(char code) const;
   void SelectFont(const FontSpec& font);
   void ReloadMetrics();
   void SetBoth(std::int32_t x, std::int32_t y) { pos_ = pen_ = {x, y}; }
   void WriteAt(std::int32_t x, std::int32_t y, std::string_view text);
+  void PlaceText(std::string& text);
+  void NextTextLine();
   void SetLine(int line, const std::string& text);
   void ShowPageLine();
   void PollCancel();
@@ -139,6 +158,13 @@ class PrintJob {
   std::array<PrintPoint, kStackDepth> pos_stack_{};
   int pos_count_ = 0;
   PrintPoint pos_, pen_, mark_;
+  // The ink (the text less the blanks at either end) of the last text
+  // drawn, and the line it stands on.
+  struct Ink {
+    bool any = false;
+    int page = 0, column = 0, y = 0;
+    std::int32_t start = 0, end = 0;
+  } ink_;
   PictureCursor pictures_;
   std::string page_text_, count_text_;
   int percent_ = 0;
@@ -474,10 +500,53 @@ void PrintJob::PopPos() {
 
 // ---- Text -----------------------------------------------------------------------------
 
-void PrintJob::Write(std::string_view text) {
-  text = text.substr(0, std::min(text.size(), kWriteMax));
+void PrintJob::Write(std::string_view raw) {
+  std::string text = Printable(raw);
+  PlaceText(text);
   if (Drawable()) surface_->Text(pen_.x, pen_.y, text);
   SetBoth(pos_.x + TextWidth(text), pos_.y);
+}
+
+// Where a text goes: as PrintWrite tells (ewrite32.h).
+void PrintJob::PlaceText(std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return;  // blanks leave no ink
+  const std::int32_t width = TextRight() - ColumnLeft(column_);
+  // The ink, from the text's position: lead to ink.
+  const std::int32_t lead = TextWidth(std::string_view(text).substr(0, first));
+  std::int32_t ink = TextWidth(std::string_view(text).substr(0, text.find_last_not_of(' ') + 1));
+  if (ink - lead > width) {
+    while (text.size() > first + 1 && TextWidth(text) - lead > width) text.pop_back();
+    ink = TextWidth(text);
+  }
+  const PrintPoint from = pen_;
+  const std::int32_t blank = TextWidth(" ");
+  const bool sameLine = ink_.any && ink_.page == page_ && ink_.column == column_ && ink_.y == pen_.y;
+  std::int32_t x = pen_.x;
+  if (sameLine && x + lead >= ink_.start && x + lead < ink_.end + blank / 2) x = ink_.end + blank - lead;
+  bool nextLine = false;
+  if (x + ink > TextRight()) {
+    const std::int32_t offset = from.x - ColumnLeft(column_);  // where the layout put it
+    nextLine = sameLine;
+    if (nextLine) NextTextLine();
+    const std::int32_t left = ColumnLeft(column_);
+    x = std::max(left - lead, std::min(left + offset, TextRight() - ink));
+  }
+  if (nextLine) {
+    SetBoth(x, pen_.y);
+  } else {
+    pos_.x += x - from.x;
+    pen_.x = x;
+  }
+  if (mark_ == from) mark_ = pen_;
+  ink_ = {true, page_, column_, pen_.y, x + lead, x + ink};
+}
+
+// The line below the current one, in a column that has room for it.
+void PrintJob::NextTextLine() {
+  const int page = page_, column = column_;
+  EnsureRoom("", 1);
+  if (page_ == page && column_ == column) SetBoth(pen_.x, pen_.y + LineHeight());
 }
 
 void PrintJob::WriteAt(std::int32_t x, std::int32_t y, std::string_view text) {
@@ -494,7 +563,7 @@ void PrintJob::WriteLn(std::string_view text) {
 
 std::int32_t PrintJob::TextWidth(std::string_view text) {
   if (!surface_) return 0;
-  return std::clamp(surface_->TextWidth(text), 0, 65535);
+  return std::clamp(surface_->TextWidth(Printable(text)), 0, 65535);
 }
 
 // ---- Fonts ----------------------------------------------------------------------------
@@ -667,6 +736,7 @@ std::int32_t PrintNetPageWidth() { return g_job.Geometry().net_width; }
 std::int32_t PrintNetPageHeight() { return g_job.Geometry().net_height; }
 std::int32_t PrintColumnWidth() { return g_job.ColumnWidth(); }
 std::int32_t PrintCharsPerColumn() { return g_job.CharsPerColumn(); }
+std::int32_t PrintCharsPerLine() { return g_job.CharsPerLine(); }
 void PrintNewPage() { g_job.NewPage(); }
 PrintSurface* PrintCanvasHandle() { return g_job.Surface(); }
 

@@ -136,6 +136,11 @@ std::int32_t PrintNetPageWidth();   // printable width - left margin - column ga
 std::int32_t PrintNetPageHeight();  // printable height - top margin - bottom margin
 std::int32_t PrintColumnWidth();
 std::int32_t PrintCharsPerColumn();  // in the current font; 0 without metrics
+// Characters of the current font from the current column's left edge to
+// where its texts may reach: the next column, or in the last column the
+// edge of the printable area (the right margin is printable); 0 without
+// metrics. Past it a text goes on the next line (PrintWrite).
+std::int32_t PrintCharsPerLine();
 // A new printer page, nothing else (labels and slips).
 void PrintNewPage();
 // The job's surface, nullptr when no job runs. Labels and slips set its
@@ -179,12 +184,23 @@ std::int32_t PrintPenX();
 std::int32_t PrintPenY();
 void PrintPushPos();  // 12 levels; deeper pushes are only counted
 void PrintPopPos();
-// Draws the text (cut to 255) at the drawing position; both positions move
-// to its end.
+// Draws the text (cut to 255, every control character a blank) at the
+// drawing position; both positions move to its end. Layouts place texts in
+// character cells, and a text in a proportional font can be longer than its
+// cells, so a text is moved where it would not stand clear:
+// - when its ink (the text less the blanks at either end) would start
+//   inside the ink of the text before it on its line, or less than half a
+//   blank after it, it starts a blank after it;
+// - when it would then reach past PrintCharsPerLine, it goes on the next
+//   line (with room made for it, breaking to the next column or page when
+//   there is none), at its own column when it fits there, else ending at
+//   that edge; a text wider than that is cut.
+// A text that stands clear where it is put stays there. A mark taken where
+// the text was to start (PrintMark) moves with it.
 void PrintWrite(std::string_view text);
 // PrintWrite, then character column 1 of the next line; lets events run.
 void PrintWriteLn(std::string_view text);
-std::int32_t PrintTextWidth(std::string_view text);  // 0 .. 65,535
+std::int32_t PrintTextWidth(std::string_view text);  // as PrintWrite prints it; 0 .. 65,535
 // "N", "n", "?": normal font; "B", "b": big; "S", "s": small; any other: the
 // surface's default font. Lower case halves the size. 12 levels; deeper
 // pushes are only counted.

@@ -4,14 +4,18 @@
 //
 // Their metrics are those of Liberation Sans, Serif and Mono, the faces the
 // Qt printer resolves Arial, Times New Roman and Courier New to: advances,
-// ascent, descent, line gap and kerning pairs in units of 1/2048 em. A
+// ascent, descent, line gap and kerning pairs in units of 1/2048 em; only
+// where Liberation's advance is not the standard font's (the macron,
+// plus-minus, micro, middle dot and division signs of Helvetica and Times)
+// the table holds the standard font's, which a reader draws. A
 // PdfFontMeasure measures a face at a size on a device of some resolution
 // the way Qt's printer measures the Liberation face (the size in whole device
 // pixels per em, advances and kerns in 1/64 pixel), so that a text laid out on
-// either lands on the same dots.
+// either lands on the same dots (a text with those five signs save them).
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "forms/print/printsurface.h"
@@ -55,7 +59,7 @@ class PdfFontMeasure {
   std::int64_t Kern64(std::uint8_t first, std::uint8_t second) const;
   // The kern of a pair in font units, 0 for none.
   int KernUnits(std::uint8_t first, std::uint8_t second) const;
-  // Width of the text as shown (ShownText), rounded to dots.
+  // Width of the text as shown (PdfShownText), rounded to dots.
   int TextWidth(std::string_view text) const;
 
  private:
@@ -71,5 +75,8 @@ class PdfFontMeasure {
 // bytes Windows-1252 leaves undefined, not the soft hyphen (which a text
 // shows only where a line breaks).
 bool PdfShows(std::uint8_t byte);
+// A text as it is shown and measured: every control character (a tab, say)
+// a blank, the other bytes that are not shown left out.
+std::string PdfShownText(std::string_view text);
 
 }  // namespace medl

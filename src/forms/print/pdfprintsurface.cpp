@@ -128,8 +128,7 @@ int PdfPrintSurface::FontObject(const PdfStdFace& face) {
 void PdfPrintSurface::DoText(int x, int y, std::string_view text) {
   const TextMetrics& m = measure_.Metrics();
   const int baseline = y + m.ascent;  // the cell's top is given
-  std::string shown(text);
-  std::erase_if(shown, [](char c) { return !PdfShows(static_cast<std::uint8_t>(c)); });
+  const std::string shown = PdfShownText(text);
   if (!shown.empty()) {
     if (colour_ != stream_colour_) {
       for (int shift : {0, 8, 16}) Num(((colour_ >> shift) & 0xFF) / 255.0);
@@ -164,20 +163,25 @@ void PdfPrintSurface::DoText(int x, int y, std::string_view text) {
     content_ += ")] TJ\nET\n";
   }
   // Underline and strike-out as the printer draws them: bars of the face's
-  // line width, under the base line and at a third of the ascent above it.
+  // line width (in 1/64 dot), centred under the base line where the face
+  // puts its underline (rounded up to a whole dot and half a dot more, so
+  // that the bar keeps clear of the letters) and at a third of the ascent
+  // above the base line.
   if (spec_.style & (fontstyle::kUnderline | fontstyle::kStrikeOut)) {
-    const double scale = measure_.PixelsPerEm() / static_cast<double>(kPdfFontUnitsPerEm);
-    const double bar = std::max(1.0, std::nearbyint(measure_.Face().underline_width * scale));
+    auto in64 = [this](int units) {
+      return std::floor(static_cast<double>(units) * measure_.PixelsPerEm() * 64 / kPdfFontUnitsPerEm + 0.5) / 64;
+    };
+    const double bar = std::max(1.0, in64(measure_.Face().underline_width));
     const int width = measure_.TextWidth(text);
-    auto draw = [&](double top) {
+    auto draw = [&](double centre) {
       X(x);
-      Y(top + bar);
+      Y(centre + bar / 2);
       Num(width * 72.0 / page_.dpi);
       Num(bar * 72.0 / page_.dpi);
       content_ += "re f\n";
     };
-    if (spec_.style & fontstyle::kUnderline) draw(baseline + std::nearbyint(measure_.Face().underline_position * scale));
-    if (spec_.style & fontstyle::kStrikeOut) draw(baseline - std::nearbyint(m.ascent / 3.0) - bar / 2);
+    if (spec_.style & fontstyle::kUnderline) draw(baseline + std::ceil(in64(measure_.Face().underline_position)) + 0.5);
+    if (spec_.style & fontstyle::kStrikeOut) draw(baseline - std::nearbyint(m.ascent / 3.0));
   }
 }
 

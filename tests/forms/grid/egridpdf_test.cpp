@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -185,6 +186,41 @@ TEST_F(GridPdfTest, ClosingPicturesAreRgbJpegImagesNumberedFrom18) {
   std::string jpeg;
   ASSERT_TRUE(EncodeJpeg(built_in, jpeg));
   EXPECT_TRUE(Has(pdf, "   /Length " + std::to_string(jpeg.size()) + "\r\n>>\r\nstream\r\n" + jpeg + "\r\nendstream\r\n"));
+}
+
+// A picture that cannot be had at all, neither its file nor its built-in
+// picture (a reader that cannot draw it), is left out: no image of 0 x 0,
+// and the images and pages after it take the numbers it would have had.
+TEST_F(GridPdfTest, APictureThatCannotBeHadIsLeftOut) {
+  // The reader of the tests, save that it has no built-in picture 1, as a
+  // reader without a display has none.
+  class WithoutPictureOne : public PictureReader {
+   public:
+    explicit WithoutPictureOne(PictureReader& real) : real_(real) {}
+    bool Load(const std::string& path, PrintImage& out, std::string& why) override {
+      return real_.Load(path, out, why);
+    }
+    const PrintImage& BuiltIn(int slot) override { return slot == 1 ? none_ : real_.BuiltIn(slot); }
+
+   private:
+    PictureReader& real_;
+    PrintImage none_;
+  };
+  PictureReader& real = Pictures();
+  WithoutPictureOne reader(real);
+  SetPictureReader(&reader);
+  ActivatePicture(0, 2);
+  ActivatePicture(1, 2, dir.File("saknas.png"));
+  ActivatePicture(3, 3);
+  const std::string pdf = Export(Rows(6), "utan.pdf");
+  SetPictureReader(&real);
+  EXPECT_TRUE(Has(pdf, "    /XObject <<\r\n               /Im1 18 0 R\r\n               /Im4 19 0 R\r\n             >>\r\n"));
+  EXPECT_FALSE(Has(pdf, "/Im2"));
+  EXPECT_FALSE(Has(pdf, "/Width 0"));
+  EXPECT_TRUE(Has(pdf, "\r\n20 0 obj\r\n  << /Type /Page\r\n"));
+  EXPECT_EQ(QpdfComplaints("utan.pdf"), "");
+  const std::string images = RunTool("pdfimages -list " + ShellQuote(dir.File("utan.pdf")) + " 2>&1");
+  EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2 + 2) << images;  // two heading lines, two images
 }
 
 TEST_F(GridPdfTest, APageWithoutPicturesHasAnEmptyPictureStreamOfLengthZero) {

@@ -555,6 +555,144 @@ TEST_F(PrintFixture, ATitleIsCentredInTheBigFontAndFollowedByAnEmptyLine) {
   PrinterExit(false);
 }
 
+// ---- Texts that would not stand clear ------------------------------------------------------
+
+// On one column from 591 with kMargins, the normal font 46 dots a
+// character (a blank too), 101 a line: a line reaches the edge of the
+// printable area at 4961, 95 characters; the right margin is printable.
+constexpr int kCell = 46;
+int AtColumn(int c) { return 591 + c * kCell; }
+
+struct Placing {
+  const char* name;
+  std::vector<std::pair<int, std::string>> writes;  // tab column, text, one after the other on a line
+  std::vector<std::pair<int, int>> placed;           // where each stands: x in characters from 591, line 0 or 1
+};
+
+void PrintTo(const Placing& c, std::ostream* os) { *os << c.name; }
+
+class PlacingTest : public PrintFixture, public ::testing::WithParamInterface<Placing> {};
+
+TEST_P(PlacingTest, ATextStandsClearOfTheOneBeforeItAndInsideThePrintableArea) {
+  const Placing& c = GetParam();
+  ASSERT_TRUE(PrinterInit("Lista", MakeSetup(kMargins), owner));
+  ASSERT_EQ(PrintCharsPerLine(), 95);
+  PrintEnsureRoom("Lista", 1);
+  const int top = PrintState().position.y;
+  const double used = PrintState().used_height;
+  for (const auto& [column, text] : c.writes) {
+    PrintTab(column);
+    PrintWrite(text);
+  }
+  const std::vector<RecordedText>& texts = surfaces.jobs[0]->pages[0].texts;
+  ASSERT_EQ(texts.size(), c.placed.size());
+  bool next_line = false;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(texts[i].x, AtColumn(c.placed[i].first)) << texts[i].text;
+    EXPECT_EQ(texts[i].y, top + 101 * c.placed[i].second) << texts[i].text;
+    next_line = next_line || c.placed[i].second == 1;
+  }
+  // The line a text goes on is made room for.
+  EXPECT_EQ(PrintState().used_height, used + (next_line ? 101 : 0));
+  PrinterExit(true);
+}
+
+const std::string k90(90, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlacingTest,
+    ::testing::Values(
+        Placing{"AGapOfABlankKeepsBothWhereTheyAre", {{1, "Anna"}, {6, "Alm"}}, {{1, 0}, {6, 0}}},
+        Placing{"InkInsideTheTextBeforeStartsABlankAfterIt", {{1, "Andersson"}, {6, "Alm"}}, {{1, 0}, {11, 0}}},
+        Placing{"TouchingTheTextBeforeIsMovedABlankOn", {{1, "Anna"}, {5, "Alm"}}, {{1, 0}, {6, 0}}},
+        Placing{"TheBlanksAtTheEndOfATextAreNoInk", {{1, "Anna    "}, {6, "Alm"}}, {{1, 0}, {6, 0}}},
+        Placing{"ARightAlignedNumberWhoseFiguresStandClearStays", {{1, "Resultat"}, {6, "     20.00"}},
+                {{1, 0}, {6, 0}}},
+        Placing{"ARightAlignedNumberWhoseFiguresWouldOverlapMovesByThem",
+                {{1, "Resultatlista"}, {6, "     20.00"}}, {{1, 0}, {10, 0}}},
+        Placing{"ATextLeftOfTheOneBeforeItStays", {{20, "Alm"}, {1, "Anna"}}, {{20, 0}, {1, 0}}},
+        Placing{"AFirstTextPastTheEdgeEndsAtTheEdgeOnItsLine", {{90, "Andersson"}}, {{86, 0}}},
+        Placing{"MovedPastTheEdgeItGoesOnTheNextLineAtItsColumn", {{1, k90}, {85, "Andersson"}}, {{1, 0}, {85, 1}}},
+        Placing{"PutPastTheEdgeAfterTextItEndsAtTheEdgeOnTheNextLine", {{1, "Anna"}, {90, "Andersson"}},
+                {{1, 0}, {86, 1}}}),
+    [](const ::testing::TestParamInfo<Placing>& info) { return std::string(info.param.name); });
+
+// A text wider than a line is cut to what the line holds; a mark taken
+// where a text was to start moves with it, so its underline spans it.
+TEST_F(PrintFixture, ATextWiderThanALineIsCutAndAMarkFollowsItsText) {
+  ASSERT_TRUE(PrinterInit("Lista", MakeSetup(kMargins), owner));
+  PrintEnsureRoom("Lista", 2);
+  PrintTab(0);
+  PrintWrite(std::string(100, 'W'));
+  const RecordedText wide = surfaces.jobs[0]->pages[0].texts.back();
+  EXPECT_EQ(wide.text, std::string(95, 'W'));
+  EXPECT_EQ(wide.x, AtColumn(0));
+  PrintWriteLn("");
+
+  PrintTab(1);
+  PrintWrite("Andersson");
+  PrintTab(6);
+  PrintMark();
+  PrintWrite("Alm");
+  PrintUnderlineFromMark();
+  const RecordedPage& page = surfaces.jobs[0]->pages[0];
+  EXPECT_EQ(page.texts.back().x, AtColumn(11));
+  ASSERT_FALSE(page.lines.empty());
+  EXPECT_EQ(page.lines.back().x1, AtColumn(11));
+  EXPECT_EQ(page.lines.back().x2, AtColumn(14));
+  PrinterExit(true);
+}
+
+// The next line of a page that has no room for it is the first of the next
+// page, under its continuation heading.
+TEST_F(PrintFixture, ATextPutOnTheNextLineOfAFullPageGoesToTheNextPage) {
+  ASSERT_TRUE(PrinterInit("Lista", MakeSetup(kMargins), owner));
+  PrintEnsureRoom("Lista", 62);  // the page holds 62 lines above its foot
+  ASSERT_EQ(PrintState().page, 1);
+  PrintTab(1);
+  PrintWrite("Anna");
+  PrintTab(90);
+  PrintWrite("Andersson");
+  EXPECT_EQ(PrintState().page, 2);
+  ASSERT_EQ(surfaces.jobs[0]->pages.size(), 2u);
+  const RecordedText& moved = surfaces.jobs[0]->pages[1].texts.back();
+  EXPECT_EQ(moved.text, "Andersson");
+  EXPECT_EQ(moved.x, AtColumn(86));
+  EXPECT_EQ(moved.y, PrintState().position.y);
+  EXPECT_GT(moved.y, kTop);  // under the heading
+  PrinterExit(true);
+}
+
+// In two columns a text of the first that would reach into the second goes
+// on the next line, ending where the second column starts.
+TEST_F(PrintFixture, ATextDoesNotReachIntoTheNextColumn) {
+  ASSERT_TRUE(PrinterInit("Lista", MakeSetup({2500, 0, 0, 0}, 2), owner));
+  // 25 dots a character; column 1 from 591 reaches to 2830: 89 characters.
+  ASSERT_EQ(PrintCharsPerLine(), 89);
+  PrintEnsureRoom("Lista", 1);
+  const int top = PrintState().position.y;
+  PrintTab(1);
+  PrintWrite("Anna");
+  PrintTab(85);
+  PrintWrite("Andersson");
+  const RecordedText& moved = surfaces.jobs[0]->pages[0].texts.back();
+  EXPECT_EQ(moved.x, 2830 - 9 * 25);
+  EXPECT_EQ(moved.y, top + 55);
+  PrinterExit(true);
+}
+
+// A control character (a tab in a name) prints, and is measured, as a blank.
+TEST_F(PrintFixture, AControlCharacterPrintsAsABlank) {
+  ASSERT_TRUE(PrinterInit("Lista", MakeSetup(kMargins), owner));
+  PrintEnsureRoom("Lista", 1);
+  PrintTab(1);
+  PrintWrite("tab\there\x01!");
+  EXPECT_EQ(surfaces.jobs[0]->pages[0].texts.back().text, "tab here !");
+  EXPECT_EQ(PrintState().position.x, AtColumn(11));
+  EXPECT_EQ(PrintTextWidth("a\tb"), PrintTextWidth("a b"));
+  PrinterExit(true);
+}
+
 // ---- Closing pictures -------------------------------------------------------------------
 
 class ClosingPicturesTest : public PrintFixture {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <optional>
 #include <ostream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,106 @@ TEST_F(OwnPdfTest, EveryPrintableWindows1252CharacterReadsBack) {
     const auto diff = std::mismatch(expected.begin(), expected.end(), got.begin(), got.end());
     EXPECT_EQ(got, expected) << path << ": first difference at byte " << (diff.first - expected.begin()) << ": \""
                              << std::string(diff.first, std::min(diff.first + 4, expected.end())) << "\"";
+  }
+}
+
+// The rows of a page of the file, at 1200 dots per inch without smoothing,
+// in the rectangle (pixels from the page's top-left corner): dark or not.
+std::vector<std::vector<bool>> DarkPixels(const std::string& pdf, int x, int y, int w, int h) {
+  const std::string out = pdf + "-rows";
+  RunTool("pdftoppm -r 1200 -gray -aa no -aaVector no -singlefile -f 1 -l 1 -x " + std::to_string(x) + " -y " +
+          std::to_string(y) + " -W " + std::to_string(w) + " -H " + std::to_string(h) + " " + test::ShellQuote(pdf) +
+          " " + test::ShellQuote(out));
+  const std::string pgm = test::ReadFile(out + ".pgm");
+  int width = 0, height = 0, depth = 0, header = 0;
+  if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &depth, &header) != 3) return {};
+  std::vector<std::vector<bool>> rows(static_cast<std::size_t>(height), std::vector<bool>(width));
+  for (int r = 0; r < height; ++r)
+    for (int c = 0; c < width; ++c)
+      rows[r][c] = static_cast<unsigned char>(pgm[header + 1 + r * width + c]) < 128;
+  return rows;
+}
+
+// The rows dark from one side to the other: an underline's bar.
+std::vector<int> BarRows(const std::vector<std::vector<bool>>& rows) {
+  std::vector<int> bar;
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    if (!rows[r].empty() && std::all_of(rows[r].begin(), rows[r].end(), [](bool dark) { return dark; }))
+      bar.push_back(static_cast<int>(r));
+  return bar;
+}
+
+// An underlined text of each family at small and large sizes: the own
+// writer's bar covers the rows Qt's writer's does, which centres it on the
+// face's underline position (rounded up to a dot, and half a dot more).
+TEST_F(OwnPdfTest, AnUnderlineStandsWhereQtsWriterDrawsIt) {
+  SetPrintToPdfFolder(dir.path());
+  for (const char* family : {"Arial", "Times New Roman", "Courier New"}) {
+    for (int points : {8, 11, 36}) {
+      QtPrintSurface qt;
+      ASSERT_TRUE(qt.Begin({"understruket", MakePdfPrinter(), {}}));
+      const std::string own_file = dir.File(std::string("eget-") + family + std::to_string(points) + ".pdf");
+      PdfPrintSurface own(own_file, {595, 842, 11, 11, qt.Device().width, qt.Device().height, 1200});
+      ASSERT_TRUE(own.Begin({"understruket", MakePdfPrinter(), {}}));
+      const FontSpec font{family, points, fontstyle::kUnderline};
+      for (PrintSurface* s : {static_cast<PrintSurface*>(&qt), static_cast<PrintSurface*>(&own)}) {
+        s->SelectFont(font);
+        s->Text(1200, 1200, "HHHHHHHH");
+      }
+      TextMetrics m;
+      ASSERT_TRUE(own.Metrics(m));
+      const int width = own.TextWidth("HHHHHHHH");
+      ASSERT_TRUE(qt.End());
+      ASSERT_TRUE(own.End());
+      // Within the text's middle, from its base line to its foot; the page's
+      // printable corner is 11 points (183 dots) in.
+      const int x = 183 + 1200 + width / 4, y = 183 + 1200 + m.ascent, w = width / 2, h = m.descent;
+      const std::vector<int> qt_bar = BarRows(DarkPixels(qt.OutputFile(), x, y, w, h));
+      const std::vector<int> own_bar = BarRows(DarkPixels(own_file, x, y, w, h));
+      ASSERT_FALSE(qt_bar.empty()) << family << " " << points;
+      ASSERT_FALSE(own_bar.empty()) << family << " " << points;
+      EXPECT_NEAR(own_bar.front(), qt_bar.front(), 1) << family << " " << points;
+      EXPECT_NEAR(own_bar.back(), qt_bar.back(), 1) << family << " " << points;
+    }
+  }
+}
+
+// A tab, or any other control character, reads and measures as a blank.
+TEST_F(OwnPdfTest, AControlCharacterIsShownAsABlank) {
+  PdfPrintSurface own(dir.File("tab.pdf"), {595, 842, 11, 11, 9550, 13666, 1200});
+  ASSERT_TRUE(own.Begin({"tab", MakePdfPrinter(), {}}));
+  own.SelectFont({"Arial", 11});
+  EXPECT_EQ(own.TextWidth("tab\there"), own.TextWidth("tab here"));
+  EXPECT_EQ(own.TextWidth("a\x01" "b"), own.TextWidth("a b"));
+  own.Text(1200, 1200, "tab\there");
+  ASSERT_TRUE(own.End());
+  const std::string text = RunTool("pdftotext " + test::ShellQuote(dir.File("tab.pdf")) + " -");
+  EXPECT_EQ(text.substr(0, text.find('\n')), "tab here");
+}
+
+// Where Liberation's advance is not the standard font's, the own writer
+// takes the standard font's, which the reader draws: the macron, plus-minus,
+// micro, middle dot and division signs of Helvetica and Times (per 1,000 em).
+TEST(StandardFaceWidths, TheSignsLiberationDrawsOtherwiseHaveTheStandardFontsWidths) {
+  struct Sign {
+    const char* family;
+    std::uint8_t style;
+    std::uint8_t byte;
+    int per_mille;
+  };
+  const std::uint8_t bold = fontstyle::kBold, italic = fontstyle::kItalic;
+  for (const Sign& s : {Sign{"Arial", 0, 0xAF, 333}, Sign{"Arial", 0, 0xB1, 584}, Sign{"Arial", 0, 0xB5, 556},
+                        Sign{"Arial", 0, 0xB7, 278}, Sign{"Arial", 0, 0xF7, 584}, Sign{"Arial", bold, 0xB5, 611},
+                        Sign{"Arial", italic, 0xB1, 584}, Sign{"Times New Roman", 0, 0xAF, 333},
+                        Sign{"Times New Roman", 0, 0xB1, 564}, Sign{"Times New Roman", 0, 0xB5, 500},
+                        Sign{"Times New Roman", 0, 0xB7, 250}, Sign{"Times New Roman", 0, 0xF7, 564},
+                        Sign{"Times New Roman", bold, 0xB5, 556}, Sign{"Times New Roman", italic, 0xF7, 675},
+                        Sign{"Times New Roman", static_cast<std::uint8_t>(bold | italic), 0xB5, 576},
+                        Sign{"Courier New", 0, 0xB1, 600}}) {
+    // 2048 dots an em: an advance in dots is one in font units.
+    const PdfFontMeasure measure(StdFaceOrHelvetica({s.family, 72, s.style}), 72, kPdfFontUnitsPerEm);
+    EXPECT_NEAR(measure.TextWidth(std::string(1, static_cast<char>(s.byte))), s.per_mille * 2.048, 0.5)
+        << s.family << " " << int(s.style) << " " << std::hex << int(s.byte);
   }
 }
 
