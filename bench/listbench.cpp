@@ -19,6 +19,7 @@
 #include "base/prsetup.h"
 #include "base/services.h"
 #include "forms/bases/clubpicks.h"
+#include "forms/bases/emodal.h"
 #include "forms/print/ewrite32.h"
 #include "forms/print/printsurface.h"
 #include "forms/qt/qtprintpicture.h"
@@ -31,7 +32,9 @@
 #include "model/gumedlfile.h"
 #include "model/gurecords.h"
 #include "reports/gulistmedl.h"
+#include "windows/gufilterform.h"
 #include "windows/gupick32.h"
+#include "windows/gusorterform.h"
 
 namespace medl::bench {
 namespace {
@@ -58,14 +61,21 @@ PrinterSetupRec BenchSetup() {
   return s;
 }
 
-// The member pick with every member picked and no dialog.
-MedlPickMaker EveryMember() {
-  return [](WindowHandle, std::string_view title, const MedlPickOptions& o) -> std::unique_ptr<TEPick> {
-    auto pick = TMedlPick::InitM(nullptr, title, false, true, o.sorter, false, false, false, false);
-    pick->OkExecute = true;  // the dialog cannot show here: as if "&Alla" and OK
-    return pick;
-  };
-}
+// The user at the member pick (the club picks of the windows): in the
+// filter dialog every fee category ticked ("kategorier": every member
+// passes), the sort dialog confirmed, every line picked ("&Alla" and OK).
+struct EveryMemberPicked {
+  ScopedViewScript<TFilterDlg> filter{[](TFilterDlg& d) {
+    d.cbChecked.fill(true);
+    d.rgFilter = TFilterDlg::kKategorier;
+    d.BitBtn1Click();
+  }};
+  ScopedViewScript<TsorterDlg> sort{[](TsorterDlg& d) { d.BitBtn1Click(); }};
+  ScopedViewScript<TEPickForm> pick{[](TEPickForm& d) {
+    d.allbtnClick();
+    d.okBtnClick();
+  }};
+};
 
 double Time(int rounds, const std::function<void()>& run) {
   std::vector<double> times;
@@ -87,7 +97,8 @@ int Run(int argc, char** argv) {
   const FullClubRun run = StartFullClub("listbench", argc, argv, 5, services);
   const int rounds = run.rounds;
   CurPrEnv.Printer = BenchSetup();
-  SetMedlPickMaker(EveryMember());
+  InstallClubPicks();
+  const EveryMemberPicked user;
 
   std::printf("| member list | pages | the list itself (recording surface) | to PDF, Qt's writer (before) | to PDF, "
               "own writer (after) | after / the list | PDF before, after |\n");
@@ -97,6 +108,7 @@ int Run(int argc, char** argv) {
     const double listed = Time(rounds, [&] {
       ScopedRecordingSurfaces surfaces;
       PrintMedlLista(nullptr, layout);
+      if (surfaces.jobs.empty()) Fail("listbench", "nothing printed");
       pages = static_cast<int>(surfaces.jobs.back()->pages.size());
     });
     SetPrintSurfaces(&QtSurfaces());

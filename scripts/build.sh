@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (set BUILD_DIR to use another folder).
+# Configures and builds into build/ (set BUILD_DIR to use another folder)
+# with as many jobs as the machine has cores (set BUILD_JOBS to use fewer:
+# BUILD_JOBS=2 bash scripts/build.sh). Arguments go to the configuration.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${BUILD_DIR:-build}"
+jobs="${BUILD_JOBS:-$(nproc)}"
+if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+  echo "BUILD_JOBS must be a number of jobs, 1 or more (it is \"$jobs\")" >&2
+  exit 2
+fi
 source scripts/cmakegenerator.sh "$build_dir"
 cmake -S . -B "$build_dir" "${generator_args[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-cmake --build "$build_dir" -j"$(nproc)"
+cmake --build "$build_dir" -j"$jobs"

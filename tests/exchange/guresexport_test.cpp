@@ -18,6 +18,7 @@
 #include "kit/clubdbfixture.h"
 #include "kit/testservices.h"
 #include "model/gubuffers.h"
+#include "model/gumisc.h"
 #include "support/programs.h"
 
 namespace medl {
@@ -48,6 +49,7 @@ persanmRec Slot(const std::string& klass, int plats, int startande, int ltid, in
   persanmRec s;
   s.prec = 1;
   s.klass = klass;
+  EntryFee(' ', s.klass, s.klass, s.avgflag);  // its fee kind, as the entry grid sets it
   s.plats = static_cast<std::int16_t>(plats);
   s.startande = static_cast<std::int16_t>(startande);
   s.ltid = ltid;
@@ -160,8 +162,9 @@ class ResultExportTest : public test::ClubDbTest {
     EXPECT_EQ(CounterLevel(), 0);
     ClubDbTest::TearDown();
   }
+  // A member with a class, as the badge list offers only those.
   std::int32_t Member(const std::string& last, const std::string& first) {
-    const std::int32_t n = AddMember(last, first);
+    const std::int32_t n = AddMember(last, first, "9999", "ZZ", "", "H21");
     EXPECT_GT(n, 0);
     return n;
   }
@@ -186,6 +189,7 @@ class ResultExportTest : public test::ClubDbTest {
     CurAnm.Tvl = tvl;
     CurAnm.arrurl = url;
     entries();
+    AnmFeeTotals(1);  // the entries' totals, as the competition dialog keeps them
     std::int32_t n = 0;
     AnmStore(true, n);
     EXPECT_TRUE(IsamOK);

@@ -1,42 +1,18 @@
-// A pick list whose picked records the test names, for the commands that
-// pick members or competitions: it stands in for the pick lists of the
-// windows (forms/clubpicks.h) and reads each record through the file layer,
-// as they do.
+// The picks the exchange tests give: the member or competition pick of the
+// command gives the records the test names, played by the kit's user
+// (kit/playedpicks.h), so only records the real pick offers.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/bases/clubpicks.h"
-#include "model/guanmfile.h"
-#include "model/gumedlfile.h"
+#include "kit/playedpicks.h"
 
 namespace medl::test {
-
-class ListedPick : public TEPick {
- public:
-  using Reader = void (*)(FixtRtnTypes, std::string_view, std::int32_t&, bool&, bool&);
-  ListedPick(std::vector<std::int32_t> recs, Reader reader, bool confirmed = true) : reader_(reader) {
-    for (std::int32_t r : recs) eitems.push_back({allStrng(), r});
-    OkExecute = confirmed;
-    nitems = static_cast<std::int32_t>(recs.size());
-  }
-  allStrng FormPickStr() override { return allStrng(); }
-  void FixtSelect(FixtRtnTypes mode, std::string_view key, std::int32_t& rc, bool& found, bool& end) override {
-    reader_(mode, key, rc, found, end);
-  }
-
- private:
-  Reader reader_;
-};
-
-inline void ReadMember(FixtRtnTypes m, std::string_view k, std::int32_t& rc, bool& f, bool& e) { MedlSeek(m, k, rc, f, e); }
-inline void ReadCompetition(FixtRtnTypes m, std::string_view k, std::int32_t& rc, bool& f, bool& e) {
-  AnmSeek(m, k, rc, f, e);
-}
 
 // What a pick maker was asked.
 struct PickAsked {
@@ -46,22 +22,32 @@ struct PickAsked {
   int times = 0;
 };
 
+// The user picks `recs` and confirms, or cancels.
+inline PickUser PicksOf(std::vector<std::int32_t> recs, bool confirmed) {
+  PickUser user;
+  user.picks = std::move(recs);
+  user.cancel = !confirmed;
+  return user;
+}
+
 // The member list gives `recs` (confirmed, or cancelled); it keeps what it was asked in `asked`.
 inline void MembersPicked(std::vector<std::int32_t> recs, PickAsked& asked, bool confirmed = true) {
-  SetMedlPickMaker([recs, &asked, confirmed](WindowHandle, std::string_view name, const MedlPickOptions& o) {
+  SetMedlPickMaker([user = PicksOf(std::move(recs), confirmed), &asked](WindowHandle, std::string_view name,
+                                                                         const MedlPickOptions& o) {
     asked.name = std::string(name);
     asked.member = o;
     ++asked.times;
-    return std::make_unique<ListedPick>(recs, ReadMember, confirmed);
+    return PlayMemberPick(name, o, user);
   });
 }
 
 inline void CompetitionsPicked(std::vector<std::int32_t> recs, PickAsked& asked, bool confirmed = true) {
-  SetAnmPickMaker([recs, &asked, confirmed](WindowHandle, std::string_view name, const AnmPickOptions& o) {
+  SetAnmPickMaker([user = PicksOf(std::move(recs), confirmed), &asked](WindowHandle, std::string_view name,
+                                                                        const AnmPickOptions& o) {
     asked.name = std::string(name);
     asked.competition = o;
     ++asked.times;
-    return std::make_unique<ListedPick>(recs, ReadCompetition, confirmed);
+    return PlayCompetitionPick(name, o, user);
   });
 }
 

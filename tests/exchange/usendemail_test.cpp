@@ -318,6 +318,7 @@ class MailListTest : public SendEmailFormTest {
     SendEmailFormTest::SetUp();
     NewRegister();
     AddClub("OK Orion");
+    CurInfo.Category[kCategories].filter = true;  // the club's filter: the fee category "ZZ" of both
     anna_ = Member("Berg", "Anna", "anna@example.se");
     bo_ = Member(W("Öst"), "Bo", "bo@example.se");
   }

@@ -22,7 +22,7 @@
 namespace medl::test {
 namespace {
 
-constexpr int kRecLen = 80;
+constexpr int kCrashRecLen = 80;
 
 struct Op {
   std::string type;  // addrec, addkey, delkey, delrec
@@ -62,11 +62,11 @@ struct State {
 State Read(FileBlockPtr b) {
   State s;
   for (std::int32_t r = 1; r < isam::FileLen(b); ++r) {
-    std::vector<std::uint8_t> rec(kRecLen);
+    std::vector<std::uint8_t> rec(kCrashRecLen);
     isam::GetRec(b, r, rec);
     if (coding::GetI32(rec.data()) != 0) continue;
     const std::uint32_t serial = coding::GetU32(rec.data() + 4);
-    EXPECT_EQ(rec, Record(serial, kRecLen)) << "slot " << r;
+    EXPECT_EQ(rec, Record(serial, kCrashRecLen)) << "slot " << r;
     s.records[r] = serial;
   }
   for (int k = 1; k <= 2; ++k) {
@@ -117,7 +117,7 @@ void Send(int fd, const std::string& line) {
   auto run = [&](Op op) {
     Send(fd, op.Line('I'));
     if (op.type == "addrec") {
-      isam::AddRec(b, op.ref, Record(op.serial, kRecLen));
+      isam::AddRec(b, op.ref, Record(op.serial, kCrashRecLen));
     } else if (op.type == "delrec") {
       isam::DeleteRec(b, op.ref);
     } else if (op.type == "addkey") {
@@ -160,7 +160,7 @@ TEST_P(CrashTest, KilledProcessLosesNothingThatWasDone) {
   const int mode = GetParam();
   Start(200, mode);
   const std::string block = Block("crash");
-  isam::CreateFileBlock(block, kRecLen, 2, Descr({{20, false}, {5, true}}));
+  isam::CreateFileBlock(block, kCrashRecLen, 2, Descr({{20, false}, {5, true}}));
   State model;
   std::mt19937 rng(2024);
   int killed = 0;

@@ -16,10 +16,12 @@
 #include "forms/labels/eetikett32.h"
 #include "forms/labels/egiro.h"
 #include "forms/print/ewrite32.h"
+#include "kit/playedpicks.h"
 #include "kit/processstate.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
 #include "model/gumedlfile.h"
+#include "model/gumisc.h"
 #include "reporttest.h"
 #include "support/scopedpicks.h"
 
@@ -29,42 +31,27 @@ namespace {
 using test::PrintedLines;
 using test::ReportTest;
 
-// A pick as the user left it: these records of the member or competition
-// file, of `candidates` shown.
-class ListPick : public TEPick {
- public:
-  enum class Of { kMembers, kCompetitions };
-  ListPick(Of of, const std::vector<std::int32_t>& recs, int candidates) : of_(of) {
-    for (std::int32_t rec : recs) eitems.push_back({allStrng(), rec});
-    nitems = candidates < 0 ? static_cast<std::int32_t>(recs.size()) : candidates;
-    OkExecute = true;
-    multi = true;
-  }
-  allStrng FormPickStr() override { return {}; }
-  void FixtSelect(FixtRtnTypes mode, std::string_view key, std::int32_t& rc, bool& found, bool& end) override {
-    if (of_ == Of::kMembers)
-      MedlSeek(mode, key, rc, found, end);
-    else
-      AnmSeek(mode, key, rc, found, end);
-  }
-
- private:
-  Of of_;
-};
-
 struct PickRecord {
   std::vector<std::string> titles;
   std::vector<MedlPickOptions> member_options;
   std::vector<AnmPickOptions> competition_options;
 };
 
-MedlPickMaker Members(const std::vector<std::int32_t>& recs, PickRecord* record = nullptr, int candidates = -1) {
+// The user picks these records, in this order (kit/playedpicks.h: only
+// records the pick offers).
+test::PickUser Picks(const std::vector<std::int32_t>& recs) {
+  test::PickUser user;
+  user.picks = recs;
+  return user;
+}
+
+MedlPickMaker Members(const std::vector<std::int32_t>& recs, PickRecord* record = nullptr) {
   return [=](WindowHandle, std::string_view title, const MedlPickOptions& o) -> std::unique_ptr<TEPick> {
     if (record) {
       record->titles.emplace_back(title);
       record->member_options.push_back(o);
     }
-    return std::make_unique<ListPick>(ListPick::Of::kMembers, recs, candidates);
+    return test::PlayMemberPick(title, o, Picks(recs));
   };
 }
 
@@ -74,13 +61,17 @@ AnmPickMaker Competitions(const std::vector<std::int32_t>& recs, PickRecord* rec
       record->titles.emplace_back(title);
       record->competition_options.push_back(o);
     }
-    return std::make_unique<ListPick>(ListPick::Of::kCompetitions, recs, -1);
+    return test::PlayCompetitionPick(title, o, Picks(recs));
   };
 }
 
 // A pick the user cancelled.
 MedlPickMaker Cancelled() {
-  return [](WindowHandle, std::string_view, const MedlPickOptions&) { return std::unique_ptr<TEPick>(); };
+  return [](WindowHandle, std::string_view title, const MedlPickOptions& o) {
+    test::PickUser user;
+    user.cancel = true;
+    return test::PlayMemberPick(title, o, user);
+  };
 }
 
 class MemberLists : public ReportTest {
@@ -138,8 +129,10 @@ class MemberLists : public ReportTest {
       e.lastname = CurMedl.lastname;
       e.firstname = CurMedl.firstname;
       e.klass = "H21";
+      EntryFee(' ', e.klass, e.klass, e.avgflag);  // its fee kind, as the entry grid sets it
       e.avgift = fee;
     }
+    AnmFeeTotals(1);  // the entries' totals, as the competition dialog keeps them
     std::int32_t n = 0;
     AnmStore(true, n);
     EXPECT_TRUE(IsamOK) << date;
@@ -233,6 +226,7 @@ TEST_F(MemberLists, ACancelledPickPrintsNothing) {
 TEST_F(MemberLists, MemberLabelsAllPickedEndWithTheCountLabelAndNoUrval) {
   CurInfo.Category[2].Name = "SE";
   CurInfo.Category[2].filter = true;
+  CurInfo.xfilter[1] = true;  // and the members with a class, as both are
   const std::int32_t alm = Member("Alm", "Bo", "Storgatan 5", "Orsa");
   const std::int32_t berg = Member("Berg", "Eva", "Lillgatan 2", "Mora");
   Picking(Members({alm, berg}));
@@ -246,7 +240,7 @@ TEST_F(MemberLists, MemberLabelsAllPickedEndWithTheCountLabelAndNoUrval) {
 TEST_F(MemberLists, MemberLabelsOfAChoiceSayUrvalOnTheHeaderAndTheCountLabel) {
   const std::int32_t alm = Member("Alm", "Bo");
   Member("Berg", "Eva");
-  Picking(Members({alm}, nullptr, 2));
+  Picking(Members({alm}));  // of two
   PrintMedlEtiketter(owner_);
   EXPECT_EQ(Labels(), (std::vector<std::string>{"Adresser. .. Urval.|OK Orion ", "Alm Bo| ",
                                                 "Utskrivna etiketter:  1 [  1]|Urval."}));

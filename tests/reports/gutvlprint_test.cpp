@@ -15,6 +15,7 @@
 #include "model/gumedlfile.h"
 #include "reports/guprinta.h"
 #include "reports/gureport.h"
+#include "kit/playedpicks.h"
 #include "listtest.h"
 #include "reporttest.h"
 #include "support/scopedpicks.h"
@@ -28,26 +29,20 @@ using test::AddRunner;
 using test::JobLines;
 using test::Texts;
 
-// A confirmed pick of the given competitions, in that order.
-class ListedPick : public TEPick {
- public:
-  explicit ListedPick(const std::vector<std::int32_t>& recs) {
-    for (std::int32_t r : recs) eitems.push_back({allStrng(), r});
-    OkExecute = true;
-  }
-  allStrng FormPickStr() override { return {}; }
-  void FixtSelect(FixtRtnTypes mode, std::string_view key, std::int32_t& rc, bool& found, bool& eof) override {
-    AnmSeek(mode, key, rc, found, eof);
-  }
-};
-
-// While it lives, the competition picks are confirmed picks of those
-// competitions.
+// While it lives, the competition picks give those competitions in that
+// order, confirmed (only competitions the pick offers: kit/playedpicks.h).
 test::ScopedAnmPickMaker Listed(const std::vector<std::int32_t>& recs) {
+  test::PickUser user;
+  user.picks = recs;
   return test::ScopedAnmPickMaker(
-      [recs](WindowHandle, std::string_view, const AnmPickOptions&) -> std::unique_ptr<TEPick> {
-        return std::make_unique<ListedPick>(recs);
+      [user](WindowHandle, std::string_view title, const AnmPickOptions& o) -> std::unique_ptr<TEPick> {
+        return test::PlayCompetitionPick(title, o, user);
       });
+}
+
+// While it lives, the competition picks give every competition they offer.
+test::ScopedAnmPickMaker EveryOffered() {
+  return test::ScopedAnmPickMaker(test::PlayedCompetitionPicks());
 }
 
 bool Printed(const std::vector<std::string>& lines, const std::string& utf8) {
@@ -120,14 +115,14 @@ TEST_F(CompetitionLists, AnEmptySeasonLeavesItsTextInTheStatusLine) {
 TEST_F(CompetitionLists, TheResultListShowsResultsUpToTodayAndOnlyTheEntriesOfLaterOnes) {
   NewCompetition("Vasakavlen", "24-05-10");
   CurAnm.persAnm[1] = Entry(alm_, "Alm", "Bo", "H21", 1);
-  const std::int32_t held = Store();
+  Store();
   NewCompetition("Dagsprinten", "24-05-16a");  // today, but with a letter: later than today
   CurAnm.persAnm[1] = Entry(berg_, "Berg", "Anna", "D16", 2);
-  const std::int32_t today = Store();
+  Store();
   NewCompetition("Tomma loppet", "24-05-12");
-  const std::int32_t empty = Store();
+  Store();  // no entries: the result pick does not offer it
 
-  const test::ScopedAnmPickMaker pick = Listed({held, today, empty});
+  const test::ScopedAnmPickMaker pick = EveryOffered();
   PrintTvlLista(owner_, tvlkind::kResults);
   ASSERT_EQ(surfaces_.jobs.size(), 1u);
   const RecordedJob& job = *surfaces_.jobs[0];
@@ -149,7 +144,7 @@ TEST_F(CompetitionLists, ACompetitionWithMoreEntriesThanAPageHoldsRunsOnToTheNex
   for (const int kind : {tvlkind::kEntries, tvlkind::kResults}) {
     SCOPED_TRACE(kind);
     surfaces_.jobs.clear();
-    NewCompetition("Vasakavlen", "24-05-10");
+    NewCompetition("Vasakavlen", "24-05-16");  // today: on both lists
     for (int i = 1; i <= kEntrySlots; ++i) CurAnm.persAnm[i] = Entry(alm_, "Alm", "Bo", "H21", i);
     const test::ScopedAnmPickMaker pick = Listed({Store()});
     int footLine = 0;
@@ -198,10 +193,14 @@ TEST_F(CompetitionLists, EachLetterIsAJobOfItsOwnAndTheOtherClassNoteDoesNotCarr
   NewCompetition("Sprinten", "24-05-26");
   CurAnm.persAnm[1] = Entry(berg_, "Berg", "Anna", "D16");
   const std::int32_t second = Store();
-  NewCompetition("Tomma loppet", "24-05-27");
-  const std::int32_t empty = Store();
+  // The letters' pick offers only competitions with entries: the third
+  // has one that pays nothing (no fee set for its kind).
+  NewCompetition("Gratisloppet", "24-05-27");
+  CurAnm.persAnm[1] = Entry(alm_, "Alm", "Bo", "H21");
+  CurAnm.persAnm[1].avgflag = fee::kElite;
+  const std::int32_t free_of_charge = Store();
 
-  const test::ScopedAnmPickMaker pick = Listed({first, second, empty});
+  const test::ScopedAnmPickMaker pick = Listed({first, second, free_of_charge});
   PrintAnmBrev(owner_);
   ASSERT_EQ(surfaces_.jobs.size(), 3u);
   for (const auto& job : surfaces_.jobs) {
@@ -222,7 +221,7 @@ TEST_F(CompetitionLists, EachLetterIsAJobOfItsOwnAndTheOtherClassNoteDoesNotCarr
   EXPECT_FALSE(Printed(two, "* klassbeteckningen"));
 
   const std::vector<std::string> three = JobLines(*surfaces_.jobs[2]);
-  EXPECT_EQ(three.at(2), " \"Tomma loppet\" ");
+  EXPECT_EQ(three.at(2), " \"Gratisloppet\" ");
   EXPECT_TRUE(Printed(three, "SLUT"));
   EXPECT_TRUE(Printed(three, "Att betala"));
   EXPECT_TRUE(Printed(three, "0.00"));

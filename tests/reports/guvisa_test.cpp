@@ -19,7 +19,9 @@
 #include "base/glodefs.h"
 #include "forms/grid/egridform.h"
 #include "kit/clubdbfixture.h"
+#include "kit/playedpicks.h"
 #include "kit/processstate.h"
+#include "model/gumisc.h"
 #include "reports/guprinta.h"
 #include "reports/gutvlprint.h"
 #include "reports/gureport.h"
@@ -29,27 +31,6 @@ namespace medl {
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
-
-// A pick of the records the test names, read through the file layer as the
-// pick lists read them.
-class ListedPick : public TEPick {
- public:
-  ListedPick(const std::vector<std::int32_t>& recs, bool members) : members_(members) {
-    for (std::int32_t r : recs) eitems.push_back({allStrng(), r});
-    nitems = static_cast<std::int32_t>(recs.size());
-    OkExecute = true;
-  }
-  allStrng FormPickStr() override { return allStrng(); }
-  void FixtSelect(FixtRtnTypes mode, std::string_view key, std::int32_t& rc, bool& found, bool& end) override {
-    if (members_)
-      MedlSeek(mode, key, rc, found, end);
-    else
-      AnmSeek(mode, key, rc, found, end);
-  }
-
- private:
-  bool members_;
-};
 
 class ScreenListTest : public test::ClubDbTest {
  protected:
@@ -69,24 +50,29 @@ class ScreenListTest : public test::ClubDbTest {
   }
 
   // The lists' next picks (member and competition picks alike) pick these
-  // members (or competitions); `asked` counts their runs.
-  void Pick(std::vector<std::int32_t> recs, bool members = true) {
-    Picking([this, recs, members]() -> std::unique_ptr<TEPick> {
+  // members (or competitions), played by the kit's user (kit/playedpicks.h);
+  // `asked` counts their runs.
+  void Pick(std::vector<std::int32_t> recs) {
+    test::PickUser user;
+    user.picks = std::move(recs);
+    Picking(user);
+  }
+  void Competitions(std::vector<std::int32_t> recs) { Pick(std::move(recs)); }
+  void Cancelled() {
+    test::PickUser user;
+    user.cancel = true;
+    Picking(user);
+  }
+  void Picking(const test::PickUser& user) {
+    member_picks_.emplace([this, user](WindowHandle, std::string_view title, const MedlPickOptions& o) {
       ++asked;
       filter_at_pick = CurInfo.xfilter[1];
-      return std::make_unique<ListedPick>(recs, members);
+      return test::PlayMemberPick(title, o, user);
     });
-  }
-  void Competitions(std::vector<std::int32_t> recs) { Pick(std::move(recs), false); }
-  void Cancelled() {
-    Picking([this]() -> std::unique_ptr<TEPick> {
+    competition_picks_.emplace([this, user](WindowHandle, std::string_view title, const AnmPickOptions& o) {
       ++asked;
-      return nullptr;
+      return test::PlayCompetitionPick(title, o, user);
     });
-  }
-  void Picking(const std::function<std::unique_ptr<TEPick>()>& run) {
-    member_picks_.emplace([run](WindowHandle, std::string_view, const MedlPickOptions&) { return run(); });
-    competition_picks_.emplace([run](WindowHandle, std::string_view, const AnmPickOptions&) { return run(); });
   }
   std::optional<test::ScopedMedlPickMaker> member_picks_;
   std::optional<test::ScopedAnmPickMaker> competition_picks_;
@@ -113,6 +99,7 @@ class ScreenListTest : public test::ClubDbTest {
     s.firstname = CurMedl.firstname;
     s.lastname = CurMedl.lastname;
     s.klass = klass;
+    EntryFee(' ', s.klass, s.klass, s.avgflag);  // its fee kind, as the entry grid sets it
     s.plats = plats;
     return s;
   }
@@ -126,6 +113,7 @@ class ScreenListTest : public test::ClubDbTest {
   }
   static std::int32_t Store() {
     LagTotals();
+    AnmFeeTotals(1);  // the entries' totals, as the competition dialog keeps them
     std::int32_t n = 0;
     AnmStore(true, n);
     EXPECT_GT(n, 0);
@@ -185,6 +173,7 @@ TEST_F(ScreenListTest, TheMemberListShowsEveryFieldOfThePickedMembersInPickOrder
   CurMedl.rankingpoints = 1234;
   MedlUpdate(alm);
   const std::int32_t berg = Member("Berg", "Eva", "");
+  CurInfo.persfilter = "75";  // the filter the user confirms: both born in 1975
 
   Pick({berg, alm});
 
@@ -210,16 +199,18 @@ TEST_F(ScreenListTest, EachListPicksThroughTheClubPicksWithItsOptions) {
   NewCompetition("24-06-10", "Sommar", "OK Ravinen");
   Store();
   std::vector<std::string> asks;
+  test::PickUser cancels;  // each pick is cancelled
+  cancels.cancel = true;
   test::ScopedMedlPickMaker members([&](WindowHandle, std::string_view name, const MedlPickOptions& o) {
     asks.push_back(std::string(name) + " m" + std::to_string(o.emailonly) + std::to_string(o.multi) +
                    std::to_string(o.sorter) + std::to_string(o.sforce) + std::to_string(o.filter) +
                    std::to_string(o.fforce) + std::to_string(o.nrforce));
-    return std::unique_ptr<TEPick>();
+    return test::PlayMemberPick(name, o, cancels);
   });
   test::ScopedAnmPickMaker competitions([&](WindowHandle, std::string_view name, const AnmPickOptions& o) {
     asks.push_back(std::string(name) + " c" + std::to_string(o.multi) + std::to_string(o.datum) +
                    std::to_string(o.xonly) + std::to_string(o.skod));
-    return std::unique_ptr<TEPick>();
+    return test::PlayCompetitionPick(name, o, cancels);
   });
   // Member options: emailonly, multi, sorter, sforce, filter, fforce,
   // nrforce; competition options: multi, datum, xonly, skod.
@@ -577,7 +568,9 @@ TEST_F(CompetitionListTest, TheEntriesListShowsTheDeadlinesAndSixEntriesToARowFr
 }
 
 TEST_F(CompetitionListTest, TheInvitationsShowOnlyTheCompetitions) {
-  Competitions({summer, empty});
+  NewCompetition("24-07-01", "Tom", "OK Tomt");  // to come, and nothing entered yet
+  const std::int32_t later_empty = Store();
+  Competitions({summer, later_empty});
   ShowTvlLista(nullptr, tvlkind::kInvitations);
   const Tgridform& form = Shown();
   EXPECT_EQ(Caption(form), "medlvorp: aktuella tävlingsinbjudningar: OK Orion 2024-05-16");
@@ -591,7 +584,19 @@ TEST_F(CompetitionListTest, TheInvitationsShowOnlyTheCompetitions) {
 }
 
 TEST_F(CompetitionListTest, TheResultListShowsEachEntryWithItsResultAndLeavesOutCompetitionsWithoutEntries) {
-  Competitions({spring, empty, relay, summer});
+  // The result pick offers competitions with entries up to today (not
+  // `empty`, not `summer`); one held today whose date carries a letter is
+  // offered and still later than today: summer's entries on that date.
+  {
+    bool found = false, eof = false;
+    std::int32_t rec = summer;
+    AnmSeek(RcRtn, "", rec, found, eof);
+    ASSERT_TRUE(found);
+  }
+  CurAnm.tDatum = "24-05-16a";
+  CurAnm.Sum = {};
+  const std::int32_t later_today = Store();
+  Competitions({spring, relay, later_today});
   ShowTvlLista(nullptr, tvlkind::kResults);
   const Tgridform& form = Shown();
   EXPECT_EQ(Caption(form), "medlvorp: tävlingsresultat: OK Orion 2024-05-16");
@@ -618,7 +623,7 @@ TEST_F(CompetitionListTest, TheResultListShowsEachEntryWithItsResultAndLeavesOut
       {"", "Lag 1", "  2 120:00 [116:40][!003:20] P97.22"},
       {"", "Lag 2", "godkänd"},
       // A competition after today: its deadlines and entries, six to a row.
-      {"24-06-10", "Sommar", "OK Ravinen", "Måndag 24-06-10", "Onsdag  2024-06-01", "Fredag  2024-06-03",
+      {"24-05-16a", "Sommar", "OK Ravinen", "Måndag 24-05-16a", "Onsdag  2024-06-01", "Fredag  2024-06-03",
        "Söndag  2024-06-05", "X"},
       {"", "H21 10:30 N Medlem0", "H21 N Medlem1", "H21 N Medlem2", "H21 N Medlem3", "H21 N Medlem4",
        "H21 N Medlem5"},

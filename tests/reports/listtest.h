@@ -1,7 +1,7 @@
 // What the tests of the printed list commands add to the report fixture: a
-// member pick played without its dialog, which records how the command
-// asked for it and the club's filter and sort order at that moment, and the
-// lines of every recorded job by its title.
+// member pick played by the kit's user (kit/playedpicks.h), which records how
+// the command asked for it and the club's filter and sort order at that
+// moment, and the lines of every recorded job by its title.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "forms/bases/epickform32.h"
+#include "forms/bases/clubpicks.h"
+#include "kit/playedpicks.h"
 #include "model/gubuffers.h"
 #include "model/gudefaults.h"
 #include "model/gumedlfile.h"
@@ -20,33 +21,8 @@
 
 namespace medl::test {
 
-// The members that pass the club's filter (when the command asks for it) in
-// key order, or in the order given, all of them picked.
-class PlayedMemberPick : public TEPick {
- public:
-  static std::unique_ptr<TEPick> Make(bool filter, const std::vector<std::int32_t>& order) {
-    std::unique_ptr<PlayedMemberPick> pick(new PlayedMemberPick());
-    pick->filter_ = filter;
-    pick->Init(nullptr, "medlemmar", 0, true, false);
-    if (!order.empty()) {
-      pick->eitems.clear();
-      for (std::int32_t rec : order) pick->eitems.push_back({allStrng(""), rec});
-    }
-    return pick;
-  }
-  allStrng FormPickStr() override { return allStrng(CurMedl.lastname.view()); }
-  void FixtSelect(FixtRtnTypes mode, std::string_view key, std::int32_t& rc, bool& found, bool& end) override {
-    MedlSeek(mode, key, rc, found, end);
-  }
-  bool doTheFilter() override { return MedlFilterMatch(filter_); }
-  void PickDlg() override { OkExecute = true; }
-
- private:
-  PlayedMemberPick() = default;
-  bool filter_ = false;
-};
-
-// Plays the member picks of a command and remembers how they were asked for.
+// Plays the member picks of a command (kit/playedpicks.h) and remembers how
+// they were asked for.
 struct PickPlayer {
   struct Asked {
     std::string title;
@@ -62,8 +38,10 @@ struct PickPlayer {
   MedlPickMaker Maker() {
     return [this](WindowHandle, std::string_view title, const MedlPickOptions& o) -> std::unique_ptr<TEPick> {
       asked.push_back({std::string(title), o, CurInfo.xfilter[1], CurInfo.SortOrdn});
-      if (cancel) return nullptr;
-      return PlayedMemberPick::Make(o.filter, order);
+      PickUser user;
+      user.cancel = cancel;
+      if (!order.empty()) user.picks = order;
+      return PlayMemberPick(title, o, user);
     };
   }
 };

@@ -14,8 +14,6 @@
 namespace medl {
 namespace {
 
-using namespace lagcol;
-
 class TeamGridTest : public test::ProcessTest {
  protected:
   void SetUp() override {
@@ -39,13 +37,13 @@ class TeamGridTest : public test::ProcessTest {
 TEST_F(TeamGridTest, TwoTeamsOf300And250GiveATotalsRowOf2And550) {
   ScopedViewScript<TlagAnmDlg1> user([](TlagAnmDlg1& g) {
     EXPECT_EQ(g.CurrentRow(), 1);
-    EXPECT_EQ(g.CurrentCol(), g.ColumnOf(kNamn));
-    Type(g, kNamn, 1, "OK Orion 1");
-    EXPECT_EQ(g.KindCell(kPlusMinus, 1), "+");  // at once
-    EXPECT_EQ(g.Look(g.ColumnOf(kPlusMinus), 1), CellLook::kPlus);
-    Type(g, kAvg, 1, "300");
-    Type(g, kNamn, 2, "OK Orion 2");
-    Type(g, kAvg, 2, "250");
+    EXPECT_EQ(g.CurrentCol(), g.ColumnOf(lagcol::kNamn));
+    Type(g, lagcol::kNamn, 1, "OK Orion 1");
+    EXPECT_EQ(g.KindCell(lagcol::kPlusMinus, 1), "+");  // at once
+    EXPECT_EQ(g.Look(g.ColumnOf(lagcol::kPlusMinus), 1), CellLook::kPlus);
+    Type(g, lagcol::kAvg, 1, "300");
+    Type(g, lagcol::kNamn, 2, "OK Orion 2");
+    Type(g, lagcol::kAvg, 2, "250");
     g.BitBtn1Click();
   });
   ShowLagAnmDlg(nullptr);
@@ -62,16 +60,16 @@ TEST_F(TeamGridTest, MinusFreesTheRowAtOkAndCancelKeepsIt) {
   LagTotals();
   const LagRec before = CurLag;
   ScopedViewScript<TlagAnmDlg1> cancel([](TlagAnmDlg1& g) {
-    Type(g, kPlusMinus, 2, "-");
-    Type(g, kNamn, 1, "Lag C");
+    Type(g, lagcol::kPlusMinus, 2, "-");
+    Type(g, lagcol::kNamn, 1, "Lag C");
     g.BitBtn2Click();
   });
   ShowLagAnmDlg(nullptr);
   EXPECT_EQ(CurLag, before);
 
   ScopedViewScript<TlagAnmDlg1> ok([](TlagAnmDlg1& g) {
-    Type(g, kPlusMinus, 2, "-");
-    EXPECT_EQ(g.Look(g.ColumnOf(kPlusMinus), 2), CellLook::kMinus);
+    Type(g, lagcol::kPlusMinus, 2, "-");
+    EXPECT_EQ(g.Look(g.ColumnOf(lagcol::kPlusMinus), 2), CellLook::kMinus);
     g.BitBtn1Click();
   });
   ShowLagAnmDlg(nullptr);
@@ -83,8 +81,8 @@ TEST_F(TeamGridTest, MinusFreesTheRowAtOkAndCancelKeepsIt) {
 TEST_F(TeamGridTest, PlusAfterMinusKeepsTheTeam) {
   Team(1, "Lag A", 300);
   TlagAnmDlg1 grid;
-  Type(grid, kPlusMinus, 1, "-");
-  Type(grid, kPlusMinus, 1, "+");
+  Type(grid, lagcol::kPlusMinus, 1, "-");
+  Type(grid, lagcol::kPlusMinus, 1, "+");
   grid.BitBtn1Click();
   EXPECT_EQ(CurLag.L[1].antal, 1);
   EXPECT_EQ(CurLag.L[1].namn, "Lag A");
@@ -96,9 +94,9 @@ TEST_F(TeamGridTest, WithTwentyTeamsRowTwentyIsCurrentAndStoredLikeTheOthers) {
   EXPECT_EQ(grid.CurrentRow(), 20);
   EXPECT_EQ(grid.TopRow(), 17);
   EXPECT_EQ(grid.EditorRequests(), 1);
-  EXPECT_EQ(grid.Cell(grid.ColumnOf(kNamn), 20), "Lag 20");
-  Type(grid, kLtid, 20, "83:45");
-  Type(grid, kPlac, 20, "-5");
+  EXPECT_EQ(grid.Cell(grid.ColumnOf(lagcol::kNamn), 20), "Lag 20");
+  Type(grid, lagcol::kLtid, 20, "83:45");
+  Type(grid, lagcol::kPlac, 20, "-5");
   grid.BitBtn1Click();
   EXPECT_EQ(CurLag.L[20].ltid, 5025);
   EXPECT_EQ(CurLag.L[20].plats, -5);
@@ -115,7 +113,7 @@ TEST_F(TeamGridTest, TheColumnsShowTheirKindsAndTheLegendOfThePlaces) {
   EXPECT_EQ(grid.Cell(3, 1), "12.50");
   EXPECT_EQ(grid.Cell(7, 1), "060");
   EXPECT_EQ(grid.EditMask(4, 1), "");  // no masks
-  grid.EditorOpened(grid.ColumnOf(kPlac), 1);
+  grid.EditorOpened(grid.ColumnOf(lagcol::kPlac), 1);
   EXPECT_EQ(grid.Panel(4), W("0=inga, -1=felstämplat, -2=utgått, -3=ej startat, -4=inställt, -5=godkänd, "
                              "-6=diskvalif, -7=ej godkänd, -8=inställt, -9=struken, -10=ej fullföljt, -11=fullföljt"));
   EXPECT_EQ(grid.Panel(1), "  1");
@@ -127,26 +125,26 @@ TEST_F(TeamGridTest, PlacesBeyondSixteenBitsAreBadNumbersAndTheRowStays) {
   Team(1, "Lag A", 300);
   CurLag.L[1].plats = 2;
   TlagAnmDlg1 grid;
-  Type(grid, kPlac, 1, "99999");
+  Type(grid, lagcol::kPlac, 1, "99999");
   EXPECT_EQ(CurLag.L[1].plats, 2);
-  Type(grid, kNstart, 1, "3x");
+  Type(grid, lagcol::kNstart, 1, "3x");
   grid.BitBtn1Click();
   EXPECT_EQ(grid.ModalResult(), mr::kNone);
   EXPECT_EQ(grid.Panel(4), GridInputErrorText());
-  EXPECT_EQ(grid.CurrentCol(), grid.ColumnOf(kNstart));
+  EXPECT_EQ(grid.CurrentCol(), grid.ColumnOf(lagcol::kNstart));
   EXPECT_EQ(CurLag.L[1].startande, 3);
   EXPECT_EQ(CurLag.L[1].plats, 2);
   EXPECT_EQ(services_.beep.beeps.size(), 1u);
 }
 
 TEST_F(TeamGridTest, AnOrderAboveSevenIsResetAndTheNameColumnIsCurrentWhereverItStands) {
-  for (int c = 0; c < kKinds; ++c) CurInfo.anmFormData2[c] = static_cast<std::int8_t>(c);
+  for (int c = 0; c < lagcol::kKinds; ++c) CurInfo.anmFormData2[c] = static_cast<std::int8_t>(c);
   CurInfo.anmFormData2[3] = 9;
   {
     TlagAnmDlg1 grid;
-    for (int c = 0; c < kKinds; ++c) EXPECT_EQ(CurInfo.anmFormData2[c], c);
+    for (int c = 0; c < lagcol::kKinds; ++c) EXPECT_EQ(CurInfo.anmFormData2[c], c);
     grid.ColumnMoved(2, 6);
-    EXPECT_EQ(grid.KindAt(6), kNamn);
+    EXPECT_EQ(grid.KindAt(6), lagcol::kNamn);
     grid.BitBtn1Click();
   }
   TlagAnmDlg1 again;

@@ -39,7 +39,7 @@ using test::WhenModalShows;
 using test::TempDir;
 using test::WriteFile;
 
-const std::string kSorter = W("01*Bas02*Personer05*Tävling");
+const std::string kViewSorter = W("01*Bas02*Personer05*Tävling");
 
 
 class QtImportChooserTest : public test::ProcessTest {
@@ -81,7 +81,7 @@ class QtImportChooserTest : public test::ProcessTest {
 };
 
 TEST_F(QtImportChooserTest, TheWindowShowsTheControllerAndForwardsItsButtons) {
-  TFileDlgActionForm form("Import", "01*", kSorter, "import/export|*.mdl", dir.path());
+  TFileDlgActionForm form("Import", "01*", kViewSorter, "import/export|*.mdl", dir.path());
   const int result = ShowAndDo(form, [&](QWidget& view) {
     EXPECT_EQ(view.windowTitle(), "Import");
     auto* files = Find<QListWidget>(view, "FileListBox1");
@@ -134,7 +134,7 @@ TEST_F(QtImportChooserTest, TheWindowShowsTheControllerAndForwardsItsButtons) {
 TEST_F(QtImportChooserTest, EnterInTheFolderFieldGoesThereAndDoesNotCloseTheWindow) {
   std::filesystem::create_directory(dir.File("sub"));
   WriteFile(dir.File("sub/ny.mdl"), "*Personer\r\n");
-  TFileDlgActionForm form("Import", "01*", kSorter, "", dir.path());
+  TFileDlgActionForm form("Import", "01*", kViewSorter, "", dir.path());
   const int result = ShowAndDo(form, [&](QWidget& view) {
     auto* edit_dir = Find<QLineEdit>(view, "editDir");
     edit_dir->setFocus();
@@ -153,7 +153,7 @@ TEST_F(QtImportChooserTest, EnterInTheFolderFieldGoesThereAndDoesNotCloseTheWind
 TEST_F(QtImportChooserTest, TheTreeOpensOnTheExchangeFolderAndALongHintIsCutInTheStatusLine) {
   const std::string exchange = test::DeepFolder(dir.path());
   WriteFile(exchange + "/bas.mdl", "*Bas\r\n");
-  TFileDlgActionForm form("Import", "01*", kSorter, "", exchange);
+  TFileDlgActionForm form("Import", "01*", kViewSorter, "", exchange);
   ShowAndDo(form, [&](QWidget& view) {
     auto* tree = Find<QTreeView>(view, "DirectoryListBox1");
     const QString folder = QString::fromStdString(exchange);

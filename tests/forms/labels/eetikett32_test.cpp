@@ -34,7 +34,7 @@ std::vector<std::pair<std::string, std::string>> Walk() {
 }
 
 // The progress window's status line n (1 .. 5) of the running job.
-std::string StatusLine(int n) {
+std::string ProgressStatusLine(int n) {
   const TCountForm* window = CounterWindow(CounterLevel());
   return window ? window->Line(printline::kStatus1 + n - 1) : std::string();
 }
@@ -194,8 +194,8 @@ TEST_F(LabelTest, ThirteenLabelsWithTwoCopiesOnLaser3x8FillASheetAndTwoCellsOfTh
       EXPECT_EQ(LabelState().sheet, 1);  // the 24th cell
     }
   }
-  const std::string sheet_line = StatusLine(2);
-  EXPECT_EQ(StatusLine(3), "Antal : 26");
+  const std::string sheet_line = ProgressStatusLine(2);
+  EXPECT_EQ(ProgressStatusLine(3), "Antal : 26");
   EXPECT_EQ(LabelState().sheet, 2);
   LabelPrintEnd();
   EXPECT_EQ(sheet_line, "Ark nr:  2");

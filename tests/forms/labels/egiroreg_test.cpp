@@ -18,7 +18,7 @@ namespace {
 
 using test::LabelTest;
 using Reg = TERegFormDlg;
-using Dlg = TGiroDlg;
+using GiroDialog = TGiroDlg;
 using E = GiroEdit;
 
 class GiroRegisterTest : public LabelTest {
@@ -30,16 +30,16 @@ class GiroRegisterTest : public LabelTest {
   }
 };
 
-std::vector<std::string> Lines(const Reg& reg) {
+std::vector<std::string> GiroRegisterLines(const Reg& reg) {
   std::vector<std::string> lines;
   for (int i = 0; i < reg.Count(); ++i) lines.push_back(reg.Line(i));
   return lines;
 }
 
 // The user fills in payee, littera and giro number and presses OK.
-std::function<void(Dlg&)> Fill(std::string payee, std::string littera, std::string giro,
+std::function<void(GiroDialog&)> Fill(std::string payee, std::string littera, std::string giro,
                                std::string* status = nullptr) {
-  return [=](Dlg& d) {
+  return [=](GiroDialog& d) {
     d.EditChanged(E::kMottagare, payee);
     d.EditChanged(E::kLnr, littera);
     d.EditChanged(E::kTillG, giro);
@@ -56,7 +56,7 @@ TEST_F(GiroRegisterTest, ASecondSlipWithTheSamePayeeAndLitteraIsRefusedInThePlus
     std::filesystem::remove(Path("giroP.IX"));
     std::string refusal;
     std::string caption;
-    ScopedViewScript<Dlg> dialogs({[&](Dlg& d) {
+    ScopedViewScript<GiroDialog> dialogs({[&](GiroDialog& d) {
                                      caption = d.Layout().caption;
                                      Fill("Klubben", "1", "18")(d);
                                    },
@@ -66,7 +66,7 @@ TEST_F(GiroRegisterTest, ASecondSlipWithTheSamePayeeAndLitteraIsRefusedInThePlus
       reg.ERegFrameDlgnewbtnClick();
       reg.ERegFrameDlgnewbtnClick();
       reg.ERegFrameDlgnewbtnClick();
-      lines = Lines(reg);
+      lines = GiroRegisterLines(reg);
     });
     EXPECT_EQ(caption, kind == Tgirotyp::plusgiro ? "plusgiroblankett" : "postgiroblankett");
     EXPECT_EQ(refusal, W("Mottagare och littera finns redan registrerad. \"Klubben_1\" Måste vara unik."));
@@ -78,7 +78,7 @@ TEST_F(GiroRegisterTest, ASecondSlipWithTheSamePayeeAndLitteraIsRefusedInThePlus
 }
 
 TEST_F(GiroRegisterTest, ASlipMadeInThePlusgiroRegisterIsChangedInThePostgiroOneKeepingItsKey) {
-  ScopedViewScript<Dlg> dialogs({Fill("Klubben", "", "12345674"), [](Dlg& d) {
+  ScopedViewScript<GiroDialog> dialogs({Fill("Klubben", "", "12345674"), [](GiroDialog& d) {
                                    EXPECT_EQ(d.EditText(E::kTillG), "12345674");
                                    d.EditChanged(E::kReferens, "4711");
                                    d.BitBtn1Click();
@@ -107,7 +107,7 @@ TEST_F(LabelTest, GiroNumbersMustPassTheModulus10CheckAndEmptyOnesPass) {
     bool ok;
   } cases[] = {{"18", "", true}, {"19", "", false}, {"", "19", false}, {"", "", true}, {"1234-5674", "18", true}};
   for (const auto& c : cases) {
-    Dlg d(owner, Tgirotyp::bankgiro);
+    GiroDialog d(owner, Tgirotyp::bankgiro);
     d.EditChanged(E::kTillG, c.till);
     d.EditChanged(E::kEgetKonto, c.own);
     d.BitBtn1Click();
@@ -120,7 +120,7 @@ TEST_F(LabelTest, ZeroAmountsAreEmptyOnPlusAndPostgiroAndZeroOnBankgiroAndTextsA
   for (const Tgirotyp kind : {Tgirotyp::plusgiro, Tgirotyp::postgiro, Tgirotyp::bankgiro}) {
     ClearGiroRec();
     CurGiro.AttBetala = "150.00";
-    Dlg d(owner, kind);
+    GiroDialog d(owner, kind);
     EXPECT_EQ(d.Amount(), 150);
     d.EditChanged(E::kAmount, "0");
     d.EditChanged(E::kText, std::string(1300, 'm'));
@@ -134,11 +134,11 @@ TEST_F(LabelTest, ZeroAmountsAreEmptyOnPlusAndPostgiroAndZeroOnBankgiroAndTextsA
     EXPECT_EQ(CurGiro.gadrtxt.str().size(), 316u);
     EXPECT_EQ(CurGiro.Lnr.str(), "12");
   }
-  Dlg post(owner, Tgirotyp::postgiro);
+  GiroDialog post(owner, Tgirotyp::postgiro);
   post.EditChanged(E::kAmount, "123456");
   EXPECT_EQ(post.Amount(), 9999);
   EXPECT_EQ(&post.EditFont(E::kTillG), &CurEtikettEnv.Printer.LargeFont);
-  Dlg plus(owner, Tgirotyp::plusgiro);
+  GiroDialog plus(owner, Tgirotyp::plusgiro);
   EXPECT_EQ(&plus.EditFont(E::kTillG), &CurEtikettEnv.Printer.MediumFont);
   EXPECT_EQ(&plus.EditFont(E::kMottagare), &CurEtikettEnv.Printer.LargeFont);
 }
@@ -148,7 +148,7 @@ TEST_F(LabelTest, PrintingTakesTheFieldsInAndPrintsTheCopiesAskedForWhileCancelS
   UseSetup(10);
   ClearGiroRec();
   CurGiro.Mottagare = "Gamla";
-  Dlg d(owner, Tgirotyp::postgiro);
+  GiroDialog d(owner, Tgirotyp::postgiro);
   d.EditChanged(E::kMottagare, "Klubben");
   d.EditChanged(E::kCopies, "3");
   d.btnUtskriftClick();
@@ -165,7 +165,7 @@ TEST_F(LabelTest, EditGiroSlipReadOnlyLetsOnlyTheMessageChange) {
   slip.Mottagare = "Klubben";
   slip.gtxt = "gammal text";
   {
-    ScopedViewScript<Dlg> user([](Dlg& d) {
+    ScopedViewScript<GiroDialog> user([](GiroDialog& d) {
       for (int i = 0; i < kGiroEdits; ++i)
         EXPECT_EQ(d.Enabled(static_cast<E>(i)), static_cast<E>(i) == E::kText) << i;
       EXPECT_FALSE(d.PrintEnabled());
@@ -177,14 +177,14 @@ TEST_F(LabelTest, EditGiroSlipReadOnlyLetsOnlyTheMessageChange) {
   EXPECT_EQ(slip.gtxt.str(), "ny text");
   EXPECT_EQ(slip.Mottagare.str(), "Klubben");
   {
-    ScopedViewScript<Dlg> user([](Dlg& d) {
+    ScopedViewScript<GiroDialog> user([](GiroDialog& d) {
       d.EditChanged(E::kText, "annan");
       d.BitBtn2Click();
     });
     EXPECT_EQ(EditGiroSlip(owner, Tgirotyp::plusgiro, false, slip), mr::kCancel);
   }
   EXPECT_EQ(slip.gtxt.str(), "ny text");
-  ScopedViewScript<Dlg> none([](Dlg&) { ADD_FAILURE() << "no dialog"; });
+  ScopedViewScript<GiroDialog> none([](GiroDialog&) { ADD_FAILURE() << "no dialog"; });
   EXPECT_EQ(EditGiroSlip(owner, Tgirotyp::postgiro1, false, slip), 0);
   EXPECT_EQ(EditGiroSlip(owner, Tgirotyp::bankgiro1, false, slip), 0);
   EXPECT_EQ(none.shown, 0u);
@@ -194,7 +194,7 @@ TEST_F(GiroRegisterTest, The200thSlipIsRefusedAndAFileThatDoesNotOpenShowsNoRegi
   ASSERT_TRUE(OpenGiroFile(Tgirotyp::bankgiro));
   for (int i = 1; i <= kMaxGiroSlips; ++i) ASSERT_GT(test::AddSlip("Mottagare " + IntStrZero(i, 3), ""), 0);
   CloseGiroFile();
-  ScopedViewScript<Dlg> dialogs([](Dlg&) { ADD_FAILURE() << "no dialog"; });
+  ScopedViewScript<GiroDialog> dialogs([](GiroDialog&) { ADD_FAILURE() << "no dialog"; });
   std::string status;
   InRegister(Tgirotyp::bankgiro, [&](Reg& reg) {
     EXPECT_EQ(reg.Caption, "giroregister");

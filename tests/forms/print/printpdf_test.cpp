@@ -200,7 +200,7 @@ TEST_F(PdfPrintTest, TheCharacterCellOfAFontIsItsClassicAverageWidth) {
   surface.Abort();
 }
 
-int Count(const std::string& text, const std::string& word) {
+int Occurrences(const std::string& text, const std::string& word) {
   int n = 0;
   for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
   return n;
@@ -218,11 +218,11 @@ TEST_F(PdfPrintTest, ThirteenLabelsWithTwoCopiesOnLaser3x8MakeTwoPagesOf24And2La
   EXPECT_EQ(Info(RunTool("pdfinfo " + Quote(file)), "Pages"), "2");
   const std::string page1 = RunTool("pdftotext -f 1 -l 1 " + Quote(file) + " -");
   const std::string page2 = RunTool("pdftotext -f 2 -l 2 " + Quote(file) + " -");
-  EXPECT_EQ(Count(page1, "Etikett"), 24) << page1;
-  EXPECT_EQ(Count(page1, "Orsa"), 24) << page1;
-  EXPECT_EQ(Count(page1, "Etikett 12"), 2) << page1;
-  EXPECT_EQ(Count(page2, "Etikett"), 2) << page2;
-  EXPECT_EQ(Count(page2, "Etikett 13"), 2) << page2;
+  EXPECT_EQ(Occurrences(page1, "Etikett"), 24) << page1;
+  EXPECT_EQ(Occurrences(page1, "Orsa"), 24) << page1;
+  EXPECT_EQ(Occurrences(page1, "Etikett 12"), 2) << page1;
+  EXPECT_EQ(Occurrences(page2, "Etikett"), 2) << page2;
+  EXPECT_EQ(Occurrences(page2, "Etikett 13"), 2) << page2;
 }
 
 TEST_F(PdfPrintTest, ASlipOnTheGiroSetupComesOutOnADlEnvelopeInLandscape) {
