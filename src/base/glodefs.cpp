@@ -63,6 +63,14 @@ TLongPathName g_kept_data_dir;
 std::int32_t g_kept_club = 0;
 PrinterSetupRec g_default_printer;  // the system's default printer at start
 PrinterSetupRec g_start_printer;    // the application's printer at start
+// The data folder and club of this program last written into the file or
+// tried (at the start: those the file gave).
+TLongPathName g_place_dir;
+std::int32_t g_place_club = 0;
+
+// Where the slots of each program's club and data folder lie in KonfigRec.
+constexpr std::size_t kAppClubNrAt = 7220;
+constexpr std::size_t kAppDataDirAt = 7344;
 
 constexpr std::int64_t kMaxReadBytes = 64 * static_cast<std::int64_t>(kKonfigFileSize);
 
@@ -90,6 +98,18 @@ void Bar(const std::string& why) {
 }
 
 void BarForIo(const char* what, int error) { Bar(W(what) + Quoted(g_file_name) + " " + Errno3(error)); }
+
+// The data folder and club the end stores for this program: while a folder
+// kept from the start waits, the kept ones.
+struct DataPlace {
+  TLongPathName dir;
+  std::int32_t club = 0;
+  friend bool operator==(const DataPlace&, const DataPlace&) = default;
+};
+DataPlace PlaceToStore(const TLongPathName& dir, std::int32_t club) {
+  if (g_data_dir_kept) return {g_kept_data_dir, g_kept_club};
+  return {dir, club};
+}
 
 // The whole file into bytes (at most max_bytes): 0 or the errno.
 int ReadWhole(int fd, std::vector<std::uint8_t>& bytes) {
@@ -273,8 +293,8 @@ void KonfigRec::Encode(std::uint8_t* out) const {
   IxportDir.Encode(out + 6192);
   PutU8(out + 7217, OptionByte);
   PutArr(out + 7218, Reserved7218);
-  for (int i = 0; i < kAppCount; ++i) PutI32(out + 7220 + 4 * i, AppClubNr[i]);
-  for (int i = 0; i < kAppCount; ++i) AppDataDir[i].Encode(out + 7344 + 1025 * i);
+  for (int i = 0; i < kAppCount; ++i) PutI32(out + kAppClubNrAt + 4 * i, AppClubNr[i]);
+  for (int i = 0; i < kAppCount; ++i) AppDataDir[i].Encode(out + kAppDataDirAt + 1025 * i);
   PutArr(out + 39119, Reserved39119);
   PutArr(out + 47055, ReservedSlots);
   PutStr(out + 59359, CommSetupName);
@@ -305,8 +325,8 @@ KonfigRec KonfigRec::Decode(const std::uint8_t* in) {
   k.IxportDir = TLongPathName::Decode(in + 6192);
   k.OptionByte = GetU8(in + 7217);
   GetArr(in + 7218, k.Reserved7218);
-  for (int i = 0; i < kAppCount; ++i) k.AppClubNr[i] = GetI32(in + 7220 + 4 * i);
-  for (int i = 0; i < kAppCount; ++i) k.AppDataDir[i] = TLongPathName::Decode(in + 7344 + 1025 * i);
+  for (int i = 0; i < kAppCount; ++i) k.AppClubNr[i] = GetI32(in + kAppClubNrAt + 4 * i);
+  for (int i = 0; i < kAppCount; ++i) k.AppDataDir[i] = TLongPathName::Decode(in + kAppDataDirAt + 1025 * i);
   GetArr(in + 39119, k.Reserved39119);
   GetArr(in + 47055, k.ReservedSlots);
   k.CommSetupName = GetStr<40>(in + 59359);
@@ -340,6 +360,8 @@ void ResetGloDefs() {
   g_data_dir_kept = false;
   g_kept_data_dir = TLongPathName();
   g_kept_club = 0;
+  g_place_dir = TLongPathName();
+  g_place_club = 0;
   g_use_konfig = false;
   g_file_name.clear();
   Konfig = KonfigRec();
@@ -409,6 +431,9 @@ void InitGloDefs(std::uint8_t app_nr, bool use_konfig) {
     g_kept_club = stored_club;
     MsgTxt(kMsgInfoBox, W("Startmappen används denna gång. ") + MsgBuf.str());
   }
+  const DataPlace loaded = PlaceToStore(Konfig.AppDataDir[AppNr], stored_club);
+  g_place_dir = loaded.dir;
+  g_place_club = loaded.club;
 }
 
 bool DoneGloDefs() {
@@ -457,6 +482,33 @@ bool ChangeDataDir(TLongPathName& folder) {
   folder.assign(current);
   Konfig.DataDir.assign(current);
   return changed;
+}
+
+void ChooseDataDir(std::string_view folder) {
+  Konfig.DataDir.assign(folder);
+  g_data_dir_kept = false;  // the user's choice is stored from now on
+}
+
+bool StoreDataPlace(const TLongPathName& data_dir, std::int32_t club) {
+  const DataPlace wanted = PlaceToStore(data_dir, club);
+  if (!g_use_konfig || g_barred || wanted == DataPlace{g_place_dir, g_place_club}) return true;
+  g_place_dir = wanted.dir;
+  g_place_club = wanted.club;
+  // A file that has gone since the start is not made again, and one that is
+  // not whole is left to the end; one that will not open leaves its reason.
+  if (!ReopenKonfigFile()) return !g_open_failed;
+  const std::size_t dir_at = kAppDataDirAt + TLongPathName::kStoredSize * AppNr;
+  const std::size_t club_at = kAppClubNrAt + 4 * static_cast<std::size_t>(AppNr);
+  if (g_image.size() != kKonfigFileSize) return CloseKonfigFile();
+  const DataPlace held{TLongPathName::Decode(g_image.data() + dir_at), GetI32(g_image.data() + club_at)};
+  if (held == wanted) return CloseKonfigFile();
+  std::uint8_t dir[TLongPathName::kStoredSize];
+  wanted.dir.Encode(dir);
+  std::uint8_t nr[4];
+  PutI32(nr, wanted.club);
+  WriteAt(dir_at, dir, sizeof dir);
+  WriteAt(club_at, nr, sizeof nr);
+  return CloseKonfigFile();
 }
 
 void KonfigDefaults() {

@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/prsetup.h"
 #include "base/ulktypes.h"
@@ -119,6 +120,22 @@ bool DoneGloDefs();
 // current directory, without a trailing "/", in folder and in DataDir. True
 // unless the folder could not be made current.
 bool ChangeDataDir(TLongPathName& folder);
+// The data folder the user chose: DataDir := folder, which is stored from
+// now on (a folder kept from the start gives way to it).
+void ChooseDataDir(std::string_view folder);
+
+// Writes the data folder and club that this program's next start takes
+// (its slots of AppDataDir and AppClubNr; at a folder kept from the start,
+// the kept ones, as DoneGloDefs stores them) into the file now, with the
+// whole-or-nothing write of CloseKonfigFile. Only those two slots change:
+// every other byte stays as the file holds it (the other programs' slots,
+// the set-ups, the window), which the end writes as before. Nothing is
+// written when they are what was last written or tried (the file is shared:
+// it is written only for a change), when the configuration is not used or
+// barred, or when the file has gone or is not whole (the end sees to it).
+// False when they did not reach the disk: the status text (MsgBuf) says why,
+// as at the end; they are tried again at their next change, and at the end.
+bool StoreDataPlace(const TLongPathName& data_dir, std::int32_t club);
 // Fills Konfig with its defaults.
 void KonfigDefaults();
 

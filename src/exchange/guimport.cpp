@@ -279,9 +279,15 @@ void StoreCompetition() {
   c.stored_known = true;
   const StoredCompetition stored{InfoState[state::kRecNr], CurInfo.anmval, c.recNr};
   std::vector<StoredCompetition>& counted = TheRun().counted;
-  if (std::find(counted.begin(), counted.end(), stored) != counted.end()) return;
-  counted.push_back(stored);
-  ImportProgress(c.name, c.isNew ? 1 : 0, c.isNew ? 0 : 1);
+  if (std::find(counted.begin(), counted.end(), stored) == counted.end()) {
+    counted.push_back(stored);
+    ImportProgress(c.name, c.isNew ? 1 : 0, c.isNew ? 0 : 1);
+  }
+  // The statistics that count the competition now (and the season it is
+  // in) reach the club register right after it; a club record the system
+  // refuses (its box tells it) stops the import there.
+  if (!StoreClubRecord())
+    StoppedBy(FailureNow(), W("Kan ej spara föreningen \"") + CurInfo.Klubb.str() + "\"", /*boxed=*/true);
 }
 
 // The competition is left: written, and no row or entry goes to it any more.

@@ -16,7 +16,8 @@
 //                          added as a new member
 // A competition is written once its records are read (at the next
 // competition, season or club, and at the end of a file), with its totals
-// and the club's entry statistics recomputed from its entries.
+// and the club's entry statistics recomputed from its entries; the club
+// record with those statistics is written right after it.
 //
 // What is refused changes nothing and says so in the log: a section with no
 // club (or, for competitions, team rows and entries, no season) open ends

@@ -175,6 +175,18 @@ void AnmStore(bool isNew, std::int32_t& recNr) {
   StoreKeyed(competitions, std::exchange(g_takenOut, {}), isNew, recNr);
 }
 
+void AnmStoreCounted(bool isNew, std::int32_t& recNr, const SeasonStatsCopy& before) {
+  AnmStore(isNew, recNr);
+  if (!IsamOK) {
+    before.Restore();  // the competition is as it was, and so are its counts
+    return;
+  }
+  if (!before.Changed()) return;
+  const EngineStatus stored = EngineStatus::Now();
+  StoreClubRecord();
+  stored.Restore();
+}
+
 void AnmUpdate(std::int32_t recNr) {
   if (!SeasonOpen || !MayRewriteCompetition(recNr)) {
     RefuseCall();

@@ -19,6 +19,7 @@
 
 #include "base/services.h"
 #include "isam/efiler.h"
+#include "model/gubuffers.h"
 #include "model/gudefs.h"
 
 namespace medl {
@@ -37,6 +38,13 @@ void AnmSeek(FixtRtnTypes mode, std::string_view key, std::int32_t& recNr, bool&
 // false) it adds the key again. A failed rewrite leaves the competition
 // and its key as they were.
 void AnmStore(bool isNew, std::int32_t& recNr);
+// AnmStore of a competition whose entries were counted into the season's
+// statistics since `before` was taken (the competition dialog's OK): once
+// it is stored, statistics that changed reach the club register with it
+// (StoreClubRecord: a failure there is told on its own, and the competition
+// stays stored); when it is not stored, the statistics are put back to
+// `before`. The engine status is the store's.
+void AnmStoreCounted(bool isNew, std::int32_t& recNr, const SeasonStatsCopy& before);
 // Rewrites competition recNr and its team record; the index stays.
 void AnmUpdate(std::int32_t recNr);
 // Removes a competition's key; with reallyDelete also the competition and

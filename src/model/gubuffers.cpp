@@ -171,4 +171,12 @@ void SeasonStatsCopy::Restore() const {
     if (CategoryAnmRec* cell = CategoryAnmCell(CurInfo, season_, c)) *cell = cells_[static_cast<std::size_t>(c)];
 }
 
+bool SeasonStatsCopy::Changed() const {
+  for (int c = 0; c <= kCategories; ++c)
+    if (const CategoryAnmRec* cell = CategoryAnmCell(CurInfo, season_, c);
+        cell != nullptr && !(*cell == cells_[static_cast<std::size_t>(c)]))
+      return true;
+  return false;
+}
+
 }  // namespace medl

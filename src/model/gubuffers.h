@@ -75,6 +75,8 @@ class SeasonStatsCopy {
  public:
   SeasonStatsCopy();
   void Restore() const;
+  // Whether CurInfo's statistics of that season differ from the copy.
+  bool Changed() const;
 
  private:
   int season_;

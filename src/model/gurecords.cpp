@@ -645,6 +645,18 @@ bool WriteBackClub() {
   return ok && c != 0;
 }
 
+bool StoreClubRecord() {
+  const std::vector<std::int32_t> before = UnsavedClubs();
+  if (WriteBackClub()) return true;
+  // Told once, when a record first fails, as the menus' write-back tells it.
+  for (const std::int32_t n : UnsavedClubs()) {
+    if (std::find(before.begin(), before.end(), n) != before.end()) continue;
+    ReportUnsavedClubs();
+    break;
+  }
+  return false;
+}
+
 std::vector<std::int32_t> UnsavedClubs() {
   std::vector<std::int32_t> clubs;
   for (const auto& [n, rec] : Unsaved()) clubs.push_back(n);

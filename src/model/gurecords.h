@@ -136,6 +136,14 @@ void DeleteFileSet(std::string_view name);
 bool WriteBackClub();
 // The club numbers whose records did not reach the register yet.
 std::vector<std::int32_t> UnsavedClubs();
+// Writes CurInfo back now (WriteBackClub), for a change that the club record
+// keeps count of: the season's entry statistics once a competition that
+// changes them is stored, so that they hold after any end of the program.
+// A club record that newly fails to reach the register is told as
+// CloseMemberFile tells it (a box and the status line) and waits in memory
+// for the next write-back. True when it was written; the engine status is
+// that of its write.
+bool StoreClubRecord();
 
 // One item of a club menu ("välj" or "&radera"): item i stands for club
 // i + 1. The caption is Windows-1252.

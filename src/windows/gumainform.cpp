@@ -139,6 +139,9 @@ void TMainForm::UpdateMenus() {
   SetDataStatusText(DataStatusLine(data_));
   RefreshMessage();
   view().ShowState();
+  // A club or data folder switched to is what the next start opens, however
+  // this run ends.
+  StoreDataPlace();
 }
 
 void TMainForm::RefreshMessage() { xMyMsgUpdate(); }

@@ -27,7 +27,8 @@ class TMainForm : public TVorpMainForm {
   // the configuration. Runs once, and only after FormCreate.
   void FormDestroy();
 
-  // Club menus, enabled commands and the status line.
+  // Club menus, enabled commands and the status line; a club or data
+  // folder that changed is written into the configuration.
   void UpdateMenus();
   // The message buffer into the message history.
   void RefreshMessage();

@@ -1,5 +1,7 @@
 #include "windows/gutvlreg.h"
 
+#include <utility>
+
 #include "base/codepage.h"
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
@@ -47,10 +49,15 @@ bool TguTvlRegForm::CheckBeforeDeleting() {
 }
 
 void TguTvlRegForm::DoTheDialog(bool add, int ix, std::int32_t rec) {
+  stats_before_ok_.reset();
+  const SeasonStatsCopy before;
   RunEditDialog(add, ix, rec, [&] {
     TtvlDlg dlg(Handle(), add, rec);
-    return dlg.Run();
+    const int ret = dlg.Run();
+    if (ret == mr::kOk) stats_before_ok_ = before;
+    return ret;
   });
+  stats_before_ok_.reset();
 }
 
 void TguTvlRegForm::FixtSelect(FixtRtnTypes FixtRtn, std::string_view sStri, std::int32_t& Rc, bool& Exst,
@@ -60,7 +67,14 @@ void TguTvlRegForm::FixtSelect(FixtRtnTypes FixtRtn, std::string_view sStri, std
 
 void TguTvlRegForm::PutRecSelect(std::int32_t dRec) { AnmUpdate(dRec); }
 
-void TguTvlRegForm::AddRecSelect(bool recs, std::int32_t& dRec) { AnmStore(recs, dRec); }
+void TguTvlRegForm::AddRecSelect(bool recs, std::int32_t& dRec) {
+  if (!stats_before_ok_) {  // not the store of the dialog's OK: nothing counted anew
+    AnmStore(recs, dRec);
+    return;
+  }
+  const SeasonStatsCopy before = *std::exchange(stats_before_ok_, std::nullopt);
+  AnmStoreCounted(recs, dRec, before);
+}
 
 void TguTvlRegForm::DelRecSelect(FixtRtnTypes delRtn, std::string_view sStri, std::int32_t dRec, bool recs) {
   AnmDelete(delRtn, sStri.substr(0, kKeyChars), dRec, recs);

@@ -3,16 +3,24 @@
 // dialog (gutvlform.h) and stored by the competition file layer. A
 // competition with entries is deleted only after a question.
 //
+// The dialog counts the entries it changes into the season's statistics of
+// the club record in memory (CurInfo); the store of its OK takes them to
+// the club register right after the competition, so that they agree with
+// the competition file after any end of the program. A store that fails
+// puts the statistics back as the dialog found them.
+//
 //   ShowTvlRegister(owner);   // nothing unless a season is open
 //
 // Texts are Windows-1252.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "forms/bases/eregform.h"
+#include "model/gubuffers.h"
 
 namespace medl {
 
@@ -31,6 +39,11 @@ class TguTvlRegForm : public TERegFormDlg {
   void PutRecSelect(std::int32_t dRec) override;
   void AddRecSelect(bool recs, std::int32_t& dRec) override;
   void DelRecSelect(FixtRtnTypes delRtn, std::string_view sStri, std::int32_t dRec, bool recs) override;
+
+ private:
+  // The season's statistics as the dialog found them, from its OK until
+  // the store of that OK.
+  std::optional<SeasonStatsCopy> stats_before_ok_;
 };
 
 // The register's line of CurAnm: tDatum and a blank, "X " when the

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -510,6 +511,149 @@ TEST_F(GloDefsTest, AStoredDataFolderThatIsAwayIsKeptWithItsClub) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&after[7344 + 7 * 1025])), chooses ? data_path_ : away);
     EXPECT_EQ(GetI32(&after[7220 + 7 * 4]), chooses ? 0 : 3);
   }
+}
+
+// The data folder and club stored while the program runs: only this
+// program's two slots change; the other programs' slots, the reserved bytes,
+// the set-ups and whatever else the end would write stay as the file holds
+// them, and the file keeps its size.
+TEST_F(GloDefsTest, TheDataPlaceIsStoredInThisProgramsSlotsAlone) {
+  StartAndStop();
+  ResetGloDefs();
+  auto b = ReadBytes(konfig_file_);
+  std::mt19937 rng(5);
+  Scramble(b, 0, 4, rng);
+  Scramble(b, 3117, 5167, rng);
+  Scramble(b, 7220, 7248, rng);  // the clubs of programs 0 .. 6
+  Scramble(b, 39119, 59359, rng);
+  Scramble(b, 60352, kKonfigFileSize, rng);  // the set-ups
+  std::memcpy(&b[7344 + 6 * 1025], "/another/program\0garbage", 25);
+  std::memcpy(&b[7344 + 8 * 1025], "/a/third\0rest", 13);
+  WriteBytes(konfig_file_, b);
+  InitGloDefs(7, true);
+  const std::string folder = dir_.path() + "/klubb";
+  Konfig.WindowScale = 250;  // changed in memory: waits for the end
+  Konfig.ClubNr = 5;
+  ASSERT_TRUE(StoreDataPlace(TLongPathName(folder), 5));
+  const auto after = ReadBytes(konfig_file_);
+  ASSERT_EQ(after.size(), kKonfigFileSize);
+  const std::size_t dir_at = 7344 + 7 * 1025, club_at = 7220 + 7 * 4;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&after[dir_at])), folder);
+  EXPECT_EQ(GetI32(&after[club_at]), 5);
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    if ((i >= dir_at && i < dir_at + 1025) || (i >= club_at && i < club_at + 4)) continue;
+    ASSERT_EQ(after[i], b[i]) << "byte " << i;
+  }
+}
+
+// Written only for a change, and never where the end would not write: the
+// same place again, a configuration not used or barred, a file that has
+// gone since the start (not made again) or that is no longer whole.
+TEST_F(GloDefsTest, TheDataPlaceIsWrittenOnlyForAChangeAndOnlyWhereTheEndWrites) {
+  const std::string folder = dir_.path() + "/klubb";
+  const struct {
+    const char* what;
+    bool same_place;  // the place the file holds, else another
+    bool use = true;
+    bool barred = false;
+    std::function<void()> after_start = [] {};
+    bool exists = true;  // the file afterwards
+  } cases[] = {
+      {"the place the file holds", true},
+      {"not used", false, false},
+      {"barred at the start", false, true, true},
+      {"gone since the start", false, true, false, [&] { std::filesystem::remove(konfig_file_); }, false},
+      {"no longer whole", false, true, false, [&] { std::filesystem::resize_file(konfig_file_, 1000); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetGloDefs();
+    StartAndStop();
+    ResetGloDefs();
+    if (c.barred) FailKonfigReadsForTests(EIO);
+    InitGloDefs(7, c.use);
+    FailKonfigReadsForTests(0);
+    c.after_start();
+    const std::string held = test::Exists(konfig_file_) ? test::ReadFile(konfig_file_) : "";
+    FaultFileOps counting;
+    SetFileOps(&counting);
+    MsgBuf = "";
+    if (c.same_place)
+      EXPECT_TRUE(StoreDataPlace(Konfig.AppDataDir[7], Konfig.AppClubNr[7]));
+    else
+      EXPECT_TRUE(StoreDataPlace(TLongPathName(folder), 4));
+    SetFileOps(nullptr);
+    EXPECT_EQ(counting.Calls(FaultFileOps::kCreate | FaultFileOps::kWrite | FaultFileOps::kRename), 0);
+    EXPECT_EQ(test::Exists(konfig_file_), c.exists);
+    if (c.exists) EXPECT_EQ(test::ReadFile(konfig_file_), held);
+    EXPECT_EQ(MsgBuf.str(), "");
+  }
+  // A change is written once; the same place again is not.
+  ResetGloDefs();
+  InitGloDefs(7, true);
+  FaultFileOps counting;
+  SetFileOps(&counting);
+  EXPECT_TRUE(StoreDataPlace(TLongPathName(folder), 4));
+  EXPECT_EQ(counting.Calls(FaultFileOps::kRename), 1);
+  EXPECT_TRUE(StoreDataPlace(TLongPathName(folder), 4));
+  EXPECT_EQ(counting.Calls(FaultFileOps::kRename), 1);
+  SetFileOps(nullptr);
+  EXPECT_EQ(GetI32(&ReadBytes(konfig_file_)[7220 + 7 * 4]), 4);
+}
+
+// While a data folder kept from the start waits, the kept folder and club
+// are what is stored; a folder the user chooses takes its place, at once
+// and at the end.
+TEST_F(GloDefsTest, AKeptDataFolderIsStoredUntilTheUserChoosesOne) {
+  const std::string away = dir_.path() + "/usb/data";
+  const std::string start = dir_.path() + "/start";
+  MakeFolders(start);
+  StartAndStop();
+  ResetGloDefs();
+  auto b = ReadBytes(konfig_file_);
+  std::memcpy(&b[7344 + 7 * 1025], away.c_str(), away.size() + 1);
+  PutI32(&b[7220 + 7 * 4], 3);
+  WriteBytes(konfig_file_, b);
+  ASSERT_EQ(chdir(start.c_str()), 0);
+  InitGloDefs(7, true);
+  ASSERT_EQ(Konfig.DataDir.str(), start);
+  EXPECT_TRUE(StoreDataPlace(Konfig.DataDir, 0));
+  EXPECT_EQ(ReadBytes(konfig_file_), b) << "the kept folder and club stay";
+
+  ChooseDataDir(data_path_);
+  EXPECT_EQ(Konfig.DataDir.str(), data_path_);
+  EXPECT_TRUE(StoreDataPlace(Konfig.DataDir, 0));
+  auto stored = ReadBytes(konfig_file_);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&stored[7344 + 7 * 1025])), data_path_);
+  EXPECT_EQ(GetI32(&stored[7220 + 7 * 4]), 0);
+  // As the main window leaves things at its end.
+  Konfig.AppDataDir[7] = Konfig.DataDir;
+  Konfig.AppClubNr[7] = 0;
+  DoneGloDefs();
+  stored = ReadBytes(konfig_file_);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&stored[7344 + 7 * 1025])), data_path_);
+}
+
+// A write that the system refuses leaves the old file whole and says why, as
+// the end does; the same place is not tried again until it changes.
+TEST_F(GloDefsTest, AStoreOfTheDataPlaceThatIsRefusedSaysWhyAndKeepsTheOldFile) {
+  StartAndStop();
+  ResetGloDefs();
+  InitGloDefs(7, true);
+  const auto before = ReadBytes(konfig_file_);
+  FaultFileOps faults;
+  faults.Arm(FaultFileOps::kWrite, 1, FaultFileOps::Action::kFailOnward, WinErrorFromErrno(ENOSPC));
+  SetFileOps(&faults);
+  MsgBuf = "";
+  EXPECT_FALSE(StoreDataPlace(Konfig.DataDir, 2));
+  EXPECT_EQ(MsgBuf.str(), W("Kan ej skriva konfigurationsfilen \"") + konfig_file_ + W("\" (disken är full)"));
+  EXPECT_EQ(ReadBytes(konfig_file_), before);
+  const int writes = faults.Calls(FaultFileOps::kWrite);
+  EXPECT_TRUE(StoreDataPlace(Konfig.DataDir, 2));
+  EXPECT_EQ(faults.Calls(FaultFileOps::kWrite), writes);
+  SetFileOps(nullptr);
+  EXPECT_TRUE(StoreDataPlace(Konfig.DataDir, 1));  // room again, and a change
+  EXPECT_EQ(GetI32(&ReadBytes(konfig_file_)[7220 + 7 * 4]), 1);
 }
 
 TEST_F(GloDefsTest, FoldersWhoseNamesWindows1252CannotWriteAreNotUsed) {

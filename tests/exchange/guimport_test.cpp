@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "forms/ixport/efiledlgaction.h"
 #include "kit/faultfileops.h"
 #include "kit/exchangeclub.h"
+#include "model/gufileio.h"
 #include "model/gumisc.h"
 #include "reports/gureport.h"
 
@@ -459,6 +462,124 @@ TEST_F(ExchangeTest, ANegativeTeamCountIsRefusedAndTheSoundTeamsStay) {
   for (std::size_t i = 0; i + 1 < lines.size(); ++i)
     if (lines[i] == "*Laganm") teams.push_back(lines[i + 1]);
   EXPECT_EQ(teams, (std::vector<std::string>{"2,Lag Ett,100.00,1,5,0,3000", "1,Rabatt,-20.00,-3,0,0,0"}));
+}
+
+// ---- A kill during an import ------------------------------------------------------------
+
+std::array<CategoryAnmRec, kCategories + 1> ImportedSeasonCells() {
+  std::array<CategoryAnmRec, kCategories + 1> cells;
+  for (int c = 0; c <= kCategories; ++c) cells[static_cast<std::size_t>(c)] = CurInfo.CategoryAnm[CurInfo.anmval][c];
+  return cells;
+}
+
+void CopyDataFiles(const std::string& from, const std::string& to) {
+  for (const auto& e : std::filesystem::directory_iterator(from))
+    std::filesystem::copy_file(e.path(), to + "/" + e.path().filename().string());
+}
+
+// The program killed before every change of the files that an import of a
+// competition with two entries makes (one of a member, one of a new
+// member), and just after it: at the next start the season's statistics
+// are those before the import or after it, never ahead of the competition
+// file, and behind it only between the competition's last write and the
+// club record's write after it; after the import they are those of an end
+// in order.
+TEST_F(ExchangeTest, AfterAKillAnywhereInAnImportTheStatisticsAreThoseOfTheStoredCompetition) {
+  CurInfo.Category[1].Name = "SE";
+  AddMember("Berg", "Anna", "0001", "SE");
+  CloseMemberFile();
+  test::TempDir base;
+  CopyDataFiles(Konfig.DataDir.str(), base.path());
+  KillAndRestart(base.path());
+  const auto before = ImportedSeasonCells();
+  int club_write = 0;  // the changes of one write of the club record
+  {
+    FaultFileOps counting(&files_);
+    SetFileOps(&counting);
+    ASSERT_TRUE(WriteBackClub());
+    club_write = counting.Calls(FaultFileOps::kChanges);
+    SetFileOps(&files_);
+  }
+  ASSERT_GT(club_write, 0);
+
+  test::TempDir work;
+  CopyDataFiles(base.path(), work.path());
+  KillAndRestart(work.path());
+  std::vector<std::unique_ptr<test::TempDir>> images;
+  const auto image = [&] {
+    images.push_back(std::make_unique<test::TempDir>());
+    CopyDataFiles(Konfig.DataDir.str(), images.back()->path());
+  };
+  FaultFileOps faults(&files_);
+  SetFileOps(&faults);
+  faults.before_change = [&](int) { image(); };
+  ASSERT_TRUE(Import(With(CompetitionTagged("24-05-18"), {"*Medlanm", EntryLine("Anna", "Berg", "D21"), "*Medlanm",
+                                                          EntryLine("Kim", "Dahl", "H21", "120.00,60.00", "3,1")})));
+  faults.before_change = nullptr;
+  SetFileOps(&files_);
+  image();  // the import done
+  const auto after = ImportedSeasonCells();
+  EXPECT_EQ(after[0].AnmCount, before[0].AnmCount + 1);
+  EXPECT_EQ(after[0].EanmCount, before[0].EanmCount + 1);
+  EXPECT_EQ(after[1].AnmCount, before[1].AnmCount + 1);  // Anna's fee category
+  std::int32_t rec = 0;
+  bool found = false, eof = false;
+  AnmSeek(FindRtn, "24-05-18", rec, found, eof);
+  ASSERT_TRUE(found);
+  AnmRec done;  // as the file holds it
+  ASSERT_TRUE(ReadRecord(AnmFile, rec, done));
+  EXPECT_EQ(done.Sum.nord, 1);
+  EXPECT_EQ(done.Sum.neft, 1);
+  CloseMemberFile();
+  KillAndRestart(work.path());
+  EXPECT_EQ(ImportedSeasonCells(), after) << "an end in order";
+
+  std::vector<std::pair<int, int>> seen;  // (the competition stored, the statistics counting it)
+  for (const auto& folder : images) {
+    KillAndRestart(folder->path());
+    ASSERT_FALSE(HasFatalFailure());
+    AnmRec held;
+    const bool stored = SlotInFile(AnmFile, rec) && ReadRecord(AnmFile, rec, held) && held == done;
+    const auto cells = ImportedSeasonCells();
+    EXPECT_TRUE(cells == before || cells == after) << "image " << seen.size();
+    seen.emplace_back(stored ? 1 : 0, cells == after ? 1 : 0);
+  }
+  ASSERT_EQ(seen.back(), std::make_pair(1, 1));
+  int behind = 0;
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_LE(seen[i].second, seen[i].first) << "image " << i << ": counted before it was stored";
+    if (seen[i].first <= seen[i].second) continue;
+    ++behind;
+    EXPECT_GE(i + 1 + static_cast<std::size_t>(club_write), seen.size() - 1) << "image " << i;
+  }
+  EXPECT_GE(behind, 1);
+}
+
+// The club record that cannot be written after an imported competition stops
+// the import there with its box, as any write the system refuses does; the
+// competition stays stored, and its statistics reach the register at the
+// next write-back once there is room.
+TEST_F(ExchangeTest, AClubRecordRefusedAfterAnImportedCompetitionStopsTheImport) {
+  AddMember("Berg", "Anna", "0001");
+  test::RegisterWritesFail full(&files_);
+  SetFileOps(&full);
+  full.failing = true;
+  EXPECT_FALSE(Import(With(With(CompetitionTagged("24-05-18"), {"*Medlanm", EntryLine("Anna", "Berg", "D21")}),
+                           CompetitionTagged("24-05-25"))));
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);
+  EXPECT_EQ(services_.boxes.shown[0].text.rfind(W("Kan ej spara föreningen \"Alfa OK\" "), 0), 0u)
+      << services_.boxes.shown[0].text;
+  EXPECT_TRUE(Logged(W("Kan ej spara föreningen \"Alfa OK\"")));
+  EXPECT_FALSE(Logged("IMPORT KLAR!"));
+  EXPECT_TRUE(Read("24-05-18"));
+  EXPECT_FALSE(Read("24-05-25"));
+  const auto counted = ImportedSeasonCells();
+  EXPECT_EQ(counted[0].AnmCount, 1);
+  full.failing = false;
+  CloseMemberFile();
+  SetFileOps(&files_);
+  KillAndRestart(Konfig.DataDir.str());
+  EXPECT_EQ(ImportedSeasonCells(), counted);
 }
 
 // ---- A full disk under the data folder ------------------------------------------------

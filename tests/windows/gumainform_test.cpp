@@ -1,10 +1,13 @@
 #include "windows/gumainform.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -27,6 +30,7 @@
 #include "forms/labels/egiroreg32.h"
 #include "forms/settings/ekonfig32.h"
 #include "isam/filer.h"
+#include "kit/faultfileops.h"
 #include "kit/processtest.h"
 #include "kit/scriptedclubdata.h"
 #include "kit/testservices.h"
@@ -140,6 +144,56 @@ TEST_F(MainWindowLogicTest, StartAndStopRunOnceInOrderAndTheClubAndSeasonComeBac
             (Calls{"CloseMemberFile", "CloseCompetitionFiles", "CloseRegister", "DoneRecords"}));
   EXPECT_EQ(CallsOf([&] { form_->FormDestroy(); }), Calls{});
   EXPECT_EQ(OwnerDepth(), 0);
+}
+
+// The program killed after each change of the club, the season and the
+// data folder (it never comes to its end) starts again in the club and
+// season it was in: the configuration is written when the club or the data
+// folder changes, once for each change and at no other command.
+TEST_F(MainWindowLogicTest, AfterAKillTheNextStartOpensTheClubAndSeasonLastChosen) {
+  Register({Club("Alfa OK", 4, 2, {{2, 1}}), Club("Beta SK", 3, 1, {{1, 0}})});
+  const std::string other = dir_.path() + "/annan";
+  const struct {
+    const char* what;
+    std::function<void(TMainForm&)> change;
+    int writes;  // of the configuration
+    std::string status;
+    std::string data_dir;  // "" the start's
+  } cases[] = {
+      {"a club chosen", [](TMainForm& f) { f.Command("v01"); }, 1, W("Klubb: Beta SK Säsong:  1"), ""},
+      {"a season chosen", [](TMainForm& f) { f.Command("s03"); }, 0, W("Klubb: Alfa OK Säsong:  3"), ""},
+      {"the same club again", [](TMainForm& f) { f.Command("v00"); }, 0, W("Klubb: Alfa OK Säsong:  2"), ""},
+      {"the open club deleted", [this](TMainForm& f) {
+         services_.boxes.answers = {id::kYes};
+         f.Command("r00");
+       }, 1, W("<förening ej vald/inmatad>"), ""},
+      {"another data folder", [&](TMainForm& f) {
+         services_.folders.answers = {other};
+         f.BaseCommandChosen("buttonDataLib");
+       }, 1, W("Klubb: Alfa OK Säsong:  2"), other},
+  };
+  ASSERT_EQ(mkdir(other.c_str(), 0700), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Register({Club("Alfa OK", 4, 2, {{2, 1}}), Club("Beta SK", 3, 1, {{1, 0}})});
+    std::filesystem::remove_all(dir_.path() + "/config");
+    Start();
+    form_->Command("v00");  // as the user left it last time
+    Stop();
+    Start();
+    ASSERT_EQ(Status(), W("Klubb: Alfa OK Säsong:  2"));
+    FaultFileOps counting;
+    SetFileOps(&counting);
+    c.change(*form_);
+    SetFileOps(nullptr);
+    EXPECT_EQ(counting.Calls(FaultFileOps::kRename), c.writes);
+    form_.reset();  // killed
+    ResetProcess();
+    Start();
+    EXPECT_EQ(Status(), c.status);
+    EXPECT_EQ(Konfig.DataDir.str(), c.data_dir.empty() ? dir_.path() + "/docs/Vorp/data" : c.data_dir);
+    Stop();
+  }
 }
 
 TEST_F(MainWindowLogicTest, ShutDownWithoutStartTouchesNothing) {

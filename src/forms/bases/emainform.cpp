@@ -196,6 +196,13 @@ void TVorpMainForm::ProgramExit() {
               mb::kOk | mb::kIconExclamation | mb::kProgramEnd);
 }
 
+void TVorpMainForm::StoreDataPlace() {
+  if (medl::StoreDataPlace(Konfig.DataDir, Konfig.ClubNr)) return;
+  // The switch that changed them stands; the end tries the file again.
+  AppMsgBox(view_.Handle(), W("Inställningarna sparas inte. ") + MsgBuf.str(), "info", mb::kOk | mb::kIconExclamation);
+  xMyMsgUpdate();
+}
+
 void TVorpMainForm::VorpFormCreate() {
   const WindowRect screen = view_.PrimaryScreen();
   FormScale = static_cast<std::int16_t>(ChooseFormScale(screen.width, screen.height, Konfig.WindowScale));
@@ -292,7 +299,7 @@ void TVorpMainForm::buttonDataLibClick() {
       Pip();
       MsgBuf.assign(refusal);
     } else {
-      Konfig.DataDir.assign(folder);
+      ChooseDataDir(folder);
     }
   }
   view_.ShowState();

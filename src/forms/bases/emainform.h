@@ -162,6 +162,13 @@ class TVorpMainForm {
   // "Inställningarna sparas inte. Kan ej skriva konfigurationsfilen "<file>"
   // (disken är full)".
   void ProgramExit();
+  // Writes the data folder and the club into the configuration when they
+  // changed since they were last written, so that a program killed later
+  // starts in them as after an end in order; the window geometry and the
+  // rest wait for the end. A write that fails is told in an information box
+  // as at the end ("Inställningarna sparas inte. Kan ej skriva
+  // konfigurationsfilen ..."); what changed them stands.
+  void StoreDataPlace();
   // Places the window, lays it out, picks the background, installs the
   // program's cursor and becomes the owner of message boxes.
   void VorpFormCreate();
@@ -182,9 +189,9 @@ class TVorpMainForm {
   // ---- The base's commands; the program's window overrides the virtual
   // ones and calls these from its own ----
   // Asks for the data folder ("Välj bibliotek", starting at DataDir); a
-  // folder answered becomes DataDir, without one trailing separator ("/"
-  // stays "/"). A folder longer than a stored path is refused with a status
-  // text. The set-up panels show the result.
+  // folder answered becomes DataDir (ChooseDataDir), without one trailing
+  // separator ("/" stays "/"). A folder longer than a stored path is
+  // refused with a status text. The set-up panels show the result.
   virtual void buttonDataLibClick();
   // Shows one of the two about boxes, each equally likely.
   virtual void infobuttonClick();

@@ -1,9 +1,11 @@
 #include "forms/bases/emainform.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -157,6 +159,84 @@ TEST_F(MainFormTest, AConfigurationThatCannotBeWrittenAtTheEndIsToldInABox) {
   EXPECT_NE(box.flags & mb::kIconExclamation, 0u);
   EXPECT_EQ(test::ReadFile(KonfigFile()), before);
   EXPECT_EQ(StoredKonfig().WindowScale, 100);
+}
+
+// The data folder and club written while the window runs: a program killed
+// afterwards (no end in order) starts in them; the geometry and the scale
+// wait for the end. A write that the system refuses is told in a box as at
+// the end, though not as the program's end, and the change stands.
+TEST_F(MainFormTest, TheDataFolderAndClubChangedAreThereAtAStartAfterAKill) {
+  FakeView view;
+  Run(view, [](TVorpMainForm&) {});
+  const std::string folder = dir_.path() + "/klubb";
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  {
+    TVorpMainForm form(view);
+    form.ProgramInit(kThisAppNr);
+    form.VorpFormCreate();
+    FaultFileOps faults;
+    SetFileOps(&faults);
+    faults.Arm(FaultFileOps::kWrite, 1, FaultFileOps::Action::kFailOnward, WinErrorFromErrno(ENOSPC));
+    Konfig.ClubNr = 2;
+    form.StoreDataPlace();
+    ASSERT_EQ(services_.boxes.shown.size(), 1u);
+    const ScriptedMessageBoxes::Shown& box = services_.boxes.shown[0];
+    EXPECT_EQ(box.text, W("Inställningarna sparas inte. Kan ej skriva konfigurationsfilen \"") + KonfigFile() +
+                            W("\" (disken är full)"));
+    EXPECT_EQ(box.flags & mb::kProgramEnd, 0u);
+    EXPECT_EQ(Konfig.ClubNr, 2);
+    EXPECT_EQ(form.History()[0], MsgBuf.str());
+    faults.Disarm();  // room again
+    services_.folders.answers = {folder};
+    form.BaseCommandChosen("buttonDataLib");
+    Konfig.ClubNr = 4;
+    view.geometry = {30, 40, 700, 400};
+    form.SetScalePosition(200);
+    form.StoreDataPlace();
+    SetFileOps(nullptr);
+    EXPECT_EQ(services_.boxes.shown.size(), 1u);
+    form.VorpFormDestroy();
+  }
+  ResetGloDefs();  // killed: no end
+  const KonfigRec k = StoredKonfig();
+  EXPECT_EQ(k.AppClubNr[kThisAppNr], 4);
+  EXPECT_EQ(k.AppDataDir[kThisAppNr].str(), folder);
+  EXPECT_EQ(k.WindowScale, 100);
+  EXPECT_NE(k.WindowLeft, 30);
+  Run(view, [&](TVorpMainForm& form) {
+    EXPECT_EQ(Konfig.ClubNr, 4);
+    EXPECT_EQ(form.DataDirText(), folder);
+  });
+}
+
+// The stored data folder is away at the start (an unplugged disk), so the
+// start folder serves: a folder the user then chooses is the one stored,
+// at once and at the end, not the one that was away.
+TEST_F(MainFormTest, AFolderChosenWhileTheStoredOneIsAwayIsTheOneStored) {
+  FakeView view;
+  Run(view, [](TVorpMainForm&) {});
+  const std::string away = dir_.path() + "/usb/data";
+  const std::string chosen = dir_.path() + "/klubb";
+  ASSERT_EQ(mkdir(chosen.c_str(), 0700), 0);
+  std::string bytes = test::ReadFile(KonfigFile());
+  std::copy(away.begin(), away.end() + 1, bytes.begin() + 7344 + 1025 * kThisAppNr);
+  test::WriteFile(KonfigFile(), bytes);
+  for (const bool ends : {false, true}) {
+    SCOPED_TRACE(ends ? "an end in order" : "killed");
+    TVorpMainForm form(view);
+    form.ProgramInit(kThisAppNr);
+    form.VorpFormCreate();
+    ASSERT_NE(form.DataDirText(), away);
+    services_.folders.answers = {chosen};
+    form.BaseCommandChosen("buttonDataLib");
+    form.StoreDataPlace();
+    EXPECT_EQ(StoredKonfig().AppDataDir[kThisAppNr].str(), chosen);
+    if (ends) form.ProgramExit();
+    form.VorpFormDestroy();
+    ResetGloDefs();
+    EXPECT_EQ(StoredKonfig().AppDataDir[kThisAppNr].str(), chosen);
+    test::WriteFile(KonfigFile(), bytes);
+  }
 }
 
 TEST_F(MainFormTest, GeometryScaleAndClubComeBackAtTheNextStart) {
