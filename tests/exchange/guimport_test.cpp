@@ -530,6 +530,14 @@ TEST_F(ExchangeTest, AfterAKillAnywhereInAnImportTheStatisticsAreThoseOfTheStore
   ASSERT_TRUE(ReadRecord(AnmFile, rec, done));
   EXPECT_EQ(done.Sum.nord, 1);
   EXPECT_EQ(done.Sum.neft, 1);
+  int record_write = 0;  // the changes of one write of the competition (the add's last: its own number)
+  {
+    FaultFileOps counting(&files_);
+    SetFileOps(&counting);
+    ASSERT_TRUE(WriteRecord(AnmFile, rec, done));
+    record_write = counting.Calls(FaultFileOps::kChanges);
+    SetFileOps(&files_);
+  }
   CloseMemberFile();
   KillAndRestart(work.path());
   EXPECT_EQ(ImportedSeasonCells(), after) << "an end in order";
@@ -539,7 +547,11 @@ TEST_F(ExchangeTest, AfterAKillAnywhereInAnImportTheStatisticsAreThoseOfTheStore
     KillAndRestart(folder->path());
     ASSERT_FALSE(HasFatalFailure());
     AnmRec held;
-    const bool stored = SlotInFile(AnmFile, rec) && ReadRecord(AnmFile, rec, held) && held == done;
+    const bool read = SlotInFile(AnmFile, rec) && ReadRecord(AnmFile, rec, held);
+    // An add cut off before its last write leaves the record's own number
+    // 0 (nothing reads it); the open keys such a record when it has no key.
+    held.iLnr = done.iLnr;
+    const bool stored = read && held == done;
     const auto cells = ImportedSeasonCells();
     EXPECT_TRUE(cells == before || cells == after) << "image " << seen.size();
     seen.emplace_back(stored ? 1 : 0, cells == after ? 1 : 0);
@@ -550,7 +562,9 @@ TEST_F(ExchangeTest, AfterAKillAnywhereInAnImportTheStatisticsAreThoseOfTheStore
     EXPECT_LE(seen[i].second, seen[i].first) << "image " << i << ": counted before it was stored";
     if (seen[i].first <= seen[i].second) continue;
     ++behind;
-    EXPECT_GE(i + 1 + static_cast<std::size_t>(club_write), seen.size() - 1) << "image " << i;
+    // Only past the competition's key: the write of its own number, its
+    // flush, then the club record's write, the last changes of the import.
+    EXPECT_GE(i + 1 + static_cast<std::size_t>(record_write + club_write), seen.size() - 1) << "image " << i;
   }
   EXPECT_GE(behind, 1);
 }

@@ -306,6 +306,16 @@ TEST_F(CompetitionStatsTest, AfterAKillAnywhereTheStatisticsAreThoseOfTheStoredC
     bool found_new = false, eof = false;
     if (c.add) AnmSeek(FindRtn, "24-06-01", rec, found_new, eof);
     ASSERT_TRUE(!c.add || found_new);
+    int record_write = 0;  // the changes of one write of the competition (an add's last: its own number)
+    {
+      AnmRec same;
+      ASSERT_TRUE(ReadRecord(AnmFile, rec, same));
+      FaultFileOps counting(&files_);
+      SetFileOps(&counting);
+      ASSERT_TRUE(WriteRecord(AnmFile, rec, same));
+      record_write = counting.Calls(FaultFileOps::kChanges);
+      SetFileOps(&files_);
+    }
     const auto stats_after = SeasonStats();
     EXPECT_EQ(stats_after != stats_before, c.counts);
     CloseMemberFile();  // and an end in order after it
@@ -323,6 +333,9 @@ TEST_F(CompetitionStatsTest, AfterAKillAnywhereTheStatisticsAreThoseOfTheStoredC
       const bool live = SlotInFile(AnmFile, rec) && ReadRecord(AnmFile, rec, held) && held.DataStatus == 0;
       AnmRecToAnsi(held);
       if (i + 1 == images.size()) done = held;
+      // An add cut off before its last write leaves the record's own number
+      // 0 (nothing reads it); the open keys such a record when it has no key.
+      held.iLnr = done.iLnr;
       const int competition = live && held == done ? 1 : 0;
       const auto stats = SeasonStats();
       EXPECT_TRUE(stats == stats_before || stats == stats_after) << "image " << i;
@@ -334,9 +347,11 @@ TEST_F(CompetitionStatsTest, AfterAKillAnywhereTheStatisticsAreThoseOfTheStoredC
       EXPECT_LE(found[i].second, found[i].first) << "image " << i << ": counted before it was stored";
       if (c.counts && found[i].first > found[i].second) {
         ++behind;
-        // Only past the competition's last write: its flush, then the
-        // club record's write, the last changes before it was done.
-        EXPECT_GE(i + 1 + static_cast<std::size_t>(club_write), found.size() - 1) << "image " << i;
+        // Only past the competition's key: an add's write of its own
+        // number and the flush, then the club record's write, the last
+        // changes before it was done.
+        EXPECT_GE(i + 1 + static_cast<std::size_t>((c.add ? record_write : 0) + club_write), found.size() - 1)
+            << "image " << i;
       }
     }
     if (c.counts) EXPECT_GE(behind, 1);
