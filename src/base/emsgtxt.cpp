@@ -59,6 +59,11 @@ bool MsgNr(std::int32_t number) {
   return answer != id::kNo && answer != id::kAbort && answer != id::kCancel;
 }
 
+bool MessageWithText(int number, const std::string& text) {
+  MsgBuf.assign(text);
+  return MsgNr(number);
+}
+
 int AppMsgBox(WindowHandle, std::string_view text, std::string_view caption, unsigned flags) {
   // The platform box lowers the program's top-most windows while it is open.
   return MessageBoxes().Show(std::string(text), std::string(caption), flags | mb::kTopMost);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "base/services.h"
@@ -31,6 +32,10 @@ std::int32_t MsgTxtAnsi(std::int32_t number, std::string_view text);
 // 326, 329, 330 in it. True for OK, Retry, Ignore, Yes and status texts;
 // false for No, Abort and Cancel, and for a question that could not be asked.
 bool MsgNr(std::int32_t number);
+
+// MsgBuf := text, then message `number` shows it (1: the status line,
+// 101: a question; true for yes).
+bool MessageWithText(int number, const std::string& text);
 
 // Shows a message box through MessageBoxes() with the flags plus the
 // top-most flag; returns the button (id::). The owner is not used: the box

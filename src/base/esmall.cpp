@@ -218,6 +218,10 @@ std::string RealStr2(double value, int width) { return SignedReal(Magnitude(valu
 std::string RealStr2Zero(double value, int width) { return SignedReal(Magnitude(value, 2), '0', width, value); }
 std::string RealStr0Zero(double value, int width) { return SignedReal(Magnitude(value, 0), '0', width, value); }
 
+// ---- Rounding ----------------------------------------------------------------
+
+int Round(double x) { return static_cast<int>(std::nearbyint(x)); }
+
 // ---- Text to numbers ---------------------------------------------------------
 
 namespace {
@@ -311,6 +315,13 @@ std::string RTrimStr(std::string_view text) {
   std::size_t n = text.size();
   while (n > 1 && text[n - 1] == ' ') --n;
   return Cut(std::string(text.substr(0, n)), kTextMax);
+}
+
+std::string TrimBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
 }
 
 std::string RemoveBlanks(std::string_view text) {

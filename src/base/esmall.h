@@ -1,7 +1,7 @@
 // Small helpers shared by every layer: numbers as text with field widths,
-// padding and trimming, the Swedish-aware case tables, old DOS text, HTML
-// entities and tagged text, the modulus-10 check, the owner and cursor
-// stacks, the number dialog, memory figures and file tests.
+// rounding, padding and trimming, the Swedish-aware case tables, old DOS
+// text, HTML entities and tagged text, the modulus-10 check, the owner and
+// cursor stacks, the number dialog, memory figures and file tests.
 //
 // Texts are Windows-1252 bytes. No helper fails on length: number texts are
 // cut at 32 characters, a tag at 5 and the other texts at 255.
@@ -37,6 +37,12 @@ std::string RealStr2Zero(double value, int width);
 // Rounded to a whole number (halves to even), padded with zeros.
 std::string RealStr0Zero(double value, int width);
 
+// ---- Rounding ----------------------------------------------------------------
+
+// x to the nearest whole number, halves to even (std::nearbyint in the
+// default rounding mode): Round(2.5) == 2, Round(3.5) == 4.
+int Round(double x);
+
 // ---- Text to numbers --------------------------------------------------------
 // A number as a user types it: blanks around it, a sign, digits and (for a
 // real) a point and more digits. `value` receives what was read up to the
@@ -57,6 +63,8 @@ std::string PadSpaces(std::string_view text, int width);
 std::string LeftPadStr(std::string_view text, char fill, int width);
 // Trailing blanks removed, but never the first character: "   " gives " ".
 std::string RTrimStr(std::string_view text);
+// Blanks taken off both ends. Not cut.
+std::string TrimBlanks(std::string_view text);
 std::string RemoveBlanks(std::string_view text);
 
 // ---- Case --------------------------------------------------------------------

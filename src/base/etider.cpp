@@ -15,6 +15,7 @@ constexpr std::size_t kTimeTextMax = 10;
 constexpr std::size_t kDatePartMax = 29;
 constexpr int kStopwatches = 25;
 constexpr std::int32_t kSecondsPerDay = 86400;
+constexpr int kDateKind = 19;
 
 struct TimeState {
   bool built = false;
@@ -160,6 +161,18 @@ std::string DateTimePart(int kind) {
     default: break;
   }
   return Cut(std::move(r), kDatePartMax);
+}
+
+std::string TodayText() {
+  MakeNowText();
+  return DateTimePart(kDateKind);
+}
+
+std::int32_t ThisYear() {
+  const std::string today = TodayText();
+  std::int32_t year = 0;
+  for (char c : today.substr(0, 4)) year = year * 10 + (c - '0');
+  return year;
 }
 
 std::string TimeStr(int kind, std::int32_t seconds) {

@@ -1,6 +1,6 @@
 // Dates and times: the Swedish weekday names, the date-time text from which
-// callers cut dates and clock times, race and clock times between seconds and
-// text, and a stack of stopwatches. Every reading of the time goes through
+// callers cut dates and clock times, today's date and year, race and clock
+// times between seconds and text, and a stack of stopwatches. Every reading of the time goes through
 // Clock() (local time, read in one go).
 //
 // The date-time text has a fixed layout of 27 characters:
@@ -44,6 +44,11 @@ std::int32_t SecondsNow();  // the same
 //   22 "Torsdag "  23 the previous month "2024-04"   24 the previous year "2023-00"
 // Any other kind gives an empty text.
 std::string DateTimePart(int kind);
+
+// Today's date "YYYY-MM-DD" and year, from the clock as it reads now (the
+// date-time text is built again first).
+std::string TodayText();
+std::int32_t ThisYear();
 
 // Seconds as a time text of at most 10 characters. m = whole minutes, s =
 // remaining seconds; digits zero-filled, never cut below their digits.

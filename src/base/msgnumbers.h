@@ -1,5 +1,5 @@
-// The numbers of the numbered messages (MsgNr, MsgTxt, MsgTxtAnsi and the
-// file layers' MessageWithText: class = number div 100, see emsgtxt.h) and
+// The numbers of the numbered messages (MsgNr, MsgTxt, MsgTxtAnsi and
+// MessageWithText: class = number div 100, see emsgtxt.h) and
 // of the texts of the error-text table (ErrorText, eerror32.h) that the
 // program asks for by number, each named by what it says.
 #pragma once

@@ -72,12 +72,6 @@ std::string ResultWord(int plats) {
 // " ( 12)" for the starters, six blanks when there were none.
 std::string StartersText(int startande) { return startande != 0 ? " (" + IntStr(startande, 3) + ")" : CharStr(' ', 6); }
 
-std::string Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view head) {
   if (text.size() < head.size()) return false;
   for (std::size_t i = 0; i < head.size(); ++i)
@@ -207,7 +201,7 @@ std::string HtmlTeamText(const laganmRec& row) {
 }
 
 std::string OrganiserLink(std::string_view arrurl) {
-  const std::string url = Trimmed(arrurl);
+  const std::string url = TrimBlanks(arrurl);
   if (url.empty() || url.find_first_of(" \"<>") != std::string::npos) return {};
   if (std::any_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }))
     return {};

@@ -245,13 +245,6 @@ bool CheckAddresses(const char* field, const std::vector<MailAddress>& list, std
 
 }  // namespace
 
-std::string TrimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
-
 bool ValidMailAddress(std::string_view address) {
   if (address.empty() || address.size() > kMaxAddress) return false;
   const std::size_t at = address.rfind('@');

@@ -65,8 +65,6 @@ struct WireMessage {
 
 // Whether the text (after trimming blanks) is a mailbox this unit sends to.
 bool ValidMailAddress(std::string_view address);
-// Blanks taken off both ends.
-std::string TrimBlanks(std::string_view text);
 
 // A header text as RFC 2047 encoded words of UTF-8 when it is not plain
 // printable ASCII, else as it is; `phrase` (display names) also encodes a

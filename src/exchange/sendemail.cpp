@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "base/codepage.h"
+#include "base/esmall.h"
 #include "base/fileops.h"
 
 namespace medl {

@@ -112,11 +112,6 @@ bool SeekPosition(FileBlockPtr file, FixtRtnTypes mode, std::string& key, std::i
   return found;
 }
 
-bool MessageWithText(int number, const std::string& text) {
-  MsgBuf.assign(text);
-  return MsgNr(number);
-}
-
 void ReportEngineFailure() { MsgTxtAnsi(kMsgStatusLine, efiler::EngineFailureText()); }
 
 void StatusFailure(const MyMsgStrng& before, std::string_view text) {

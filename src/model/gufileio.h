@@ -101,10 +101,6 @@ void UndoAdd(FileBlockPtr file, std::int32_t n);
 bool SeekPosition(FileBlockPtr file, FixtRtnTypes mode, std::string& key, std::int32_t& recNr, bool& eof,
                   StateTable& st);
 
-// MsgBuf := text, then message `number` shows it (1: the status line,
-// 101: a question; true for yes).
-bool MessageWithText(int number, const std::string& text);
-
 // The status line says the engine's failure (EngineFailureText): a failed
 // add or rewrite says why, not what an earlier call left there.
 void ReportEngineFailure();

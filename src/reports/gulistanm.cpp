@@ -7,13 +7,14 @@
 
 #include "base/codepage.h"
 #include "base/ecountform.h"
+#include "base/emsgtxt.h"
 #include "base/esmall.h"
+#include "base/etider.h"
 #include "base/msgnumbers.h"
 #include "forms/print/ewrite32.h"
 #include "forms/bases/fixtwalk.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
-#include "model/gufileio.h"
 #include "model/gurecords.h"
 #include "reports/guprinta.h"
 #include "reports/guprinti.h"
@@ -41,8 +42,6 @@ void WalkCompetitions(Visit&& visit) {
 }
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-std::string MemberName() { return CurMedl.firstname.str() + " " + CurMedl.lastname.str(); }
 
 // "Inga tävlingsinbjudningar/medlemmar inmatade!" when either file is empty.
 bool SeasonAndMembersHoldRecords() {

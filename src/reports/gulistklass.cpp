@@ -6,7 +6,9 @@
 
 #include "base/codepage.h"
 #include "base/ecountform.h"
+#include "base/emsgtxt.h"
 #include "base/esmall.h"
+#include "base/etider.h"
 #include "base/msgnumbers.h"
 #include "forms/print/ewrite32.h"
 #include "model/gubuffers.h"
@@ -34,8 +36,6 @@ void SortBy(std::initializer_list<int> fields) {
 }
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-std::string MemberName() { return CurMedl.firstname.str() + " " + CurMedl.lastname.str(); }
 
 // The member in CurMedl and why its class does not fit.
 void PrintClassMismatch(const ClassAgeMessage& message) {

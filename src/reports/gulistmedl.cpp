@@ -21,6 +21,7 @@
 #include "reports/guprinta.h"
 #include "reports/guprinti.h"
 #include "reports/guprintm.h"
+#include "reports/gureport.h"
 
 namespace medl {
 namespace {
@@ -46,8 +47,6 @@ std::unique_ptr<TEPick> PickedCompetitions(WindowHandle owner) {
   auto pick = PickCompetitions(owner, CompetitionPickTitle(), kCompetitionPick);
   return pick && pick->OkExec() ? std::move(pick) : nullptr;
 }
-
-std::string MemberName() { return CurMedl.firstname.str() + " " + CurMedl.lastname.str(); }
 
 // ---- Labels ------------------------------------------------------------------------------
 

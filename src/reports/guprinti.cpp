@@ -4,6 +4,7 @@
 
 #include "base/codepage.h"
 #include "base/esmall.h"
+#include "base/etider.h"
 #include "forms/print/ewrite32.h"
 #include "model/gubuffers.h"
 #include "model/gumedlfile.h"

@@ -21,7 +21,6 @@ namespace {
 constexpr int kClockTime = 1;
 constexpr int kRaceTime = 4;
 constexpr int kRaceTimeWithSeconds = 9;
-constexpr int kDateKind = 19;
 constexpr std::size_t kDateTextMax = 30;
 constexpr int kLowestStatus = -11;
 
@@ -117,6 +116,8 @@ bool LookupEntryMember(const persanmRec& slot) {
   return false;
 }
 
+std::string MemberName() { return CurMedl.firstname.str() + " " + CurMedl.lastname.str(); }
+
 // ---- The season ---------------------------------------------------------------------------
 
 bool NoCompetitionsToList() {
@@ -126,18 +127,6 @@ bool NoCompetitionsToList() {
 }
 
 // ---- Dates and fees -------------------------------------------------------------------
-
-std::string TodayText() {
-  MakeNowText();
-  return DateTimePart(kDateKind);
-}
-
-std::int32_t ThisYear() {
-  const std::string today = TodayText();
-  std::int32_t year = 0;
-  for (char c : today.substr(0, 4)) year = year * 10 + (c - '0');
-  return year;
-}
 
 std::string CompetitionDateText(const AnmRec& anm) {
   Strng7 day;

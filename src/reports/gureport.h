@@ -1,16 +1,16 @@
 // What every report, screen list and export of club data shares: the words
 // of the result status codes, the result text of an entry or a team row,
-// race times, the member of an entry slot, today's date and the date text
-// of a competition, the fee of a member's entry, the texts that fill a
-// payment slip, and the column calls of the print engine that report lines
-// are made of.
+// race times, the member of an entry slot and the names a list prints for a
+// member, the date text of a competition, the fee of a member's entry, the
+// texts that fill a payment slip, and the column calls of the print engine
+// that report lines are made of.
 //
 //   for (int i = 1; i <= kEntrySlots; ++i) {
 //     const persanmRec& slot = CurAnm.persAnm[i];
 //     if (slot.prec < 1) continue;
 //     LookupEntryMember(slot);        // CurMedl, or "Okänd" "ev. raderad medlem"
 //     const double fee = MemberEntryFee(slot);
-//     PrintAt(1, CurMedl.firstname.str() + " " + CurMedl.lastname.str());
+//     PrintAt(1, MemberName());
 //     PrintAt(40, EntryResultText(slot));
 //     PrintAt(70, RealStr2(fee, 7));
 //     PrintEndLine();
@@ -88,6 +88,8 @@ void SetUnknownMember();
 // member file); when no member has the entry's names, CurMedl is the
 // unknown member and the result is false.
 bool LookupEntryMember(const persanmRec& slot);
+// The names of the member in CurMedl as the lists print them: "Anna Alm".
+std::string MemberName();
 
 // ---- The season ---------------------------------------------------------------------------
 
@@ -96,10 +98,6 @@ bool LookupEntryMember(const persanmRec& slot);
 bool NoCompetitionsToList();
 
 // ---- Dates and fees -------------------------------------------------------------------
-
-// Today's date "YYYY-MM-DD" and year, from the clock.
-std::string TodayText();
-std::int32_t ThisYear();
 
 // The date a competition is held on, as the lists and pick lists compare it
 // with today: the century of its late-entry deadline followed by tDatum

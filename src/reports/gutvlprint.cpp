@@ -7,6 +7,7 @@
 #include "base/codepage.h"
 #include "base/ecountform.h"
 #include "base/esmall.h"
+#include "base/etider.h"
 #include "base/glodefs.h"
 #include "forms/print/ewrite32.h"
 #include "model/guanmfile.h"

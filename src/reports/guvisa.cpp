@@ -37,8 +37,6 @@ constexpr int kProgressLines = 5;
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-std::string MemberName() { return CurMedl.firstname.str() + " " + CurMedl.lastname.str(); }
-
 // Opens the list's window: "<program>: <title>: <club> <date>".
 void OpenList(WindowHandle owner, std::string_view title) {
   GridOpen(owner, AppName + ": " + std::string(title) + ": " + CurInfo.Klubb.str() + " " + TodayText());

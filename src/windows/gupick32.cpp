@@ -121,11 +121,6 @@ std::string FromFirstDigit(const std::string& key) {
   return key.empty() ? key : key.substr(key.size() - 1);
 }
 
-std::string Today() {
-  MakeNowText();  // the date as the clock has it now, not as last built
-  return DateTimePart(19);
-}
-
 // The line of every item by its record, so that a line goes with its
 // record through a sort.
 std::unordered_map<std::int32_t, allStrng> LinesByRecord(const std::vector<TPickItem>& items) {
@@ -268,7 +263,7 @@ void TAnmPick::FixtSelect(FixtRtnTypes FixtRtn, std::string_view sStri, std::int
 }
 
 void TAnmPick::InitTheListData() {
-  const std::string today = Today();
+  const std::string today = TodayText();
   nitems = 0;
   OpenCounterNoCancel(owner, 3, W("Vänta listar...!!"));
   const std::int32_t n = AnmCount();
@@ -291,7 +286,7 @@ void TAnmPick::AnmPickSort() {
     SortDone();
     return;
   }
-  const std::string today = Today();
+  const std::string today = TodayText();
   OpenCounterNoCancel(owner, 3, "");
   CounterText(2, "V\x84nta sorterar...!!");  // kept in the DOS code page, shown converted
   std::unordered_map<std::int32_t, allStrng> line_of = LinesByRecord(eitems);

@@ -90,6 +90,16 @@ TEST(Numbers, AnAmountThatShowsAsZeroHasNoMinusSign) {
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }
 
+TEST(Numbers, RoundTakesAHalfToTheEvenNeighbour) {
+  struct Case {
+    double x;
+    int want;
+  } cases[] = {
+      {2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {0.49, 0}, {0.51, 1}, {-0.51, -1}, {1234.5, 1234},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Round(c.x), c.want) << c.x;
+}
+
 TEST(TextToNumbers, AWholeNumberReadsAndAPartOneKeepsWhatWasRead) {
   struct Case {
     const char* text;
@@ -130,11 +140,13 @@ TEST(Padding, PadTrimAndRepeat) {
       {LeftPadStr("7", '0', 3), "007"}, {LeftPadStr("1234", '0', 3), "1234"}, {RTrimStr("   "), " "},
       {RTrimStr("a b  "), "a b"},     {RTrimStr(""), ""},                  {RTrimStr(" x"), " x"},
       {RemoveBlanks(" a b  c "), "abc"}, {CharStr('-', 3), "---"},        {CharStr('-', 0), ""},
-      {CharStr('-', -4), ""},
+      {CharStr('-', -4), ""},        {TrimBlanks("  a b  "), "a b"},      {TrimBlanks("   "), ""},
+      {TrimBlanks(""), ""},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
   EXPECT_EQ(PadStr("x", ' ', 300).size(), kTextMax);
   EXPECT_EQ(PadStr(std::string(300, 'y'), ' ', 10).size(), kTextMax);
+  EXPECT_EQ(TrimBlanks(" " + std::string(300, 'y')).size(), 300u);
 }
 
 // Every byte the case tables change, and what it becomes.

@@ -96,6 +96,17 @@ TEST_F(TimeTest, TextIsBuiltOnFirstUseAndOnlyRebuiltOnRequest) {
   EXPECT_EQ(DateTimePart(22), W("Fredag  "));
 }
 
+TEST_F(TimeTest, TodayIsTheClocksDate) {
+  EXPECT_EQ(TodayText(), "2024-05-16");
+  EXPECT_EQ(ThisYear(), 2024);
+  // The clock as it reads now, not the text as last built.
+  SetTime(2024, 12, 31, 2, 23, 59, 59);
+  services.clock.AdvanceSeconds(1);
+  EXPECT_EQ(DateTimePart(19), "2024-05-16");
+  EXPECT_EQ(ThisYear(), 2025);
+  EXPECT_EQ(TodayText(), "2025-01-01");
+}
+
 TEST_F(TimeTest, NowTextReadsTheClockOnceSoMidnightCannotSplitIt) {
   const int before = services.clock.reads;
   MakeNowText();

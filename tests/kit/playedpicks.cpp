@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/codepage.h"
+#include "base/etider.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
 #include "model/gumedlfile.h"

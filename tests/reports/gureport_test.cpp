@@ -106,11 +106,6 @@ TEST(AppendCapped, StopsAtTheCap) {
   EXPECT_EQ(text.size(), kGiroAddressMax);
 }
 
-TEST_F(ReportTest, TodayIsTheClocksDate) {
-  EXPECT_EQ(TodayText(), "2024-05-16");
-  EXPECT_EQ(ThisYear(), 2024);
-}
-
 // A member deleted since the entry: the key of the entry's names leads to
 // the next member in key order, who is not the entry's member.
 TEST_F(ReportTest, AnEntryOfADeletedMemberNamesTheUnknownMemberNotTheNextOne) {

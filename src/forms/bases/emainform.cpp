@@ -27,8 +27,6 @@ MyMsgStrng ShownMsg;
 
 namespace {
 
-int Round(double x) { return static_cast<int>(std::nearbyint(x)); }
-
 // Edges are summed in 64 bits: a stored geometry may hold any 32-bit numbers.
 long long Right(const WindowRect& r) { return static_cast<long long>(r.left) + r.width; }
 long long Bottom(const WindowRect& r) { return static_cast<long long>(r.top) + r.height; }

@@ -47,10 +47,8 @@ bool WebPageUrl(std::string_view url) {
 }
 
 bool OpenWebPage(std::string_view url) {
-  const std::size_t first = url.find_first_not_of(' ');
-  const std::size_t last = url.find_last_not_of(' ');
-  const std::string_view page = first == std::string_view::npos ? std::string_view() : url.substr(first, last - first + 1);
-  if (WebPageUrl(page) && UrlOpener().Open(std::string(page))) return true;
+  const std::string page = TrimBlanks(url);
+  if (WebPageUrl(page) && UrlOpener().Open(page)) return true;
   Pip();
   return false;
 }

@@ -28,7 +28,6 @@ int g_previous_height = kFirstHeight;
 
 std::string N(std::int64_t value) { return std::to_string(value); }
 std::string Ref(int object) { return PdfRef(object); }
-int Round(double x) { return static_cast<int>(std::nearbyint(x)); }
 
 // What one export lays out by.
 struct Measures {

@@ -30,8 +30,6 @@ constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kPictureWord = "BITMAP";
 constexpr char kFitFonts[] = {'B', 'N', 'S', 'b', 'n', 's'};
 
-int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
-
 KeyedRecordFile<TEtikettRec>& LabelFile() {
   static KeyedRecordFile<TEtikettRec> file(CurEtikett, [](const TEtikettRec& r) { return LabelStoreKey(r.Etk); });
   return file;

@@ -6,6 +6,7 @@
 
 #include "base/codepage.h"
 #include "base/emsgtxt.h"
+#include "base/esmall.h"
 #include "base/glodefs.h"
 #include "base/msgnumbers.h"
 #include "forms/labels/eetikett32.h"
@@ -21,8 +22,6 @@ namespace {
 
 constexpr std::size_t kKeyLen = 30;
 constexpr std::size_t kTitleMax = 255;
-
-int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 KeyedRecordFile<TGiroRec>& SlipFile() {
   static KeyedRecordFile<TGiroRec> file(CurGiro,

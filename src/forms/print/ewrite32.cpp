@@ -26,8 +26,6 @@ constexpr std::size_t kTitleMax = 64;
 constexpr std::size_t kWriteMax = 255;
 constexpr int kProgressLines = 8;
 
-int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
-
 int LineHeightOf(const TextMetrics& m) { return m.height + m.external_leading; }
 
 // The size in points decides; the stored height (pixels on a screen of 96

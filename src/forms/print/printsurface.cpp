@@ -46,8 +46,6 @@ HeadlessPrintSurfaces g_default_surfaces;
 PrintSurfaces* g_surfaces = nullptr;
 std::optional<std::string> g_pdf_folder;
 
-int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
-
 }  // namespace
 
 // ---- Mapping -----------------------------------------------------------------
