@@ -10,6 +10,7 @@
 namespace medl {
 
 MyMsgStrng MsgBuf;
+MyMsgStrng ShownMsg;
 
 namespace {
 

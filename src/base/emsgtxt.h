@@ -20,6 +20,10 @@ namespace medl {
 // The message buffer: whoever has something to say writes it here; the main
 // window shows it in its status line after a command.
 extern MyMsgStrng MsgBuf;
+// The last MsgBuf a window showed: the main window puts it into its message
+// history, a register window and the settings dialog into their status
+// lines, each only when MsgBuf has changed since.
+extern MyMsgStrng ShownMsg;
 
 // Shows the text (cut at 160) as message `number`. A text holding one of the
 // six Swedish DOS letter bytes is converted from the DOS code page first.

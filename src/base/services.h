@@ -58,6 +58,19 @@ constexpr int kYes = 6;
 constexpr int kNo = 7;
 }  // namespace id
 
+// Modal results of the windows (forms/bases/emodal.h), the Win32 numbers of
+// the buttons (as id::).
+namespace mr {
+constexpr int kNone = 0;  // still open
+constexpr int kOk = 1;
+constexpr int kCancel = 2;
+constexpr int kAbort = 3;
+constexpr int kRetry = 4;
+constexpr int kIgnore = 5;
+constexpr int kYes = 6;
+constexpr int kNo = 7;
+}  // namespace mr
+
 class MessageBoxService {
  public:
   virtual ~MessageBoxService() = default;
@@ -112,6 +125,7 @@ namespace cursor {
 constexpr int kDefault = 0;
 constexpr int kHourGlass = -11;
 constexpr int kHandPoint = -21;
+constexpr int kKalpEx = 4;  // the program's own screen cursor
 }  // namespace cursor
 
 // The screen cursor shown over every window of the program.

@@ -151,4 +151,9 @@ constexpr std::uint8_t kThisAppNr = 7;
 // Percentage by which every form scales itself (100 = designed size).
 extern std::int16_t FormScale;
 
+// Round(scale * x / 100), halves to even.
+int ScaledBy(int scale, int x);
+// A length of the design at the set-up's form scale (FormScale).
+inline int FormScaled(int x) { return ScaledBy(FormScale, x); }
+
 }  // namespace medl

@@ -4,6 +4,7 @@
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
 #include "base/glodefs.h"
+#include "forms/dialogs/about32.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
 #include "model/gudefs.h"

@@ -7,6 +7,16 @@
 namespace medl {
 namespace {
 
+TEST(FormScale, ADesignLengthScalesWithItsHalvesToEven) {
+  struct Case {
+    int scale, x, want;
+  } cases[] = {{100, 545, 545}, {150, 3, 4}, {150, 5, 8}, {130, 312, 406}, {250, 1, 2}, {150, -3, -4}};
+  for (const auto& c : cases) EXPECT_EQ(ScaledBy(c.scale, c.x), c.want) << c.scale << " " << c.x;
+  FormScale = 150;
+  EXPECT_EQ(FormScaled(5), 8);
+  FormScale = 100;
+}
+
 TEST(LStr, CutsAtCapacityAndStoresLengthPlusCapacity) {
   Strng8 s = "H21ELITEXX";
   EXPECT_EQ(s.str(), "H21ELITE");

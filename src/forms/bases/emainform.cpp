@@ -17,13 +17,7 @@
 #include "forms/labels/egiroreg32.h"
 #include "forms/settings/ekonfig32.h"
 
-#ifndef MEDL_VERSION
-#define MEDL_VERSION "0"
-#endif
-
 namespace medl {
-
-MyMsgStrng ShownMsg;
 
 namespace {
 
@@ -54,8 +48,6 @@ int ClampSpan(int start, int length, int lo, int room) {
 }
 
 }  // namespace
-
-int ScaledBy(int scale, int x) { return Round(scale * static_cast<double>(x) / 100.0); }
 
 int ScreenFormScale(int screen_width, int screen_height) {
   const int r = std::min(screen_width / mainform::kClientWidth, screen_height / mainform::kClientHeight);
@@ -130,8 +122,6 @@ const std::vector<BaseCommand>& BaseCommands() {
   };
   return table;
 }
-
-std::string ProgramVersion() { return MEDL_VERSION; }
 
 std::string BuildIdentification() {
   return W("medlvorp version ") + ProgramVersion() + W(", byggd för Linux med Qt 6");
@@ -213,7 +203,7 @@ void TVorpMainForm::VorpFormCreate() {
   view_.SetGeometry(ClampToScreens(wanted, view_.AvailableAreas()));
   scale_position_ = std::clamp<int>(FormScale, mainform::kScaleMin, mainform::kScaleMax);
   background_ = Random().Below(mainform::kBackgrounds);
-  ScreenCursor().Set(mainform::kKalpExCursor);
+  ScreenCursor().Set(cursor::kKalpEx);
   if (!owner_pushed_) {
     PushOwner(view_.Handle());
     owner_pushed_ = true;

@@ -39,13 +39,7 @@ constexpr int kScaleMax = 300;
 constexpr int kScaleStep = 10;
 constexpr int kBackgrounds = 12;
 constexpr int kHistoryPanels = 3;
-constexpr int kKalpExCursor = 4;  // the program's own screen cursor
 }  // namespace mainform
-
-// Round(scale * x / 100), halves to even.
-int ScaledBy(int scale, int x);
-// A length of the design at the set-up's form scale (FormScale).
-inline int FormScaled(int x) { return ScaledBy(FormScale, x); }
 
 // The scale the screen calls for: r := the smaller of screen width div 545
 // and screen height div 312; s := r / 3, at least 1; Round(100 * s).
@@ -142,9 +136,6 @@ const std::vector<BaseCommand>& BaseCommands();
 int BaseIndex(std::string_view name);
 
 // ---- The base form --------------------------------------------------------------
-
-// The last message put into the history (Windows-1252).
-extern MyMsgStrng ShownMsg;
 
 class TVorpMainForm {
  public:
@@ -246,10 +237,6 @@ class TVorpMainForm {
   std::vector<CommandState> base_states_;
   std::vector<LinkHover> hovers_;  // parallel to BaseCommands()
 };
-
-// The program's version text and build number.
-std::string ProgramVersion();
-inline constexpr const char* kBuildNumber = "2500426";
 
 // The text put into the message buffer at start: which build this is.
 std::string BuildIdentification();

@@ -37,17 +37,9 @@
 
 namespace medl {
 
-// Modal results, the Win32 numbers of the buttons (as id::).
-namespace mr {
-constexpr int kNone = 0;  // still open
-constexpr int kOk = 1;
-constexpr int kCancel = 2;
-constexpr int kAbort = 3;
-constexpr int kRetry = 4;
-constexpr int kIgnore = 5;
-constexpr int kYes = 6;
-constexpr int kNo = 7;
-}  // namespace mr
+// The modal results (mr::) are in base/services.h beside the numbers of the
+// buttons (id::), so that the Qt half of a window (qt/qtmodal.h) answers
+// them from below the window bases.
 
 // What every modal view does; a window's own view interface adds what only
 // it needs (with empty defaults, so a scripted view needs nothing more).

@@ -6,7 +6,6 @@
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
 #include "base/glodefs.h"
-#include "forms/bases/emainform.h"
 #include "forms/print/ewrite32.h"
 #include "forms/bases/fixtwalk.h"
 #include "model/gufileio.h"

@@ -5,7 +5,10 @@
 #include "base/codepage.h"
 #include "base/esmall.h"
 #include "base/glodefs.h"
-#include "forms/bases/emainform.h"
+
+#ifndef MEDL_VERSION
+#define MEDL_VERSION "0"
+#endif
 
 namespace medl {
 
@@ -20,6 +23,8 @@ double UsedPercent(std::int64_t avail, std::int64_t total) {
 long long Megabytes(std::int64_t bytes) { return static_cast<long long>(bytes / kMegabyte); }
 
 }  // namespace
+
+std::string ProgramVersion() { return MEDL_VERSION; }
 
 std::string MemorySummary(const MemoryTotals& t, std::int64_t lowest_phys_left, std::int64_t lowest_virtual_left) {
   char text[512];

@@ -1,5 +1,7 @@
 // The about box: the program's title, name, version and build, and a
-// summary of the memory in use. OK closes it.
+// summary of the memory in use. OK closes it. The version and the build
+// number are here, where the main window's caption and start message take
+// them too.
 //
 //   TAboutBox box;
 //   box.ShowModal();
@@ -14,6 +16,10 @@
 #include "forms/bases/emodal.h"
 
 namespace medl {
+
+// The program's version text and build number.
+std::string ProgramVersion();
+inline constexpr const char* kBuildNumber = "2500426";
 
 // The memory summary of the about box, five lines:
 //   system <load>% av totalt <physical>mb

@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "forms/bases/emainform.h"
+#include "base/ulktypes.h"
 #include "forms/qt/qtvorppictures.h"
 
 namespace medl {

@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-#include "forms/bases/emainform.h"
+#include "base/ulktypes.h"
 
 namespace medl {
 

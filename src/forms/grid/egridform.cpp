@@ -5,9 +5,9 @@
 #include "base/codepage.h"
 #include "base/esmall.h"
 #include "base/glodefs.h"
+#include "base/ulktypes.h"
 #include "forms/grid/egridexport.h"
 #include "forms/grid/egridpdf.h"
-#include "forms/bases/emainform.h"
 #include "forms/print/ewrite32.h"
 
 namespace medl {

@@ -22,8 +22,8 @@
 #include <array>
 
 #include "base/codepage.h"
+#include "base/ulktypes.h"
 #include "forms/qt/ecountformview.h"
-#include "forms/bases/emainform.h"
 #include "forms/qt/qtformparts.h"
 #include "forms/qt/qtscreenfit.h"
 #include "forms/qt/qttext.h"

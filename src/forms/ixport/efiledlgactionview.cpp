@@ -16,7 +16,7 @@
 #include <QStatusTipEvent>
 #include <QTreeView>
 
-#include "forms/bases/emainform.h"
+#include "base/ulktypes.h"
 
 namespace medl {
 namespace {

@@ -22,9 +22,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/services.h"
 #include "base/ulktypes.h"
-#include "forms/bases/emainform.h"
-#include "forms/bases/emodal.h"
 #include "forms/qt/qtformparts.h"
 #include "forms/qt/qtservices.h"
 #include "forms/qt/qttext.h"

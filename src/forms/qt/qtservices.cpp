@@ -36,7 +36,6 @@
 #include "forms/qt/qtprintsurface.h"
 #include "forms/qt/qtscreenfit.h"
 #include "forms/ixport/efiledlg.h"
-#include "forms/bases/emainform.h"
 #include "forms/qt/qtprinters.h"
 #include "forms/qt/qttext.h"
 #include "forms/qt/qtvorppictures.h"
@@ -402,7 +401,7 @@ void InstallQtServices() {
   static QtCountViews counters;
   static QtPrinters* printers = new QtPrinters();
   static QtFileChooser files;
-  cursor.Install(mainform::kKalpExCursor, KalpExCursor());
+  cursor.Install(cursor::kKalpEx, KalpExCursor());
   SetMessageBoxes(&boxes);
   SetBeeper(&beep);
   SetEvents(&events);

@@ -11,7 +11,6 @@
 #include "base/glodefs.h"
 #include "base/printers.h"
 #include "forms/settings/choosers.h"
-#include "forms/bases/emainform.h"
 #include "forms/print/printpicture.h"
 
 namespace medl {

@@ -25,7 +25,6 @@
 
 #include "base/codepage.h"
 #include "base/ulktypes.h"
-#include "forms/bases/emainform.h"
 #include "forms/qt/qttext.h"
 
 namespace medl {

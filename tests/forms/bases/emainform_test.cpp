@@ -117,7 +117,7 @@ TEST_F(MainFormTest, FirstStartOpensTheDesignedWindowAndWritesTheConfiguration) 
     EXPECT_EQ(form.ScalePosition(), 100);
     EXPECT_EQ(form.Background(), 7);
     EXPECT_EQ(random_.asked, std::vector<int>{12});
-    EXPECT_EQ(services_.cursor.current, mainform::kKalpExCursor);
+    EXPECT_EQ(services_.cursor.current, cursor::kKalpEx);
     EXPECT_EQ(CurrentOwner(), view.Handle());
     EXPECT_EQ(form.DataDirText(), dir_.path() + "/docs/Vorp/data");
     EXPECT_EQ(form.PrEnvText(), Konfig.PrEnvName[0].str());
