@@ -24,7 +24,7 @@
 #include "base/glodefs.h"
 #include "base/services.h"
 #include "forms/grid/egridform.h"
-#include "forms/qt/qtformviews.h"
+#include "forms/main/qtformviews.h"
 #include "forms/qt/qtservices.h"
 #include "kit/testservices.h"
 #include "machine.h"

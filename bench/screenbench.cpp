@@ -24,7 +24,7 @@
 #include "forms/bases/emodal.h"
 #include "forms/bases/epickform32.h"
 #include "forms/grid/egridform.h"
-#include "forms/qt/qtformviews.h"
+#include "forms/main/qtformviews.h"
 #include "forms/qt/qtservices.h"
 #include "fullclub.h"
 #include "kit/testservices.h"

@@ -22,7 +22,7 @@
 #include "exchange/protectedtext.h"
 #include "exchange/sendemail.h"
 #include "exchange/usendemail.h"
-#include "forms/ixport/efiledlgaction.h"
+#include "forms/dialogs/efiledlgaction.h"
 #include "forms/ixport/eixport.h"
 #include "forms/labels/eetikett32.h"
 #include "forms/labels/egiro.h"

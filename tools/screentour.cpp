@@ -46,7 +46,7 @@
 
 #include "base/codepage.h"
 #include "base/glodefs.h"
-#include "forms/qt/qtformviews.h"
+#include "forms/main/qtformviews.h"
 #include "forms/qt/qtservices.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"

@@ -15,7 +15,7 @@
 #include "base/codepage.h"
 #include "base/efirst.h"
 #include "base/services.h"
-#include "forms/qt/qtformviews.h"
+#include "forms/main/qtformviews.h"
 #include "forms/qt/qtservices.h"
 #include "forms/qt/qtsignals.h"
 #include "windows/esplashformview.h"

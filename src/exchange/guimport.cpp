@@ -17,7 +17,7 @@
 #include "base/msgnumbers.h"
 #include "exchange/exchangeio.h"
 #include "exchange/guexport.h"
-#include "forms/ixport/efiledlgaction.h"
+#include "forms/dialogs/efiledlgaction.h"
 #include "forms/ixport/eixport.h"
 #include "forms/print/elst.h"
 #include "model/guanmfile.h"

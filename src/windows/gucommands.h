@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "forms/bases/emainform.h"
+#include "forms/main/emainform.h"
 
 namespace medl {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "forms/bases/emainform.h"
+#include "forms/main/emainform.h"
 #include "windows/clubdatalayer.h"
 #include "windows/gucommands.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "forms/bases/emainformview.h"
+#include "forms/main/emainformview.h"
 #include "windows/clubdatalayer.h"
 #include "windows/gumainform.h"
 

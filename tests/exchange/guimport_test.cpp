@@ -16,7 +16,7 @@
 #include "base/esmall.h"
 #include "exchange/exchangetest.h"
 #include "exchange/guexport.h"
-#include "forms/ixport/efiledlgaction.h"
+#include "forms/dialogs/efiledlgaction.h"
 #include "kit/faultfileops.h"
 #include "kit/exchangeclub.h"
 #include "model/gufileio.h"

@@ -16,9 +16,9 @@
 
 #include "base/glodefs.h"
 #include "base/prsetup.h"
-#include "forms/bases/emainform.h"
 #include "forms/labels/eetikett32.h"
 #include "forms/labels/egiro.h"
+#include "forms/main/emainform.h"
 #include "isam/filer.h"
 #include "kit/faultfileops.h"
 #include "kit/printtest.h"

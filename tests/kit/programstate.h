@@ -17,7 +17,7 @@
 #include "base/randomness.h"
 #include "base/services.h"
 #include "base/userdirs.h"
-#include "forms/bases/emainform.h"
+#include "forms/main/emainform.h"
 #include "forms/settings/choosers.h"
 #include "kit/processtest.h"
 #include "kit/testchoosers.h"

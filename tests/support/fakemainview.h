@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/ulktypes.h"
-#include "forms/bases/emainform.h"
+#include "forms/main/emainform.h"
 
 namespace medl::test {
 

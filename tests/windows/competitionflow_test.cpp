@@ -20,7 +20,7 @@
 #include "forms/bases/eregform.h"
 #include "forms/dialogs/eadressform.h"
 #include "forms/dialogs/edatepick.h"
-#include "forms/qt/qtformviews.h"
+#include "forms/main/qtformviews.h"
 #include "kit/qtapp.h"
 #include "windows/competitionviews.h"
 #include "windows/guanmform1.h"

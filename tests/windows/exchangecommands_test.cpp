@@ -26,7 +26,7 @@
 #include "base/userdirs.h"
 #include "clubhometest.h"
 #include "exchange/guimport.h"
-#include "forms/ixport/efiledlgaction.h"
+#include "forms/dialogs/efiledlgaction.h"
 #include "forms/ixport/eixport.h"
 #include "forms/print/elst.h"
 #include "kit/clubdbfixture.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "forms/bases/emainform.h"
+#include "forms/main/emainform.h"
 #include "windows/gumainhandlers.h"
 
 namespace medl {

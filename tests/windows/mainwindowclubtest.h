@@ -21,7 +21,7 @@
 #include "base/services.h"
 #include "base/userdirs.h"
 #include "clubhomebase.h"
-#include "forms/bases/emainform.h"
+#include "forms/main/emainform.h"
 #include "kit/clubdbfixture.h"
 #include "kit/testservices.h"
 #include "model/gudefaults.h"

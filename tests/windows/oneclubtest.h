@@ -3,7 +3,7 @@
 // dialog makes it, with scripted services.
 #pragma once
 
-#include "forms/bases/emainform.h"
+#include "forms/main/emainform.h"
 #include "kit/clubdbfixture.h"
 
 namespace medl::test {

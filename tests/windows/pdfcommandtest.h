@@ -21,7 +21,7 @@
 #include "base/services.h"
 #include "base/userdirs.h"
 #include "clubhomebase.h"
-#include "forms/bases/emainform.h"
+#include "forms/main/emainform.h"
 #include "forms/pdfcheck.h"
 #include "forms/print/printsurface.h"
 #include "kit/clubdbfixture.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "base/codepage.h"
-#include "forms/qt/qtformviews.h"
+#include "forms/main/qtformviews.h"
 #include "forms/testregister.h"
 #include "kit/qtapp.h"
 

@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "base/glodefs.h"
-#include "forms/bases/emainformview.h"
 #include "forms/dialogs/eadressform.h"
 #include "forms/dialogs/eadressformview.h"
+#include "forms/main/emainformview.h"
 #include "forms/settings/ekonfig32.h"
 #include "forms/settings/ekonfig32view.h"
 #include "kit/programstate.h"

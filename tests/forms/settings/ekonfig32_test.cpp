@@ -20,7 +20,7 @@
 #include "base/randomness.h"
 #include "base/services.h"
 #include "base/userdirs.h"
-#include "forms/bases/emainform.h"
+#include "forms/main/emainform.h"
 #include "forms/print/printpicture.h"
 #include "forms/settings/choosers.h"
 #include "kit/programstate.h"

@@ -28,7 +28,7 @@
 #include "base/randomness.h"
 #include "base/services.h"
 #include "base/userdirs.h"
-#include "forms/bases/emainformview.h"
+#include "forms/main/emainformview.h"
 #include "forms/settings/choosers.h"
 #include "kit/programstate.h"
 #include "kit/qtapp.h"

@@ -1,4 +1,4 @@
-#include "forms/bases/emainform.h"
+#include "forms/main/emainform.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

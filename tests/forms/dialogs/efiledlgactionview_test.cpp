@@ -1,4 +1,4 @@
-#include "forms/ixport/efiledlgactionview.h"
+#include "forms/dialogs/efiledlgactionview.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,8 +23,8 @@
 #include "base/codepage.h"
 #include "base/services.h"
 #include "base/ulktypes.h"
+#include "forms/main/qtformviews.h"
 #include "forms/qt/qtformparts.h"
-#include "forms/qt/qtformviews.h"
 #include "forms/qt/qtservices.h"
 #include "kit/processtest.h"
 #include "kit/qtapp.h"

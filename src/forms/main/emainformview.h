@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/bases/emainform.h"
+#include "forms/main/emainform.h"
 
 class QLabel;
 class QMenu;

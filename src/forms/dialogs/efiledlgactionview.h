@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/ixport/efiledlgaction.h"
+#include "forms/dialogs/efiledlgaction.h"
 #include "forms/qt/qtmodal.h"
 
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "forms/bases/emainformview.h"
+#include "forms/main/emainformview.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "forms/qt/qtformviews.h"
+#include "forms/main/qtformviews.h"
 
 #include <memory>
 
@@ -11,8 +11,8 @@
 #include "forms/settings/ekonfig32view.h"
 #include "forms/bases/epickformview.h"
 #include "forms/bases/eregformview.h"
-#include "forms/qt/qtchoosers.h"
-#include "forms/ixport/efiledlgactionview.h"
+#include "forms/settings/qtchoosers.h"
+#include "forms/dialogs/efiledlgactionview.h"
 #include "forms/grid/egridformview.h"
 
 namespace medl {

@@ -1,4 +1,4 @@
-#include "forms/ixport/efiledlgaction.h"
+#include "forms/dialogs/efiledlgaction.h"
 
 #include <gtest/gtest.h>
 

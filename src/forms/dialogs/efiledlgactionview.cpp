@@ -1,4 +1,4 @@
-#include "forms/ixport/efiledlgactionview.h"
+#include "forms/dialogs/efiledlgactionview.h"
 
 #include <QApplication>
 #include <QComboBox>

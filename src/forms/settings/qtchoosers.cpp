@@ -1,4 +1,4 @@
-#include "forms/qt/qtchoosers.h"
+#include "forms/settings/qtchoosers.h"
 
 #include <QApplication>
 #include <QFileDialog>
