@@ -1,0 +1,3 @@
+// Names a folder that is not a floor.
+#pragma once
+#include "forms/nowhere/x.h"

@@ -1,0 +1,3 @@
+// Reaches up through an angle include.
+#pragma once
+#include <forms/qt/qttext.h>

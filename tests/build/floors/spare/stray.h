@@ -1,0 +1,2 @@
+// In a folder that is not a floor.
+#pragma once
