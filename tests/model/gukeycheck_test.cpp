@@ -15,6 +15,7 @@
 
 #include "base/codepage.h"
 #include "base/coding.h"
+#include "base/esmall.h"
 #include "isam/isamtool.h"
 #include "kit/clubdbfixture.h"
 #include "kit/faultfileops.h"

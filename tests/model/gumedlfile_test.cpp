@@ -10,6 +10,7 @@
 
 #include "base/codepage.h"
 #include "base/eerror32.h"
+#include "base/esmall.h"
 #include "kit/clubdbfixture.h"
 #include "kit/faultfileops.h"
 #include "model/gubuffers.h"

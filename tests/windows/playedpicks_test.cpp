@@ -3,6 +3,7 @@
 // options, the kit's pick offers the records the real pick offers (the
 // dialogs confirmed as they open, every line picked) and leaves the club's
 // filter and sort order as the real dialogs leave them.
+#include "base/codepage.h"
 #include "kit/playedpicks.h"
 
 #include <gtest/gtest.h>

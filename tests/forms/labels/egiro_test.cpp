@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/codepage.h"
 #include "base/emsgtxt.h"
 #include "forms/print/ewrite32.h"
 #include "forms/labeltest.h"

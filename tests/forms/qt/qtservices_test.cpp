@@ -56,7 +56,7 @@ class QtTranslationTest : public QtServicesTest {
     RemoveQtTranslation();
     QtServicesTest::TearDown();
   }
-  TempDir missing_;
+  test::TempDir missing_;
   // The texts of a save dialog of Qt's own and of a button box.
   static std::vector<QString> DialogTexts() {
     QFileDialog files(nullptr, "spara");
