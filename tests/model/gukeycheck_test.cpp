@@ -1,7 +1,6 @@
 #include "model/gukeycheck.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +21,8 @@
 #include "kit/processstate.h"
 #include "model/gufilecare.h"
 #include "model/gufileio.h"
+#include "support/programs.h"
+#include "support/testsupport.h"
 
 namespace medl::test {
 namespace {
@@ -35,13 +36,10 @@ struct VerifyRun {
 
 // isamtool verify on a block, as a person who keeps the files runs it.
 VerifyRun VerifyWithTool(const std::string& block) {
+  const TempDir out;
   VerifyRun r;
-  FILE* p = ::popen((std::string(MEDL_ISAMTOOL) + " verify '" + block + "' 2>&1").c_str(), "r");
-  char buf[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  const int st = ::pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  r.status = RunProgram({MEDL_ISAMTOOL, "verify", block}, out.File("verify.txt"));
+  r.output = ReadFile(out.File("verify.txt"));
   return r;
 }
 
