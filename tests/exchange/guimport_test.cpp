@@ -472,11 +472,6 @@ std::array<CategoryAnmRec, kCategories + 1> ImportedSeasonCells() {
   return cells;
 }
 
-void CopyDataFiles(const std::string& from, const std::string& to) {
-  for (const auto& e : std::filesystem::directory_iterator(from))
-    std::filesystem::copy_file(e.path(), to + "/" + e.path().filename().string());
-}
-
 // The program killed before every change of the files that an import of a
 // competition with two entries makes (one of a member, one of a new
 // member), and just after it: at the next start the season's statistics
@@ -489,35 +484,22 @@ TEST_F(ExchangeTest, AfterAKillAnywhereInAnImportTheStatisticsAreThoseOfTheStore
   AddMember("Berg", "Anna", "0001", "SE");
   CloseMemberFile();
   test::TempDir base;
-  CopyDataFiles(Konfig.DataDir.str(), base.path());
+  CopyFolder(Konfig.DataDir.str(), base.path());
   KillAndRestart(base.path());
   const auto before = ImportedSeasonCells();
-  int club_write = 0;  // the changes of one write of the club record
-  {
-    FaultFileOps counting(&files_);
-    SetFileOps(&counting);
-    ASSERT_TRUE(WriteBackClub());
-    club_write = counting.Calls(FaultFileOps::kChanges);
-    SetFileOps(&files_);
-  }
+  // The changes of one write of the club record.
+  const int club_write = ChangesOf([] { ASSERT_TRUE(WriteBackClub()); });
   ASSERT_GT(club_write, 0);
 
   test::TempDir work;
-  CopyDataFiles(base.path(), work.path());
+  CopyFolder(base.path(), work.path());
   KillAndRestart(work.path());
-  std::vector<std::unique_ptr<test::TempDir>> images;
-  const auto image = [&] {
-    images.push_back(std::make_unique<test::TempDir>());
-    CopyDataFiles(Konfig.DataDir.str(), images.back()->path());
-  };
-  FaultFileOps faults(&files_);
-  SetFileOps(&faults);
-  faults.before_change = [&](int) { image(); };
-  ASSERT_TRUE(Import(With(CompetitionTagged("24-05-18"), {"*Medlanm", EntryLine("Anna", "Berg", "D21"), "*Medlanm",
-                                                          EntryLine("Kim", "Dahl", "H21", "120.00,60.00", "3,1")})));
-  faults.before_change = nullptr;
-  SetFileOps(&files_);
-  image();  // the import done
+  // The last image: the import done.
+  const auto images = FolderBeforeEachChange([this] {
+    ASSERT_TRUE(Import(With(CompetitionTagged("24-05-18"), {"*Medlanm", EntryLine("Anna", "Berg", "D21"), "*Medlanm",
+                                                            EntryLine("Kim", "Dahl", "H21", "120.00,60.00", "3,1")})));
+  });
+  ASSERT_FALSE(HasFatalFailure());
   const auto after = ImportedSeasonCells();
   EXPECT_EQ(after[0].AnmCount, before[0].AnmCount + 1);
   EXPECT_EQ(after[0].EanmCount, before[0].EanmCount + 1);
@@ -530,14 +512,8 @@ TEST_F(ExchangeTest, AfterAKillAnywhereInAnImportTheStatisticsAreThoseOfTheStore
   ASSERT_TRUE(ReadRecord(AnmFile, rec, done));
   EXPECT_EQ(done.Sum.nord, 1);
   EXPECT_EQ(done.Sum.neft, 1);
-  int record_write = 0;  // the changes of one write of the competition (the add's last: its own number)
-  {
-    FaultFileOps counting(&files_);
-    SetFileOps(&counting);
-    ASSERT_TRUE(WriteRecord(AnmFile, rec, done));
-    record_write = counting.Calls(FaultFileOps::kChanges);
-    SetFileOps(&files_);
-  }
+  // The changes of one write of the competition (the add's last: its own number).
+  const int record_write = ChangesOf([&] { ASSERT_TRUE(WriteRecord(AnmFile, rec, done)); });
   CloseMemberFile();
   KillAndRestart(work.path());
   EXPECT_EQ(ImportedSeasonCells(), after) << "an end in order";

@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "base/ecountform.h"
 #include "base/emsgtxt.h"
@@ -182,6 +184,39 @@ class ClubDbTest : public test::ProcessTest {
     Konfig.ClubNr = 1;
     ReopenLastClub();
     ASSERT_TRUE(MedlOpen);
+  }
+
+  // Every file of the folder `from` copied into the folder `to`: a data
+  // folder as a kill now leaves it.
+  static void CopyFolder(const std::string& from, const std::string& to) {
+    for (const auto& e : std::filesystem::directory_iterator(from))
+      std::filesystem::copy_file(e.path(), to + "/" + e.path().filename().string());
+  }
+  // How many changes of the files (writes, truncations, flushes) `act` makes.
+  int ChangesOf(const std::function<void()>& act) {
+    FaultFileOps counting(&files_);
+    SetFileOps(&counting);
+    act();
+    SetFileOps(&files_);
+    return counting.Calls(FaultFileOps::kChanges);
+  }
+  // Runs `act` with the data folder copied before each change it makes, and
+  // once after it: what a program killed at each change, or after the last,
+  // leaves behind.
+  std::vector<std::unique_ptr<TempDir>> FolderBeforeEachChange(const std::function<void()>& act) {
+    std::vector<std::unique_ptr<TempDir>> images;
+    const auto image = [&] {
+      images.push_back(std::make_unique<TempDir>());
+      CopyFolder(Konfig.DataDir.str(), images.back()->path());
+    };
+    FaultFileOps faults(&files_);
+    SetFileOps(&faults);
+    faults.before_change = [&](int) { image(); };
+    act();
+    faults.before_change = nullptr;
+    SetFileOps(&files_);
+    image();
+    return images;
   }
 
   std::int32_t AddCompetition(const std::string& date, const std::string& name = "Natt-OL") {

@@ -413,14 +413,10 @@ class MemberRegisterKillTest : public MemberRegisterTest {
     int total = 0;                      // the count of all categories
   };
 
-  static void CopyFiles(const std::string& from, const test::TempDir& to) {
-    for (const auto& e : std::filesystem::directory_iterator(from))
-      std::filesystem::copy_file(e.path(), to.File(e.path().filename().string()));
-  }
   // The files of the data folder copied: what a kill now leaves.
   void Image(std::string when) {
     images_.push_back({std::make_unique<test::TempDir>(), std::move(when)});
-    CopyFiles(Konfig.DataDir.str(), *images_.back().first);
+    CopyFolder(Konfig.DataDir.str(), images_.back().first->path());
   }
 
   static Member Of(const MedlRec& m) {
@@ -484,7 +480,7 @@ TEST_F(MemberRegisterKillTest, AfterAKillAnywhereEveryMemberReportedDoneIsListed
   AddMember("Ek", "Eva", "0003", "JU");
   CloseMemberFile();  // the club record holds the counts
   test::TempDir base;
-  CopyFiles(Konfig.DataDir.str(), base);
+  CopyFolder(Konfig.DataDir.str(), base.path());
   const Members before = {{"Alm", "Bo", "SE", ""}, {"Berg", "Anna", "SE", ""}, {"Ek", "Eva", "JU", ""}};
   auto with = [&](std::function<void(Members&)> change) {
     Members m = before;
@@ -540,7 +536,7 @@ TEST_F(MemberRegisterKillTest, AfterAKillAnywhereEveryMemberReportedDoneIsListed
     SCOPED_TRACE(c.what);
     images_.clear();
     test::TempDir work;
-    CopyFiles(base.path(), work);
+    CopyFolder(base.path(), work.path());
     KillAndRestart(work.path());
     ASSERT_FALSE(HasFatalFailure());
     FaultFileOps faults(&files_);

@@ -212,11 +212,7 @@ class CompetitionStatsTest : public CompetitionRegisterTest {
 // in order. The club record is written only when the statistics changed.
 TEST_F(CompetitionStatsTest, AfterAKillAnywhereTheStatisticsAreThoseOfTheStoredCompetitions) {
   test::TempDir base;
-  const auto copy = [](const std::string& from, const std::string& to) {
-    for (const auto& e : std::filesystem::directory_iterator(from))
-      std::filesystem::copy_file(e.path(), to + "/" + e.path().filename().string());
-  };
-  copy(Konfig.DataDir.str(), base.path());
+  CopyFolder(Konfig.DataDir.str(), base.path());
   const auto stats_before = [&] {
     KillAndRestart(base.path());
     return SeasonStats();
@@ -226,13 +222,9 @@ TEST_F(CompetitionStatsTest, AfterAKillAnywhereTheStatisticsAreThoseOfTheStoredC
   int club_write = 0;
   {
     test::TempDir probe;
-    copy(base.path(), probe.path());
+    CopyFolder(base.path(), probe.path());
     KillAndRestart(probe.path());
-    FaultFileOps counting(&files_);
-    SetFileOps(&counting);
-    ASSERT_TRUE(WriteBackClub());
-    club_write = counting.Calls(FaultFileOps::kChanges);
-    SetFileOps(&files_);
+    club_write = ChangesOf([] { ASSERT_TRUE(WriteBackClub()); });
   }
   ASSERT_GT(club_write, 0);
 
@@ -284,38 +276,24 @@ TEST_F(CompetitionStatsTest, AfterAKillAnywhereTheStatisticsAreThoseOfTheStoredC
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::TempDir work;
-    copy(base.path(), work.path());
+    CopyFolder(base.path(), work.path());
     KillAndRestart(work.path());
     ASSERT_FALSE(HasFatalFailure());
-    std::vector<std::unique_ptr<test::TempDir>> images;
-    const auto image = [&] {
-      images.push_back(std::make_unique<test::TempDir>());
-      copy(Konfig.DataDir.str(), images.back()->path());
-    };
-    FaultFileOps faults(&files_);
-    SetFileOps(&faults);
-    faults.before_change = [&](int) { image(); };
-    ThroughTheRegister(c.add, [&](TtvlDlg& d) {
-      c.dialog(d);
-      EXPECT_EQ(d.ModalResult(), mr::kOk);
+    // The last image: reported done.
+    const auto images = FolderBeforeEachChange([&] {
+      ThroughTheRegister(c.add, [&](TtvlDlg& d) {
+        c.dialog(d);
+        EXPECT_EQ(d.ModalResult(), mr::kOk);
+      });
     });
-    faults.before_change = nullptr;
-    SetFileOps(&files_);
-    image();  // reported done
     std::int32_t rec = stored_;
     bool found_new = false, eof = false;
     if (c.add) AnmSeek(FindRtn, "24-06-01", rec, found_new, eof);
     ASSERT_TRUE(!c.add || found_new);
-    int record_write = 0;  // the changes of one write of the competition (an add's last: its own number)
-    {
-      AnmRec same;
-      ASSERT_TRUE(ReadRecord(AnmFile, rec, same));
-      FaultFileOps counting(&files_);
-      SetFileOps(&counting);
-      ASSERT_TRUE(WriteRecord(AnmFile, rec, same));
-      record_write = counting.Calls(FaultFileOps::kChanges);
-      SetFileOps(&files_);
-    }
+    // The changes of one write of the competition (an add's last: its own number).
+    AnmRec same;
+    ASSERT_TRUE(ReadRecord(AnmFile, rec, same));
+    const int record_write = ChangesOf([&] { ASSERT_TRUE(WriteRecord(AnmFile, rec, same)); });
     const auto stats_after = SeasonStats();
     EXPECT_EQ(stats_after != stats_before, c.counts);
     CloseMemberFile();  // and an end in order after it
