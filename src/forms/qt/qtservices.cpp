@@ -18,10 +18,12 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QThread>
 #include <QTranslator>
 #include <QUrl>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -44,7 +46,31 @@ namespace medl {
 namespace {
 
 bool g_closing = false;
+int g_end_requests = 0;  // how often the session has asked the program to end
 int g_end_box_ms = kEndBoxMs;
+// How often an open modal window looks whether it is to end (see RunModal).
+constexpr int kEndCheckMs = 50;
+
+// Runs the dialog modally until it is ended or until ended() holds. The end
+// may come while the dialog is being shown, before its loop runs (showing a
+// window can run events): ending it then hides it, and a hidden dialog's
+// loop would wait for ever, as only a dialog that hides ends it. So once
+// its loop runs, the dialog looks at ended() every kEndCheckMs and ends
+// itself, shown again for that moment when it had been hidden.
+int RunModal(QDialog& dialog, const std::function<bool()>& ended) {
+  QThread* thread = QThread::currentThread();
+  const int outside = thread->loopLevel();
+  QTimer watch;
+  watch.setInterval(kEndCheckMs);
+  QObject::connect(&watch, &QTimer::timeout, &dialog, [&] {
+    if (thread->loopLevel() <= outside || !ended()) return;
+    watch.stop();
+    if (!dialog.isVisible()) dialog.show();
+    dialog.done(QDialog::Rejected);
+  });
+  watch.start();
+  return dialog.exec();
+}
 
 struct ButtonOf {
   QMessageBox::StandardButton button;
@@ -120,13 +146,16 @@ int QtMessageBoxes::Show(const std::string& text, const std::string& caption, un
   box.setDefaultButton(buttons.front().button);
   if (flags & mb::kTopMost) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   const TopMostWindowsLowered lowered;
-  if (g_closing) {
-    // The session ends the program: a box of its end waits for nobody long,
-    // and a further close request (EndModalWindows) ends it.
-    QTimer::singleShot(g_end_box_ms, &box, [&box] { box.done(0); });
-    box.exec();
-  } else {
+  if (!program_end) {
+    // Making the box and lowering the other windows can run events, and with
+    // them the session's end: the box then does not show.
     ExecModal(box);
+  } else {
+    // A further close request ends a box of the program's end; while the
+    // session ends the program, it waits for nobody long.
+    const int asked = g_end_requests;
+    if (g_closing) QTimer::singleShot(g_end_box_ms, &box, [&box] { box.done(0); });
+    RunModal(box, [asked] { return g_end_requests != asked; });
   }
   QAbstractButton* pressed = box.clickedButton();
   if (!pressed) return id::kNone;
@@ -421,6 +450,7 @@ void SetApplicationTitle(const std::string& title) { AppTitle = title; }
 
 void EndModalWindows() {
   g_closing = true;
+  ++g_end_requests;
   // A long operation under a progress window stops as if cancelled.
   if (TCountForm* counter = CounterWindow(CounterLevel())) counter->cancelbtnClick();
   // Each ended dialog hides at once, so the next one up comes forward.
@@ -436,10 +466,7 @@ bool ClosingDown() { return g_closing; }
 
 int ExecModal(QDialog& dialog) {
   if (g_closing) return QDialog::Rejected;
-  QTimer::singleShot(0, &dialog, [&dialog] {
-    if (g_closing) dialog.done(QDialog::Rejected);
-  });
-  return dialog.exec();
+  return RunModal(dialog, [] { return g_closing; });
 }
 void SetClosingDown(bool closing) { g_closing = closing; }
 void SetEndBoxTimeLimit(int ms) { g_end_box_ms = ms; }

@@ -147,7 +147,8 @@ constexpr int kEndBoxMs = 30000;
 void SetEndBoxTimeLimit(int ms);
 // Runs a dialog modally, or answers Rejected at once while closing down. A
 // close that came while the dialog was being shown (before its loop ran,
-// when ending it cannot stop the loop) ends it as soon as the loop runs.
+// when ending it cannot stop the loop) ends it within 50 ms of the loop's
+// start.
 int ExecModal(QDialog& dialog);
 
 }  // namespace medl

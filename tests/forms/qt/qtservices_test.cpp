@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,79 @@ TEST_F(QtServicesTest, EndingTheSessionEndsOpenDialogsUnansweredAndSkipsLaterOne
   EXPECT_TRUE(CounterAborted());  // the running operation stops
   CloseCounter();
   ResetCounters();
+}
+
+// A window that runs events while it is shown (as a splash screen does,
+// waiting until it is on the screen), and calls before it what is to come
+// then.
+class EventsWhileShown : public QWidget {
+ public:
+  explicit EventsWhileShown(Qt::WindowFlags flags, std::function<void()> meanwhile = {})
+      : QWidget(nullptr, flags), meanwhile_(std::move(meanwhile)) {}
+  std::function<void()> meanwhile_;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QWidget::showEvent(event);
+    if (meanwhile_) meanwhile_();
+    QCoreApplication::processEvents();
+  }
+};
+
+// The session's end may come while a box is being made (the program's
+// top-most splash screen steps back then, and runs events): the box then
+// does not show, as every box asked for after the end.
+TEST_F(QtServicesTest, AnEndThatComesWhileABoxIsBeingMadeShowsNoBox) {
+  QtMessageBoxes boxes;
+  EventsWhileShown splash(Qt::SplashScreen | Qt::WindowStaysOnTopHint);
+  splash.show();
+  splash.meanwhile_ = [] { EndModalWindows(); };
+  bool shown = false;
+  QTimer watch;  // answers a box that shows, for as long as the test runs
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      shown = true;
+      modal->close();
+    }
+  });
+  watch.start(5);
+  EXPECT_EQ(boxes.Show(W("Kan ej öppna datafil!"), "info", mb::kOk), id::kNone);
+  EXPECT_FALSE(shown);
+  EXPECT_TRUE(ClosingDown());
+}
+
+// The end may also come while a dialog is being shown, after it is on the
+// screen and before its loop runs, when ending it cannot stop the loop that
+// follows: the dialog still ends, without an answer, and waits for nobody.
+TEST_F(QtServicesTest, AnEndThatComesWhileADialogIsBeingShownEndsItsLoop) {
+  QDialog dialog;
+  struct EndWhenShown : QObject {
+    QDialog* dialog = nullptr;
+    bool found_modal = false;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::ShowToParent && watched == dialog && !found_modal) {
+        found_modal = QApplication::activeModalWidget() == dialog;
+        EndModalWindows();
+      }
+      return false;
+    }
+  } end;
+  end.dialog = &dialog;
+  App().installEventFilter(&end);
+  bool held = false;
+  QTimer rescue;  // a test that would otherwise wait for ever
+  rescue.setSingleShot(true);
+  QObject::connect(&rescue, &QTimer::timeout, &dialog, [&] {
+    held = true;
+    dialog.show();  // only a dialog that hides ends its loop
+    dialog.done(QDialog::Accepted);
+  });
+  rescue.start(5000);
+  EXPECT_EQ(ExecModal(dialog), QDialog::Rejected);
+  App().removeEventFilter(&end);
+  EXPECT_TRUE(end.found_modal);
+  EXPECT_FALSE(held);
+  EXPECT_FALSE(dialog.isVisible());
 }
 
 // A box of the program's end waits for its OK like any other, and while the
