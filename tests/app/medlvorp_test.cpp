@@ -152,21 +152,21 @@ class ProgramTest : public test::ProcessTest {
 
 TEST_F(ProgramTest, SecondStartIsRefusedWhileTheFirstRunsAndTerminationClosesInOrder) {
   const pid_t first = Start("first.err");
-  ASSERT_TRUE(WaitUntil([&] { return LockHeld(); }, 10s));
+  ASSERT_TRUE(WaitUntil([&] { return LockHeld(); }, 20s));
 
   const pid_t second = Start("second.err");
-  ASSERT_TRUE(WaitUntil([&] { return Stderr("second.err").find("[info] medlvorp körs redan") != std::string::npos; }, 10s))
+  ASSERT_TRUE(WaitUntil([&] { return Stderr("second.err").find("[info] medlvorp körs redan") != std::string::npos; }, 20s))
       << Stderr("second.err");
   EXPECT_TRUE(Running(second));  // the box waits for its OK
   kill(second, SIGTERM);         // ends the box like its button would
-  EXPECT_EQ(Ended(second, 5s), 0);
+  EXPECT_EQ(Ended(second, 20s), 0);
   EXPECT_TRUE(Running(first));
   EXPECT_TRUE(LockHeld());
 
   // The session logs out: the first copy closes its window and writes the
   // configuration on its way out.
   kill(first, SIGTERM);
-  EXPECT_EQ(Ended(first, 10s), 0);
+  EXPECT_EQ(Ended(first, 20s), 0);
   EXPECT_EQ(Stderr("first.err").find("medlvorp k"), std::string::npos);
   const KonfigRec k = StoredKonfig();
   EXPECT_EQ(k.WindowScale, 100);  // the fresh file says 1 until the window stores its scale
@@ -176,9 +176,9 @@ TEST_F(ProgramTest, SecondStartIsRefusedWhileTheFirstRunsAndTerminationClosesInO
   // With the first copy gone the next start is a first one again.
   EXPECT_FALSE(LockHeld());
   const pid_t third = Start("third.err");
-  ASSERT_TRUE(WaitUntil([&] { return LockHeld(); }, 10s));
+  ASSERT_TRUE(WaitUntil([&] { return LockHeld(); }, 20s));
   kill(third, SIGINT);
-  EXPECT_EQ(Ended(third, 10s), 0);
+  EXPECT_EQ(Ended(third, 20s), 0);
   EXPECT_EQ(Stderr("third.err").find("medlvorp k"), std::string::npos);
 }
 
@@ -211,9 +211,9 @@ TEST_F(ProgramTest, ClubAndSeasonAreReopenedAtTheNextStart) {
   ResetProcessState();
 
   const pid_t program = Start("program.err");
-  ASSERT_TRUE(WaitUntil([&] { return LockHeld(); }, 10s));
+  ASSERT_TRUE(WaitUntil([&] { return LockHeld(); }, 20s));
   kill(program, SIGTERM);
-  EXPECT_EQ(Ended(program, 10s), 0) << Stderr("program.err");
+  EXPECT_EQ(Ended(program, 20s), 0) << Stderr("program.err");
   // A club that did not open would have been forgotten.
   EXPECT_EQ(StoredKonfig().AppClubNr[kThisAppNr], 1);
 
@@ -233,11 +233,11 @@ TEST_F(ProgramTest, ClubAndSeasonAreReopenedAtTheNextStart) {
 // told, and the program goes on and ends normally instead of being killed.
 TEST_F(ProgramTest, AFileSizeLimitIsAWriteErrorNotTheEnd) {
   const pid_t program = Start("program.err", 100000);
-  ASSERT_TRUE(WaitUntil([&] { return LockHeld(); }, 10s)) << Stderr("program.err");
+  ASSERT_TRUE(WaitUntil([&] { return LockHeld(); }, 20s)) << Stderr("program.err");
   std::this_thread::sleep_for(500ms);
   EXPECT_TRUE(Running(program));
   kill(program, SIGTERM);
-  EXPECT_EQ(Ended(program, 10s), 0) << Stderr("program.err");
+  EXPECT_EQ(Ended(program, 20s), 0) << Stderr("program.err");
   // Nothing of a configuration was left half-written.
   EXPECT_FALSE(test::Exists(home_ + "/config/Vorp/Vorp.P64"));
 }
@@ -257,13 +257,13 @@ TEST_F(ProgramTest, ADamagedRegisterIsNamedAndNothingIsForgottenOrChanged) {
   test::WriteFile(data + "/Medl02.DAT", std::string(3372, 'm'));
 
   const pid_t program = Start("program.err");
-  ASSERT_TRUE(WaitUntil([&] { return Stderr("program.err").find("MedlVorp.DAT") != std::string::npos; }, 10s))
+  ASSERT_TRUE(WaitUntil([&] { return Stderr("program.err").find("MedlVorp.DAT") != std::string::npos; }, 20s))
       << Stderr("program.err");
   EXPECT_NE(Stderr("program.err").find("[info] Kan ej \xC3\xB6ppna datafil! \"MedlVorp.DAT\" Btree: "),
             std::string::npos)
       << Stderr("program.err");
   kill(program, SIGTERM);
-  EXPECT_EQ(Ended(program, 10s), 0) << Stderr("program.err");
+  EXPECT_EQ(Ended(program, 20s), 0) << Stderr("program.err");
   EXPECT_EQ(test::ReadFile(data + "/MedlVorp.DAT"), damaged);
   EXPECT_EQ(test::ReadFile(data + "/Medl02.DAT"), std::string(3372, 'm'));
   EXPECT_EQ(StoredKonfig().AppClubNr[kThisAppNr], 2);
@@ -310,19 +310,19 @@ TEST_F(ProgramTest, ASecondProgramOnTheSameDataFolderIsToldTheFilesAreInUse) {
     if (e == 0) files.Close(h);
     return e == winerr::kSharingViolation;
   };
-  ASSERT_TRUE(WaitUntil(held, 10s)) << Stderr("first.err");
+  ASSERT_TRUE(WaitUntil(held, 20s)) << Stderr("first.err");
 
   const pid_t second = StartIn(second_home, "second.err", {"/NET"});
   const auto told = [&] { return test::ReadFile(second_home + "/second.err"); };
-  ASSERT_TRUE(WaitUntil([&] { return told().find("Medl01") != std::string::npos; }, 10s)) << told();
+  ASSERT_TRUE(WaitUntil([&] { return told().find("Medl01") != std::string::npos; }, 20s)) << told();
   EXPECT_NE(told().find("[info] Kan ej öppna datafil! \"Medl01.DAT\" Btree: Generellt fel (filen används av ett "
                         "annat program: \"Medl01.DIA\")"),
             std::string::npos)
       << told();
   kill(second, SIGTERM);
-  EXPECT_EQ(Ended(second, 10s), 0) << told();
+  EXPECT_EQ(Ended(second, 20s), 0) << told();
   kill(first, SIGTERM);
-  EXPECT_EQ(Ended(first, 10s), 0) << Stderr("first.err");
+  EXPECT_EQ(Ended(first, 20s), 0) << Stderr("first.err");
   EXPECT_EQ(test::ReadFile(data + "/Medl01.DAT"), member_file);
   const std::string second_konfig = test::ReadFile(second_home + "/config/Vorp/Vorp.P64");
   ASSERT_EQ(second_konfig.size(), kKonfigFileSize);

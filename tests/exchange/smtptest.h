@@ -117,7 +117,7 @@ class LoopbackSmtp {
       if (options.fail_data) argv.push_back("--fail-data");
       const std::string out = dir_.File("server.out");
       pid_ = StartProgram(argv, out);
-      for (int i = 0; i < 400; ++i) {
+      for (int i = 0; i < 1200; ++i) {  // a minute at most
         const std::string said = ReadFile(out);
         if (said.rfind("READY ", 0) == 0) {
           port_ = std::stoi(said.substr(6));

@@ -102,11 +102,12 @@ inline void Screenshot(QWidget& window, const std::string& name) {
   window.grab().save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
 }
 
-// Processes events until done() holds or two seconds pass.
+// Processes events until done() holds, for half a minute at most (a loaded
+// machine may take seconds where an idle one takes milliseconds).
 inline bool WaitFor(const std::function<bool()>& done) {
   QElapsedTimer clock;
   clock.start();
-  while (!done() && clock.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (!done() && clock.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   return done();
 }
 

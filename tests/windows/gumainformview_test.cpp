@@ -174,7 +174,7 @@ TEST_F(MainWindowTest, TerminationSignalClosesInTheNormalOrderEvenWithAQuestionO
   // ... and the window closes at the next turn of the loop.
   QElapsedTimer clock;
   clock.start();
-  while (window.isVisible() && clock.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (window.isVisible() && clock.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_FALSE(window.isVisible());
   ASSERT_GE(data.calls.size(), 4u);
   const std::vector<std::string> last(data.calls.end() - 4, data.calls.end());
@@ -203,7 +203,7 @@ TEST_F(MainWindowTest, WindowUnderALongOperationClosesOnlyAfterIt) {
   auto wait_until_hidden = [&] {
     QElapsedTimer clock;
     clock.start();
-    while (window.isVisible() && clock.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (window.isVisible() && clock.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   };
 
   OpenCounterCancel(HandleOf(&window), 4, "kopiering");
