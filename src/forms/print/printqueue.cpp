@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -20,6 +21,9 @@ namespace {
 // How long the print server may take to take a connection: a local one
 // answers at once, one that hangs is not waited for longer.
 constexpr int kConnectMs = 10000;
+
+// The print server's program where the system's package installs it.
+constexpr const char* kInstalledServer = "/usr/sbin/cupsd";
 
 constexpr const char* kDocumentPrefix = ".medlvorp-utskrift-";
 constexpr const char* kDocumentSuffix = ".pdf";
@@ -128,11 +132,22 @@ PrinterAttributes AskPrinter(http_t* http, const Destination& printer) {
   return a;
 }
 
-}  // namespace
-
 // ---- The queue's state ---------------------------------------------------------
 
+// Whether this machine has a print server to answer: one is named (in the
+// environment or the client's configuration), or installed here. A machine
+// without one has no printers, and its jobs go to PDF files as ever.
+bool PrintServerExpected() {
+  if (std::getenv("CUPS_SERVER")) return true;
+  const std::string server = cupsServer();
+  if (!server.empty() && server != "localhost" && server.front() != '/') return true;
+  return ::access(kInstalledServer, X_OK) == 0;
+}
+
+}  // namespace
+
 std::string PrintServerSilence() {
+  if (!PrintServerExpected()) return {};
   const ServerConnection http;
   if (http.get()) return {};
   return WithSaid(ServerSilentWords(), LastSaid());

@@ -41,7 +41,8 @@ struct QueueState {
 QueueState QueueStateOf(const std::string& printer);
 
 // Why the print server does not answer, in words with the system's own text
-// ("utskriftsservern svarar inte (...)"); empty when it answers.
+// ("utskriftsservern svarar inte (...)"); empty when it answers, and on a
+// machine that has no print server (none named, none installed).
 std::string PrintServerSilence();
 
 // The print system's name of a paper of that size, upright, in tenths of a

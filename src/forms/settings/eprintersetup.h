@@ -6,8 +6,8 @@
 // mode of what the dialog showed.
 //
 // Another printer keeps the chosen paper and orientation; a printer whose
-// driver does not name that paper takes its own instead, and the status
-// line says so ("Skrivaren "X" tar inte papperet "Envelope DL": ...").
+// driver does not name that paper takes its own instead, and the dialog's
+// note says so ("Skrivaren "X" tar inte papperet "Envelope DL": ...").
 //
 //   TPrinterSetupDlg dialog;
 //   if (dialog.ShowModal() == mr::kOk) PrinterGetDevice(...);  // the chosen one
