@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "forms/gridtest.h"
 #include "model/gubuffers.h"
 #include "support/chromium.h"
+#include "support/programs.h"
 
 namespace medl {
 namespace {
@@ -40,6 +42,16 @@ class GridExportTest : public test::GridFixture {
   std::string ChromiumDom(const std::string& page) { return test::ChromiumDom(page, home.File("chromium-profile")); }
   test::LoadedPage ChromiumLoad(const std::string& page) {
     return test::ChromiumLoad(page, home.File("chromium-profile"));
+  }
+  // A picture of the page to look at, kept as <name>.png in the folder
+  // MEDL_SCREENSHOTS names (none without it).
+  void Screenshot(const std::string& page, const std::string& name) {
+    const char* keep = std::getenv("MEDL_SCREENSHOTS");
+    if (!keep) return;
+    std::vector<std::string> shot = test::ChromiumCommand(home.File("chromium-profile"));
+    shot.insert(shot.end(), {"--window-size=900,700", "--screenshot=" + std::string(keep) + "/" + name + ".png",
+                             "file://" + page});
+    EXPECT_EQ(test::RunProgram(shot, home.File("shot.log")), 0);
   }
   // The page xsltproc makes of an XML file and its style sheet, in a file.
   std::string XsltPage(const std::string& xsl, const std::string& xml, const std::string& page) {
@@ -278,6 +290,8 @@ TEST_F(GridExportTest, AFreshInstallationsPagesShowNoPictureAndNoLink) {
 
   XsltPage(xsl, xml, dir.File("medlemmar-xsl.htm"));
   const test::LoadedPage made = ChromiumLoad(dir.File("medlemmar-xsl.htm"));
+  Screenshot(html, "grid-htm-fresh");
+  Screenshot(dir.File("medlemmar-xsl.htm"), "grid-xsl-fresh");
   ASSERT_TRUE(made.ran);
   EXPECT_TRUE(made.images.empty());
   EXPECT_TRUE(made.links.empty());
@@ -349,6 +363,8 @@ TEST_F(GridExportTest, TheClubsSettingsPutItsPicturesAndLinksOnThePages) {
 
   XsltPage(xsl, xml, dir.File("medlemmar-xsl.htm"));
   const test::LoadedPage made = ChromiumLoad(dir.File("medlemmar-xsl.htm"));
+  Screenshot(html, "grid-htm-club");
+  Screenshot(dir.File("medlemmar-xsl.htm"), "grid-xsl-club");
   ASSERT_TRUE(made.ran);
   ASSERT_EQ(made.images.size(), 1u);
   EXPECT_EQ(made.BrokenImages(), 0);
