@@ -77,7 +77,11 @@ void QtPrinterSetupDlg::Refresh() {
   papers_->setCurrentIndex(form_.PaperIndex());
   (form_.Landscape() ? landscape_ : portrait_)->setChecked(true);
   note_->setText(QStr(form_.StatusText()));
-  note_->setVisible(!form_.StatusText().empty());
+  const bool noted = !form_.StatusText().empty();
+  const bool grows = noted && !note_->isVisibleTo(this);
+  note_->setVisible(noted);
+  // The note's lines come below the controls: the dialog grows to hold them.
+  if (grows && isVisible()) adjustSize();
   refreshing_ = false;
 }
 

@@ -5,6 +5,8 @@
 #include "forms/print/printqueue.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include "forms/print/printsurface.h"
 #include "forms/qt/qtprinters.h"
 #include "forms/qt/qtprintsurface.h"
+#include "kit/faultfileops.h"
 #include "kit/printtest.h"
 #include "kit/processtest.h"
 #include "kit/qtapp.h"
@@ -262,6 +265,33 @@ TEST_F(PrintQueueTest, APrinterRemovedBeforeTheJobFallsBackToThePdfPrinterWithAS
   ASSERT_FALSE(file.empty());
   EXPECT_NE(WordsOf(file).find("Svensson Bo H21"), std::string::npos);
   EXPECT_TRUE(cups.Jobs().empty());
+}
+
+TEST_F(PrintQueueTest, TheDocumentOfAProgramKilledBeforeItsJobEndedGoesAtTheNextJob) {
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ASSERT_GT(dead, 0);
+  ::waitpid(dead, nullptr, 0);
+  const std::string left = documents.File(".medlvorp-utskrift-" + std::to_string(dead) + "-1.pdf");
+  test::WriteFile(left, "%PDF-1.4 half");
+  ASSERT_TRUE(PrintLines(QueueSetup(devmode::kPaperA4, devmode::kPortrait)));
+  EXPECT_FALSE(std::filesystem::exists(left));
+  EXPECT_EQ(DocumentsLeft(), 0u);
+}
+
+TEST_F(PrintQueueTest, ADocumentThatCannotBeWrittenOnAFullDiskIsToldAndNothingGoesToTheQueue) {
+  FaultFileOps faults;
+  SetFileOps(&faults);
+  EXPECT_FALSE(PrintLines(QueueSetup(devmode::kPaperA4, devmode::kPortrait), [&] {
+    faults.Arm(FaultFileOps::kWrite, 1, FaultFileOps::Action::kFailOnward, winerr::kDiskFull);
+  }));
+  faults.Disarm();
+  SetFileOps(nullptr);
+  EXPECT_TRUE(PrintAborted());
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].rfind(W("Kan ej skriva utskriften (disken är full: "), 0), 0u) << Boxes()[0];
+  EXPECT_TRUE(cups.Jobs().empty());
+  EXPECT_EQ(DocumentsLeft(), 0u);
 }
 
 }  // namespace

@@ -166,6 +166,9 @@ TEST_F(PrinterSetupViewTest, AQueueThatDoesNotTakeThePaperSaysWhatItTakesAndThat
     EXPECT_TRUE(note->isVisibleTo(&setup));
     EXPECT_EQ(note->text(),
               QString::fromUtf8("Skrivaren \"Hallen\" tar inte papperet \"Envelope DL\": utskrifterna blir på \"A4\""));
+    test::Screenshot(setup, "printersetupdialog-note");
+    auto* portrait = Child<QRadioButton>(setup, "portrait");
+    EXPECT_GE(portrait->height(), portrait->sizeHint().height()) << "the dialog grew to hold the note";
     Child<QRadioButton>(setup, "portrait")->click();
     Child<QPushButton>(setup, "BitBtn1")->click();
   });
