@@ -674,26 +674,6 @@ TEST_F(PrintFixture, AWordWiderThanALineGoesOnOnTheNextLineAndAMarkFollowsItsTex
   PrinterExit(true);
 }
 
-// The next line of a page that has no room for it is the first of the next
-// page, under its continuation heading.
-TEST_F(PrintFixture, ATextPutOnTheNextLineOfAFullPageGoesToTheNextPage) {
-  ASSERT_TRUE(PrinterInit("Lista", MakeSetup(kMargins), owner));
-  PrintEnsureRoom("Lista", 62);  // the page holds 62 lines above its foot
-  ASSERT_EQ(PrintState().page, 1);
-  PrintTab(1);
-  PrintWrite("Anna");
-  PrintTab(90);
-  PrintWrite("Andersson");
-  EXPECT_EQ(PrintState().page, 2);
-  ASSERT_EQ(surfaces.jobs[0]->pages.size(), 2u);
-  const RecordedText& moved = surfaces.jobs[0]->pages[1].texts.back();
-  EXPECT_EQ(moved.text, "Andersson");
-  EXPECT_EQ(moved.x, AtColumn(86));
-  EXPECT_EQ(moved.y, PrintState().position.y);
-  EXPECT_GT(moved.y, kTop);  // under the heading
-  PrinterExit(true);
-}
-
 // In two columns a text of the first that would reach into the second goes
 // on the next line, in the last cell from which it ends before the second
 // column starts.
@@ -802,24 +782,45 @@ INSTANTIATE_TEST_SUITE_P(
                  {{10, 0, "Anna"}, {0, 1, std::string(94, 'W')}, {0, 2, std::string(6, 'W')}}}),
     [](const ::testing::TestParamInfo<Breaking>& info) { return std::string(info.param.name); });
 
-// What does not fit on the last line of a page goes on at its column under
-// the next page's heading.
-TEST_F(PrintFixture, WhatDoesNotFitOnThePagesLastLineGoesOnAtItsColumnOnTheNext) {
-  ASSERT_TRUE(PrinterInit("Lista", MakeSetup(kMargins), owner));
-  PrintEnsureRoom("Lista", 62);
-  PrintTab(21);
-  PrintWrite(kWords + " Lind");  // 79 characters from column 21 of 95
-  ASSERT_EQ(surfaces.jobs[0]->pages.size(), 2u);
-  const std::vector<RecordedText>& first = surfaces.jobs[0]->pages[0].texts;
-  const auto head = std::find_if(first.begin(), first.end(), [](const RecordedText& t) { return t.text == kWords; });
-  ASSERT_NE(head, first.end());
-  EXPECT_EQ(head->x, AtColumn(21));
-  const RecordedText& rest = surfaces.jobs[0]->pages[1].texts.back();
-  EXPECT_EQ(rest.text, "Lind");
-  EXPECT_EQ(rest.x, AtColumn(21));
-  EXPECT_EQ(rest.y, PrintState().position.y);
-  EXPECT_GT(rest.y, kTop);  // under the heading
-  PrinterExit(true);
+// The next line of a page that has no room for it is the first of the next
+// page, under its continuation heading: for a text moved past the edge, and
+// for what does not fit of a text broken on the page's last line.
+TEST_F(PrintFixture, ATextPutOnTheNextLineOfAFullPageGoesToTheNextPage) {
+  struct Case {
+    std::vector<std::pair<int, std::string>> writes;  // tab column, text
+    std::string kept;                                 // on page 1 at column 21, if any
+    std::string moved;
+    int column;
+  };
+  const Case cases[] = {
+      {{{1, "Anna"}, {90, "Andersson"}}, "", "Andersson", 86},
+      {{{21, kWords + " Lind"}}, kWords, "Lind", 21},  // 79 characters from column 21 of 95
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.moved);
+    ASSERT_TRUE(PrinterInit("Lista", MakeSetup(kMargins), owner));
+    PrintEnsureRoom("Lista", 62);  // the page holds 62 lines above its foot
+    ASSERT_EQ(PrintState().page, 1);
+    for (const auto& [column, text] : c.writes) {
+      PrintTab(column);
+      PrintWrite(text);
+    }
+    EXPECT_EQ(PrintState().page, 2);
+    const RecordedJob& job = *surfaces.jobs.back();
+    ASSERT_EQ(job.pages.size(), 2u);
+    if (!c.kept.empty()) {
+      const std::vector<RecordedText>& first = job.pages[0].texts;
+      const auto head = std::find_if(first.begin(), first.end(), [&](const RecordedText& t) { return t.text == c.kept; });
+      ASSERT_NE(head, first.end());
+      EXPECT_EQ(head->x, AtColumn(21));
+    }
+    const RecordedText& moved = job.pages[1].texts.back();
+    EXPECT_EQ(moved.text, c.moved);
+    EXPECT_EQ(moved.x, AtColumn(c.column));
+    EXPECT_EQ(moved.y, PrintState().position.y);
+    EXPECT_GT(moved.y, kTop);  // under the heading
+    PrinterExit(true);
+  }
 }
 
 // A control character (a tab in a name) prints, and is measured, as a blank.
