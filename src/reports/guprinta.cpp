@@ -223,24 +223,25 @@ std::vector<std::string> MemberResultFields(const persanmRec& entry) {
   return fields;
 }
 
-// Fields one after the other from column c; a field that the line cannot
-// hold (PrintCharsPerLine) starts the next line at column c, made room for
-// under the title, so that the line keeps its column and no field is cut.
+// Fields one after the other from column c, as one text; a field that the
+// line cannot hold (PrintCharsPerLine) starts the next line at column c,
+// made room for under the title, so that the line keeps its column and no
+// field is cut.
 void PrintFieldsFrom(std::int32_t c, std::string_view title, const std::vector<std::string>& fields) {
-  std::int32_t col = c;
-  PrintTab(c);
+  std::string line;
   for (std::string_view field : fields) {
     const std::size_t last = field.find_last_not_of(' ');
-    if (col > c && last != std::string_view::npos && col + static_cast<std::int32_t>(last) + 1 > PrintCharsPerLine()) {
+    if (!line.empty() && last != std::string_view::npos &&
+        c + static_cast<std::int32_t>(line.size() + last) + 1 > PrintCharsPerLine()) {
+      PrintAt(c, line);
       PrintEndLine();
       PrintEnsureRoom(title, 1);
-      PrintTab(c);
-      col = c;
+      line.clear();
       field.remove_prefix(field.find_first_not_of(' '));
     }
-    PrintWrite(field);
-    col += static_cast<std::int32_t>(field.size());
+    line += field;
   }
+  PrintAt(c, line);
 }
 
 // Whether a block of that many lines of the current font fits in a column
