@@ -3,8 +3,9 @@
 // filled) to PDF, with each of the printout set-ups 1 to 4 as a new
 // configuration makes them, and checks every page: no text of a line starts
 // before the end of the one before it, none is closer to it than a reader
-// keeps words apart, none reaches past the printable area. Two views of each
-// page are counted:
+// keeps words apart, none reaches past the printable area, and in a font
+// whose every character is one cell wide (Courier) none stands off the
+// character grid of its column. Two views of each page are counted:
 //   - the texts the print engine drew, in dots as the PDF surface measured
 //     them (the blanks at either end of a text are not ink);
 //   - the words that `pdftotext -bbox` reads from the file.
@@ -21,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,7 @@
 #include "base/services.h"
 #include "forms/bases/emodal.h"
 #include "forms/bases/epickform32.h"
+#include "forms/print/ewrite32.h"
 #include "forms/print/printsurface.h"
 #include "forms/qt/qtprintpicture.h"
 #include "forms/qt/qtprintsurface.h"
@@ -58,6 +61,8 @@ struct DrawnText {
   int ink_start = 0, ink_end = 0;
   int bottom = 0;
   double em = 0;              // the font's size in dots
+  bool off_grid = false;      // a font of one cell a character, and x not on a cell of the column
+  int from_edge = 0, cell = 0;  // x from the column's left edge, the font's cell, in dots
   std::string text;
 };
 
@@ -107,16 +112,34 @@ class KeptSurface : public PrintSurface {
     t.ink_end = x + inner_->TextWidth(text.substr(0, last + 1));
     t.bottom = y + m.height;
     t.em = Font().points * inner_->Device().dpi_x / 72.0;
+    t.off_grid = OffTheGrid(x, y, m, t.from_edge);
+    t.cell = m.ave_char_width;
     t.text = std::string(text);
     job_.pages.back().push_back(t);
   }
   void DoLine(int x1, int y1, int x2, int y2, int pen_width) override { inner_->Line(x1, y1, x2, y2, pen_width); }
+  // Where every character of the font is a cell wide, a text of the page
+  // above its foot starts on a cell of its column in one of the job's fonts
+  // (the layouts put texts in cells, and a text may follow a tab of another
+  // font; the foot lines are centred by their width).
+  bool OffTheGrid(int x, int y, const TextMetrics& m, int& from_edge) {
+    const PrintEngineState s = PrintState();
+    const int cell = m.ave_char_width;
+    if (cell <= 0 || y >= s.foot_line_y) return false;
+    if (inner_->TextWidth("i") != cell || inner_->TextWidth("W") != cell) return false;
+    cells_.insert(cell);
+    const int left =
+        s.geometry.left_margin + (s.column - 1) * (s.geometry.net_width / s.columns + s.geometry.column_gap);
+    from_edge = x - left;
+    return std::none_of(cells_.begin(), cells_.end(), [&](int c) { return from_edge % c == 0; });
+  }
   void DoFrame(const PrintRect& rect) override { inner_->Frame(rect); }
   void DoImage(const PrintRect& rect, const PrintImage& image) override { inner_->Image(rect, image); }
 
  private:
   std::unique_ptr<PrintSurface> inner_;
   DrawnJob& job_;
+  std::set<int> cells_;  // the cells of the fonts drawn in so far
 };
 
 class KeptSurfaces : public PrintSurfaces {
@@ -135,12 +158,14 @@ struct Faults {
   int texts_over = 0;    // a text's ink starts before the end of the ink before it on its line
   int texts_joined = 0;  // ... or less than a tenth of its size after it: a reader joins them
   int texts_past = 0;    // ink outside the printable area
+  int texts_off_grid = 0;  // a font of one cell a character, and the text not on a cell
   int words_over = 0;    // pdftotext: a word starts before the end of the word before it
   int words_past = 0;    // pdftotext: a word outside the printable area
   std::vector<std::string> shown;
   void Add(const Faults& o) {
     jobs += o.jobs, pages += o.pages, texts += o.texts, words += o.words;
     texts_over += o.texts_over, texts_joined += o.texts_joined, texts_past += o.texts_past;
+    texts_off_grid += o.texts_off_grid;
     words_over += o.words_over, words_past += o.words_past;
   }
 };
@@ -158,6 +183,13 @@ void CheckTexts(const DrawnJob& job, int show, Faults& f) {
     for (const DrawnText& t : job.pages[p]) {
       ++f.texts;
       lines[t.y].push_back(&t);
+      if (t.off_grid) {
+        ++f.texts_off_grid;
+        char where[200];
+        std::snprintf(where, sizeof where, "page %zu: \"%s\" off the character grid (%.2f cells from the edge)", p + 1,
+                      Utf8(t.text).c_str(), t.from_edge / static_cast<double>(t.cell));
+        Show(f, show, where);
+      }
       if (t.ink_start < 0 || t.ink_end > job.device.width || t.y < 0 || t.bottom > job.device.height) {
         ++f.texts_past;
         char where[160];
@@ -291,8 +323,8 @@ int Run(int argc, char** argv) {
   int token = 0;
   const WindowHandle owner = &token;
   std::printf("| set-up | list | jobs | pages | texts | texts over texts | texts joined | texts past the area | "
-              "words | words over words | words past the area |\n");
-  std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+              "texts off the grid | words | words over words | words past the area |\n");
+  std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (int n : setups) {
     CurPrEnv = DefaultPrEnv(n, defaultPrinter);
     const std::string setup = Utf8(DefaultPrEnvName(n));
@@ -318,16 +350,17 @@ int Run(int argc, char** argv) {
         else Fail(run.program, std::string(list.name) + ": a job wrote no file");
       }
       if (f.jobs == 0) Fail(run.program, std::string(list.name) + ": nothing printed");
-      std::printf("| %d %s | %s | %d | %d | %d | %d | %d | %d | %d | %d | %d |\n", n, setup.c_str(), list.name, f.jobs,
-                  f.pages, f.texts, f.texts_over, f.texts_joined, f.texts_past, f.words, f.words_over, f.words_past);
+      std::printf("| %d %s | %s | %d | %d | %d | %d | %d | %d | %d | %d | %d | %d |\n", n, setup.c_str(), list.name,
+                  f.jobs, f.pages, f.texts, f.texts_over, f.texts_joined, f.texts_past, f.texts_off_grid, f.words,
+                  f.words_over, f.words_past);
       for (const std::string& s : f.shown) std::printf("    %s\n", s.c_str());
       std::fflush(stdout);
       all.Add(f);
       if (!run.keep) std::filesystem::remove_all(folder);
     }
-    std::printf("| %d %s | every list | %d | %d | %d | %d | %d | %d | %d | %d | %d |\n", n, setup.c_str(), all.jobs,
-                all.pages, all.texts, all.texts_over, all.texts_joined, all.texts_past, all.words, all.words_over,
-                all.words_past);
+    std::printf("| %d %s | every list | %d | %d | %d | %d | %d | %d | %d | %d | %d | %d |\n", n, setup.c_str(),
+                all.jobs, all.pages, all.texts, all.texts_over, all.texts_joined, all.texts_past, all.texts_off_grid,
+                all.words, all.words_over, all.words_past);
   }
   EndFullClub(run);
   SetPrinters(nullptr);

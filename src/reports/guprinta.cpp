@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/codepage.h"
 #include "base/esmall.h"
@@ -201,18 +203,45 @@ std::string ChipsAndRanking(const MedlRec& m) {
   return text;
 }
 
-// The second line of an entry in the member entry report: status or place,
-// times, badge, course and points.
-std::string MemberResultText(const persanmRec& entry) {
-  if (IsStatusCode(entry.plats)) return StatusWord(entry.plats) + " ";
+// The second line of an entry in the member entry report, in its fields:
+// class, start time, status or place with the times and badge, course,
+// minutes per km and points.
+std::vector<std::string> MemberResultFields(const persanmRec& entry) {
+  std::vector<std::string> fields = {PadSpaces(entry.klass, 9) + " "};
+  if (entry.stid != 0) fields.push_back("start " + TimeStr(kClockTime, entry.stid) + " ");
+  if (IsStatusCode(entry.plats)) {
+    fields.push_back(StatusWord(entry.plats) + " ");
+    return fields;
+  }
   const bool minutes = IsMinuteClass(entry.klass);
-  std::string text = IntStr(entry.plats, 0) + " av [" + IntStr(entry.startande, 0) + "] " + "tid " +
-                     RaceTimeText(entry.ltid, minutes) + " " + MarkCode(entry.mark).str() + " [" +
-                     RaceTimeText(entry.segrtid, minutes) + "]";
-  if (entry.bansize != 0) text += " " + CourseText(entry.bansize);
-  if (entry.ltid > 0 && entry.bansize != 0) text += " " + MinutesPerKmText(entry.ltid, entry.bansize);
-  if (entry.ltid >= 1 && !minutes) text += " P " + PointsText(entry.segrtid, entry.ltid);
-  return text;
+  fields.push_back(IntStr(entry.plats, 0) + " av [" + IntStr(entry.startande, 0) + "] " + "tid " +
+                   RaceTimeText(entry.ltid, minutes) + " " + MarkCode(entry.mark).str() + " [" +
+                   RaceTimeText(entry.segrtid, minutes) + "]");
+  if (entry.bansize != 0) fields.push_back(" " + CourseText(entry.bansize));
+  if (entry.ltid > 0 && entry.bansize != 0) fields.push_back(" " + MinutesPerKmText(entry.ltid, entry.bansize));
+  if (entry.ltid >= 1 && !minutes) fields.push_back(" P " + PointsText(entry.segrtid, entry.ltid));
+  return fields;
+}
+
+// Fields one after the other from column c, as one text; a field that the
+// line cannot hold (PrintCharsPerLine) starts the next line at column c,
+// made room for under the title, so that the line keeps its column and no
+// field is cut.
+void PrintFieldsFrom(std::int32_t c, std::string_view title, const std::vector<std::string>& fields) {
+  std::string line;
+  for (std::string_view field : fields) {
+    const std::size_t last = field.find_last_not_of(' ');
+    if (!line.empty() && last != std::string_view::npos &&
+        c + static_cast<std::int32_t>(line.size() + last) + 1 > PrintCharsPerLine()) {
+      PrintAt(c, line);
+      PrintEndLine();
+      PrintEnsureRoom(title, 1);
+      line.clear();
+      field.remove_prefix(field.find_first_not_of(' '));
+    }
+    line += field;
+  }
+  PrintAt(c, line);
 }
 
 // Whether a block of that many lines of the current font fits in a column
@@ -467,7 +496,8 @@ void PrintMedlAnmRader(int mode, const persanmRec& entry, double fee, double& lo
   if (mode != 1) return;
 
   PrintPushFont('N');
-  PrintEnsureRoom(CurMedl.firstname.str() + " " + CurMedl.lastname.str(), 2);
+  const std::string title = CurMedl.firstname.str() + " " + CurMedl.lastname.str();
+  PrintEnsureRoom(title, 2);
   PrintAt(1, CurAnm.Arr.view().substr(0, 20));
   PrintAt(20, " " + CurAnm.Dag.str() + " " + CurAnm.tDatum.str());
   const int s = MemberEntryShift();
@@ -476,9 +506,7 @@ void PrintMedlAnmRader(int mode, const persanmRec& entry, double fee, double& lo
   PrintWrite(extras);
   PrintEndLine();
 
-  std::string second = PadSpaces(entry.klass, 9) + " ";
-  if (entry.stid != 0) second += "start " + TimeStr(kClockTime, entry.stid) + " ";
-  PrintAt(10, second + MemberResultText(entry));
+  PrintFieldsFrom(10, title, MemberResultFields(entry));
   PrintEndLine();
   PrintPopFont();
 }

@@ -88,6 +88,9 @@ int MemberEntryShift();
 // One competition of the member in CurMedl in the member entry report:
 // printed in mode 1 only; in every mode logiSum receives the extras booked,
 // late whether the entry is late and notStarted whether it did not start.
+// Its second line, from column 10, goes on from column 10 of the line below
+// with the fields (start time, result, course, minutes per km, points) that
+// a line of the current font does not hold.
 void PrintMedlAnmRader(int mode, const persanmRec& entry, double fee, double& logiSum, bool& late,
                        bool& notStarted);
 

@@ -498,8 +498,10 @@ TEST_F(EntryLines, MemberEntryLinesPrintInMode1AndMeasureInEveryMode) {
 }
 
 // On a line shorter than the report's 86 characters, the fee, the late
-// mark and the extras stand that many further left; a second line too long
-// for where it starts ends where the line ends.
+// mark and the extras stand that many further left; a second line that the
+// line does not hold keeps its column: the fields that do not fit go on
+// from column 10 of the line below, each text on a character cell (the
+// line ends 0.59 of a cell past its 77th, as Courier New 12 on A4 portrait).
 TEST_F(EntryLines, OnAShortLineTheMemberEntryFiguresMoveLeft) {
   persanmRec e = Entry("Alm", "Bo", alm_, "H21E", fee::kElite, true, false, true);
   e.plats = 3;
@@ -509,18 +511,32 @@ TEST_F(EntryLines, OnAShortLineTheMemberEntryFiguresMoveLeft) {
   e.mark = 3;
   e.bansize = 5000;
   e.stid = 36000;
+  persanmRec short_ = e;  // without a start time the line fits
+  short_.stid = 0;
+  persanmRec gone = e;  // a status word
+  gone.plats = -3;
   LookupEntryMember(e);
   double logi = 0;
   bool isLate = false, notStarted = false;
   StartShortLineJob();
   EXPECT_EQ(MemberEntryShift(), 86 - 77);
   PrintMedlAnmRader(1, e, 150, logi, isLate, notStarted);
-  const std::string result = "H21E      start 10:00 3 av [25] tid 062:05  G [050] 5000 12.42 P 80.54";
+  const int after = PrintState().position.y;
+  PrintMedlAnmRader(1, short_, 150, logi, isLate, notStarted);
+  PrintMedlAnmRader(1, gone, 150, logi, isLate, notStarted);
+  const std::string first =
+      At({{1, "Mora OK"}, {20, " Lördag 24-05-25"}, {46, " 150.00"}, {54, "X " + std::string(7, ' ') + " 50.00 " + std::string(7, ' ')}});
   EXPECT_EQ(EndShortLineJobLines(),
             (std::vector<std::string>{
-                At({{1, "Mora OK"}, {20, " Lördag 24-05-25"}, {46, " 150.00"}, {54, "X " + std::string(7, ' ') + " 50.00 " + std::string(7, ' ')}}),
-                At({{77 - static_cast<int>(result.size()), result}}),
+                first,
+                At({{10, "H21E      start 10:00 3 av [25] tid 062:05  G [050] 5000 12.42"}}),
+                At({{10, "P 80.54"}}),
+                first,
+                At({{10, "H21E      3 av [25] tid 062:05  G [050] 5000 12.42 P 80.54"}}),
+                first,
+                At({{10, "H21E      start 10:00 ej startat "}}),
             }));
+  EXPECT_EQ(after, surfaces_.jobs.back()->pages[0].texts.front().y + 3 * 101);  // three lines taken
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // small season of long names, printed to PDF with each of the printout
 // set-ups 1 to 4 as a new configuration makes them, and read back with
 // pdftotext: no word of a line starts before the end of the one before it,
-// none stands past the printable area of its page.
+// none stands past the printable area of its page, and in the Courier
+// set-ups every word of the normal font stands on its character cells (a
+// line too long for the page goes on below at its column).
 #include <gtest/gtest.h>
 
 #include <QPageLayout>
@@ -59,6 +61,9 @@ class EverySeasonCompetition : public TEPick {
 struct PrintedList {
   const char* name;
   std::function<void(WindowHandle)> print;
+  // Every text at a character column; the result exchange sets its date and
+  // places to end at the right edge of the print column.
+  bool in_cells = true;
 };
 
 // Members whose names fill their fields, competitions of long organisers
@@ -187,7 +192,7 @@ TEST_F(PrintedLists, NoWordStandsOverAnotherOrPastThePrintableAreaWithAnyPrintou
       {"anmälningar", [](WindowHandle o) { PrintTvlLista(o, tvlkind::kEntries); }},
       {"resultat", [](WindowHandle o) { PrintTvlLista(o, tvlkind::kResults); }},
       {"anmälningsbrev", [](WindowHandle o) { PrintAnmBrev(o); }},
-      {"resultatbörs", [](WindowHandle o) { PrintResultatBors(o); }},
+      {"resultatbörs", [](WindowHandle o) { PrintResultatBors(o); }, false},
       {"medlemslista 1", [](WindowHandle o) { PrintMedlLista(o, 1); }},
       {"medlemslista 2", [](WindowHandle o) { PrintMedlLista(o, 2); }},
       {"klasskontroll", [](WindowHandle o) { PrintKlassKontroll(o); }},
@@ -207,6 +212,8 @@ TEST_F(PrintedLists, NoWordStandsOverAnotherOrPastThePrintableAreaWithAnyPrintou
     const QRectF area = QRectF(layout->paintRectPixels(1200)).adjusted(-0.5, -0.5, 0.5, 0.5);
     const double left = area.left() * 72 / 1200, top = area.top() * 72 / 1200;
     const double right = area.right() * 72 / 1200, bottom = area.bottom() * 72 / 1200;
+    const bool courier = CurPrEnv.Printer.MediumFont.Name.str() == "Courier New";
+    const double cell = 0.6 * CurPrEnv.Printer.MediumFont.Size;  // a character of the normal font, in points
     for (const PrintedList& list : lists) {
       const std::string where = Cp1252ToUtf8(DefaultPrEnvName(n)) + ", " + list.name;
       const std::vector<std::string> files = Print(n, static_cast<int>(&list - lists.data()), list);
@@ -219,6 +226,14 @@ TEST_F(PrintedLists, NoWordStandsOverAnotherOrPastThePrintableAreaWithAnyPrintou
             if (reported++ < 3)
               ADD_FAILURE() << where << " page " << after.page << ": \"" << after.text << "\" at " << after.x_min
                             << " starts before \"" << before.text << "\" ends at " << before.x_max;
+          }
+          // In Courier every word of the normal font stands on its cells.
+          if (courier && list.in_cells) {
+            for (const test::PdfWord& w : test::WordsOffTheCells(page, cell)) {
+              if (reported++ < 3)
+                ADD_FAILURE() << where << " page " << w.page << ": \"" << w.text << "\" at " << w.x_min
+                              << " stands off the character cells of " << cell << " pt";
+            }
           }
           for (const test::PdfWord& w : page) {
             if (w.x_min < left || w.x_max > right || w.y_min < top || w.y_max > bottom) {

@@ -26,12 +26,12 @@ namespace medl::test {
 const Margins kReportMargins{2500, 1000, 2921, 1000};
 constexpr int kLeft = 591;
 constexpr int kNormalChars = 80;
-// The same page with the left margin 18 characters wider (1419 dots): a
-// line of the normal font then holds 77 characters to the edge of the
-// printable area, as one of Courier New 12 on A4 portrait does, fewer than
-// some lists are laid out for.
-const Margins kShortLineMargins{6007, 1000, 2921, 1000};
-constexpr int kShortLineLeft = kLeft + 18 * 46;
+// The same page with a left margin of 1392 dots: a line of the normal font
+// then holds 77 characters to the edge of the printable area and 0.59 of a
+// cell more (3569 dots), as one of Courier New 12 on A4 portrait does
+// (77.6), fewer than some lists are laid out for.
+const Margins kShortLineMargins{5893, 1000, 2921, 1000};
+constexpr int kShortLineLeft = 1392;
 constexpr int kShortLineChars = 77;
 
 // One printed line: its top and its characters, each text at the character
@@ -115,8 +115,12 @@ class ReportTest : public ClubDbTest {
     ASSERT_TRUE(PrinterInit("lista", MakeSetup(kShortLineMargins), owner_));
     ASSERT_EQ(PrintCharsPerLine(), kShortLineChars);
   }
+  // Every text of it stands on a character cell of its font.
   std::vector<std::string> EndShortLineJobLines() {
-    return Texts(PrintedLines(EndJob().pages.at(0), kShortLineLeft));
+    const RecordedPage& page = EndJob().pages.at(0);
+    for (const RecordedText& t : page.texts)
+      EXPECT_EQ((t.x - kShortLineLeft) % std::max(1, t.metrics.ave_char_width), 0) << "off its cell: " << t.text;
+    return Texts(PrintedLines(page, kShortLineLeft));
   }
   // Ends the job (without foot) and reads its pages.
   const RecordedJob& EndJob() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -125,6 +126,27 @@ inline std::vector<std::pair<PdfWord, PdfWord>> WordsOverWords(const std::vector
     }
   }
   return over;
+}
+
+// The words of a page in a font whose every character is `cell` points wide
+// (Courier: 0.6 of its size; a word of that font is found by its width over
+// its characters) that do not stand a whole number of cells from the first
+// such word of the page: empty when they all stand on one grid of character
+// cells. A writer may draw a character a little wider than its cell (a
+// size in whole steps), so the words of a long text drift from the cells by
+// a few hundredths of a point; 0.2 points (a 36th of a 12-point Courier
+// cell) pass.
+inline std::vector<PdfWord> WordsOffTheCells(const std::vector<PdfWord>& page, double cell) {
+  std::vector<PdfWord> off;
+  const PdfWord* first = nullptr;
+  for (const PdfWord& w : page) {
+    const auto chars = std::count_if(w.text.begin(), w.text.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    if (chars == 0 || std::fabs((w.x_max - w.x_min) / static_cast<double>(chars) - cell) > 0.01) continue;
+    if (!first) first = &w;
+    const double cells = (w.x_min - first->x_min) / cell;
+    if (std::fabs(cells - std::round(cells)) * cell > 0.2) off.push_back(w);
+  }
+  return off;
 }
 
 }  // namespace medl::test

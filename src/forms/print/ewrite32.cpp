@@ -125,7 +125,10 @@ class PrintJob {
   void ReloadMetrics();
   void SetBoth(std::int32_t x, std::int32_t y) { pos_ = pen_ = {x, y}; }
   void WriteAt(std::int32_t x, std::int32_t y, std::string_view text);
-  void PlaceText(std::string& text);
+  void DrawPiece(std::int32_t x, std::string_view piece);
+  std::int32_t InkEnd(std::string_view text);
+  std::size_t WordsThatFit(std::int32_t x, std::string_view text);
+  std::size_t CharsThatFit(std::int32_t x, std::string_view text);
   void NextTextLine();
   void SetLine(int line, const std::string& text);
   void ShowPageLine();
@@ -550,45 +553,102 @@ void PrintJob::PopPos() {
 // ---- Text -----------------------------------------------------------------------------
 
 void PrintJob::Write(std::string_view raw) {
-  std::string text = Printable(raw);
-  PlaceText(text);
-  if (Drawable()) surface_->Text(pen_.x, pen_.y, text);
-  SetBoth(pos_.x + TextWidth(text), pos_.y);
+  const std::string text = Printable(raw);
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) {  // blanks leave no ink: they stand where they are put
+    DrawPiece(pen_.x, text);
+    return;
+  }
+  // Where it goes: as PrintWrite tells (ewrite32.h).
+  const PrintPoint from = pen_;
+  const bool marked = mark_ == from;
+  // The layout's column, from the column's left edge: where the lines it
+  // goes on below start.
+  std::int32_t column = from.x - ColumnLeft(column_);
+  bool fresh = !(ink_.any && ink_.page == page_ && ink_.column == column_ && ink_.y == pen_.y);
+  std::int32_t x = from.x;
+  const std::int32_t lead = TextWidth(std::string_view(text).substr(0, first));
+  const std::int32_t blank = TextWidth(" ");
+  if (!fresh && x + lead >= ink_.start && x + lead < ink_.end + blank / 2) x = ink_.end + blank - lead;
+  std::string_view rest = text;
+  if (!fresh && x + InkEnd(rest) > TextRight() && from.x + InkEnd(rest) <= TextRight()) {
+    NextTextLine();  // whole at its column on the next line
+    x = ColumnLeft(column_) + column;
+    fresh = true;
+  }
+  for (bool firstPiece = true;;) {
+    std::size_t n = WordsThatFit(x, rest);
+    if (n == 0 && !fresh) {  // not even its first word here: the next line, at its column
+      NextTextLine();
+      x = ColumnLeft(column_) + column;
+      fresh = true;
+      continue;
+    }
+    if (n == 0) {
+      // Its first word does not fit at its column: the nearest cell to the
+      // left from which it ends by the edge; a word longer than the line
+      // from the column's edge, as many characters a line as it holds.
+      const std::int32_t word = InkEnd(rest.substr(0, rest.find(' ', rest.find_first_not_of(' '))));
+      const std::int32_t room = TextRight() - ColumnLeft(column_) - word;
+      if (room >= 0 && tm_.ave_char_width > 0) {
+        column = room / tm_.ave_char_width * tm_.ave_char_width;
+        x = ColumnLeft(column_) + column;
+        n = WordsThatFit(x, rest);
+      } else {
+        rest.remove_prefix(rest.find_first_not_of(' '));
+        column = 0;
+        x = ColumnLeft(column_);
+        n = CharsThatFit(x, rest);
+      }
+    }
+    if (firstPiece && marked) mark_ = {x, pen_.y};
+    firstPiece = false;
+    const std::string_view piece = rest.substr(0, n);
+    const std::size_t ink = piece.find_first_not_of(' ');
+    if (ink != std::string_view::npos)
+      ink_ = {true, page_, column_, pen_.y, x + TextWidth(piece.substr(0, ink)), x + InkEnd(piece)};
+    DrawPiece(x, piece);
+    rest.remove_prefix(n);
+    const std::size_t next = rest.find_first_not_of(' ');
+    if (next == std::string_view::npos) break;
+    rest.remove_prefix(next);  // what does not fit goes on below its column
+    NextTextLine();
+    x = ColumnLeft(column_) + column;
+    fresh = true;
+  }
 }
 
-// Where a text goes: as PrintWrite tells (ewrite32.h).
-void PrintJob::PlaceText(std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return;  // blanks leave no ink
-  const std::int32_t width = TextRight() - ColumnLeft(column_);
-  // The ink, from the text's position: lead to ink.
-  const std::int32_t lead = TextWidth(std::string_view(text).substr(0, first));
-  std::int32_t ink = TextWidth(std::string_view(text).substr(0, text.find_last_not_of(' ') + 1));
-  if (ink - lead > width) {
-    while (text.size() > first + 1 && TextWidth(text) - lead > width) text.pop_back();
-    ink = TextWidth(text);
+void PrintJob::DrawPiece(std::int32_t x, std::string_view piece) {
+  pos_.x += x - pen_.x;
+  pen_.x = x;
+  if (Drawable()) surface_->Text(pen_.x, pen_.y, piece);
+  SetBoth(pos_.x + TextWidth(piece), pos_.y);
+}
+
+std::int32_t PrintJob::InkEnd(std::string_view text) {
+  const std::size_t last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? 0 : TextWidth(text.substr(0, last + 1));
+}
+
+// The longest start of the text, the whole or up to the end of a word,
+// whose ink ends by the edge when it starts at x; 0 when no word fits.
+std::size_t PrintJob::WordsThatFit(std::int32_t x, std::string_view text) {
+  if (x + InkEnd(text) <= TextRight()) return text.size();
+  std::size_t end = text.find_last_not_of(' ');
+  while (end != std::string_view::npos) {
+    const std::size_t blank = text.find_last_of(' ', end);
+    if (blank == std::string_view::npos) break;
+    end = text.find_last_not_of(' ', blank);
+    if (end != std::string_view::npos && x + TextWidth(text.substr(0, end + 1)) <= TextRight()) return end + 1;
   }
-  const PrintPoint from = pen_;
-  const std::int32_t blank = TextWidth(" ");
-  const bool sameLine = ink_.any && ink_.page == page_ && ink_.column == column_ && ink_.y == pen_.y;
-  std::int32_t x = pen_.x;
-  if (sameLine && x + lead >= ink_.start && x + lead < ink_.end + blank / 2) x = ink_.end + blank - lead;
-  bool nextLine = false;
-  if (x + ink > TextRight()) {
-    const std::int32_t offset = from.x - ColumnLeft(column_);  // where the layout put it
-    nextLine = sameLine;
-    if (nextLine) NextTextLine();
-    const std::int32_t left = ColumnLeft(column_);
-    x = std::max(left - lead, std::min(left + offset, TextRight() - ink));
-  }
-  if (nextLine) {
-    SetBoth(x, pen_.y);
-  } else {
-    pos_.x += x - from.x;
-    pen_.x = x;
-  }
-  if (mark_ == from) mark_ = pen_;
-  ink_ = {true, page_, column_, pen_.y, x + lead, x + ink};
+  return 0;
+}
+
+// How many characters of the text end by the edge from x; at least one.
+std::size_t PrintJob::CharsThatFit(std::int32_t x, std::string_view text) {
+  std::size_t n = text.size();
+  while (n > 1 && x + TextWidth(text.substr(0, n)) > TextRight()) --n;
+  return n;
 }
 
 // The line below the current one, in a column that has room for it.
@@ -598,9 +658,11 @@ void PrintJob::NextTextLine() {
   if (page_ == page && column_ == column) SetBoth(pen_.x, pen_.y + LineHeight());
 }
 
+// A line of the foot, centred on the net width across the page's columns:
+// drawn where it is put.
 void PrintJob::WriteAt(std::int32_t x, std::int32_t y, std::string_view text) {
   SetBoth(x, y);
-  Write(text);
+  DrawPiece(x, Printable(text));
 }
 
 void PrintJob::WriteLn(std::string_view text) {

@@ -204,11 +204,20 @@ void PrintPopPos();
 //   inside the ink of the text before it on its line, or less than half a
 //   blank after it, it starts a blank after it;
 // - when it would then reach past PrintCharsPerLine, it goes on the next
-//   line (with room made for it, breaking to the next column or page when
-//   there is none), at its own column when it fits there, else ending at
-//   that edge; a text wider than that is cut.
-// A text that stands clear where it is put stays there. A mark taken where
-// the text was to start (PrintMark) moves with it.
+//   line at its own column when it fits there;
+// - a text that does not fit at its column even on a line of its own keeps
+//   its column: it is broken after the last word that fits, and the rest
+//   goes on the next line at that column (the blanks at a break left out);
+//   a text whose first word does not fit at its column starts at the
+//   nearest cell to the left from which that word ends by the edge, and a
+//   word longer than the line goes on from the column's edge in as many
+//   characters as each line holds.
+// Each line a text goes on is made room for, breaking to the next column or
+// page when there is none. So every text of a line that does not fit stands
+// on the character cells its layout gives, and none is lost. A text that
+// stands clear where it is put stays there, and the positions end where its
+// last part ends. A mark taken where the text was to start (PrintMark)
+// moves with it.
 void PrintWrite(std::string_view text);
 // PrintWrite, then character column 1 of the next line; lets events run.
 void PrintWriteLn(std::string_view text);

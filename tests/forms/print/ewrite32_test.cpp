@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "base/codepage.h"
@@ -500,6 +502,26 @@ TEST_F(PrintFixture, ChecksThatBreakIntoAColumnKeepEveryLineAboveTheFoot) {
   EXPECT_EQ(lines, 300);
 }
 
+// The foot is centred on the page's net width, across its columns, also
+// when the job ends in the first column of its last page.
+TEST_F(PrintFixture, TheFootIsCentredOnThePageWhenAJobEndsInItsFirstColumn) {
+  ASSERT_TRUE(PrinterInit("Lista", MakeSetup({2500, 0, 0, 0}, 2), owner));
+  PrintEnsureRoom("Lista", 1);
+  PrintWriteLn("Rad");
+  ASSERT_EQ(PrintState().column, 1);
+  const int foot = PrintState().foot_line_y;
+  const int net = PrintState().geometry.net_width;
+  PrinterExit(false);
+  std::vector<RecordedText> lines;
+  for (const RecordedText& t : surfaces.jobs[0]->pages[0].texts)
+    if (t.y > foot) lines.push_back(t);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].text, "Vorp testfot " + kDate);
+  EXPECT_EQ(lines[1].x, 591 + (net - lines[1].width) / 2);
+  EXPECT_GT(lines[1].x + lines[1].width, 2830);  // past the start of the second column
+  EXPECT_EQ(lines[1].y, foot + 2 * 36);
+}
+
 // ---- Fonts -------------------------------------------------------------------------------
 
 TEST_F(PrintFixture, FontPushesAndPopsRestoreFontsAndMetricsExactly) {
@@ -617,16 +639,25 @@ INSTANTIATE_TEST_SUITE_P(
                 {{1, 0}, {86, 1}}}),
     [](const ::testing::TestParamInfo<Placing>& info) { return std::string(info.param.name); });
 
-// A text wider than a line is cut to what the line holds; a mark taken
-// where a text was to start moves with it, so its underline spans it.
-TEST_F(PrintFixture, ATextWiderThanALineIsCutAndAMarkFollowsItsText) {
+// A word wider than a line goes on from the column's edge on the next
+// line, as many characters a line as it holds; a mark taken where a text
+// was to start moves with it, so its underline spans it.
+TEST_F(PrintFixture, AWordWiderThanALineGoesOnOnTheNextLineAndAMarkFollowsItsText) {
   ASSERT_TRUE(PrinterInit("Lista", MakeSetup(kMargins), owner));
   PrintEnsureRoom("Lista", 2);
+  const int top = PrintState().position.y;
   PrintTab(0);
   PrintWrite(std::string(100, 'W'));
-  const RecordedText wide = surfaces.jobs[0]->pages[0].texts.back();
+  ASSERT_EQ(surfaces.jobs[0]->pages[0].texts.size(), 2u);
+  const RecordedText wide = surfaces.jobs[0]->pages[0].texts[0];
   EXPECT_EQ(wide.text, std::string(95, 'W'));
   EXPECT_EQ(wide.x, AtColumn(0));
+  EXPECT_EQ(wide.y, top);
+  const RecordedText rest = surfaces.jobs[0]->pages[0].texts[1];
+  EXPECT_EQ(rest.text, std::string(5, 'W'));
+  EXPECT_EQ(rest.x, AtColumn(0));
+  EXPECT_EQ(rest.y, top + 101);
+  EXPECT_EQ(PrintState().position, (PrintPoint{AtColumn(5), top + 101}));
   PrintWriteLn("");
 
   PrintTab(1);
@@ -643,31 +674,12 @@ TEST_F(PrintFixture, ATextWiderThanALineIsCutAndAMarkFollowsItsText) {
   PrinterExit(true);
 }
 
-// The next line of a page that has no room for it is the first of the next
-// page, under its continuation heading.
-TEST_F(PrintFixture, ATextPutOnTheNextLineOfAFullPageGoesToTheNextPage) {
-  ASSERT_TRUE(PrinterInit("Lista", MakeSetup(kMargins), owner));
-  PrintEnsureRoom("Lista", 62);  // the page holds 62 lines above its foot
-  ASSERT_EQ(PrintState().page, 1);
-  PrintTab(1);
-  PrintWrite("Anna");
-  PrintTab(90);
-  PrintWrite("Andersson");
-  EXPECT_EQ(PrintState().page, 2);
-  ASSERT_EQ(surfaces.jobs[0]->pages.size(), 2u);
-  const RecordedText& moved = surfaces.jobs[0]->pages[1].texts.back();
-  EXPECT_EQ(moved.text, "Andersson");
-  EXPECT_EQ(moved.x, AtColumn(86));
-  EXPECT_EQ(moved.y, PrintState().position.y);
-  EXPECT_GT(moved.y, kTop);  // under the heading
-  PrinterExit(true);
-}
-
 // In two columns a text of the first that would reach into the second goes
-// on the next line, ending where the second column starts.
+// on the next line, in the last cell from which it ends before the second
+// column starts.
 TEST_F(PrintFixture, ATextDoesNotReachIntoTheNextColumn) {
   ASSERT_TRUE(PrinterInit("Lista", MakeSetup({2500, 0, 0, 0}, 2), owner));
-  // 25 dots a character; column 1 from 591 reaches to 2830: 89 characters.
+  // 25 dots a character; column 1 from 591 reaches to 2830: 89.56 characters.
   ASSERT_EQ(PrintCharsPerLine(), 89);
   PrintEnsureRoom("Lista", 1);
   const int top = PrintState().position.y;
@@ -676,9 +688,139 @@ TEST_F(PrintFixture, ATextDoesNotReachIntoTheNextColumn) {
   PrintTab(85);
   PrintWrite("Andersson");
   const RecordedText& moved = surfaces.jobs[0]->pages[0].texts.back();
-  EXPECT_EQ(moved.x, 2830 - 9 * 25);
+  EXPECT_EQ(moved.x, 591 + 80 * 25);
+  EXPECT_LE(moved.x + 9 * 25, 2830);
   EXPECT_EQ(moved.y, top + 55);
   PrinterExit(true);
+}
+
+// A line whose edge is not a whole number of cells from its column's left
+// edge (94.39 characters, as Courier New 12 on A4 portrait holds 77.6): a
+// text that does not fit keeps its column. It is broken after the last word
+// that fits, and what does not fit goes on below at its column, line by
+// line, each line made room for; every part stands on a cell of the column.
+constexpr int kRaggedLeft = 619;  // 2620 hundredths of a millimetre
+int RaggedColumn(int c) { return kRaggedLeft + c * kCell; }
+
+struct Breaking {
+  const char* name;
+  std::vector<std::pair<int, std::string>> writes;  // tab column, text, one after the other on a line
+  std::vector<std::tuple<int, int, std::string>> drawn;  // column, line, text
+};
+
+void PrintTo(const Breaking& c, std::ostream* os) { *os << c.name; }
+
+class BreakingTest : public PrintFixture, public ::testing::WithParamInterface<Breaking> {};
+
+TEST_P(BreakingTest, ALineThatDoesNotFitKeepsItsColumnsInWholeCells) {
+  const Breaking& c = GetParam();
+  ASSERT_TRUE(PrinterInit("Lista", MakeSetup({2620, 1000, 1000, 1000}), owner));
+  ASSERT_EQ(PrintState().geometry.left_margin, kRaggedLeft);
+  ASSERT_EQ(PrintCharsPerLine(), 94);
+  PrintEnsureRoom("Lista", 1);
+  const int top = PrintState().position.y;
+  const double used = PrintState().used_height;
+  std::string written;
+  for (const auto& [column, text] : c.writes) {
+    PrintTab(column);
+    PrintWrite(text);
+    written += text;
+  }
+  const std::vector<RecordedText>& texts = surfaces.jobs[0]->pages[0].texts;
+  ASSERT_EQ(texts.size(), c.drawn.size());
+  int lines = 0;
+  std::string drawn;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const auto& [column, line, text] = c.drawn[i];
+    EXPECT_EQ(texts[i].text, text);
+    EXPECT_EQ(texts[i].x, RaggedColumn(column)) << text;
+    EXPECT_EQ(texts[i].y, top + 101 * line) << text;
+    EXPECT_EQ((texts[i].x - kRaggedLeft) % kCell, 0) << text;
+    EXPECT_LE(texts[i].x + texts[i].width, 4961) << text;
+    lines = std::max(lines, line);
+    drawn += texts[i].text;
+  }
+  // Nothing lost: only the blanks where a text was broken.
+  auto ink = [](std::string t) {
+    t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
+    return t;
+  };
+  EXPECT_EQ(ink(drawn), ink(written));
+  EXPECT_EQ(PrintState().used_height, used + 101 * lines);
+  const RecordedText& last = texts.back();
+  EXPECT_EQ(PrintState().position, (PrintPoint{last.x + last.width, last.y}));
+  PrinterExit(true);
+}
+
+const std::string kWords = "Andersson Berg Carlsson Dahl Ek Fors Gran Holm Ivarsson Johansson Karlsson";  // 74
+const std::string kMoreWords = kWords + " Lind Lund Malm Nord";                                  // 94
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BreakingTest,
+    ::testing::Values(
+        Breaking{"AFittingTextStaysOnItsCell", {{20, kWords}}, {{20, 0, kWords}}},
+        // 74 characters from column 21 would end at 95: the last word goes below.
+        Breaking{"WhatDoesNotFitGoesOnTheNextLineAtItsColumn",
+                 {{21, kWords}},
+                 {{21, 0, kWords.substr(0, 65)}, {21, 1, "Karlsson"}}},
+        Breaking{"ATextLongerThanTwoLinesGoesOnLineByLine",
+                 {{60, kWords}},
+                 {{60, 0, "Andersson Berg Carlsson Dahl Ek"}, {60, 1, "Fors Gran Holm Ivarsson Johansson"},
+                  {60, 2, "Karlsson"}}},
+        // Broken after the words that fit where it was moved clear of the
+        // text before it; the rest at the column the layout gave it.
+        Breaking{"AfterTextItsFirstWordsStayAndTheRestGoesBelowAtItsColumn",
+                 {{1, "Anna Alm"}, {5, kMoreWords}},
+                 {{1, 0, "Anna Alm"}, {10, 0, kMoreWords.substr(0, 84)}, {5, 1, "Malm Nord"}}},
+        Breaking{"AfterTextATextThatFitsAtItsColumnGoesBelowWhole",
+                 {{1, "Anna Alm Andersson Berg"}, {5, kWords}},
+                 {{1, 0, "Anna Alm Andersson Berg"}, {5, 1, kWords}}},
+        Breaking{"AFirstWordPastTheEdgeStartsInTheLastCellItFits", {{90, "Andersson"}}, {{85, 0, "Andersson"}}},
+        Breaking{"ARightAlignedFigurePastTheEdgeEndsByItOnACell", {{90, "    120.00"}}, {{84, 0, "    120.00"}}},
+        Breaking{"AWordLongerThanTheLineGoesOnFromTheColumnsEdge",
+                 {{10, "Anna " + std::string(100, 'W')}},
+                 {{10, 0, "Anna"}, {0, 1, std::string(94, 'W')}, {0, 2, std::string(6, 'W')}}}),
+    [](const ::testing::TestParamInfo<Breaking>& info) { return std::string(info.param.name); });
+
+// The next line of a page that has no room for it is the first of the next
+// page, under its continuation heading: for a text moved past the edge, and
+// for what does not fit of a text broken on the page's last line.
+TEST_F(PrintFixture, ATextPutOnTheNextLineOfAFullPageGoesToTheNextPage) {
+  struct Case {
+    std::vector<std::pair<int, std::string>> writes;  // tab column, text
+    std::string kept;                                 // on page 1 at column 21, if any
+    std::string moved;
+    int column;
+  };
+  const Case cases[] = {
+      {{{1, "Anna"}, {90, "Andersson"}}, "", "Andersson", 86},
+      {{{21, kWords + " Lind"}}, kWords, "Lind", 21},  // 79 characters from column 21 of 95
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.moved);
+    ASSERT_TRUE(PrinterInit("Lista", MakeSetup(kMargins), owner));
+    PrintEnsureRoom("Lista", 62);  // the page holds 62 lines above its foot
+    ASSERT_EQ(PrintState().page, 1);
+    for (const auto& [column, text] : c.writes) {
+      PrintTab(column);
+      PrintWrite(text);
+    }
+    EXPECT_EQ(PrintState().page, 2);
+    const RecordedJob& job = *surfaces.jobs.back();
+    ASSERT_EQ(job.pages.size(), 2u);
+    if (!c.kept.empty()) {
+      const std::vector<RecordedText>& first = job.pages[0].texts;
+      const auto head = std::find_if(first.begin(), first.end(), [&](const RecordedText& t) { return t.text == c.kept; });
+      ASSERT_NE(head, first.end());
+      EXPECT_EQ(head->x, AtColumn(21));
+    }
+    const RecordedText& moved = job.pages[1].texts.back();
+    EXPECT_EQ(moved.text, c.moved);
+    EXPECT_EQ(moved.x, AtColumn(c.column));
+    EXPECT_EQ(moved.y, PrintState().position.y);
+    EXPECT_GT(moved.y, kTop);  // under the heading
+    PrinterExit(true);
+  }
 }
 
 // A control character (a tab in a name) prints, and is measured, as a blank.
