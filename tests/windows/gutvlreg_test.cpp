@@ -332,7 +332,9 @@ TEST_F(CompetitionStatsTest, AfterAKillAnywhereTheStatisticsAreThoseOfTheStoredC
             << "image " << i;
       }
     }
-    if (c.counts) EXPECT_GE(behind, 1);
+    if (c.counts) {
+      EXPECT_GE(behind, 1);
+    }
     EXPECT_EQ(test::ReadFile(images.back()->File("MedlVorp.DAT")) != test::ReadFile(base.File("MedlVorp.DAT")),
               c.counts)
         << "the club record is written for a change of the statistics only";
