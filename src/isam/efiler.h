@@ -18,11 +18,11 @@
 // written. A failed file operation gives its number (10140, 9904, 10070,
 // 10075; 9900, 9901, 9903, 9908 at an open) with the system's error and
 // the file latched, which EngineFailureText() tells. Every changing call
-// that returns has either done all it was asked, written through and
-// flushed, or, failing part way, put the files back byte for byte and
-// reported 10001 .. 10004; 10180 when putting back failed too, and then
-// the log keeps what the next changing call or open puts back. Refusals
-// (below) change nothing.
+// but PutRec (which is not logged, below) has, when it returns, either done
+// all it was asked, written through and flushed, or, failing part way, put
+// the files back byte for byte and reported 10001 .. 10004; 10180 when
+// putting back failed too, and then the log keeps what the next changing
+// call or open puts back. Refusals (below) change nothing.
 #pragma once
 
 #include <cstdint>
