@@ -3,7 +3,8 @@
 //   isamtool dump BLOCK [--pages]        the data and key headers (and every page)
 //   isamtool verify BLOCK                checks the block; exit status 1 on a fault (every live
 //                                        record held once by every index; in a club's
-//                                        member and competition files under its own key)
+//                                        member and competition files under its own key; in
+//                                        every club file no text longer than its field)
 //   isamtool walk BLOCK KEY              the entries of index KEY in key order
 //   isamtool find BLOCK KEY TEXT         the record of the first entry with TEXT
 //   isamtool search BLOCK KEY TEXT       the first entry at or after TEXT
@@ -79,7 +80,7 @@ bool Number(const std::string& arg, std::int32_t& value) {
 
 int Verify(const std::string& block) {
   isam::VerifyReport report;
-  const bool sound = isam::VerifyBlock(block, report, ClubFileKeys(block));
+  const bool sound = isam::VerifyBlock(block, report, ClubFileKeys(block), ClubFileFields(block));
   for (const std::string& f : report.faults) std::cerr << "fault: " << f << "\n";
   if (!sound) {
     std::cerr << "verify: " << report.faults.size() << " fault(s) in " << Cp1252ToUtf8(block) << "\n";

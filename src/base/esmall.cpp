@@ -218,6 +218,10 @@ std::string RealStr2(double value, int width) { return SignedReal(Magnitude(valu
 std::string RealStr2Zero(double value, int width) { return SignedReal(Magnitude(value, 2), '0', width, value); }
 std::string RealStr0Zero(double value, int width) { return SignedReal(Magnitude(value, 0), '0', width, value); }
 
+std::string CountText(std::int32_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
 // ---- Rounding ----------------------------------------------------------------
 
 int Round(double x) { return static_cast<int>(std::nearbyint(x)); }

@@ -36,6 +36,9 @@ std::string RealStr2(double value, int width);
 std::string RealStr2Zero(double value, int width);
 // Rounded to a whole number (halves to even), padded with zeros.
 std::string RealStr0Zero(double value, int width);
+// A count and the words for one or for any other number: CountText(1,
+// "post sparad", "poster sparade") == "1 post sparad".
+std::string CountText(std::int32_t n, std::string_view one, std::string_view many);
 
 // ---- Rounding ----------------------------------------------------------------
 

@@ -41,6 +41,46 @@ PrinterDevice MakePdfPrinter() {
           DevModeBytes(MakeDevMode(kPdfPrinterName, devmode::kPortrait, devmode::kPaperA4))};
 }
 
+// ---- Papers -----------------------------------------------------------------------
+
+const std::vector<PaperInfo>& KnownPapers() {
+  static const std::vector<PaperInfo> papers = {
+      {9, "A4", 2100, 2970},
+      {8, "A3", 2970, 4200},
+      {11, "A5", 1480, 2100},
+      {12, "B4 (JIS)", 2570, 3640},
+      {13, "B5 (JIS)", 1820, 2570},
+      {1, "Letter", 2159, 2794},
+      {5, "Legal", 2159, 3556},
+      {7, "Executive", 1841, 2667},
+      {27, "Envelope DL", 1100, 2200},
+      {28, "Envelope C5", 1620, 2290},
+      {31, "Envelope C6", 1140, 1620},
+      {34, "Envelope B5", 1760, 2500},
+      {20, "Envelope #10", 1048, 2413},
+      {39, "US Std Fanfold", 3778, 2794},
+      {40, "German Std Fanfold", 2159, 3048},
+      {41, "German Legal Fanfold", 2159, 3302},
+  };
+  return papers;
+}
+
+const PaperInfo* FindPaper(std::int16_t id) {
+  for (const PaperInfo& p : KnownPapers())
+    if (p.id == id) return &p;
+  return nullptr;
+}
+
+PrinterPapers AnyPaper() {
+  PrinterPapers any;
+  for (const PaperInfo& p : KnownPapers()) any.papers.push_back({p.id, p.name});
+  any.any = true;
+  any.preferred = devmode::kPaperA4;
+  return any;
+}
+
+PrinterPapers PrinterCatalogue::PapersOf(const std::string&) { return AnyPaper(); }
+
 // ---- PdfOnlyPrinters ----------------------------------------------------------
 
 PdfOnlyPrinters::PdfOnlyPrinters() : current_(MakePdfPrinter()) {}
@@ -141,6 +181,15 @@ bool SelectSetupPrinter(const PrinterSetupRec& setup) {
   return PrinterSetDevice(setup.Device.str(), "", "", block);
 }
 
+PrinterDevice PdfPrinterFor(const PrinterSetupRec& setup) {
+  PrinterDevice pdf = MakePdfPrinter();
+  if (setup.Valid) {
+    GlobBlock block = BlockOfSetup(setup, "SelectPrEnvPrinter");
+    if (block.valid()) pdf.devmode.assign(block.data(), block.data() + devmode::kSize + setup.UsableDriverData());
+  }
+  return pdf;
+}
+
 bool SelectPrinterOrFallback(const PrinterSetupRec& setup, const PrinterSetupRec& fallback) {
   if (SelectSetupPrinter(setup)) return true;
   // The set-up keeps its own device mode (paper, orientation) on the printer used instead.
@@ -152,12 +201,7 @@ bool SelectPrinterOrFallback(const PrinterSetupRec& setup, const PrinterSetupRec
       used = fallback.Device.str();
   }
   if (used.empty()) {
-    PrinterDevice pdf = MakePdfPrinter();
-    if (settings.Valid) {
-      GlobBlock block = BlockOfSetup(settings, "SelectPrEnvPrinter");
-      if (block.valid())
-        pdf.devmode.assign(block.data(), block.data() + devmode::kSize + settings.UsableDriverData());
-    }
+    const PrinterDevice pdf = PdfPrinterFor(settings);
     if (Printers().SelectPrinter(pdf)) used = pdf.device;
   }
   const std::string wanted = "\"" + setup.Device.str() + "\"";

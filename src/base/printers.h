@@ -35,6 +35,38 @@ struct PrinterDevice {
 // The PDF printer, A4 portrait.
 PrinterDevice MakePdfPrinter();
 
+// ---- Papers ----------------------------------------------------------------------
+// A paper by its number in a device mode (the Windows paper numbers), with its
+// name and its size in tenths of a millimetre, upright.
+struct PaperInfo {
+  std::int16_t id;
+  const char* name;
+  int width;
+  int height;
+};
+// The papers the program knows by number: the common office papers and
+// envelopes, and the fanfolds of the label set-ups.
+const std::vector<PaperInfo>& KnownPapers();
+// nullptr for a number the program does not know.
+const PaperInfo* FindPaper(std::int16_t id);
+
+struct PaperChoice {
+  std::int16_t id = 0;
+  std::string name;
+  friend bool operator==(const PaperChoice&, const PaperChoice&) = default;
+};
+
+// The papers a printer takes.
+struct PrinterPapers {
+  // The papers it names; when it names none (a PDF file, a printer that is
+  // sent its pages as they are), the known papers.
+  std::vector<PaperChoice> papers;
+  bool any = true;  // it names none: it takes any paper
+  std::int16_t preferred = devmode::kPaperA4;  // its own paper
+};
+// The known papers, for a printer that takes any.
+PrinterPapers AnyPaper();
+
 class PrinterCatalogue {
  public:
   virtual ~PrinterCatalogue() = default;
@@ -49,6 +81,12 @@ class PrinterCatalogue {
   // the settings of printer.devmode when given (driver and port may be
   // empty). False when no printer has that name.
   virtual bool SelectPrinter(const PrinterDevice& printer) = 0;
+  // The papers the printer of that device name takes; any by default.
+  virtual PrinterPapers PapersOf(const std::string& device);
+  // Why the machine's printers cannot be asked for now, in words
+  // ("utskriftsservern svarar inte (...)"); empty when they answer, or when
+  // there is no print system to ask.
+  virtual std::string UnreachableReason() { return {}; }
 };
 
 PrinterCatalogue& Printers();
@@ -85,6 +123,9 @@ bool Setdefdevmode(const PrinterSetupRec& setup);
 // As Setdefdevmode, but only the device name and the device mode are handed
 // over.
 bool SelectSetupPrinter(const PrinterSetupRec& setup);
+// The PDF printer with the paper and orientation of setup's device mode
+// (A4 portrait when it holds none).
+PrinterDevice PdfPrinterFor(const PrinterSetupRec& setup);
 // Selects the printer of setup; when it cannot be selected (a set-up made
 // on another machine), the printer of fallback, else the PDF printer, with a
 // status text that names both. The set-up is not changed. False only when

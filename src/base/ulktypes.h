@@ -61,10 +61,14 @@ class LStr {
     out[0] = len_;
     std::memcpy(out + 1, data_.data(), N);
   }
+  // A length byte beyond the capacity (a damaged field) reads as the
+  // field's bytes up to its first zero byte, at most N: the zeros that
+  // follow a shorter text are no characters of it.
   static LStr Decode(const std::uint8_t* in) {
     LStr s;
-    s.len_ = static_cast<std::uint8_t>(std::min<std::size_t>(in[0], N));
     std::memcpy(s.data_.data(), in + 1, N);
+    const auto zero = std::find(s.data_.begin(), s.data_.end(), '\0');
+    s.len_ = in[0] <= N ? in[0] : static_cast<std::uint8_t>(zero - s.data_.begin());
     return s;
   }
 

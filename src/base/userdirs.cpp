@@ -90,6 +90,8 @@ std::string KonfigFileUtf8() {
   return AppDataFolderUtf8() + "/" + kMakerFolder + "/" + kMakerFolder + ".P64";
 }
 
+std::string ConfigFolder() { return AppDataFolder() + "/" + kMakerFolder; }
+
 namespace {
 // The path with its folder written without links, "." or ".." parts, when
 // the folder exists.

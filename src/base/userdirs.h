@@ -33,6 +33,10 @@ bool FitsCp1252(std::string_view utf8);
 // The configuration file <application data>/Vorp/Vorp.P64 (UTF-8).
 std::string KonfigFileUtf8();
 
+// The folder of the configuration file, <application data>/Vorp, where the
+// program's settings files lie beside it (Windows-1252).
+std::string ConfigFolder();
+
 // The file a path stands for once every symbolic link on the way to it is
 // followed (a link's relative target counts from the link's folder); the
 // path itself when it is no link. The file need not exist. UTF-8.

@@ -11,11 +11,11 @@
 #include "base/esmall.h"
 #include "base/etider.h"
 #include "base/glodefs.h"
-#include "base/randomness.h"
 #include "exchange/exchangeio.h"
 #include "exchange/guexport.h"
 #include "forms/bases/clubpicks.h"
 #include "forms/ixport/eixport.h"
+#include "forms/settings/epublish.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
 #include "model/gumisc.h"
@@ -40,11 +40,6 @@ constexpr const char* kUnknownDos = "Ok\x84nd";
 constexpr const char* kTagHeading = "Resultat_huvu";
 constexpr const char* kTagCompetition = "Resultat_t\x84vl";
 constexpr const char* kTagEntry = "Resultat_entr";
-
-// The page's background picture: one of these, chosen at random.
-constexpr const char* kPictureBase = "https://www.vorp.example/bilder/";
-constexpr std::array<const char*, 5> kPictures = {"bakgrund1.jpg", "bakgrund2.jpg", "bakgrund3.jpg", "bakgrund4.jpg",
-                                                  "bakgrund5.jpg"};
 
 std::string Cut(std::string text, std::size_t n) {
   if (text.size() > n) text.resize(n);
@@ -250,15 +245,16 @@ bool ExportResultatHtml(WindowHandle owner) {
   if (!pick || !ChooseExchangePath(owner, "*.htm;*.html", "htm", path)) return false;
   return WriteExchangeFile(owner, ';', path.str(), kProgressLines, [&] {
     const std::string title = HtmlData(W("Resultatbörs: ") + CurInfo.Klubb.str() + "  " + TodayText());
-    const std::string picture =
-        std::string(kPictureBase) + kPictures[static_cast<std::size_t>(Random().Below(static_cast<int>(kPictures.size())))];
+    const std::string picture = ChosenBackground(ReadPublishSettings());
     for (const std::string& line : {std::string("<HTML>"), std::string("<HEAD>"), "<title> " + title + "</title>",
                                     std::string("<meta name=\"generator\" content=\"medlemsvorp\">"),
                                     "<meta name=\"description\" content=\"" +
                                         HtmlData(W("medlemsvorp publikation till internet för idrottstävlingar mm")) +
                                         "\">",
                                     std::string("<meta http-equiv=\"Content-Type\" content=\"text/html;charset=UTF-8\">"),
-                                    std::string("</HEAD>"), "<body background=\"" + HtmlData(picture) + "\">",
+                                    std::string("</HEAD>"),
+                                    picture.empty() ? std::string("<body>")
+                                                    : "<body background=\"" + HtmlData(picture) + "\">",
                                     "<H1> " + title + "</H1>"})
       PutLine(line);
     bool written = true;

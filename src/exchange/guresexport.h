@@ -25,6 +25,9 @@
 // character reference), so that a name can never become markup. An organiser's web address becomes a link
 // only when it is an http or https address (one without any scheme is
 // taken as http); anything else leaves the organiser's name without a link.
+// The page's background picture is one of the club's background pictures
+// (forms/settings/epublish.h), chosen at random; with none set the page has
+// no background.
 //
 // Texts are Windows-1252. Main thread only.
 #pragma once

@@ -31,10 +31,31 @@ constexpr const char* kSessionModeSet =
     "replace(concat(',', @@session.sql_mode, ','), ',NO_BACKSLASH_ESCAPES,', ','));";
 constexpr const char* kSessionModeBack = "set session sql_mode = @medl_sql_mode;";
 
-// The comment lines of a table's part and the session's mode set for it.
+// The script's bytes are Windows-1252, which MariaDB and MySQL call latin1:
+// each part says so for its own statements, whatever character set the
+// client talks, and gives the session its own back at its end.
+constexpr const char* kCharsetKeep =
+    "set @medl_character_set_client = @@session.character_set_client, "
+    "@medl_character_set_results = @@session.character_set_results, "
+    "@medl_collation_connection = @@session.collation_connection;";
+constexpr const char* kCharsetSet = "set names latin1;";
+constexpr const char* kCharsetBack =
+    "set session character_set_client = @medl_character_set_client, "
+    "session character_set_results = @medl_character_set_results, "
+    "session collation_connection = @medl_collation_connection;";
+
+// The comment lines of a table's part and the session's mode and character
+// set for it.
 void Header() {
   CommentHeader();
-  PutLine(kSessionModeSet);
+  for (const char* line : {kSessionModeSet, kCharsetKeep, kCharsetSet}) PutLine(line);
+}
+
+// The session's own mode and character set again.
+void Footer() {
+  PutLine(kSessionModeBack);
+  PutLine(kCharsetBack);
+  PutLine("");
 }
 
 std::string SqlNumber(std::int32_t v) { return v == 0 ? std::string("NULL") : "'" + std::to_string(v) + "'"; }
@@ -95,16 +116,14 @@ void SqlKlubb() {
   IxportWrite("insert into MedlVorp_klubb (Klubb,EgetPG,EgetBG,adress) values(" + SqlText(CurInfo.Klubb.view()) +
               "," + SqlText(CurInfo.EgetPG.view()) + "," + SqlText(CurInfo.EgetBG.view()) + "," + SqlText(adress));
   PutLine(");");
-  PutLine(kSessionModeBack);
-  PutLine("");
+  Footer();
 }
 
 bool SqlMedlemmar() {
   Header();
   for (const char* line : kMemberTable) PutLine(line);
   const bool read = ExportMembers([](const MedlRec& m) { return PutLine(MemberInsert(m)); });
-  PutLine(kSessionModeBack);
-  PutLine("");
+  Footer();
   return read;
 }
 

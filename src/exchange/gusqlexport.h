@@ -9,18 +9,23 @@
 //   # KalpEx64 medlemsregister
 //   # MySql- databas export
 //   set @medl_sql_mode = @@session.sql_mode, session sql_mode = ...;
+//   set @medl_character_set_client = @@session.character_set_client, ...;
+//   set names latin1;
 //   Drop table if exists MedlVorp_medlem;
 //   ...
 //   insert into MedlVorp_medlem (lastname,...,bricknummerem) values('O''Brien',...,'12',NULL,NULL);
 //   set session sql_mode = @medl_sql_mode;
+//   set session character_set_client = @medl_character_set_client, ...;
 //
-// Each table's part turns NO_BACKSLASH_ESCAPES off for its own statements
-// and gives the session its mode back at its end, so that a value reads back
-// as the register holds it in every server mode.
+// Each table's part turns NO_BACKSLASH_ESCAPES off and sets the character
+// set latin1 (MariaDB's Windows-1252) for its own statements, and gives the
+// session its mode and character set back at its end, so that a value reads
+// back as the register holds it in every server mode, whatever character
+// set the client talks (a plain "mariadb db < file" talks utf8mb4).
 // Values stand between single quotes with every quote and backslash
 // doubled; control characters are written as blanks; a number that is 0
 // is NULL (the columns are numbers). A statement stands on one line, never
-// cut. The script is Windows-1252 (a server reads it as latin1) with CR LF.
+// cut. The script is Windows-1252 with CR LF.
 #pragma once
 
 #include <string>

@@ -7,10 +7,10 @@
 #include "base/esmall.h"
 #include "base/glodefs.h"
 #include "base/userdirs.h"
-#include "exchange/inifile.h"
 #include "exchange/protectedtext.h"
 #include "exchange/sendemail.h"
 #include "forms/bases/clubpicks.h"
+#include "forms/ixport/inifile.h"
 #include "forms/print/ewrite32.h"
 #include "model/gubuffers.h"
 
@@ -57,8 +57,6 @@ int PortOf(std::string_view text) {
 
 // An item index as stored, and back: one outside the items shows no item.
 int ItemIndex(int stored, std::size_t items) { return stored >= 0 && stored < static_cast<int>(items) ? stored : -1; }
-
-std::string ConfigFolder() { return AppDataFolder() + "/" + kMakerFolder; }
 
 // The keys of the settings file kept as the text of an edit, and those kept
 // as the item index of a combo box. The password, the read confirmation

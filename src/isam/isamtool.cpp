@@ -6,6 +6,7 @@
 #include <functional>
 #include <new>
 #include <sstream>
+#include <utility>
 
 #include "base/fileops.h"
 #include "base/isamname.h"
@@ -203,7 +204,8 @@ struct BlockSources {
 
 class Verifier {
  public:
-  Verifier(VerifyReport& r, const RecordKeyText& keys) : r_(r), keys_(keys) {}
+  Verifier(VerifyReport& r, const RecordKeyText& keys, RecordFieldCheck fields = {})
+      : r_(r), keys_(keys), fields_(std::move(fields)) {}
 
   bool Run(const BlockSources& files) {
     std::string error;
@@ -211,6 +213,7 @@ class Verifier {
     int e = 0;
     if (!ReadDataFile(files.data, dat_, size, error, &e)) return ReadFault(e, files.data.name, error, false);
     if (!CheckData()) return false;
+    CheckFields();
     // Of the log only its size counts.
     std::vector<std::uint8_t> log;
     bool missing = false;
@@ -296,6 +299,15 @@ class Verifier {
       }
     }
     return true;
+  }
+
+  void CheckFields() {
+    if (!fields_) return;
+    for (std::int32_t s = 1; s <= h_.num_rec; ++s) {
+      if (!Live(s)) continue;
+      const std::span<const std::uint8_t> record(Slot(s), static_cast<std::size_t>(h_.rec_len));
+      for (const std::string& f : fields_(record)) Fault("slot " + Str(s) + ": " + f);
+    }
   }
 
   const std::uint8_t* Slot(std::int32_t s) const {
@@ -459,6 +471,7 @@ class Verifier {
 
   VerifyReport& r_;
   const RecordKeyText& keys_;
+  RecordFieldCheck fields_;
   std::vector<std::uint8_t> dat_;
   std::vector<std::uint8_t> ix_;
   DataHeader h_;
@@ -479,10 +492,11 @@ class Verifier {
 
 }  // namespace
 
-bool VerifyBlock(std::string_view block_name, VerifyReport& report, const RecordKeyText& keys) {
+bool VerifyBlock(std::string_view block_name, VerifyReport& report, const RecordKeyText& keys,
+                 const RecordFieldCheck& fields) {
   report = VerifyReport{};
   const BlockFileNames names = BlockNamesOnDisk(block_name);
-  Verifier v(report, keys);
+  Verifier v(report, keys, fields);
   return v.Run({FileSource{names.data}, FileSource{names.index}, FileSource{names.log}});
 }
 

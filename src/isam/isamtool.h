@@ -28,6 +28,12 @@ bool UnescapeKeyText(std::string_view escaped, std::string& text);
 // that text; of the others nothing is known (an index may hold any).
 using RecordKeyText = std::function<bool(int key, std::span<const std::uint8_t> record, std::string& text)>;
 
+// The faults of a live record's own fields, from the record's bytes as
+// they are stored (a stored length beyond its field): one line each, none
+// for a sound record. Such a record is read bounded, so these faults tell
+// of damage and do not stop the block from opening.
+using RecordFieldCheck = std::function<std::vector<std::string>(std::span<const std::uint8_t> record)>;
+
 // A fault of an index's entries against the records, each of which a key
 // operation mends: an entry deleted, a record's key added.
 struct KeyFault {
@@ -66,10 +72,11 @@ struct VerifyReport {
 // them: the data header and free chain; per index the key header, every
 // leaf at the same depth, item counts, entry order, the key count, the free
 // page chain apart from the tree, no page lost, every entry referring to a
-// live slot, and with `keys` every live record held exactly once, under the
-// text its record gives. False when the block cannot be read or has a
-// fault.
-bool VerifyBlock(std::string_view block_name, VerifyReport& report, const RecordKeyText& keys = {});
+// live slot, with `keys` every live record held exactly once, under the
+// text its record gives, and with `fields` every live record's fields.
+// False when the block cannot be read or has a fault.
+bool VerifyBlock(std::string_view block_name, VerifyReport& report, const RecordKeyText& keys = {},
+                 const RecordFieldCheck& fields = {});
 // The same check of an open block between calls, read through the block's
 // own files (which the engine holds without sharing).
 bool VerifyOpenBlock(FileBlockPtr block, VerifyReport& report, const RecordKeyText& keys = {});

@@ -112,6 +112,27 @@ class Reader {
   const std::uint8_t* in_;
 };
 
+// Collects the stored texts whose length byte lies beyond their field.
+class TextLengthCheck {
+ public:
+  explicit TextLengthCheck(const std::uint8_t* in) : in_(in) {}
+  template <class T>
+  void Field(std::size_t at, const T&) {
+    if constexpr (requires { T::kCapacity; }) Check(at, T::kCapacity);
+  }
+  template <class T>
+  void Bounded(std::size_t, const T&, int, int, int) {}
+  std::vector<std::string> faults;
+
+ private:
+  void Check(std::size_t at, std::size_t capacity) {
+    if (in_[at] <= capacity) return;
+    faults.push_back("the text at byte " + std::to_string(at) + " has length " + std::to_string(in_[at]) +
+                     ", its field holds " + std::to_string(capacity));
+  }
+  const std::uint8_t* in_;
+};
+
 // Checks that a field list covers its record without gaps or overlaps.
 class LayoutCheck {
  public:
@@ -387,6 +408,28 @@ LagRec LagRec::Decode(const std::uint8_t* in) {
   VisitLag(r, rd);
   return r;
 }
+
+namespace {
+
+void VisitFields(const InfoRec& r, TextLengthCheck& io) { VisitInfo(r, io); }
+void VisitFields(const MedlRec& r, TextLengthCheck& io) { VisitMedl(r, io); }
+void VisitFields(const AnmRec& r, TextLengthCheck& io) { VisitAnm(r, io); }
+void VisitFields(const LagRec& r, TextLengthCheck& io) { VisitLag(r, io); }
+
+}  // namespace
+
+template <class Rec>
+std::vector<std::string> StoredTextFaults(const std::uint8_t* in) {
+  const Rec layout{};
+  TextLengthCheck check(in);
+  VisitFields(layout, check);
+  return check.faults;
+}
+
+template std::vector<std::string> StoredTextFaults<InfoRec>(const std::uint8_t*);
+template std::vector<std::string> StoredTextFaults<MedlRec>(const std::uint8_t*);
+template std::vector<std::string> StoredTextFaults<AnmRec>(const std::uint8_t*);
+template std::vector<std::string> StoredTextFaults<LagRec>(const std::uint8_t*);
 
 std::string ResultStatusWord(int plats) {
   static const std::string kWords[] = {

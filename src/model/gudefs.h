@@ -4,13 +4,15 @@
 // In memory they are plain structs; on disk they are fixed-size packed slots
 // that Encode/Decode write and read field by field at fixed offsets (see
 // gudefs.cpp). Texts hold Windows-1252 in memory. Bytes used as indexes are
-// bounded when read, so a damaged slot never steers an index out of range.
+// bounded when read, so a damaged slot never steers an index out of range,
+// and so are the texts' length bytes (ulktypes.h).
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/ulktypes.h"
 
@@ -274,6 +276,14 @@ struct LagRec {
   static LagRec Decode(const std::uint8_t* in);
   friend bool operator==(const LagRec&, const LagRec&) = default;
 };
+
+// The texts of a stored record (InfoRec, MedlRec, AnmRec, LagRec; `in` its
+// kSize bytes as stored) whose length byte lies beyond their field, which
+// the record reads as the field's bytes up to the first zero: one line
+// each, "the text at byte 7 has length 255, its field holds 30". None for a
+// sound record.
+template <class Rec>
+std::vector<std::string> StoredTextFaults(const std::uint8_t* in);
 
 // The word of a result status code (plats <= 0) of an entry or team row:
 // 0 "inga", -1 "felstämplat" .. -11 "fullföljt" (Windows-1252). A place

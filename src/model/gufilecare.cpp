@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "base/codepage.h"
 #include "base/coding.h"
 #include "base/ecountform.h"
 #include "base/eerror32.h"
@@ -76,7 +77,8 @@ void FailCopy(CopyContext& copy, int ioResult, const std::string& file) {
 
 // The slots of an old data file: through the engine when the block opens,
 // else straight from the data file (its header and the records' status
-// words), so that a missing or damaged index does not stop a rebuild.
+// words), so that a missing or damaged index, or a data file whose end is
+// lost, does not stop a rebuild.
 class OldSlots {
  public:
   OldSlots() = default;
@@ -97,6 +99,10 @@ class OldSlots {
   }
 
   std::int32_t Count() const { return count_; }
+
+  // Of the records the old file counts, those it could not give when
+  // `live` records were read from it: the ones lost with its end.
+  std::int32_t Lost(std::int32_t live) const { return block_ != nullptr ? 0 : disk_.RecordsLost(live); }
 
   // Reads slot n; false (with the engine status) when it cannot be read.
   bool Read(std::int32_t n, std::vector<std::uint8_t>& bytes) {
@@ -121,24 +127,17 @@ class OldSlots {
 
  private:
   bool OpenDataFile(const std::string& name) {
-    FileOps& ops = CurrentFileOps();
     name_ = name;
-    int e = ops.OpenExisting(name, false, true, handle_);
-    if (e != 0) {
+    if (const int e = CurrentFileOps().OpenExisting(name, false, true, handle_); e != 0) {
       handle_ = -1;
       return FileFailure(e, dosfunc::kOpen);
     }
-    std::int64_t size = 0;
-    e = ops.Size(handle_, size);
-    if (e != 0) return FileFailure(e, dosfunc::kSeekEnd);
-    std::uint8_t head[isam::kDataHeaderBytes] = {};
-    std::size_t done = 0;
-    e = ops.ReadAt(handle_, 0, head, sizeof head, done);
-    if (e != 0 || done != sizeof head) return FileFailure(e != 0 ? e : winerr::kGenFailure, dosfunc::kRead);
-    if (isam::DecodeDataHeader(head).rec_len != static_cast<std::int32_t>(recLen_)) return Refuse();
+    if (const int e = disk_.Read(handle_); e != 0) return FileFailure(e, dosfunc::kRead);
+    if (!disk_.headerRead) return FileFailure(winerr::kGenFailure, dosfunc::kRead);
+    if (disk_.header.rec_len != static_cast<std::int32_t>(recLen_)) return Refuse();
     // Every whole slot is read: outside save mode the header may lag behind
     // the records, and a free slot tells itself by its status word.
-    count_ = static_cast<std::int32_t>(std::max<std::int64_t>(size / static_cast<std::int64_t>(recLen_) - 1, 0));
+    count_ = disk_.WholeSlots();
     return true;
   }
 
@@ -159,6 +158,7 @@ class OldSlots {
   std::string name_;
   std::size_t recLen_ = 0;
   std::int32_t count_ = 0;
+  DataFileOnDisk disk_;
 };
 
 // Old member record numbers and the numbers their members get in the
@@ -304,6 +304,10 @@ class ClubRebuild {
   }
 
   const std::string& status() const { return status_; }
+  // What was lost with the end of a data file cut short, file by file
+  // ("Datafilen "Medl01.DAT" var avkortad: 16 poster sparade, 1 post kunde
+  // ej läsas"); empty when every record was read.
+  const std::string& losses() const { return losses_; }
 
  private:
   bool BuildMembers() {
@@ -317,9 +321,11 @@ class ClubRebuild {
     map_.Start(count);
     Status(set.shortName, count);
     std::vector<std::uint8_t> bytes;
+    std::int32_t kept = 0;
     for (std::int32_t slot = 1; slot <= count; ++slot) {
       if (!old.Read(slot, bytes)) return Fail(set.shortName);
       if (coding::GetI32(bytes.data()) != 0) continue;  // a free slot
+      ++kept;
       CurMedl = MedlRec::Decode(bytes.data());
       MedlRecToAnsi();
       std::int32_t nr = 0;
@@ -328,6 +334,7 @@ class ClubRebuild {
       map_.Set(slot, nr);
       CounterText(2, "Rec:" + IntStr(nr, 4) + " " + CurMedl.Lnr.str());
     }
+    NoteLost(set, kept, old.Lost(kept));
     return true;
   }
 
@@ -351,9 +358,11 @@ class ClubRebuild {
     const std::int32_t count = old.Count();
     Status(set.shortName, count);
     std::vector<std::uint8_t> bytes;
+    std::int32_t kept = 0;
     for (std::int32_t slot = 1; slot <= count; ++slot) {
       if (!old.Read(slot, bytes)) return Fail(set.shortName);
       if (coding::GetI32(bytes.data()) != 0) continue;
+      ++kept;
       CurAnm = AnmRec::Decode(bytes.data());
       AnmRecToAnsi();
       if (!CheckTeamLink(season)) return Fail(lagName);
@@ -367,6 +376,7 @@ class ClubRebuild {
       AnmStatTotals(1);
       CounterText(2, "Rec:" + IntStr(nr, 4) + " " + CurAnm.Dag.str() + " " + CurAnm.tDatum.str());
     }
+    NoteLost(set, kept, old.Lost(kept));
     SeasonOpen = false;
     const bool ok = CloseBuild(AnmFile, set.shortName);
     CloseBlock(LagFile);
@@ -495,6 +505,14 @@ class ClubRebuild {
     }
   }
 
+  void NoteLost(const FileSet& set, std::int32_t kept, std::int32_t lost) {
+    if (lost == 0) return;
+    if (!losses_.empty()) losses_ += "; ";
+    losses_ += "Datafilen \"" + Leaf(BlockNamesOnDisk(set.real).data) + "\" var avkortad: " +
+               CountText(kept, "post sparad", "poster sparade") + ", " +
+               CountText(lost, W("post kunde ej läsas"), W("poster kunde ej läsas"));
+  }
+
   void Status(const std::string& shortName, std::int32_t count) {
     status_ = ErrorText(kTextRebuilding) + shortName + ".Dat" + " Recs:" + IntStr(count, 4);
     MessageWithText(kMsgStatusLine, status_);
@@ -512,7 +530,7 @@ class ClubRebuild {
 
   // Reports the engine's failure on a file; always false.
   bool Fail(const std::string& shortName) {
-    const std::string reason = efiler::EngineFailureText();
+    const std::string reason = EngineFailureWords();
     Message(ErrorText(kTextRebuilding) + shortName + ErrorText(kTextRebuildFailed) + reason);
     return false;
   }
@@ -526,6 +544,7 @@ class ClubRebuild {
   std::map<int, std::set<std::int32_t>> emptyTeams_;  // season -> team records
   bool committed_ = false;
   std::string status_;
+  std::string losses_;
 };
 
 }  // namespace
@@ -724,7 +743,14 @@ void BackupCopy(WindowHandle owner) {
 
 void IndexBuild(WindowHandle owner) {
   if (!RegisterOpen) {
-    MsgNr(kMsgNoDataBase);
+    // A register that is there but did not open is named with its damage,
+    // as at start (and used, should it open now).
+    if (!RegisterDamaged) {
+      MsgNr(kMsgNoDataBase);
+    } else {
+      OpenRegister();
+      ReopenLastClub();
+    }
     return;
   }
   if (!EnoughMem(kMemberMapBytes)) {
@@ -743,20 +769,24 @@ void IndexBuild(WindowHandle owner) {
   CloseRegister();
 
   std::string status;
+  std::string losses;
   if (club == 0) {
     status = ErrorText(kTextChooseClub);
   } else if (!closed) {
     status = ErrorText(kTextRebuilding) + "Medl" + TwoDigits(club) + ErrorText(kTextRebuildFailed) +
-             efiler::EngineFailureText();
+             EngineFailureWords();
     MessageWithText(kMsgInfoBox, status);
   } else {
     ClubRebuild rebuild(club);
     const bool ok = rebuild.Run();
-    status = ok ? rebuild.status() + ErrorText(kTextDone) : rebuild.status();
+    if (ok) losses = rebuild.losses();
+    status = !ok ? rebuild.status() : (losses.empty() ? rebuild.status() : losses) + ErrorText(kTextDone);
   }
   ReopenClub(club);
-  if (!status.empty()) MessageWithText(kMsgStatusLine, status);
   CloseCounter();
+  // Records lost with the end of a data file are told in a box.
+  if (!losses.empty()) MessageWithText(kMsgInfoBox, losses);
+  if (!status.empty()) MessageWithText(kMsgStatusLine, status);
 }
 
 }  // namespace medl

@@ -1,9 +1,14 @@
 #include "model/gufileio.h"
 
+#include <algorithm>
+#include <cctype>
+#include <limits>
+
 #include "base/codepage.h"
 #include "base/eerror32.h"
 #include "base/emsgtxt.h"
 #include "base/esmall.h"
+#include "base/fileops.h"
 #include "base/glodefs.h"
 #include "base/isamname.h"
 #include "base/msgnumbers.h"
@@ -19,6 +24,73 @@ std::string DataBlockName(std::string_view name) {
 }
 
 bool BlockDataFileExists(std::string_view block) { return FileFound(BlockNamesOnDisk(block).data); }
+
+namespace {
+
+// Whether `leaf` is `prefix` (any letter case) followed by `digits` digits.
+bool NamedLike(std::string_view leaf, std::string_view prefix, std::size_t digits) {
+  if (leaf.size() != prefix.size() + digits) return false;
+  for (std::size_t i = 0; i < leaf.size(); ++i) {
+    const auto c = static_cast<unsigned char>(leaf[i]);
+    if (i < prefix.size() ? std::toupper(c) != static_cast<unsigned char>(prefix[i]) : !std::isdigit(c)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ClubFileKind ClubFileKindOf(std::string_view block) {
+  const std::string leaf = Leaf(block);
+  if (NamedLike(leaf, "MEDLVORP", 0)) return ClubFileKind::kRegister;
+  if (NamedLike(leaf, "MEDL", 2)) return ClubFileKind::kMembers;
+  if (NamedLike(leaf, "ANM", 4)) return ClubFileKind::kCompetitions;
+  if (NamedLike(leaf, "LAG", 4)) return ClubFileKind::kTeams;
+  return ClubFileKind::kOther;
+}
+
+int DataFileOnDisk::Read(int handle) {
+  FileOps& ops = CurrentFileOps();
+  headerRead = false;
+  if (const int e = ops.Size(handle, size); e != 0) return e;
+  std::uint8_t head[isam::kDataHeaderBytes] = {};
+  std::size_t done = 0;
+  if (const int e = ops.ReadAt(handle, 0, head, sizeof head, done); e != 0) return e;
+  headerRead = done == sizeof head;
+  if (headerRead) header = isam::DecodeDataHeader(head);
+  return 0;
+}
+
+int DataFileOnDisk::ReadFile(const std::string& name) {
+  FileOps& ops = CurrentFileOps();
+  int handle = -1;
+  if (const int e = ops.OpenExisting(name, false, true, handle); e != 0) return e;
+  const int e = Read(handle);
+  ops.Close(handle);
+  return e;
+}
+
+std::int32_t DataFileOnDisk::WholeSlots() const {
+  if (!headerRead || header.rec_len < isam::kMinRecLen) return 0;
+  const std::int64_t slots = size / header.rec_len - 1;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(slots, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+bool DataFileOnDisk::CutShort() const {
+  if (!headerRead) return true;
+  // A header the engine would refuse whatever the size names no slots.
+  const std::int64_t named = (static_cast<std::int64_t>(header.num_rec) + 1) * header.rec_len;
+  const bool taken = header.rec_len >= isam::kMinRecLen && header.num_keys <= isam::kMaxKeys &&
+                     header.num_rec >= 0 && header.number_free >= 0 && named <= isam::kMaxDataFileBytes + 1;
+  return taken && size < named;
+}
+
+std::int32_t DataFileOnDisk::RecordsLost(std::int32_t live) const {
+  if (!headerRead || !CutShort()) return 0;
+  const std::int32_t lostSlots = header.num_rec - WholeSlots();
+  // A free count beyond the slots tells nothing: every lost slot may have held one.
+  if (header.number_free > header.num_rec) return lostSlots;
+  return std::clamp(header.num_rec - header.number_free - live, 0, lostSlots);
+}
 
 BlockOpened OpenOrCreateBlock(FileBlockPtr& file, const std::string& block, bool create, std::int32_t recLen,
                               int numKeys, const IsamKeyDescr& descr) {
@@ -125,10 +197,44 @@ namespace {
 
 std::string RebuildHint(const OpenFailure& why) { return why.rebuildMends ? W(", kör \"indexbygg\"!") : ""; }
 
+// Whether the last failure is the engine refusing the contents of a data
+// file (no system error; a log that could not be replayed is told as such).
+bool EngineRefusedDataFile() {
+  if (IsamOK || IsamDosError != 0 || IsamError == isamerr::kRepairFailed || IsamDosFile.empty()) return false;
+  const std::string leaf = Leaf(IsamDosFile);
+  const std::size_t dot = leaf.rfind('.');
+  if (dot == std::string::npos || leaf.size() - dot != 4) return false;
+  return std::toupper(static_cast<unsigned char>(leaf[dot + 1])) == 'D' &&
+         std::toupper(static_cast<unsigned char>(leaf[dot + 2])) == 'A' &&
+         std::toupper(static_cast<unsigned char>(leaf[dot + 3])) == 'T';
+}
+
+// The record length the rebuild reads a club file's records at; 0 for the
+// files it does not rebuild.
+std::size_t RebuiltRecordLength(ClubFileKind kind) {
+  if (kind == ClubFileKind::kMembers) return MedlRec::kSize;
+  if (kind == ClubFileKind::kCompetitions) return AnmRec::kSize;
+  return 0;
+}
+
 }  // namespace
 
 OpenFailure OpenFailure::OfEngine() {
+  DataFileOnDisk disk;
+  if (EngineRefusedDataFile() && disk.ReadFile(IsamDosFile) == 0) {
+    const std::string file = IsamDosFile;
+    const std::size_t recLen = RebuiltRecordLength(ClubFileKindOf(file.substr(0, file.rfind('.'))));
+    // The rebuild reads the whole slots of a data file whose header is of its kind.
+    const bool readable = recLen != 0 && disk.headerRead && disk.header.rec_len == static_cast<std::int32_t>(recLen);
+    return {disk.CutShort() ? W("Datafilen är avkortad") : W("Datafilen är skadad"), "", readable};
+  }
   return {efiler::EngineErrorText(), efiler::EngineFailureReason(), efiler::EngineFailedOnIndex()};
+}
+
+std::string EngineFailureWords() {
+  if (!EngineRefusedDataFile()) return efiler::EngineFailureText();
+  const OpenFailure why = OpenFailure::OfEngine();
+  return why.words + (why.reason.empty() ? efiler::FailureReason(0, Leaf(IsamDosFile)) : why.reason);
 }
 
 void ReportFileFailure(std::string_view block, const OpenFailure& why) {

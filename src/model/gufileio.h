@@ -17,6 +17,7 @@
 
 #include "base/coding.h"
 #include "base/isamname.h"
+#include "isam/btbase.h"
 #include "isam/efiler.h"
 #include "model/gubuffers.h"
 
@@ -27,6 +28,35 @@ namespace medl {
 std::string DataBlockName(std::string_view name);
 // Whether the data file of a block exists, in any letter case.
 bool BlockDataFileExists(std::string_view block);
+
+// The files of a club data base by their block's name (any folder, any
+// letter case): the register "MedlVorp", a member file "Medl" + nn, a
+// competition file "Anm" + ss + nn, a team file "Lag" + ss + nn.
+enum class ClubFileKind : std::uint8_t { kOther, kRegister, kMembers, kCompetitions, kTeams };
+ClubFileKind ClubFileKindOf(std::string_view block);
+
+// A data file as its bytes on disk show it, read past the engine (which
+// refuses a damaged one): its header, when it holds one, and its size.
+struct DataFileOnDisk {
+  bool headerRead = false;
+  isam::DataHeader header;
+  std::int64_t size = 0;
+
+  // Reads the header and the size through an open handle, or from the
+  // file of that name; the Windows error of a failure, 0 when read.
+  int Read(int handle);
+  int ReadFile(const std::string& name);
+  // The record slots held whole, the header slot not counted (0 without a
+  // header of a record length the engine takes).
+  std::int32_t WholeSlots() const;
+  // Shorter than its header, or than the slots its header names: the end
+  // of the file is lost.
+  bool CutShort() const;
+  // Of the records the header counts in use, those the file lacks or holds
+  // only in part, when `live` records were read from its whole slots: the
+  // records lost with its end (0 when it is not cut short).
+  std::int32_t RecordsLost(std::int32_t live) const;
+};
 
 // Opens a block; when its data file is missing and create is set, creates
 // it (record length, keys; user-only, as every record file) and opens it. A
@@ -115,15 +145,25 @@ void StatusFailure(const MyMsgStrng& before, std::string_view text);
 // text, or what the check at open found), the reason (the file, with the
 // system's error when there was one), and whether the rebuild of
 // "indexbygg" mends it (an index missing or damaged, records whose files
-// the check found damaged): the text then says ', kör "indexbygg"!'.
+// the check found damaged, the records of a member or competition file
+// whose data file is damaged or cut short): the text then says
+// ', kör "indexbygg"!'.
 struct OpenFailure {
   std::string words;
   std::string reason;
   bool rebuildMends = false;
 
-  // From the engine's status after a failed open.
+  // From the engine's status after a failed open. A data file whose
+  // contents the engine refused is named by its damage: "Datafilen är
+  // avkortad" when its end is lost, else "Datafilen är skadad" (the data
+  // file is named by the texts that tell it).
   static OpenFailure OfEngine();
 };
+
+// The text of the engine's last failure as EngineFailureText() gives it,
+// except that a data file whose contents the engine refused is told by its
+// damage and named: "Datafilen är avkortad ("MedlVorp.DAT")".
+std::string EngineFailureWords();
 
 // The status line names the failure on a file block (its short name, such
 // as "Anm0301"): the words, the block in double quotes, the reason.

@@ -1,11 +1,11 @@
 #include "model/gukeycheck.h"
 
-#include <cctype>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "base/codepage.h"
+#include "base/esmall.h"
 #include "base/isamname.h"
 #include "isam/btfileio.h"
 #include "model/guanmfile.h"
@@ -19,16 +19,6 @@
 namespace medl {
 
 namespace {
-
-// Whether `leaf` is `prefix` (any letter case) followed by `digits` digits.
-bool NamedLike(std::string_view leaf, std::string_view prefix, std::size_t digits) {
-  if (leaf.size() != prefix.size() + digits) return false;
-  for (std::size_t i = 0; i < leaf.size(); ++i) {
-    const auto c = static_cast<unsigned char>(leaf[i]);
-    if (i < prefix.size() ? std::toupper(c) != static_cast<unsigned char>(prefix[i]) : !std::isdigit(c)) return false;
-  }
-  return true;
-}
 
 // Key 1 of records of kind Rec is the text of kind Text stored at
 // Rec::kKeyOffset. A record whose stored length there is beyond the text's
@@ -45,17 +35,21 @@ isam::RecordKeyText KeyField() {
   };
 }
 
-std::string Counted(int n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
+// The texts of records of kind Rec whose stored length lies beyond their field.
+template <class Rec>
+isam::RecordFieldCheck TextsOf() {
+  return [](std::span<const std::uint8_t> record) {
+    return record.size() == Rec::kSize ? StoredTextFaults<Rec>(record.data()) : std::vector<std::string>{};
+  };
 }
 
 // Indexet i "Medl01" lagat: 1 nyckel tillagd, 2 borttagna
 std::string MendText(std::string_view shortName, int added, int removed) {
   std::string done;
-  if (added > 0) done = Counted(added, "nyckel tillagd", "nycklar tillagda");
+  if (added > 0) done = CountText(added, "nyckel tillagd", "nycklar tillagda");
   if (removed > 0) {
-    if (!done.empty()) done += ", " + Counted(removed, "borttagen", "borttagna");
-    else done = Counted(removed, "nyckel borttagen", "nycklar borttagna");
+    if (!done.empty()) done += ", " + CountText(removed, "borttagen", "borttagna");
+    else done = CountText(removed, "nyckel borttagen", "nycklar borttagna");
   }
   return "Indexet i \"" + std::string(shortName) + "\" lagat: " + done;
 }
@@ -92,9 +86,21 @@ void ForEachLive(FileBlockPtr file, void (*toAnsi)(Rec&), Rec& into, void (*coun
 }  // namespace
 
 isam::RecordKeyText ClubFileKeys(std::string_view block) {
-  const std::string leaf = Leaf(block);
-  if (NamedLike(leaf, "MEDL", 2)) return KeyField<MedlRec, decltype(MedlRec::SortOrdn)>();
-  if (NamedLike(leaf, "ANM", 4)) return KeyField<AnmRec, decltype(AnmRec::tDatum)>();
+  switch (ClubFileKindOf(block)) {
+    case ClubFileKind::kMembers: return KeyField<MedlRec, decltype(MedlRec::SortOrdn)>();
+    case ClubFileKind::kCompetitions: return KeyField<AnmRec, decltype(AnmRec::tDatum)>();
+    default: return {};
+  }
+}
+
+isam::RecordFieldCheck ClubFileFields(std::string_view block) {
+  switch (ClubFileKindOf(block)) {
+    case ClubFileKind::kRegister: return TextsOf<InfoRec>();
+    case ClubFileKind::kMembers: return TextsOf<MedlRec>();
+    case ClubFileKind::kCompetitions: return TextsOf<AnmRec>();
+    case ClubFileKind::kTeams: return TextsOf<LagRec>();
+    case ClubFileKind::kOther: break;
+  }
   return {};
 }
 

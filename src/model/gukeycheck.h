@@ -28,6 +28,10 @@ namespace medl {
 // A record whose stored length of that text is beyond its field holds no
 // text there and tells no key (its entries are not judged).
 isam::RecordKeyText ClubFileKeys(std::string_view block);
+// The check of the fields of a record of a club file, by the file's name
+// ("MedlVorp", "Medl" + nn, "Anm" + ss + nn, "Lag" + ss + nn): its texts
+// whose stored length lies beyond their field; none for other files.
+isam::RecordFieldCheck ClubFileFields(std::string_view block);
 
 enum class KeysAtOpen : std::uint8_t {
   kSound,    // every live record is keyed once under its key

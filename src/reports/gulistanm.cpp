@@ -196,6 +196,11 @@ bool EntryReport::Run() {
         if (memberJob_) {
           PrintTitleBlock({W("anmälningar"), ""});
           PrintMedlemDetaljer();
+        } else if (PrintRefused()) {
+          // The print system took no job: the members after it stop, as
+          // after a cancel.
+          cancelled = true;
+          break;
         }
       }
       const MemberSums sums = MemberEntries(member);

@@ -48,7 +48,9 @@ class ParkedMemberFilter {
 };
 
 // Starts the print job of a list on the current printout set-up and shows
-// its title on status line 1; false when no job could be started.
+// its title on status line 1; false when no job could be started
+// (PrintRefused() tells when the print system took none: the jobs meant to
+// follow stop).
 bool StartListJob(std::string_view title, WindowHandle owner);
 // Lines in the big font, kept together, the font put back.
 void PrintTitleBlock(std::initializer_list<std::string> lines);

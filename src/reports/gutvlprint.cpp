@@ -170,7 +170,12 @@ void PrintAnmBrev(WindowHandle owner) {
   const std::string jobTitle = W("anmälan");
   int n = 0;
   for (int i = 0; NextPicked(pick, i); ++i) {
-    if (!StartListJob(jobTitle, owner)) continue;  // each letter's job fails in turn
+    if (!StartListJob(jobTitle, owner)) {
+      // A printer whose print system took no job stops the letters after it,
+      // as a cancel; any other failed start is each letter's in turn.
+      if (PrintRefused()) break;
+      continue;
+    }
     ShowCompetition(++n, pick.Antal());
     LetterHead();
     if (CurAnm.laganm > 0)

@@ -62,14 +62,16 @@ void raderaallamedlClick(TMainForm& form) { form.Data().CreateMedlFiles(form.Own
 // "säkerhetskopiera", tool button "kopi".
 void kopiera1Click(TMainForm& form) { form.Data().BackupCopy(form.Owner()); }
 
-// "indexbygg". A rebuild that opens a member or season file that would not
-// open before (its index missing or damaged) enables what it holds.
+// "indexbygg". A rebuild that opens a register, member or season file that
+// would not open before (its index missing or damaged) enables what it holds.
 void indexbygg1Click(TMainForm& form) {
   ClubDataLayer& data = form.Data();
+  const bool registerOpen = data.RegisterOpen();
   const bool medlOpen = data.MedlOpen();
   const bool seasonOpen = data.SeasonOpen();
   data.IndexBuild(form.Owner());
-  if (data.MedlOpen() != medlOpen || data.SeasonOpen() != seasonOpen) form.UpdateMenus();
+  if (data.RegisterOpen() != registerOpen || data.MedlOpen() != medlOpen || data.SeasonOpen() != seasonOpen)
+    form.UpdateMenus();
 }
 
 // "skapa nya": a register that holds clubs is replaced only after asking.

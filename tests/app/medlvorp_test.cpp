@@ -259,7 +259,7 @@ TEST_F(ProgramTest, ADamagedRegisterIsNamedAndNothingIsForgottenOrChanged) {
   const pid_t program = Start("program.err");
   ASSERT_TRUE(WaitUntil([&] { return Stderr("program.err").find("MedlVorp.DAT") != std::string::npos; }, 20s))
       << Stderr("program.err");
-  EXPECT_NE(Stderr("program.err").find("[info] Kan ej \xC3\xB6ppna datafil! \"MedlVorp.DAT\" Btree: "),
+  EXPECT_NE(Stderr("program.err").find("[info] Kan ej \xC3\xB6ppna datafil! \"MedlVorp.DAT\" Datafilen \xC3\xA4r skadad\n"),
             std::string::npos)
       << Stderr("program.err");
   kill(program, SIGTERM);
@@ -267,6 +267,48 @@ TEST_F(ProgramTest, ADamagedRegisterIsNamedAndNothingIsForgottenOrChanged) {
   EXPECT_EQ(test::ReadFile(data + "/MedlVorp.DAT"), damaged);
   EXPECT_EQ(test::ReadFile(data + "/Medl02.DAT"), std::string(3372, 'm'));
   EXPECT_EQ(StoredKonfig().AppClubNr[kThisAppNr], 2);
+}
+
+// A member file cut short inside its last record is named in a box by its
+// damage, with the advice to run "indexbygg", and is left as it is.
+TEST_F(ProgramTest, AMemberFileCutShortIsNamedWithItsRemedy) {
+  UseOwnFolders();
+  InitGloDefs(kThisAppNr, true);
+  Konfig.AppClubNr[kThisAppNr] = 1;
+  DoneGloDefs();
+  ASSERT_TRUE(InitRecords());
+  CreateRegisterFile();
+  OpenRegister();
+  ClearInfoRec();
+  CurInfo.Klubb = "IK Hellas";
+  std::int32_t n = 0;
+  ClubStore(true, n);
+  CreateMemberFile();
+  for (const char* name : {"Alm", "Berg", "Ceder"}) {
+    ClearMedlRec();
+    CurMedl.lastname = name;
+    std::int32_t m = 0;
+    MedlStore(true, m);
+  }
+  const std::string member_file = Konfig.DataDir.str() + "/Medl01.DAT";
+  CloseMemberFile();
+  CloseRegister();
+  DoneRecords();
+  LeaveOwnFolders();
+  ASSERT_EQ(::truncate(member_file.c_str(), 4 * 1124 - 500), 0);
+  const std::string cut = test::ReadFile(member_file);
+
+  const pid_t program = Start("program.err");
+  ASSERT_TRUE(WaitUntil([&] { return Stderr("program.err").find("Medl01.DAT") != std::string::npos; }, 20s))
+      << Stderr("program.err");
+  EXPECT_NE(Stderr("program.err").find(
+                "[info] Kan ej öppna datafil! \"Medl01.DAT\" Datafilen är avkortad, kör \"indexbygg\"!"),
+            std::string::npos)
+      << Stderr("program.err");
+  kill(program, SIGTERM);
+  EXPECT_EQ(Ended(program, 20s), 0) << Stderr("program.err");
+  EXPECT_EQ(test::ReadFile(member_file), cut);
+  EXPECT_EQ(StoredKonfig().AppClubNr[kThisAppNr], 1);
 }
 
 // A second program on the same data folder, from another user's home and

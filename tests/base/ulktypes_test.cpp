@@ -30,10 +30,20 @@ TEST(LStr, CutsAtCapacityAndStoresLengthPlusCapacity) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buf + 1), 8), "H21ELITE");
 }
 
+// A length beyond the capacity reads the field's bytes up to its first
+// zero: the zeros after a shorter text are no characters of it.
 TEST(LStr, DecodeClampsLengthAndKeepsBytes) {
   std::uint8_t buf[4] = {200, 'a', 'b', 'c'};
   auto s = Strng_3::Decode(buf);
   EXPECT_EQ(s.str(), "abc");
+  // Beyond the capacity: up to the first zero; within it: the text's own
+  // bytes, zeros and all.
+  const struct {
+    std::uint8_t stored[4];
+    std::string reads;
+  } kCases[] = {{{255, 'a', 0, 0}, "a"}, {{4, 0, 0, 0}, ""}, {{255, 'a', 0, 'c'}, "a"},
+                {{3, 'a', 0, 'c'}, std::string("a\0c", 3)}};
+  for (const auto& c : kCases) EXPECT_EQ(Strng_3::Decode(c.stored).str(), c.reads) << int(c.stored[0]);
   std::uint8_t tail[4] = {1, 'x', 'y', 'z'};
   auto t = Strng_3::Decode(tail);
   EXPECT_EQ(t.str(), "x");

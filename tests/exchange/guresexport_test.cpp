@@ -14,11 +14,13 @@
 #include "base/esmall.h"
 #include "base/glodefs.h"
 #include "base/randomness.h"
+#include "base/userdirs.h"
 #include "exchange/listedpick.h"
 #include "kit/clubdbfixture.h"
 #include "kit/testservices.h"
 #include "model/gubuffers.h"
 #include "model/gumisc.h"
+#include "support/chromium.h"
 #include "support/programs.h"
 
 namespace medl {
@@ -146,6 +148,7 @@ class ResultExportTest : public test::ClubDbTest {
     ClubDbTest::SetUp();
     services_.clock.Set({2024, 5, 16, 4, 8, 30, 5, 0});
     SetRandom(&random_);
+    SetUserFolders(home_.File("config"), home_.File("docs"));  // no settings file of the pages
     AppCaption = "medlemsvorp w64";
     NewRegister();
     AddClub("OK <Orion> & Co");
@@ -159,6 +162,7 @@ class ResultExportTest : public test::ClubDbTest {
     SetAnmPickMaker({});
     SetMedlPickMaker({});
     SetRandom(nullptr);
+    SetUserFolders("", "");
     EXPECT_EQ(CounterLevel(), 0);
     ClubDbTest::TearDown();
   }
@@ -229,6 +233,13 @@ class ResultExportTest : public test::ClubDbTest {
     return test::ReadFile(path);
   }
 
+  // The club's settings of the published pages, as a user writes them.
+  void WritePublishSettings(const std::string& text) {
+    MakeFolders(home_.File("config") + "/Vorp");
+    test::WriteFile(home_.File("config") + "/Vorp/publicering.ini", text);
+  }
+
+  test::TempDir home_;
   ScriptedRandom random_;
   test::PickAsked asked_;
   std::int32_t anna_ = 0, bo_ = 0, x_ = 0, gone_ = 0;
@@ -278,6 +289,9 @@ TEST_F(ResultExportTest, TheTaggedResultExchangeListsThePublishedResultsOfThePic
 
 TEST_F(ResultExportTest, TheResultPageHasThePartsLayoutWithEveryTextEscaped) {
   Season();
+  WritePublishSettings("[PAGES]\nbackground_base=https://www.orion.example/bilder/\nbackground1=bakgrund1.jpg\n"
+                       "background2=bakgrund2.jpg\nbackground3=bakgrund3.jpg\nbackground4=bakgrund4.jpg\n"
+                       "background5=bakgrund5.jpg\n");
   random_.values = {2};
   test::CompetitionsPicked({night_, plain_, relay_}, asked_);
   const std::string page = Export(ExportResultatHtml, "bors.htm");
@@ -292,7 +306,7 @@ TEST_F(ResultExportTest, TheResultPageHasThePartsLayoutWithEveryTextEscaped) {
       "<meta name=\"description\" content=\"medlemsvorp publikation till internet f&ouml;r idrottst&auml;vlingar mm\">",
       "<meta http-equiv=\"Content-Type\" content=\"text/html;charset=UTF-8\">",
       "</HEAD>",
-      "<body background=\"https://www.vorp.example/bilder/bakgrund3.jpg\">",
+      "<body background=\"https://www.orion.example/bilder/bakgrund3.jpg\">",
       "<H1> " + title + "</H1>",
       "<HR><P>",
       "<B>24-05-12 .. <A href=\"https://ravinen.se/natt?a=1&amp;b=2\" target=\"blank\">OK Ravinen</A>, Natt-OL</B>",
@@ -317,6 +331,24 @@ TEST_F(ResultExportTest, TheResultPageHasThePartsLayoutWithEveryTextEscaped) {
   EXPECT_EQ(random_.asked, std::vector<int>{5});
 }
 
+// Without a settings file the page has no background picture (and asks
+// chance for none): Chromium finds no picture on it, and no link but the
+// organiser's.
+TEST_F(ResultExportTest, AFreshInstallationsResultPageHasNoBackgroundPicture) {
+  Season();
+  test::CompetitionsPicked({night_, plain_, relay_}, asked_);
+  const std::vector<std::string> lines = CrLfLines(Export(ExportResultatHtml, "bors.htm"));
+  ASSERT_GT(lines.size(), 8u);
+  EXPECT_EQ(lines[7], "<body>");
+  EXPECT_TRUE(random_.asked.empty());
+  MEDL_NEED_TOOL(test::HaveChromium(), "chromium is not installed (scripts/setup.sh)");
+  const test::LoadedPage shown = test::ChromiumLoad(dir_.File("bors.htm"), home_.File("profile"));
+  ASSERT_TRUE(shown.ran);
+  EXPECT_TRUE(shown.images.empty());
+  EXPECT_EQ(shown.background, "");
+  EXPECT_EQ(shown.links, std::vector<std::string>{"https://ravinen.se/natt?a=1&b=2"});
+}
+
 TEST_F(ResultExportTest, AnOrganiserWhoseAddressIsNoWebAddressStandsWithoutALink) {
   Competition("24-07-01", "<script>alert(1)</script>", "Sprint", "javascript:alert(1)",
               [this] { Enter(1, anna_, Slot("D21", 2, 5, 1000, 900)); });
@@ -327,22 +359,14 @@ TEST_F(ResultExportTest, AnOrganiserWhoseAddressIsNoWebAddressStandsWithoutALink
 }
 
 TEST_F(ResultExportTest, ChromiumShowsTheWinnerInBoldAndAMarkupNameAsText) {
-  const std::string chromium = test::FindProgram("chromium");
-  MEDL_NEED_TOOL(!chromium.empty(), "chromium is not installed (scripts/setup.sh)");
+  MEDL_NEED_TOOL(test::HaveChromium(), "chromium is not installed (scripts/setup.sh)");
   Season();
   test::CompetitionsPicked({night_, plain_, relay_}, asked_);
   const std::string page = dir_.File("bors.htm");
   Export(ExportResultatHtml, "bors.htm");
-  const std::vector<std::string> args = {chromium, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
-                                         "--no-first-run", "--disable-background-networking",
-                                         "--disable-component-update", "--disable-sync",
-                                         "--host-resolver-rules=MAP * ~NOTFOUND",
-                                         "--user-data-dir=" + dir_.File("profile")};
-  std::vector<std::string> dump = args;
-  dump.insert(dump.end(), {"--dump-dom", "file://" + page});
-  const std::string out = dir_.File("dom.html");
-  ASSERT_EQ(test::RunProgram(dump, out), 0) << test::ReadFile(out);
-  const std::string dom = test::ReadFile(out);
+  const std::string profile = home_.File("profile");
+  const std::string dom = test::ChromiumDom(page, profile);
+  ASSERT_FALSE(dom.empty());
   // The winner's line in bold inside its preformatted line.
   EXPECT_NE(dom.find("<pre><b>D21...... Anna Berg.....................  1 ( 12) 045:10</b></pre>"), std::string::npos)
       << dom;
@@ -355,7 +379,7 @@ TEST_F(ResultExportTest, ChromiumShowsTheWinnerInBoldAndAMarkupNameAsText) {
             std::string::npos);
   // A picture to look at (MEDL_SCREENSHOTS=<folder> keeps it).
   const char* keep = std::getenv("MEDL_SCREENSHOTS");
-  std::vector<std::string> shot = args;
+  std::vector<std::string> shot = test::ChromiumCommand(profile);
   const std::string png = (keep ? std::string(keep) : dir_.path()) + "/resultatbors.png";
   shot.insert(shot.end(), {"--window-size=900,700", "--screenshot=" + png, "file://" + page});
   EXPECT_EQ(test::RunProgram(shot, dir_.File("shot.log")), 0);

@@ -19,11 +19,21 @@ using test::ExchangeTest;
 using test::FileLines;
 
 // The first and last statements of a table's part: the session's mode
-// without NO_BACKSLASH_ESCAPES, then the mode the session had.
+// without NO_BACKSLASH_ESCAPES and its character set latin1, then the mode
+// and the character set the session had.
 constexpr const char* kModeSet =
     "set @medl_sql_mode = @@session.sql_mode, session sql_mode = trim(both ',' from "
     "replace(concat(',', @@session.sql_mode, ','), ',NO_BACKSLASH_ESCAPES,', ','));";
+constexpr const char* kCharsetKeep =
+    "set @medl_character_set_client = @@session.character_set_client, "
+    "@medl_character_set_results = @@session.character_set_results, "
+    "@medl_collation_connection = @@session.collation_connection;";
+constexpr const char* kCharsetSet = "set names latin1;";
 constexpr const char* kModeBack = "set session sql_mode = @medl_sql_mode;";
+constexpr const char* kCharsetBack =
+    "set session character_set_client = @medl_character_set_client, "
+    "session character_set_results = @medl_character_set_results, "
+    "session collation_connection = @medl_collation_connection;";
 
 TEST(SqlValues, QuotesAndBackslashesAreDoubledAndControlCharactersBlank) {
   struct Case {
@@ -48,33 +58,39 @@ TEST_F(ExchangeTest, TheMemberTableHasOneWholeInsertLinePerMemberAndNullForNoNum
   AddMember("Berg", "Anna");
   ASSERT_TRUE(WriteSqlScript(owner(), Path("m.sql"), 'M'));
   const auto lines = FileLines(Path("m.sql"));
-  ASSERT_EQ(lines.size(), 28u);
+  ASSERT_EQ(lines.size(), 31u);
   EXPECT_EQ(lines[1].substr(0, 10), "# Alfa OK ");
   EXPECT_EQ(lines[2], "# KalpEx64 medlemsregister");
   EXPECT_EQ(lines[3], "# MySql- databas export");
   EXPECT_EQ(lines[4], kModeSet);
-  EXPECT_EQ(lines[5], "Drop table if exists MedlVorp_medlem;");
-  EXPECT_EQ(lines[23], "");
+  EXPECT_EQ(lines[5], kCharsetKeep);
+  EXPECT_EQ(lines[6], kCharsetSet);
+  EXPECT_EQ(lines[7], "Drop table if exists MedlVorp_medlem;");
+  EXPECT_EQ(lines[25], "");
   const std::string head =
       "insert into MedlVorp_medlem (lastname,firstname,adress,postnr,ort,tfn,persnr,emailadr,utdkod,avgkod,funkt,"
       "aktiv,ranking,bricknummersi,bricknummerem) values(";
-  EXPECT_EQ(lines[24], head + "'Berg','Anna','','','','','750101-1234','','','ZZ','','',NULL,NULL,NULL);");
-  EXPECT_GT(lines[25].size(), 255u);
-  EXPECT_EQ(lines[25].substr(lines[25].size() - 20), "'H21E','3','1','2');");
-  EXPECT_EQ(lines[26], kModeBack);
-  EXPECT_EQ(lines[27], "");
+  EXPECT_EQ(lines[26], head + "'Berg','Anna','','','','','750101-1234','','','ZZ','','',NULL,NULL,NULL);");
+  EXPECT_GT(lines[27].size(), 255u);
+  EXPECT_EQ(lines[27].substr(lines[27].size() - 20), "'H21E','3','1','2');");
+  EXPECT_EQ(lines[28], kModeBack);
+  EXPECT_EQ(lines[29], kCharsetBack);
+  EXPECT_EQ(lines[30], "");
 }
 
 TEST_F(ExchangeTest, TheClubTableOfAClubWithoutAddressHoldsFiveBlanks) {
   ASSERT_TRUE(WriteSqlScript(owner(), Path("k.sql"), 'K'));
   const auto lines = FileLines(Path("k.sql"));
-  ASSERT_EQ(lines.size(), 16u);
+  ASSERT_EQ(lines.size(), 19u);
   EXPECT_EQ(lines[4], kModeSet);
-  EXPECT_EQ(lines[5], "Drop table if exists MedlVorp_klubb;");
-  EXPECT_EQ(lines[10], "adress text(115)");
-  EXPECT_EQ(lines[13], "insert into MedlVorp_klubb (Klubb,EgetPG,EgetBG,adress) values('Alfa OK','','','     ');");
-  EXPECT_EQ(lines[14], kModeBack);
-  EXPECT_EQ(lines[15], "");
+  EXPECT_EQ(lines[5], kCharsetKeep);
+  EXPECT_EQ(lines[6], kCharsetSet);
+  EXPECT_EQ(lines[7], "Drop table if exists MedlVorp_klubb;");
+  EXPECT_EQ(lines[12], "adress text(115)");
+  EXPECT_EQ(lines[15], "insert into MedlVorp_klubb (Klubb,EgetPG,EgetBG,adress) values('Alfa OK','','','     ');");
+  EXPECT_EQ(lines[16], kModeBack);
+  EXPECT_EQ(lines[17], kCharsetBack);
+  EXPECT_EQ(lines[18], "");
 }
 
 TEST_F(ExchangeTest, TheWholeScriptHoldsEachPartWithItsOwnHeaderLines) {
@@ -140,14 +156,18 @@ std::string SortedLines(const std::string& text) {
 
 // Texts full of quotes and backslashes, one of them a text that ends its
 // string and runs a statement of its own where a quote escaped by a
-// backslash is read as a backslash and a quote, and names of backslashes as
-// long as their fields: loaded (without --force: the client stops at the
-// first failed statement) into a server in its default mode, with
+// backslash is read as a backslash and a quote, names of backslashes as
+// long as their fields, and the letters of Windows-1252 (å ä ö é ü, and the
+// euro sign, š and the other letters of 80-9F): loaded (without --force:
+// the client stops at the first failed statement) by a client that talks
+// latin1 and by one that talks utf8mb4 (the client's default), into a
+// latin1 and a utf8mb4 database, with the server in its default mode, with
 // NO_BACKSLASH_ESCAPES, and with NO_BACKSLASH_ESCAPES and STRICT_ALL_TABLES,
 // every member comes back with every character as the register holds it,
 // the table the text would drop is still there, and the session has its
-// own mode again after the script. The club's table the same.
-TEST_F(ExchangeTest, EveryMemberReadsBackAsTheRegisterHoldsItInEveryServerMode) {
+// own mode and character set again after the script. The club's table the
+// same.
+TEST_F(ExchangeTest, EveryMemberReadsBackAsTheRegisterHoldsItInEveryServerModeAndCharacterSet) {
   MEDL_NEED_TOOL(test::MariaDbServer::Installed(), "no MariaDB server installed (scripts/setup.sh)");
   test::MemberSpec hostile;
   hostile.last = "O'Brien\\";
@@ -163,6 +183,13 @@ TEST_F(ExchangeTest, EveryMemberReadsBackAsTheRegisterHoldsItInEveryServerMode) 
   backslashes.mail = std::string(40, '\\');
   backslashes.funkt = std::string(8, '\\');
   test::StoreMember(backslashes);
+  test::MemberSpec letters;
+  letters.last = W("Åberg-Ärlig Öst é ü ÅÄÖÉÜ");
+  letters.first = W("Åsa €ƒ…‡ˆ‰Š‹Œ");
+  letters.adress = W("Göteborgsv. “•–—˜›œžŸ");
+  letters.ort = W("Košice");
+  letters.mail = W("åäö@exempel.se");
+  test::StoreMember(letters);
   for (int i = 0; i < 10; ++i) {
     test::MemberSpec m;
     m.last = "Berg\\" + std::to_string(i);
@@ -171,45 +198,62 @@ TEST_F(ExchangeTest, EveryMemberReadsBackAsTheRegisterHoldsItInEveryServerMode) 
     m.tfn = "08\\" + std::to_string(i);
     test::StoreMember(m);
   }
-  ASSERT_EQ(MedlCount(), 12);
+  ASSERT_EQ(MedlCount(), 13);
   const std::string expected = MemberTexts();
+  ASSERT_NE(expected.find(Hex(W("Åsa €ƒ…‡ˆ‰Š‹Œ"))), std::string::npos) << "the register holds the letters";
   ASSERT_TRUE(WriteSqlScript(owner(), Path("m.sql"), 'M'));
   CurInfo.Klubb = std::string(29, '\\') + "'";
-  for (int i = 1; i <= 5; ++i) CurInfo.adress[i] = std::string(22, i % 2 ? '\\' : '\'');
+  for (int i = 1; i <= 4; ++i) CurInfo.adress[i] = std::string(22, i % 2 ? '\\' : '\'');
+  CurInfo.adress[5] = W("Åäö é ü € š œ Ÿ ‰ —");
   std::string klubb = Hex(CurInfo.Klubb.view()) + "\t";
   std::string adress;
   for (int i = 1; i <= 5; ++i) adress += CurInfo.adress[i].str() + " ";
   klubb += Hex(adress);
   ASSERT_TRUE(WriteSqlScript(owner(), Path("k.sql"), 'K'));
-  // The script, then what the session's mode is after it.
-  test::WriteFile(Path("m-then-mode.sql"), test::ReadFile(Path("m.sql")) + "select @@session.sql_mode;\r\n");
+  // The script, then what the session's mode and character set are after it.
+  const std::string session =
+      "select @@session.sql_mode, @@session.character_set_client, @@session.character_set_results, "
+      "@@session.collation_connection";
+  test::WriteFile(Path("m-then-session.sql"), test::ReadFile(Path("m.sql")) + session + ";\r\n");
 
   test::MariaDbServer server;
   ASSERT_TRUE(server.Start()) << server.error();
   std::string out;
-  ASSERT_EQ(server.Run("", "create database medl character set latin1", out), 0) << out;
-  ASSERT_EQ(server.Run("medl", "create table x (n int)", out), 0) << out;
-  for (const std::string mode : {"DEFAULT", "NO_BACKSLASH_ESCAPES", "NO_BACKSLASH_ESCAPES,STRICT_ALL_TABLES"}) {
-    const std::string set = mode == "DEFAULT" ? "set session sql_mode=default" : "set session sql_mode='" + mode + "'";
-    const std::vector<std::string> options = {"--init-command=" + set};
-    std::string session_mode;
-    ASSERT_EQ(server.Run("", "select @@session.sql_mode", session_mode, "", options), 0) << session_mode;
-    if (mode != "DEFAULT") {
-      ASSERT_EQ(session_mode, mode + "\n");
+  for (const char* db : {"medl", "medl8"}) {
+    const std::string charset = db == std::string("medl") ? "latin1" : "utf8mb4";
+    ASSERT_EQ(server.Run("", std::string("create database ") + db + " character set " + charset, out), 0) << out;
+    ASSERT_EQ(server.Run(db, "create table x (n int)", out), 0) << out;
+  }
+  // Whatever the columns are, what they hold as Windows-1252.
+  const auto hex = [](const char* column) { return std::string("hex(convert(") + column + " using latin1))"; };
+  std::string members = "select ";
+  for (const char* column : {"lastname", "firstname", "adress", "postnr", "ort", "tfn", "persnr", "emailadr", "utdkod",
+                             "avgkod", "funkt", "aktiv"})
+    members += (members.size() > 7 ? ", " : "") + hex(column);
+  members += " from MedlVorp_medlem";
+  for (const char* db : {"medl", "medl8"}) {
+    for (const std::string client : {"latin1", "utf8mb4"}) {
+      for (const std::string mode : {"DEFAULT", "NO_BACKSLASH_ESCAPES", "NO_BACKSLASH_ESCAPES,STRICT_ALL_TABLES"}) {
+        const std::string set =
+            mode == "DEFAULT" ? "set session sql_mode=default" : "set session sql_mode='" + mode + "'";
+        const std::vector<std::string> options = {"--default-character-set=" + client, "--init-command=" + set};
+        const std::string what = std::string(db) + ", " + client + ", " + mode;
+        std::string session_before;
+        ASSERT_EQ(server.Run("", session, session_before, "", options), 0) << session_before;
+        ASSERT_EQ(session_before.substr(session_before.find('\t') + 1, client.size()), client) << what;
+        if (mode != "DEFAULT") {
+          ASSERT_EQ(session_before.substr(0, mode.size() + 1), mode + "\t");
+        }
+        ASSERT_EQ(server.Run(db, "", out, Path("m-then-session.sql"), options), 0) << what << ": " << out;
+        EXPECT_EQ(out, session_before) << what << ": the session's own mode and character set after the script";
+        ASSERT_EQ(server.Run(db, "select count(*) from x", out), 0) << what << ": the text dropped the table";
+        ASSERT_EQ(server.Run(db, members, out), 0) << out;
+        EXPECT_EQ(SortedLines(out), expected) << what;
+        ASSERT_EQ(server.Run(db, "", out, Path("k.sql"), options), 0) << what << ": " << out;
+        ASSERT_EQ(server.Run(db, "select " + hex("Klubb") + ", " + hex("adress") + " from MedlVorp_klubb", out), 0);
+        EXPECT_EQ(out, klubb + "\n") << what;
+      }
     }
-    ASSERT_EQ(server.Run("medl", "", out, Path("m-then-mode.sql"), options), 0) << mode << ": " << out;
-    EXPECT_EQ(out, session_mode) << mode << ": the session's own mode after the script";
-    ASSERT_EQ(server.Run("medl", "select count(*) from x", out), 0) << mode << ": the text dropped the table";
-    ASSERT_EQ(server.Run("medl",
-                         "select hex(lastname), hex(firstname), hex(adress), hex(postnr), hex(ort), hex(tfn), "
-                         "hex(persnr), hex(emailadr), hex(utdkod), hex(avgkod), hex(funkt), hex(aktiv) "
-                         "from MedlVorp_medlem",
-                         out),
-              0);
-    EXPECT_EQ(SortedLines(out), expected) << mode;
-    ASSERT_EQ(server.Run("medl", "", out, Path("k.sql"), options), 0) << mode << ": " << out;
-    ASSERT_EQ(server.Run("medl", "select hex(Klubb), hex(adress) from MedlVorp_klubb", out), 0);
-    EXPECT_EQ(out, klubb + "\n") << mode;
   }
 }
 

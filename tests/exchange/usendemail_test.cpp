@@ -11,12 +11,12 @@
 
 #include "base/codepage.h"
 #include "base/userdirs.h"
-#include "exchange/inifile.h"
 #include "exchange/listedpick.h"
 #include "exchange/protectedtext.h"
 #include "exchange/sendemail.h"
 #include "exchange/smtptest.h"
 #include "forms/bases/clubpicks.h"
+#include "forms/ixport/inifile.h"
 #include "kit/clubdbfixture.h"
 #include "kit/faultfileops.h"
 #include "model/gumedlfile.h"

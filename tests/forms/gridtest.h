@@ -1,7 +1,9 @@
 // The fixture of the grid window tests: scripted services (a fixed clock, a
 // scripted file chooser and chance), the grid windows, the import/export
 // file and the PDF state reset, the configuration's import/export folder in
-// a temporary folder, and no closing picture active.
+// a temporary folder, the user's folders in another (no settings file of
+// the published pages unless a test writes one), and no closing picture
+// active.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include "base/glodefs.h"
 #include "base/randomness.h"
 #include "base/services.h"
+#include "base/userdirs.h"
 #include "forms/grid/egridform.h"
 #include "forms/grid/egridpdf.h"
 #include "forms/ixport/eixport.h"
@@ -30,6 +33,7 @@ class GridFixture : public test::ProcessTest {
  protected:
   void SetUp() override {
     SetRandom(&chance);
+    SetUserFolders(home.File("config"), home.File("docs"));
     services.clock.Set({2024, 5, 16, 4, 8, 30, 5, 0});
     services.boxes.default_answer = id::kYes;  // a file that is there may be replaced
     AppName = "medlvorp";
@@ -42,6 +46,7 @@ class GridFixture : public test::ProcessTest {
   void TearDown() override {
     ResetProcessState();
     SetRandom(nullptr);
+    SetUserFolders("", "");
     AppName.clear();
     AppCaption.clear();
   }
@@ -53,6 +58,13 @@ class GridFixture : public test::ProcessTest {
     return path;
   }
   void CancelNextDialog() { services.files.answers.push_back(std::nullopt); }
+
+  // The club's settings of the published pages (publicering.ini), as a
+  // user writes them (UTF-8).
+  void WritePublishSettings(const std::string& text) {
+    MakeFolders(home.File("config") + "/Vorp");
+    WriteFile(home.File("config") + "/Vorp/publicering.ini", text);
+  }
 
   // A grid window filled with a heading row and the rows given, as a screen
   // list fills it.
@@ -72,6 +84,7 @@ class GridFixture : public test::ProcessTest {
   ScopedTestServices services;
   ScriptedRandom chance;
   TempDir dir;
+  TempDir home;
 };
 
 // Lines of a file that end in CR LF, without their ends.

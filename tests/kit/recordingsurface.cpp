@@ -31,6 +31,10 @@ bool RecordingSurface::Begin(const PrintJobSpec& job) {
       coding::GetI16(dm.data() + devmode::kOrientationAt) == devmode::kLandscape)
     std::swap(info_.width, info_.height);
   job_->device = info_;
+  if (device_.refused_start) {
+    begin_failure_ = device_.refused_start;
+    return false;
+  }
   if (!device_.gives_canvas) return false;
   job_->begun = true;
   job_->pages.emplace_back();

@@ -26,6 +26,9 @@ struct RecordingDevice {
   int dpi_x = 600;
   int dpi_y = 600;
   bool gives_canvas = true;   // false: Begin fails, as a printer without a canvas
+  // When set, Begin fails with this as its BeginFailure, as a printer whose
+  // print system takes no job.
+  std::optional<PrintEndFailure> refused_start;
   bool gives_metrics = true;  // false: no font gives metrics
 };
 
@@ -79,6 +82,7 @@ class RecordingSurface : public PrintSurface {
   void NewPage() override;
   bool End() override;
   PrintEndFailure EndFailure() const override;
+  std::optional<PrintEndFailure> BeginFailure() const override { return begin_failure_; }
   void Abort() override;
   bool Printing() const override;
   PrintDeviceInfo Device() const override { return info_; }
@@ -99,6 +103,7 @@ class RecordingSurface : public PrintSurface {
   PrintDeviceInfo info_;
   std::shared_ptr<RecordedJob> job_;
   std::optional<PrintEndFailure> end_failure_;
+  std::optional<PrintEndFailure> begin_failure_;
   FontSpec font_;
 };
 

@@ -141,6 +141,11 @@ bool ScriptedPrinters::SelectPrinter(const PrinterDevice& printer) {
   return false;
 }
 
+PrinterPapers ScriptedPrinters::PapersOf(const std::string& device) {
+  const auto found = papers.find(device);
+  return found == papers.end() ? AnyPaper() : found->second;
+}
+
 int ScriptedRandom::Below(int n) {
   asked.push_back(n);
   if (n <= 1 || values.empty()) return 0;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -184,6 +185,9 @@ class ScriptedPrinters : public PrinterCatalogue {
   bool DefaultPrinter(PrinterDevice& out, int& error) override;
   bool CurrentPrinter(PrinterDevice& out) override;
   bool SelectPrinter(const PrinterDevice& printer) override;
+  // The printer's entry in `papers`; any paper when it has none.
+  PrinterPapers PapersOf(const std::string& device) override;
+  std::string UnreachableReason() override { return unreachable; }
 
   // A printer with a device mode of the given paper and orientation.
   static PrinterDevice Printer(const std::string& device, std::int16_t paper = devmode::kPaperA4,
@@ -195,6 +199,8 @@ class ScriptedPrinters : public PrinterCatalogue {
   int current_index = -1;    // -1: no current printer
   std::vector<PrinterDevice> selected;  // every successful selection, in order
   std::vector<std::string> refused;     // device names that could not be selected
+  std::map<std::string, PrinterPapers> papers;  // the papers a printer names
+  std::string unreachable;  // why the print server does not answer; empty: it answers
 };
 
 

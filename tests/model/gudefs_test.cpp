@@ -262,7 +262,9 @@ TEST(RecordLayout, LagRecRowsAtTheirOffsets) {
 }
 
 // A damaged slot: length bytes above the capacity and index bytes out of
-// range read as something every caller can use safely.
+// range read as something every caller can use safely: a text as its
+// field's bytes up to the first zero byte, never as zero bytes. The texts
+// of such lengths are the record's faults.
 TEST(RecordLayout, DamagedBytesReadAsSafeValues) {
   Bytes info(InfoRec::kSize, 0);
   info[7] = 200;            // Klubb length
@@ -291,13 +293,33 @@ TEST(RecordLayout, DamagedBytesReadAsSafeValues) {
   anm[slot7 + 49] = 4;     // avgflag
   anm[slot7 + 78] = 10;    // mark
   anm[slot7 + 53] = 9;     // klass length
+  std::memcpy(&anm[slot7 + 54], "H21", 3);
   anm[6] = 8;              // Dag length 8 > 7
+  std::memcpy(&anm[7], "Sondag ", 7);
+  anm[46311] = 255;        // arrurl length, the field all zeros
   const AnmRec a = AnmRec::Decode(anm.data());
   EXPECT_EQ(a.persAnm[7].eavgflag, fee::kOrdinary);
   EXPECT_EQ(a.persAnm[7].avgflag, fee::kNone);
   EXPECT_EQ(a.persAnm[7].mark, 0);
-  EXPECT_EQ(a.persAnm[7].klass.size(), 8u);
-  EXPECT_EQ(a.Dag.size(), 7u);
+  EXPECT_EQ(a.persAnm[7].klass.str(), "H21");
+  EXPECT_EQ(a.Dag.str(), "Sondag ");
+  EXPECT_EQ(a.arrurl.str(), "");
+
+  EXPECT_EQ(StoredTextFaults<InfoRec>(info.data()),
+            std::vector<std::string>{"the text at byte 7 has length 200, its field holds 30"});
+  EXPECT_EQ(StoredTextFaults<AnmRec>(anm.data()),
+            (std::vector<std::string>{"the text at byte 6 has length 8, its field holds 7",
+                                      "the text at byte 1997 has length 9, its field holds 8",
+                                      "the text at byte 46311 has length 255, its field holds 120"}));
+  Bytes member(MedlRec::kSize, 0);
+  Bytes team(LagRec::kSize, 0);
+  EXPECT_EQ(StoredTextFaults<MedlRec>(member.data()), std::vector<std::string>{});
+  member[90] = 23;  // adress
+  EXPECT_EQ(StoredTextFaults<MedlRec>(member.data()),
+            std::vector<std::string>{"the text at byte 90 has length 23, its field holds 22"});
+  team[4 + 20 * 69 + 2] = 31;  // namn of row 20
+  EXPECT_EQ(StoredTextFaults<LagRec>(team.data()),
+            std::vector<std::string>{"the text at byte 1386 has length 31, its field holds 30"});
 }
 
 TEST(ResultStatus, WordsOfTheCodes) {

@@ -451,6 +451,132 @@ TEST_F(OpenCheck, DamagedFilesAreNamedAtOpenAndTheRebuildMendsTheIndex) {
   }
 }
 
+// A data file cut short (its end lost) is named at open by its damage, and
+// for the member and competition files with the advice to run "indexbygg"
+// (a box for the member file, the status line for a season's file). The
+// rebuild keeps every whole record and says how many it kept and how many
+// it could not read: the records the header counts that were lost with the
+// end, one there in part too; a free slot lost is no record.
+TEST_F(OpenCheck, DataFilesCutShortAreNamedAndTheRebuildKeepsEveryWholeRecordAndCountsTheRest) {
+  const std::vector<std::string> allMembers = {"Alm", "Berg", "Ceder", "Dahl"};
+  const struct {
+    const char* what;
+    const char* file;
+    std::size_t size;     // the file cut to it
+    bool dahlLeft;        // Dahl (slot 4) deleted before the cut
+    const char* told;     // at open: the box for the member file, else the status line
+    const char* lost;     // the rebuild's box ("" when nothing was lost)
+    std::vector<std::string> members;
+    std::size_t competitions;
+  } kCases[] = {
+      {"member file cut inside its last record", "Medl01.DAT", 4 * 1124 + 500, false,
+       "Kan ej öppna datafil! \"Medl01.DAT\" Datafilen är avkortad, kör \"indexbygg\"!",
+       "Datafilen \"Medl01.DAT\" var avkortad: 3 poster sparade, 1 post kunde ej läsas", {"Alm", "Berg", "Ceder"}, 3},
+      {"member file cut through two records", "Medl01.DAT", 3 * 1124 + 10, false,
+       "Kan ej öppna datafil! \"Medl01.DAT\" Datafilen är avkortad, kör \"indexbygg\"!",
+       "Datafilen \"Medl01.DAT\" var avkortad: 2 poster sparade, 2 poster kunde ej läsas", {"Alm", "Berg"}, 3},
+      {"member file cut inside a free slot at its end", "Medl01.DAT", 4 * 1124 + 500, true,
+       "Kan ej öppna datafil! \"Medl01.DAT\" Datafilen är avkortad, kör \"indexbygg\"!", "", {"Alm", "Berg", "Ceder"},
+       3},
+      {"competition file cut inside its first record", "Anm0301.DAT", 46611 + 100, false,
+       "Datafilen är avkortad \"Anm0301\", kör \"indexbygg\"!",
+       "Datafilen \"Anm0301.DAT\" var avkortad: 0 poster sparade, 3 poster kunde ej läsas", allMembers, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    BuildClub();
+    if (c.dahlLeft) MedlDelete(RcRtn, "", members_["Dahl"], true);
+    CloseClub();
+    fs::resize_file(Path(c.file), c.size);
+
+    StartAgain();
+    EXPECT_EQ(Konfig.ClubNr, 1);
+    const bool memberFile = std::string(c.file).starts_with("Medl");
+    EXPECT_EQ(MedlOpen, !memberFile);
+    EXPECT_FALSE(SeasonOpen);
+    ASSERT_EQ(services_.boxes.shown.size(), memberFile ? 1u : 0u);
+    if (memberFile) {
+      EXPECT_EQ(services_.boxes.shown[0].text, W(c.told));
+    }
+    EXPECT_EQ(MsgBuf.str(), W(c.told));
+    EXPECT_EQ(Size(c.file), c.size);  // nothing written over it
+
+    services_.boxes.shown.clear();
+    IndexBuild(nullptr);
+    if (*c.lost != '\0') {
+      ASSERT_EQ(services_.boxes.shown.size(), 1u);
+      EXPECT_EQ(services_.boxes.shown[0].text, W(c.lost));
+      EXPECT_EQ(MsgBuf.str(), W(c.lost) + " ...klart!!");
+    } else {
+      EXPECT_TRUE(services_.boxes.shown.empty()) << services_.boxes.shown[0].text;
+      EXPECT_EQ(MsgBuf.str(), " indexerar fil: Anm0301.Dat Recs:   3 ...klart!!");
+    }
+    ChooseSeason(3);  // a season whose file did not open is no longer the club's
+    ExpectEveryRecordInSight();
+    EXPECT_EQ(MembersInSlots(), c.members);
+    EXPECT_EQ(CompetitionsInSlots().size(), c.competitions);
+    CloseClub();
+    for (const std::string& block : {MedlBlockName(1), AnmBlockName(3, 1)}) {
+      const VerifyRun tool = VerifyWithTool(block);
+      EXPECT_EQ(tool.status, 0) << tool.output;
+    }
+    services_.boxes.shown.clear();
+    StartAgain();
+    EXPECT_TRUE(services_.boxes.shown.empty()) << services_.boxes.shown[0].text;
+    EXPECT_TRUE(MedlOpen);
+    EXPECT_TRUE(SeasonOpen);
+  }
+}
+
+// A club register cut short is named by its damage at start, and
+// "indexbygg" names it so too (not "Databas ej vald/ datafiler saknas!").
+// Nothing is written over it and the club stays remembered.
+TEST_F(OpenCheck, ARegisterCutShortIsNamedAtStartAndByTheRebuild) {
+  BuildClub();
+  CloseClub();
+  fs::resize_file(Path("MedlVorp.DAT"), 9220 + 100);
+  const std::string before = ReadFile(Path("MedlVorp.DAT"));
+  const std::string told = W("Kan ej öppna datafil! \"MedlVorp.DAT\" Datafilen är avkortad");
+
+  StartAgain();
+  EXPECT_FALSE(RegisterOpen);
+  EXPECT_TRUE(RegisterDamaged);
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);
+  EXPECT_EQ(services_.boxes.shown[0].text, told);
+  IndexBuild(nullptr);
+  ASSERT_EQ(services_.boxes.shown.size(), 2u);
+  EXPECT_EQ(services_.boxes.shown[1].text, told);
+  EXPECT_EQ(MsgBuf.str(), told);
+  EXPECT_EQ(Konfig.ClubNr, 1);
+  EXPECT_EQ(ReadFile(Path("MedlVorp.DAT")), before);
+}
+
+// A stored text whose length byte lies beyond its field (a club name of
+// length 255) is a fault isamtool verify names; the program reads the name
+// as the field holds it up to its first zero byte, never with zero bytes,
+// and the club record written back is sound.
+TEST_F(OpenCheck, ATextLongerThanItsFieldIsAFaultOfTheFileAndReadsWithoutZeroBytes) {
+  BuildClub();
+  CloseClub();
+  std::string bytes = ReadFile(Path("MedlVorp.DAT"));
+  bytes[9220 + 7] = '\xff';  // the length byte of club 1's name
+  WriteFile(Path("MedlVorp.DAT"), bytes);
+
+  VerifyRun tool = VerifyWithTool(RegisterBlockName());
+  EXPECT_EQ(tool.status, 1) << tool.output;
+  EXPECT_NE(tool.output.find("fault: slot 1: the text at byte 7 has length 255, its field holds 30"), std::string::npos)
+      << tool.output;
+
+  StartAgain();
+  ASSERT_TRUE(MedlOpen);
+  EXPECT_EQ(CurInfo.Klubb.str(), "OK Linne");
+  EXPECT_TRUE(services_.boxes.shown.empty());
+  CloseClub();
+  tool = VerifyWithTool(RegisterBlockName());
+  EXPECT_EQ(tool.status, 0) << tool.output;
+}
+
 // The key texts the check asks of a record: those of the club's member and
 // competition files, by the file's name; none for other files, and none
 // for a record whose stored key is no text.

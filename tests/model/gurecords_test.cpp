@@ -231,21 +231,25 @@ TEST_F(ClubRegister, SeasonFilesOnAFullDiskAndAMemberFileInUseSayWhy) {
 }
 
 // A club register that is there but will not open is not a missing one: a
-// box names it, it stays flagged, no club opens, nothing forgets the club,
-// and no file changes.
+// box names it by its damage, it stays flagged, no club opens, nothing
+// forgets the club, and no file changes.
 TEST_F(ClubRegister, ADamagedRegisterIsNamedKeptAndForgetsNothing) {
   const struct {
     const char* what;
     const char* file;
     std::string bytes;
+    const char* told;
   } kCases[] = {
-      {"random bytes", "MedlVorp.DAT", [] {
+      {"random bytes", "MedlVorp.DAT",
+       [] {
          std::string b(2 * kInfoLen, '\0');
          for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<char>(i * 7 + 3);
          return b;
-       }()},
-      {"empty", "MedlVorp.DAT", ""},
-      {"a log that cannot be replayed", "MedlVorp.DIA", std::string(300, '\x7f')},
+       }(),
+       "Kan ej öppna datafil! \"MedlVorp.DAT\" Datafilen är skadad"},
+      {"empty", "MedlVorp.DAT", "", "Kan ej öppna datafil! \"MedlVorp.DAT\" Datafilen är avkortad"},
+      {"a log that cannot be replayed", "MedlVorp.DIA", std::string(300, '\x7f'),
+       "Kan ej öppna datafil! \"MedlVorp.DAT\" Btree: Reparationsförsöket misslyckades (\"MedlVorp.DIA\")"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -267,8 +271,7 @@ TEST_F(ClubRegister, ADamagedRegisterIsNamedKeptAndForgetsNothing) {
     EXPECT_FALSE(RegisterOpen);
     EXPECT_TRUE(RegisterDamaged);
     ASSERT_EQ(services_.boxes.shown.size(), 1u);
-    EXPECT_EQ(services_.boxes.shown[0].text.rfind(W("Kan ej öppna datafil! \"MedlVorp.DAT\" Btree: "), 0), 0u)
-        << services_.boxes.shown[0].text;
+    EXPECT_EQ(services_.boxes.shown[0].text, W(c.told));
     Konfig.ClubNr = 1;
     ReopenLastClub();
     EXPECT_EQ(Konfig.ClubNr, 1);

@@ -251,6 +251,19 @@ TEST_F(MemberEntries, AMembersJobThatCannotBeWrittenEndsTheReportWithoutStatisti
   EXPECT_EQ(ParkedFilters(), 0);
 }
 
+TEST_F(MemberEntries, AMembersJobThePrintSystemTakesNotEndsTheReportWithOneBox) {
+  EnterSeason();
+  surfaces_.device.refused_start = PrintEndFailure{"Kansliet", W("skrivaren tar inte emot utskrifter"), true};
+  PrintMedlAnmRapport(owner_, anmrapport::kFull);
+  ASSERT_EQ(surfaces_.jobs.size(), 1u) << "no member after the first";
+  EXPECT_FALSE(surfaces_.jobs[0]->begun);
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);
+  EXPECT_EQ(services_.boxes.shown[0].text,
+            W("Skrivaren \"Kansliet\" tog inte emot utskriften: skrivaren tar inte emot utskrifter"));
+  EXPECT_EQ(CounterLevel(), 0);
+  EXPECT_EQ(ParkedFilters(), 0);
+}
+
 TEST_F(MemberEntries, CancellingTheProgressWindowEndsTheStatisticsBeforeTheyPrint) {
   EnterSeason();
   services_.events.on_pump = [] {

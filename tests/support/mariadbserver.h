@@ -2,7 +2,9 @@
 // mariadb-install-db, the server started as the current user with
 // --no-defaults on a socket in a temporary folder, without networking, in
 // sql_mode STRICT_ALL_TABLES (backslash escapes on), and shut down when the
-// object goes. The client talks latin1, which is MariaDB's Windows-1252.
+// object goes. The client talks latin1, which is MariaDB's Windows-1252,
+// unless the options of a run name another --default-character-set (the
+// last one given counts).
 #pragma once
 
 #include <string>

@@ -74,6 +74,32 @@ TEST_F(DamagedFilesTest, AMissingMemberIndexIsToldAsMissingAndIndexbyggMakesItAg
   EXPECT_TRUE(std::filesystem::exists(DataFile("Medl01.IX")));
 }
 
+// A member data file cut short inside its last record said only "Btree:
+// Generellt fel"; now the box names the damage and "indexbygg", and
+// "indexbygg" keeps every whole member and says that one could not be read.
+TEST_F(DamagedFilesTest, AMemberFileCutShortIsToldAtStartAndIndexbyggKeepsTheWholeMembersAndCountsTheRest) {
+  NewHome("alfa", W("Järfälla OK"));
+  const std::int32_t members = data_->MemberCount();
+  ASSERT_GT(members, 1);
+  Stop();
+  const std::string file = DataFile("Medl01.DAT");
+  std::filesystem::resize_file(file, std::filesystem::file_size(file) - 500);
+
+  Start();
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);
+  EXPECT_EQ(services_.boxes.shown[0].text,
+            W("Kan ej öppna datafil! \"Medl01.DAT\" Datafilen är avkortad, kör \"indexbygg\"!"));
+  EXPECT_TRUE(form_->State("indexbygg1").enabled);
+
+  form_->Command("indexbygg1");
+  ASSERT_EQ(services_.boxes.shown.size(), 2u);
+  EXPECT_EQ(services_.boxes.shown[1].text, W("Datafilen \"Medl01.DAT\" var avkortad: ") + std::to_string(members - 1) +
+                                               W(" poster sparade, 1 post kunde ej läsas"));
+  EXPECT_TRUE(data_->MedlOpen());
+  EXPECT_EQ(data_->MemberCount(), members - 1);
+  EXPECT_TRUE(form_->State("change").enabled);
+}
+
 // Without a chosen club "indexbygg" stays disabled, as before.
 TEST_F(DamagedFilesTest, WithoutAChosenClubIndexbyggStaysDisabled) {
   NewHome("alfa");

@@ -34,6 +34,7 @@
 #include "windows/gusorterform.h"
 #include "windows/modelclubdata.h"
 #include "windows/pdfcommandtest.h"
+#include "windows/printserver.h"
 
 namespace medl {
 namespace {
@@ -273,6 +274,101 @@ TEST_F(MemberListCommands, EveryWiredItemPrintsFromTheMainWindow) {
     for (const std::string& words : item.texts) EXPECT_TRUE(Holds(text, words)) << words << "\n" << text;
     EXPECT_EQ(MsgBuf.str(), "") << "nothing left to say";
   }
+}
+
+// The lists on a printer of a print server: each job reaches its queue on
+// its set-up's paper and orientation, completes, and holds the words of the
+// same job printed to a PDF file.
+class MemberListsOnAPrinter : public MemberListCommands {
+ protected:
+  void SetUp() override {
+    MemberListCommands::SetUp();
+    MEDL_NEED_TOOL(test::CupsServer::Installed(), "cupsd, its admin programs and cups-filters (the cups package)");
+    ASSERT_TRUE(server_.Start(dir_.File("docs/Vorp/utskrift.pdf")));
+  }
+  // Chooses the item printing to the queue; nothing is written to PDF files.
+  void ChooseOnTheQueue(const char* item, std::size_t picks = 1) {
+    test::PrintServerOfTheTest::UseQueue();
+    EXPECT_TRUE(Choose(item, picks).empty()) << item;
+    SetPrintSurfaces(&twins_);
+    SetPrintToPdfFolder(pdf_folder_);
+  }
+  test::PrintServerOfTheTest server_;
+};
+
+TEST_F(MemberListsOnAPrinter, AListLabelsAndSlipsPrintOnTheirSetUpsPaperAndOrientation) {
+  MakeClub(3);
+  struct Item {
+    const char* name;
+    int setup;  // 0: the list's, 1: labels, 10: the slips
+    const char* media;
+    int orientation;
+    std::pair<int, int> paper_pt;
+  } items[] = {
+      {"allauppgifter1", 0, "iso_a4_210x297mm", 3, {595, 842}},
+      {"etiketter1", 1, "iso_a4_210x297mm", 3, {595, 842}},
+      {"giromedlemsavgifter1", 10, "iso_dl_110x220mm", 4, {312, 624}},
+  };
+  test::PrintServerOfTheTest::OnQueue(CurPrEnv.Printer, devmode::kPaperA4, devmode::kPortrait);
+  test::PrintServerOfTheTest::OnQueue(CurEtikettEnv.Printer, devmode::kPaperA4, devmode::kPortrait);
+  const EtikettEnvRec labels = CurEtikettEnv;
+  std::size_t sent = 0;
+  for (const Item& item : items) {
+    SCOPED_TRACE(item.name);
+    if (item.setup == 10) {
+      UseSlipSetup();
+      EXPECT_EQ(CurEtikettEnv.Printer.Device.str(), test::kQueueName);
+      EXPECT_EQ(CurEtikettEnv.Printer.PaperSize(), devmode::kPaperDlEnvelope);
+    } else {
+      CurEtikettEnv = labels;
+    }
+    ChooseOnTheQueue(item.name);
+    EXPECT_TRUE(services_.boxes.shown.empty()) << services_.boxes.shown.back().text;
+    const test::CupsServer::Job job = server_.LastJob();
+    EXPECT_EQ(job.state, 9) << "completed\n" << server_.cups.Log();
+    EXPECT_EQ(job.media, item.media);
+    EXPECT_EQ(job.orientation, item.orientation);
+    EXPECT_EQ(MsgBuf.str(), W("Utskriften lämnades till skrivaren \"Kansliet\" som jobb ") + std::to_string(job.id));
+    const std::string printed = server_.Sent(++sent, dir_.File("sent.pdf"));
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(test::ShownPageSize(printed), item.paper_pt);
+
+    const std::vector<std::string> files = Choose(item.name);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(Squeezed(PdfText(printed)), Squeezed(PdfText(files[0])));
+  }
+}
+
+TEST_F(MemberListsOnAPrinter, LabelsOnAQueueThatTakesNoJobsAreToldInABoxAndNothingIsDone) {
+  MakeClub(3);
+  test::PrintServerOfTheTest::OnQueue(CurEtikettEnv.Printer, devmode::kPaperA4, devmode::kPortrait);
+  ASSERT_TRUE(server_.cups.Admin("cupsreject", {"-r", "Underhåll", test::kQueueName})) << server_.cups.error();
+  ChooseOnTheQueue("etiketter1");
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);
+  EXPECT_EQ(services_.boxes.shown[0].text,
+            W("Skrivaren \"Kansliet\" tog inte emot utskriften: skrivaren tar inte emot utskrifter (Underhåll)"));
+  EXPECT_EQ(MsgBuf.str().find("jobb"), std::string::npos) << MsgBuf.str();
+  EXPECT_TRUE(server_.cups.Jobs().empty());
+  EXPECT_EQ(PdfCount(), 0);
+}
+
+TEST_F(MemberListsOnAPrinter, ListsWithTheServerStoppedAskForAPdfFileAndSayWhereItWent) {
+  MakeClub(3);
+  test::PrintServerOfTheTest::OnQueue(CurPrEnv.Printer, devmode::kPaperA4, devmode::kPortrait);
+  server_.cups.Stop();
+  services_.boxes.answers = {id::kNo};
+  ChooseOnTheQueue("allauppgifter1");
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);
+  EXPECT_EQ(services_.boxes.shown[0].text.rfind(W("Skrivaren \"Kansliet\" kan inte nås: utskriftsservern svarar inte"), 0),
+            0u)
+      << services_.boxes.shown[0].text;
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("docs/Vorp/utskrift-0001.pdf")));
+
+  services_.boxes.answers = {id::kYes};
+  ChooseOnTheQueue("allauppgifter1");
+  const std::string file = dir_.File("docs/Vorp/utskrift-0001.pdf");
+  EXPECT_EQ(MsgBuf.str(), "Utskriften finns i \"" + file + "\"");
+  EXPECT_TRUE(Holds(PdfText(file), "Antal utskrivna medlemmar:  3"));
 }
 
 }  // namespace

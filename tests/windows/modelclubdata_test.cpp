@@ -272,7 +272,7 @@ TEST_F(RecordFilesWindowTest, ADamagedRegisterIsNamedAndTheClubStaysRemembered) 
   MainWindow window(data);
   ASSERT_EQ(services_.boxes.shown.size(), 1u);
   const std::string box = services_.boxes.shown[0].text;
-  EXPECT_EQ(box.rfind(W("Kan ej öppna datafil! \"MedlVorp.DAT\" Btree: "), 0), 0u) << box;
+  EXPECT_EQ(box, W("Kan ej öppna datafil! \"MedlVorp.DAT\" Datafilen är skadad"));
   EXPECT_EQ(window.Form().History()[0], box);
   EXPECT_TRUE(RegisterDamaged);
   EXPECT_EQ(window.DataStatus(), U("<datafiler kan ej öppnas>"));

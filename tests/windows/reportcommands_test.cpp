@@ -23,6 +23,7 @@
 #include "support/pdfwords.h"
 #include "support/testsupport.h"
 #include "windows/gusorterform.h"
+#include "windows/printserver.h"
 
 namespace medl {
 namespace {
@@ -243,6 +244,51 @@ TEST_F(ReportCommandsTest, AListFromTodayOnWithNoCompetitionLeftSaysSoAndShowsNo
   // The results offer the competitions held up to today: their pick shows.
   form_->Command("resultat1");
   EXPECT_EQ(user.shown, 1u);
+}
+
+// The letters on a printer of a print server that takes no jobs, or does
+// not answer: one box for the first letter, and the letters after it stop.
+class LettersOnAPrinter : public ReportCommandsTest {
+ protected:
+  void SetUp() override {
+    ReportCommandsTest::SetUp();
+    MEDL_NEED_TOOL(test::CupsServer::Installed(), "cupsd, its admin programs and cups-filters (the cups package)");
+    ASSERT_TRUE(server_.Start(dir_.File("docs/Vorp/utskrift.pdf")));
+    test::PrintServerOfTheTest::OnQueue(CurPrEnv.Printer, devmode::kPaperA4, devmode::kPortrait);
+  }
+  void TearDown() override {
+    SetPrintSurfaces(twins_.get());
+    ReportCommandsTest::TearDown();
+  }
+  test::PrintServerOfTheTest server_;
+};
+
+TEST_F(LettersOnAPrinter, ARefusingQueueIsToldOnceAndTheLettersStop) {
+  ASSERT_TRUE(server_.cups.Admin("cupsreject", {test::kQueueName})) << server_.cups.error();
+  EXPECT_TRUE(Print("anmlningsbrev1").empty());
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);
+  EXPECT_EQ(services_.boxes.shown[0].text.rfind(W("Skrivaren \"Kansliet\" tog inte emot utskriften: skrivaren tar "
+                                                  "inte emot utskrifter"),
+                                                0),
+            0u)
+      << services_.boxes.shown[0].text;
+  EXPECT_TRUE(server_.cups.Jobs().empty());
+
+  // Taken again: both letters reach the queue.
+  ASSERT_TRUE(server_.cups.Admin("cupsaccept", {test::kQueueName})) << server_.cups.error();
+  services_.boxes.shown.clear();
+  EXPECT_TRUE(Print("anmlningsbrev1").empty());
+  EXPECT_TRUE(services_.boxes.shown.empty());
+  EXPECT_EQ(server_.cups.WaitForPrinted(2).size(), 2u);
+  EXPECT_EQ(server_.LastJob().state, 9);
+}
+
+TEST_F(LettersOnAPrinter, WithTheServerStoppedOneNoStopsEveryLetter) {
+  server_.cups.Stop();
+  services_.boxes.answers = {id::kNo};
+  EXPECT_TRUE(Print("anmlningsbrev1").empty());
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);
+  EXPECT_NE(services_.boxes.shown[0].text.find(W("Skriva utskriften till en PDF-fil i stället?")), std::string::npos);
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include "base/codepage.h"
 #include "base/esmall.h"
 #include "base/glodefs.h"
-#include "base/randomness.h"
 #include "forms/ixport/efiledlg.h"
 #include "forms/ixport/eixport.h"
+#include "forms/settings/epublish.h"
 
 namespace medl {
 namespace {
@@ -36,16 +36,26 @@ void HtmlCell(std::string_view open, std::string_view text, std::string_view clo
   Lines({open, HtmlData(text), close});
 }
 
+// The page is Windows-1252: its fixed texts carry the letters as bytes.
+constexpr const char* kHtmlCharset = "<meta http-equiv=\"Content-Type\" content=\"text/html;charset=windows-1252\">";
+
+// A link of the credits, or nothing when it has no address.
+std::string HtmlLink(std::string_view url, std::string_view text) {
+  if (url.empty()) return {};
+  return "<a href=" + Quoted(HtmlData(url)) + " target=\"_blank\">" + HtmlData(text) + "</a>";
+}
+
 void WriteHtml(const std::string& title, const GridDocument& grid) {
-  const GridExportTexts& web = ExportTexts();
+  const PublishSettings web = ReadPublishSettings();
   const std::string t = HtmlData(title);
-  Lines({"<HTML>", "<HEAD>", "<title> " + t + "</title>", "<meta name=\"generator\" content=\"vorpxxxVisa\">",
+  Lines({"<HTML>", "<HEAD>", kHtmlCharset, "<title> " + t + "</title>",
+         "<meta name=\"generator\" content=\"vorpxxxVisa\">",
          W("<meta name=\"description\" content=\"vorp publikation till internet för idrottstävlingar mm\">"),
          "</HEAD>",
          "<body alink=\"#ff00ff\" text=\"#000000\" link=\"#0000ff\" vlink=\"#008000\" bgcolor=\"#ffffff\">",
-         "<h1><b><font color=\"#000000\" face=\"Arial\">", t, "</font></b></h1>",
-         "<IMG SRC=" + Quoted(HtmlData(web.logo_url)) + W(" ALT=\"vorp för windows\" >"),
-         "<table width=\"100%\" bgcolor=\"#ccccc0\" border=\"2\">", "<tr>"});
+         "<h1><b><font color=\"#000000\" face=\"Arial\">", t, "</font></b></h1>"});
+  if (!web.logo.empty()) IxportWriteLongLine("<IMG SRC=" + Quoted(HtmlData(web.logo)) + W(" ALT=\"vorp för windows\" >"));
+  Lines({"<table width=\"100%\" bgcolor=\"#ccccc0\" border=\"2\">", "<tr>"});
   for (int c = 0; c < grid.ColCount(); ++c)
     HtmlCell("<td bgcolor=\"#707070\" width=\"700*\"><font size=\"+1\" color=\"#FFFFFF\" face=\"Arial\"><b>",
              grid.Cell(c, 0), "</b></font></td>");
@@ -57,15 +67,15 @@ void WriteHtml(const std::string& title, const GridDocument& grid) {
   }
   Lines({"</table>", "<p>", "<font size=\"-2\" face=\"Verdana, Tahoma, Arial\">",
          "<hr size=\"0\" width=\"137\" align=\"left\">", "<font size=\"-2\" face=\"Verdana, Tahoma, Arial\">",
-         "<b>---><br><a href=" + Quoted(HtmlData(web.credits_url)) + " target=\"_blank\">" +
-             HtmlData(web.credits_link_text) + "</a><br>",
+         "<b>---><br>" + HtmlLink(web.link, web.link_text) + "<br>",
          "&nbsp;&nbsp&nbsp;&nbsp;&nbsp&nbsp;&nbsp;&nbsp&nbsp;&nbsp;",
          "&nbsp&nbsp;&nbsp;&nbsp;&nbsp&nbsp;&nbsp;&nbsp&nbsp;&nbsp;",
          "&nbsp&nbsp;&nbsp;&nbsp&nbsp;&nbsp;&nbsp&nbsp;&nbsp;&nbsp;", "&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;---></b><br>",
-         "<hr size=\"0\" width=\"137\" align=\"left\">", "</font>",
-         "<img src=" + Quoted(HtmlData(web.credits_picture_url)) + " alt=" +
-             Quoted(HtmlData(web.credits_picture_alt)) + ">",
-         "<center>" + HtmlData(web.contact_text) + "</center>", "</body>", "</html>"});
+         "<hr size=\"0\" width=\"137\" align=\"left\">", "</font>"});
+  if (!web.picture.empty())
+    IxportWriteLongLine("<img src=" + Quoted(HtmlData(web.picture)) + " alt=" + Quoted(HtmlData(web.picture_text)) +
+                        ">");
+  Lines({"<center>" + HtmlData(web.contact) + "</center>", "</body>", "</html>"});
 }
 
 // ---- XML and XSL ------------------------------------------------------------------------
@@ -91,51 +101,38 @@ void WriteXml(const std::string& title, const std::string& sheet_name, const Gri
 }
 
 void WriteXsl(const GridDocument& grid) {
-  const GridExportTexts& web = ExportTexts();
-  const std::string background = web.backgrounds[Random().Below(static_cast<int>(web.backgrounds.size()))];
+  const PublishSettings web = ReadPublishSettings();
+  const std::string background = ChosenBackground(web);
   const std::string app = XmlData(AppName);
   Lines({"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>",
          "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">",
          "<xsl:template match=\"/\">", "<html>", "<head>", "<title><xsl:value-of select=\"visa/huvud\"/></title>",
-         "</head>", "<body background=" + Quoted(XmlData(background)) + ">",
+         "</head>", background.empty() ? std::string("<body>") : "<body background=" + Quoted(XmlData(background)) + ">",
          "<h2><xsl:value-of select=\"visa/huvud\"/></h2>", "<xsl:for-each select=\"visa/tabell\">", "<br/>",
          "<table border=\"2\">", "<xsl:for-each select=\"rad\">", "<tr>"});
   for (int c = 0; c < grid.ColCount(); ++c)
     IxportWriteLongLine("<td><xsl:value-of select=\"kolumn" + std::to_string(c) + "\"/></td>");
+  const std::string credits = web.credits.empty() ? std::string() : " " + XmlData(web.credits);
   Lines({"</tr>", "</xsl:for-each>", "</table>", "</xsl:for-each>", "<br/><hr/>",
-         W("<address>databehandlingen utförd av ") + app + " " + XmlData(web.credits_text) + "</address>",
-         "<address>",
-         "<a href=" + Quoted(XmlData(web.credits_url)) + ">" + XmlData(web.credits_link_text) +
-             "</a>&#160;&#160;&#160;&#160;",
-         "<a href=" + Quoted(XmlData("mailto:" + web.mail_address + "?subject=visa export xml/xsl: " + AppName)) +
-             ">" + XmlData(web.mail_link_text) + "</a>",
-         "</address>", "<a href=" + Quoted(XmlData(web.credits_url)) + ">",
-         "<img src=" + Quoted(XmlData(web.credits_picture_url)) + " width=\"160\" height=\"160\" alt=" +
-             Quoted(XmlData(web.credits_picture_alt)) + "/></a>",
-         "</body>", "</html>", "</xsl:template>", "</xsl:stylesheet>"});
+         W("<address>databehandlingen utförd av ") + app + credits + "</address>", "<address>"});
+  if (!web.link.empty())
+    IxportWriteLongLine("<a href=" + Quoted(XmlData(web.link)) + ">" + XmlData(web.link_text) +
+                        "</a>&#160;&#160;&#160;&#160;");
+  if (!web.mail.empty())
+    IxportWriteLongLine("<a href=" + Quoted(XmlData("mailto:" + web.mail + "?subject=visa export xml/xsl: " + AppName)) +
+                        ">" + XmlData(web.mail_text) + "</a>");
+  IxportWriteLongLine("</address>");
+  // The credits picture, 160 x 160, linked to the credits link when there is one.
+  if (!web.picture.empty()) {
+    const std::string picture = "<img src=" + Quoted(XmlData(web.picture)) + " width=\"160\" height=\"160\" alt=" +
+                                Quoted(XmlData(web.picture_text)) + "/>";
+    if (web.link.empty()) IxportWriteLongLine(picture);
+    else Lines({"<a href=" + Quoted(XmlData(web.link)) + ">", picture + "</a>"});
+  }
+  Lines({"</body>", "</html>", "</xsl:template>", "</xsl:stylesheet>"});
 }
 
 }  // namespace
-
-const GridExportTexts& ExportTexts() {
-  static const GridExportTexts texts = [] {
-    GridExportTexts t;
-    t.logo_url = "http://www.vorp.example/bilder/vorplogo.gif";
-    t.credits_url = "http://www.vorp.example/";
-    t.credits_link_text = "www.vorp.example";
-    t.credits_picture_url = "http://www.vorp.example/bilder/vorp.gif";
-    t.credits_picture_alt = "vorp";
-    t.contact_text = W("Vorp medlemsregister - info@vorp.example");
-    t.credits_text = "(www.vorp.example)";
-    t.mail_address = "info@vorp.example";
-    t.mail_link_text = "info@vorp.example";
-    for (std::size_t i = 0; i < t.backgrounds.size(); ++i)
-      t.backgrounds[i] = "http://www.vorp.example/bilder/bakgrund" + std::to_string(i + 1) + ".jpg";
-    t.pdf_author = "Vorp medlemsregister";
-    return t;
-  }();
-  return texts;
-}
 
 bool ExportGridHtml(WindowHandle owner, std::string_view caption, const GridDocument& grid) {
   TLongPathName path;

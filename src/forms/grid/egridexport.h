@@ -15,14 +15,20 @@
 // <tabell>. Every cell keeps the blanks the grid holds.
 //
 // Data never changes the markup: the caption and the cells are escaped
-// (HtmlData, XmlData of esmall.h), and lines are never cut. The XML file
-// says ISO-8859-1 and is: characters beyond it are written as references.
+// (HtmlData, XmlData of esmall.h), and lines are never cut. The HTML page
+// says Windows-1252, the code page of its fixed texts; the XML file says
+// ISO-8859-1 and is: characters beyond it are written as references.
 // The style sheet is written only when the XML file was; it goes under the
-// XML file's name with the extension ".xsl", and one of five background
-// pictures is chosen for its page at random (Random(), randomness.h).
+// XML file's name with the extension ".xsl".
+//
+// The club's pictures, links and credits on both pages are its settings
+// (settings/epublish.h), read at each export: the logo, the credits link,
+// picture and contact line of the HTML page; the background picture (one of
+// those set, chosen at random), the credits text, link, mail link and
+// picture of the style sheet's page. A picture or link that is not set is
+// left out, and without a background picture the page has none.
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -30,23 +36,6 @@
 #include "forms/grid/egridform.h"
 
 namespace medl {
-
-// The program's own addresses and credits on the pages it publishes, and
-// the author of its PDF files (Windows-1252).
-struct GridExportTexts {
-  std::string logo_url;           // the logo picture of the HTML page
-  std::string credits_url;        // the credits link of both pages
-  std::string credits_link_text;
-  std::string credits_picture_url;  // the credits picture
-  std::string credits_picture_alt;
-  std::string contact_text;       // the HTML page's last line
-  std::string credits_text;       // after "databehandlingen utförd av <program> "
-  std::string mail_address;       // the style sheet's mail link
-  std::string mail_link_text;
-  std::array<std::string, 5> backgrounds;  // the style sheet's background pictures
-  std::string pdf_author;         // the author of the PDF files
-};
-const GridExportTexts& ExportTexts();
 
 // Asks for an ".htm" file and writes the page. False when nothing was
 // written (cancelled, or the file could not be made; the status text says

@@ -8,11 +8,11 @@
 #include "base/esmall.h"
 #include "base/etider.h"
 #include "base/glodefs.h"
-#include "forms/grid/egridexport.h"
 #include "forms/ixport/eixport.h"
 #include "forms/print/jpegwriter.h"
 #include "forms/print/pdfwriter.h"
 #include "forms/print/printpicture.h"
+#include "forms/settings/epublish.h"
 
 namespace medl {
 namespace {
@@ -154,7 +154,7 @@ class GridPdfWriter {
   void Head(int count_object, int kids_object) {
     out_.Line("%PDF-1.4");
     out_.Object(10);
-    out_.Lines({"  << /Title (" + title_ + ")", "     /Author (" + PdfStringText(ExportTexts().pdf_author) + ")",
+    out_.Lines({"  << /Title (" + title_ + ")", "     /Author (" + PdfStringText(ReadPublishSettings().pdf_author) + ")",
                 "     /Creator (" + PdfStringText(AppCaption) + ")", "     /Producer ( V O R P: visningar )",
                 "     /Subject (visningarPDF)", "     /CreationDate (" + PdfDate(date_) + ")", "  >>", "endobj"});
     out_.Object(11);

@@ -21,7 +21,9 @@
 // picture stream and its length, one unused), then the page count and the
 // page array (9998 and 9999 unless the pages reach them: then they follow
 // the pages). The file ends with its cross-reference table. The same grid,
-// set-up and clock give the same bytes.
+// set-up, clock and settings give the same bytes. The author of the
+// information object is the club's setting (settings/epublish.h), or the
+// club's name; the foot is the printout set-up's footer and the date.
 #pragma once
 
 #include <optional>

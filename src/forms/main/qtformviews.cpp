@@ -9,6 +9,7 @@
 #include "forms/labels/eetikettformview.h"
 #include "forms/labels/egiroformview.h"
 #include "forms/settings/ekonfig32view.h"
+#include "forms/settings/eprintersetupview.h"
 #include "forms/bases/epickformview.h"
 #include "forms/bases/eregformview.h"
 #include "forms/settings/qtchoosers.h"
@@ -19,7 +20,7 @@ namespace medl {
 
 void InstallQtFormViews() {
   static QtFontChooser fonts;
-  static QtPrinterChooser printers;
+  static DialogPrinterChooser printers;
   static QtPictureChooser pictures;
   SetFontChooser(&fonts);
   SetPrinterChooser(&printers);
@@ -30,6 +31,7 @@ void InstallQtFormViews() {
       [](TFileDlgActionForm& form) { return std::make_unique<QtFileDlgActionView>(form); });
   SetViewMaker<Tgridform>(MakeQtGridView);
   SetViewMaker<TEKonfigDlg>([](TEKonfigDlg& form) { return std::make_unique<QtKonfigDlg>(form); });
+  SetViewMaker<TPrinterSetupDlg>([](TPrinterSetupDlg& form) { return std::make_unique<QtPrinterSetupDlg>(form); });
   SetViewMaker<Tedatadir>([](Tedatadir& form) { return std::make_unique<QtDataFolderDialog>(form); });
   SetViewMaker<TEdateDlg>([](TEdateDlg& form) { return std::make_unique<QtDateDialog>(form); });
   SetViewMaker<TadressDlg>([](TadressDlg& form) { return std::make_unique<QtAddressDialog>(form); });

@@ -47,7 +47,16 @@ void LstOpen(std::string_view title) {
   int error = 0;
   if (!Printers().DefaultPrinter(job.printer, error)) job.printer = MakePdfPrinter();
   auto surface = Surfaces().Open();
-  if (!surface || !surface->Begin(job)) return;
+  if (!surface) return;
+  if (!surface->Begin(job)) {
+    // A printer whose print system takes no job is told once; the list's
+    // lines after it are not printed.
+    if (const std::optional<PrintEndFailure> refused = surface->BeginFailure()) {
+      g_failed = true;
+      TellPrintEndFailure(*refused);
+    }
+    return;
+  }
   surface->SelectFont(ListFont());
   TextMetrics m;
   surface->Metrics(m);

@@ -132,6 +132,7 @@ class PrintJob {
   void PollCancel();
   void Undo();
   void StartDocument();
+  bool ChoosePrinter(const PrinterSetupRec& setup);
   void PlacePicture(const PrintImage& image, int per_row, int& column);
 
   std::unique_ptr<PrintSurface> surface_;
@@ -139,6 +140,8 @@ class PrintJob {
   bool aborted_ = false;
   bool breaking_ = false;
   std::optional<PrintEndFailure> end_failure_;  // the document could not be delivered
+  PrintDelivery delivery_;     // where the delivered document went
+  bool pdf_instead_ = false;   // a PDF file in place of a printer its server left unanswered
   WindowHandle owner_ = nullptr;
   int counter_level_ = 0;  // the progress window's level; 0 when none was opened
   std::string job_title_;
@@ -169,16 +172,47 @@ class PrintJob {
 };
 
 PrintJob g_job;
+// The last job's start was refused by the print system (or a PDF file in its
+// place was declined): the jobs meant to follow stop.
+bool g_start_refused = false;
+
+bool Listed(const std::string& device) {
+  const std::vector<std::string> names = Printers().PrinterNames();
+  return std::find(names.begin(), names.end(), device) != names.end();
+}
 
 // ---- Starting and ending ---------------------------------------------------------
+
+// The set-up's printer, or the printer used in its place. When the print
+// server does not answer, no other printer is taken in silence: the user is
+// asked whether a PDF file is to be written instead.
+bool PrintJob::ChoosePrinter(const PrinterSetupRec& setup) {
+  const std::string device = setup.Device.str();
+  if (setup.Valid && !device.empty() && device != kPdfPrinterName && PrintToPdfFolder().empty() && !Listed(device)) {
+    const std::string silence = Printers().UnreachableReason();
+    if (!silence.empty()) {
+      const std::string question = W("Skrivaren \"") + device + W("\" kan inte nås: ") + silence +
+                                   W(". Skriva utskriften till en PDF-fil i stället?");
+      // The whole reason is shown: a box of its own, as a numbered question.
+      if (AppMsgBox(owner_, question, "??", mb::kYesNo) != id::kYes) {
+        g_start_refused = true;
+        return false;
+      }
+      pdf_instead_ = Printers().SelectPrinter(PdfPrinterFor(setup));
+      return pdf_instead_;
+    }
+  }
+  return SelectPrinterOrFallback(setup, DefaultPrinterSetup());
+}
 
 bool PrintJob::Init(std::string_view title, const PrinterSetupRec& setup, WindowHandle owner) {
   if (running_ || Printers().PrinterNames().empty()) return false;
   Reset();
+  g_start_refused = false;
   columns_ = std::max<std::int32_t>(1, setup.Kolumner);
   owner_ = owner;
 
-  if (!SelectPrinterOrFallback(setup, DefaultPrinterSetup())) return false;
+  if (!ChoosePrinter(setup)) return false;
   PrintJobSpec job;
   if (!Printers().CurrentPrinter(job.printer)) return false;
   const std::string device_text = job.printer.device + "," + job.printer.driver + "," + job.printer.port;
@@ -191,8 +225,14 @@ bool PrintJob::Init(std::string_view title, const PrinterSetupRec& setup, Window
   job.fonts = {normal_, big_, small_};
   surface_ = Surfaces().Open();
   if (!surface_ || !surface_->Begin(job)) {
-    MsgTxtAnsi(kMsgInfoBox, W("Kan ej skapa vald skrivare enligt inställningar"));
+    const std::optional<PrintEndFailure> refused = surface_ ? surface_->BeginFailure() : std::nullopt;
     Undo();
+    if (refused) {
+      TellPrintEndFailure(*refused);
+      g_start_refused = true;
+    } else {
+      MsgTxtAnsi(kMsgInfoBox, W("Kan ej skapa vald skrivare enligt inställningar"));
+    }
     return false;
   }
   running_ = true;
@@ -284,7 +324,14 @@ bool PrintJob::Exit(bool no_foot) {
   running_ = false;
   surface_.reset();
   // Told once the progress window is gone and the owner is back.
-  if (end_failure_) TellPrintEndFailure(*end_failure_);
+  if (end_failure_) {
+    TellPrintEndFailure(*end_failure_);
+  } else if (!aborted_) {
+    if (const std::string queued = QueueDeliveryText(delivery_); !queued.empty())
+      MsgTxtAnsi(kMsgStatusLine, queued);
+    else if (pdf_instead_ && !delivery_.file.empty())
+      MsgTxtAnsi(kMsgStatusLine, "Utskriften finns i \"" + delivery_.file + "\"");
+  }
   return !aborted_;
 }
 
@@ -411,10 +458,14 @@ void PrintJob::PageEnd(bool no_foot, int more, std::string_view title) {
   PopFont();
   if (more == 0) {
     PopFont();  // the normal font of the document's start
-    if (surface_ && surface_->Printing() && !surface_->End()) {
-      end_failure_ = surface_->EndFailure();
-      // What was to follow this job stops, as after a cancel.
-      aborted_ = true;
+    if (surface_ && surface_->Printing()) {
+      if (surface_->End()) {
+        delivery_ = surface_->Delivery();
+      } else {
+        end_failure_ = surface_->EndFailure();
+        // What was to follow this job stops, as after a cancel.
+        aborted_ = true;
+      }
     }
     return;
   }
@@ -716,12 +767,16 @@ void PrintJob::PlacePicture(const PrintImage& image, int per_row, int& column) {
 // ---- The free functions: thin calls on the one job --------------------------------------------
 
 PrintEngineState PrintState() { return g_job.State(); }
-void ResetPrintEngine() { g_job.Reset(); }
+void ResetPrintEngine() {
+  g_job.Reset();
+  g_start_refused = false;
+}
 
 bool PrinterInit(std::string_view title, const PrinterSetupRec& setup, WindowHandle owner) {
   return g_job.Init(title, setup, owner);
 }
 bool PrinterExit(bool no_foot) { return g_job.Exit(no_foot); }
+bool PrintRefused() { return g_start_refused; }
 bool PrintAborted() { return g_job.Aborted(); }
 void PrintCancel() { g_job.Cancel(); }
 

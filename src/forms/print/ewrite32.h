@@ -102,14 +102,26 @@ void ResetPrintEngine();
 // when no printer can be had, the printer gives no canvas ("Kan ej skapa
 // vald skrivare enligt inställningar"), or the page cannot hold its foot
 // and two lines of the tallest font; also when a job is already running.
+// A printer whose print system takes no job (it refuses jobs, is gone, its
+// server does not answer) is told in a box with the reason, and
+// PrintRefused() answers true; when the print server does not answer, the
+// user is first asked whether a PDF file is to be written instead (its name
+// is in the status line at the end).
 bool PrinterInit(std::string_view title, const PrinterSetupRec& setup, WindowHandle owner);
+// True when the last PrinterInit failed because the print system took no job
+// there or the user declined a PDF file in its place: a command of one job
+// per item stops, as after a cancel.
+bool PrintRefused();
 // Prints the last foot (unless no_foot), ends the document and cleans up.
 // Fonts still pushed are reported (" savefontc<>0 prexit") and popped.
-// True when the document was delivered; false after a cancel, when no job
-// runs, and when the document could not be delivered: that is told as a
-// job that cannot start is ("Kan ej skriva utskriften", with the reason and
-// the file or printer), nothing of it is left, and PrintAborted() answers
-// true as after a cancel, so that the jobs meant to follow stop.
+// True when the document was delivered (a printer's queue that took it
+// puts its job number in the status line, and the note of a paused queue);
+// false after a cancel, when no job runs, and when the document could not
+// be delivered: that is told as a job that cannot start is ("Kan ej skriva
+// utskriften", with the reason and the file; for a printer whose print
+// system did not take it "Skrivaren ... tog inte emot utskriften"), nothing
+// of it is left, and PrintAborted() answers true as after a cancel, so that
+// the jobs meant to follow stop.
 bool PrinterExit(bool no_foot);
 // True when the job was cancelled or could not be delivered at its end
 // (until the next job starts).

@@ -41,6 +41,7 @@ class PdfPrintSurface : public PrintSurface {
   void NewPage() override;
   bool End() override;
   PrintEndFailure EndFailure() const override;
+  PrintDelivery Delivery() const override { return {file_, {}, 0, false}; }
   void Abort() override;
   bool Printing() const override { return printing_; }
   PrintDeviceInfo Device() const override;

@@ -134,9 +134,26 @@ std::string PrintFileFailureWords(int win_error) {
 }
 
 void TellPrintEndFailure(const PrintEndFailure& failure) {
+  if (failure.printer) {
+    // The print system's own text is shown whole: a box of its own, as a
+    // numbered information box.
+    AppMsgBox(nullptr, W("Skrivaren \"") + failure.target + W("\" tog inte emot utskriften: ") + failure.reason,
+              "info", mb::kOk | mb::kIconExclamation);
+    return;
+  }
   std::string why = failure.reason.empty() ? PrintFileFailureWords(winerr::kIoDevice) : failure.reason;
   if (!failure.target.empty()) why += ": \"" + failure.target + "\"";
   MsgTxtAnsi(kMsgInfoBox, "Kan ej skriva utskriften (" + why + ")");
+}
+
+std::string PausedQueueNote() { return W("skrivaren är pausad, utskriften väntar i kön"); }
+
+std::string QueueDeliveryText(const PrintDelivery& delivery) {
+  if (delivery.job_id <= 0) return {};
+  std::string text = W("Utskriften lämnades till skrivaren \"") + delivery.printer + "\" som jobb " +
+                     std::to_string(delivery.job_id);
+  if (delivery.waiting) text += ": " + PausedQueueNote();
+  return text;
 }
 
 // ---- PDF files ---------------------------------------------------------------------

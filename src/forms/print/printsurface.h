@@ -74,10 +74,19 @@ struct PrintJobSpec {
 
 enum class PrintMapping { kDots, kTenthMmYUp };
 
-// What a job whose end failed did not deliver, and why.
+// What a job that failed did not deliver, and why.
 struct PrintEndFailure {
   std::string target;  // the file (Windows-1252 path) or the printer
   std::string reason;  // in words: "disken är full", "läs-/skrivfel", ...
+  bool printer = false;  // the print system did not take it (target: the printer)
+};
+
+// Where a job that was delivered went.
+struct PrintDelivery {
+  std::string file;     // the PDF file it was written to
+  std::string printer;  // the printer whose queue took it
+  int job_id = 0;       // its number in that queue
+  bool waiting = false; // the queue is paused: the job waits in it
 };
 
 class PrintSurface {
@@ -94,6 +103,12 @@ class PrintSurface {
   virtual bool End() = 0;
   // After an End that failed; empty where the surface cannot tell.
   virtual PrintEndFailure EndFailure() const { return {}; }
+  // After a Begin that failed because the print system takes no job there
+  // (the printer refuses jobs, is gone, its server does not answer).
+  virtual std::optional<PrintEndFailure> BeginFailure() const { return std::nullopt; }
+  // After an End that delivered the document; empty where nothing more can
+  // be told.
+  virtual PrintDelivery Delivery() const { return {}; }
   // Cancels the document: nothing of it is delivered.
   virtual void Abort() = 0;
   // Begun and neither ended nor aborted: only then is anything drawn.
@@ -168,8 +183,16 @@ class HeadlessPrintSurfaces : public PrintSurfaces {
 // that tell nothing more.
 std::string PrintFileFailureWords(int win_error);
 // Tells a job whose end failed as a job that cannot start is told, in an
-// information box: "Kan ej skriva utskriften (<reason>: "<target>")".
+// information box: "Kan ej skriva utskriften (<reason>: "<target>")"; a
+// job the print system did not take as "Skrivaren "<printer>" tog inte emot
+// utskriften: <reason>".
 void TellPrintEndFailure(const PrintEndFailure& failure);
+// The status text of a job a printer's queue took: "Utskriften lämnades till
+// skrivaren "<printer>" som jobb <n>", and the note of a paused queue; empty
+// for a job that went elsewhere.
+std::string QueueDeliveryText(const PrintDelivery& delivery);
+// The note of a paused queue.
+std::string PausedQueueNote();
 
 // ---- Printing to PDF files -------------------------------------------------
 // With a folder set, every job goes to the next numbered PDF file there

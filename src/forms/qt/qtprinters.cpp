@@ -10,6 +10,7 @@
 #include "base/codepage.h"
 #include "base/coding.h"
 #include "base/userdirs.h"
+#include "forms/print/printqueue.h"
 #include "forms/qt/qttext.h"
 
 namespace medl {
@@ -103,6 +104,28 @@ bool QtPrinters::SelectPrinter(const PrinterDevice& printer) {
   current_ = chosen;
   return true;
 }
+
+PrinterPapers QtPrinters::PapersOf(const std::string& device) {
+  if (device == kPdfPrinterName) return AnyPaper();
+  const QPrinterInfo info = QPrinterInfo::printerInfo(QStr(device));
+  if (info.isNull()) return AnyPaper();
+  PrinterPapers papers;
+  papers.any = false;
+  for (const QPageSize& size : info.supportedPageSizes()) {
+    const int id = size.windowsId();
+    if (id <= 0 || id > 32767) continue;  // a paper a device mode cannot name
+    const auto paper = static_cast<std::int16_t>(id);
+    if (std::any_of(papers.papers.begin(), papers.papers.end(), [&](const PaperChoice& p) { return p.id == paper; }))
+      continue;
+    const PaperInfo* known = FindPaper(paper);
+    papers.papers.push_back({paper, known ? std::string(known->name) : Cp1252Of(size.name())});
+  }
+  if (papers.papers.empty()) return AnyPaper();
+  papers.preferred = PaperOf(info.defaultPageSize());
+  return papers;
+}
+
+std::string QtPrinters::UnreachableReason() { return PrintServerSilence(); }
 
 void QtPrinters::ConfigurePrinter(QPrinter& printer) const { PutDeviceOnPrinter(current_, printer, pdf_file_); }
 

@@ -23,6 +23,11 @@ class QtPrinters : public PrinterCatalogue {
   bool DefaultPrinter(PrinterDevice& out, int& error) override;
   bool CurrentPrinter(PrinterDevice& out) override;
   bool SelectPrinter(const PrinterDevice& printer) override;
+  // The papers a printer's driver names, by their Windows numbers (a PDF
+  // file, and a printer whose driver names none, take any paper).
+  PrinterPapers PapersOf(const std::string& device) override;
+  // Why the print server does not answer (printqueue.h).
+  std::string UnreachableReason() override;
 
   // Makes printer print on the application's printer: the named printer or a
   // PDF file, with the orientation and paper of its device mode.

@@ -130,16 +130,21 @@ std::string PreparePrinter(const PrintJobSpec& job, QPrinter& printer) {
 
 bool QtPrintSurface::Begin(const PrintJobSpec& job) {
   printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  pdf_file_ = PreparePrinter(job, *printer_);
-  QtSurfaces().last_pdf_ = pdf_file_;
-  if (!pdf_file_.empty()) {
-    temp_file_ = TemporaryPdfBeside(pdf_file_);
-    printer_->setOutputFileName(QStr(temp_file_));
+  if (target_) {
+    pdf_file_ = target_->file;
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setPageLayout(target_->page);
+  } else {
+    pdf_file_ = PreparePrinter(job, *printer_);
+    QtSurfaces().last_pdf_ = pdf_file_;
   }
+  if (pdf_file_.empty()) return false;  // a printer's job goes to its queue
+  temp_file_ = TemporaryPdfBeside(pdf_file_);
+  printer_->setOutputFileName(QStr(temp_file_));
   printer_->setDocName(QStr(job.title));
   printer_->setCreator(QStringLiteral("medlvorp"));
   if (!painter_.begin(printer_.get())) {
-    if (!temp_file_.empty()) CurrentFileOps().Delete(temp_file_);
+    CurrentFileOps().Delete(temp_file_);
     return false;
   }
   painter_.setFont(font_);
@@ -160,11 +165,6 @@ void QtPrintSurface::NewPage() {
 bool QtPrintSurface::End() {
   if (!Printing()) return false;
   const bool ended = painter_.end();  // Qt writes the document here
-  if (pdf_file_.empty()) {
-    if (ended && printer_->printerState() != QPrinter::Error) return true;
-    failure_ = {Cp1252Of(printer_->printerName()), "skrivaren tog inte emot utskriften"};
-    return false;
-  }
   int error = ended && PdfComplete(temp_file_) ? 0 : IncompleteFileError(temp_file_);
   if (error == 0) error = CurrentFileOps().Replace(temp_file_, pdf_file_);
   if (error == 0) return true;

@@ -1,10 +1,11 @@
-// The print surface on Qt: a QPainter on a QPrinter that prints on a CUPS
-// printer or writes a PDF file. With a PDF folder in force (printsurface.h)
-// every job writes the next numbered file there. The surfaces' jobs go
-// through QtRoutedSurface, which writes PDF files of standard fonts itself.
-// Qt writes a PDF file under a temporary name beside it, which the file
-// takes only when it is whole; a printer job that the printer does not take
-// fails at End.
+// The print surface on Qt: a QPainter on a QPrinter that writes a PDF file:
+// the PDF printer's or, with a PDF folder in force (printsurface.h), the
+// next numbered file there; or the file and page it is given (the document
+// of a printer's job, which goes to the printer's queue: printqueue.h). The
+// surfaces' jobs go through QtRoutedSurface, which writes PDF files of
+// standard fonts itself and hands printers' jobs to their queues. Qt writes
+// a PDF file under a temporary name beside it, which the file takes only
+// when it is whole.
 //
 // The printer's canvas starts at the top-left corner of its printable area;
 // a PDF page leaves the border of an office printer unprinted
@@ -13,6 +14,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <memory>
@@ -23,15 +25,25 @@
 
 namespace medl {
 
+// A PDF file of a page of its own.
+struct QtPdfTarget {
+  std::string file;  // Windows-1252
+  QPageLayout page;
+};
+
 class QtPrintSurface : public PrintSurface {
  public:
+  // The job's own PDF file (a job for a printer is not printed here).
   QtPrintSurface() = default;
+  // The given file on the given page, whatever the job's printer.
+  explicit QtPrintSurface(QtPdfTarget target) : target_(std::move(target)) {}
   ~QtPrintSurface() override;
 
   bool Begin(const PrintJobSpec& job) override;
   void NewPage() override;
   bool End() override;
   PrintEndFailure EndFailure() const override { return failure_; }
+  PrintDelivery Delivery() const override { return {pdf_file_, {}, 0, false}; }
   void Abort() override;
   bool Printing() const override;
   PrintDeviceInfo Device() const override;
@@ -49,6 +61,7 @@ class QtPrintSurface : public PrintSurface {
   void DoImage(const PrintRect& rect, const PrintImage& image) override;
 
  private:
+  std::optional<QtPdfTarget> target_;
   std::unique_ptr<QPrinter> printer_;
   QPainter painter_;
   QFont font_;

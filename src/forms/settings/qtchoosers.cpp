@@ -5,8 +5,6 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QImageReader>
-#include <QPrintDialog>
-#include <QPrinter>
 
 #include <cmath>
 #include <cstdlib>
@@ -14,7 +12,6 @@
 #include "base/codepage.h"
 #include "base/userdirs.h"
 #include "forms/qt/qtformparts.h"
-#include "forms/qt/qtprinters.h"
 #include "forms/qt/qtservices.h"
 #include "forms/qt/qttext.h"
 
@@ -61,23 +58,6 @@ bool QtFontChooser::Choose(WindowHandle owner, FontObject& font) {
   if (!ok) return false;
   PutQFont(chosen, font);
   return true;
-}
-
-bool QtPrinterChooser::Choose(WindowHandle owner) {
-  if (ClosingDown()) return false;
-  PrinterDevice current;
-  if (!Printers().CurrentPrinter(current)) current = MakePdfPrinter();
-  const auto* qt_printers = dynamic_cast<const QtPrinters*>(&Printers());
-  const std::string pdf_file = qt_printers ? qt_printers->PdfOutputFile()
-                                           : DocumentsFolder() + "/" + kMakerFolder + "/utskrift.pdf";
-  QPrinter printer;
-  PutDeviceOnPrinter(current, printer, pdf_file);
-  QPrintDialog dialog(&printer, OwnerOf(owner));
-  dialog.setObjectName("printersetupdialog");
-  dialog.setWindowTitle(QStr(W("välj skrivare")));
-  dialog.setOptions(QAbstractPrintDialog::PrintToFile);
-  if (ExecModal(dialog) != QDialog::Accepted) return false;
-  return Printers().SelectPrinter(DeviceOfPrinter(printer));
 }
 
 std::optional<std::string> QtPictureChooser::Choose(WindowHandle owner, const std::string& file,

@@ -1,6 +1,6 @@
-// The pickers of the settings dialog on Qt (see choosers.h): QFontDialog,
-// QPrintDialog over the printer catalogue (the "PDF" printer is its "print
-// to file" entry) and a QFileDialog for pictures. None shows while the
+// The pickers of the settings dialog on Qt (see choosers.h): QFontDialog
+// and a QFileDialog for pictures (the printer set-up dialog is the program's
+// own: eprintersetup). None shows while the
 // program is being closed by the session: each then answers Cancel.
 #pragma once
 
@@ -20,11 +20,6 @@ void PutQFont(const QFont& chosen, FontObject& font);
 class QtFontChooser : public FontChooserService {
  public:
   bool Choose(WindowHandle owner, FontObject& font) override;
-};
-
-class QtPrinterChooser : public PrinterChooserService {
- public:
-  bool Choose(WindowHandle owner) override;
 };
 
 // A name that Windows-1252 cannot write is refused with a box, and the

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "forms/gridtest.h"
+#include "model/gubuffers.h"
+#include "support/chromium.h"
+#include "support/programs.h"
 
 namespace medl {
 namespace {
@@ -34,13 +38,28 @@ class GridExportTest : public test::GridFixture {
                  {"2", "O'Brien & Son", "<script>x</script>", "\"Citat\""},
                  {"3", W("Öst"), W("Zoë €"), "(Ort"}});
   }
-  // Headless Chromium's DOM of a page, or nothing when Chromium is absent.
-  std::string ChromiumDom(const std::string& page) {
-    const std::string profile = dir.File("chromium-profile");
-    return RunTool("chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
-                   "--disable-background-networking --disable-component-update --disable-sync "
-                   "--host-resolver-rules='MAP * ~NOTFOUND' --user-data-dir=" +
-                   ShellQuote(profile) + " --dump-dom " + ShellQuote("file://" + page) + " 2>/dev/null");
+  // Headless Chromium's DOM of a page, and what it made of the page.
+  std::string ChromiumDom(const std::string& page) { return test::ChromiumDom(page, home.File("chromium-profile")); }
+  test::LoadedPage ChromiumLoad(const std::string& page) {
+    return test::ChromiumLoad(page, home.File("chromium-profile"));
+  }
+  // A picture of the page to look at, kept as <name>.png in the folder
+  // MEDL_SCREENSHOTS names (none without it).
+  void Screenshot(const std::string& page, const std::string& name) {
+    const char* keep = std::getenv("MEDL_SCREENSHOTS");
+    if (!keep) return;
+    std::vector<std::string> shot = test::ChromiumCommand(home.File("chromium-profile"));
+    shot.insert(shot.end(), {"--window-size=900,700", "--screenshot=" + std::string(keep) + "/" + name + ".png",
+                             "file://" + page});
+    EXPECT_EQ(test::RunProgram(shot, home.File("shot.log")), 0);
+  }
+  // The page xsltproc makes of an XML file and its style sheet, in a file.
+  std::string XsltPage(const std::string& xsl, const std::string& xml, const std::string& page) {
+    int status = -1;
+    const std::string out =
+        RunTool("xsltproc -o " + ShellQuote(page) + " " + ShellQuote(xsl) + " " + ShellQuote(xml) + " 2>&1", &status);
+    EXPECT_EQ(status, 0) << out;
+    return ReadFile(page);
   }
 };
 
@@ -63,8 +82,9 @@ TEST_F(GridExportTest, TheHtmlPageHasAHeadingCellPerColumnAndABodyRowPerGridRow)
   const std::vector<std::string> lines = CrLfLines(html);
   ASSERT_GE(lines.size(), 12u);
   EXPECT_EQ(lines[0], "<HTML>");
-  EXPECT_EQ(lines[2], "<title> lista</title>");
-  EXPECT_EQ(lines[8], "lista");
+  EXPECT_EQ(lines[2], "<meta http-equiv=\"Content-Type\" content=\"text/html;charset=windows-1252\">");
+  EXPECT_EQ(lines[3], "<title> lista</title>");
+  EXPECT_EQ(lines[9], "lista");
   EXPECT_EQ(lines.back(), "</html>");
   // A cell is its three lines, with the blanks the grid holds.
   const auto cell = std::find(lines.begin(), lines.end(), " 9-16   ");
@@ -79,14 +99,14 @@ TEST_F(GridExportTest, MemberDataIsEscapedAndTheLetterRuleAppliedWithoutACut) {
   const std::string path = Choose("lista.htm");
   GridFilling()->HtmClick();
   const std::vector<std::string> lines = CrLfLines(ReadFile(path));
-  EXPECT_EQ(lines[2], "<title> &Aring;sa &amp; &Ouml;rjan &lt;b&gt;</title>");
+  EXPECT_EQ(lines[3], "<title> &Aring;sa &amp; &Ouml;rjan &lt;b&gt;</title>");
   // Longer than 255 characters, and whole.
   EXPECT_NE(std::find(lines.begin(), lines.end(), " " + std::string(240, 'x') + "&aring;&auml;&ouml;   "), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), " a &lt; b &amp; c &gt; d &quot;e&quot;   "), lines.end());
 }
 
 TEST_F(GridExportTest, ChromiumShowsTheRowsOfTheClubsPage) {
-  MEDL_NEED_TOOL(test::HaveTool("chromium"), "chromium is not installed (scripts/setup.sh)");
+  MEDL_NEED_TOOL(test::HaveChromium(), "chromium is not installed (scripts/setup.sh)");
   MemberList();
   const std::string path = Choose("medlemmar.htm");
   GridFilling()->HtmClick();
@@ -120,13 +140,16 @@ TEST_F(GridExportTest, EachWindowExportsItsOwnCaption) {
   const std::string path = Choose("aldre.htm");
   older.HtmClick();
   const std::vector<std::string> lines = CrLfLines(ReadFile(path));
-  EXPECT_EQ(lines[2], "<title> den &auml;ldre</title>");
+  EXPECT_EQ(lines[3], "<title> den &auml;ldre</title>");
 }
 
 // ---- XML and XSL ------------------------------------------------------------------------
 
 TEST_F(GridExportTest, XmllintAcceptsTheXmlOfTheClubAndXsltprocMakesThePageOfIt) {
   MemberList();
+  WritePublishSettings(
+      "[PAGES]\nbackground_base=https://www.alfa.example/bilder/\nbackground1=bakgrund1.jpg\n"
+      "background2=bakgrund2.jpg\nbackground3=bakgrund3.jpg\nbackground4=bakgrund4.jpg\nbackground5=bakgrund5.jpg\n");
   const std::string xml = Choose("medlemmar.xml");
   chance.values = {3};
   GridFilling()->XmlClick();
@@ -151,7 +174,8 @@ TEST_F(GridExportTest, XmllintAcceptsTheXmlOfTheClubAndXsltprocMakesThePageOfIt)
 
   const std::string page = RunTool("xsltproc " + ShellQuote(xsl) + " " + ShellQuote(xml) + " 2>&1", &status);
   EXPECT_EQ(status, 0) << page;
-  EXPECT_NE(page.find("bakgrund4.jpg"), std::string::npos);  // the chance's fourth picture
+  // The chance's fourth picture.
+  EXPECT_NE(page.find("<body background=\"https://www.alfa.example/bilder/bakgrund4.jpg\">"), std::string::npos);
   for (const char* text : {"medlemsrapport: A &amp; B &lt;", "Efternamn", "O'Brien &amp; Son",
                            "&lt;script&gt;x&lt;/script&gt;", "\"Citat\"", "(Ort"})
     EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
@@ -218,6 +242,137 @@ TEST_F(GridExportTest, AStyleSheetThatCannotBeMadeLeavesTheXml) {
   GridFilling()->XmlClick();
   EXPECT_TRUE(test::Exists(xml));
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("lista.xsl")));
+}
+
+// ---- The club's settings ---------------------------------------------------------------
+
+// A fresh installation has no settings file: neither page shows a picture,
+// a background or a link, the contact line is the club's name and address,
+// and the HTML page says how its bytes are to be read, so that Chromium
+// shows its letters.
+TEST_F(GridExportTest, AFreshInstallationsPagesShowNoPictureAndNoLink) {
+  CurInfo.Klubb = "Alfa OK";
+  CurInfo.adress[2] = "Box 12";
+  CurInfo.adress[3] = W("123 45 Göteborg");
+  MemberList();
+  const std::string html = Choose("medlemmar.htm");
+  GridFilling()->HtmClick();
+  const std::string xml = Choose("medlemmar.xml");
+  GridFilling()->XmlClick();
+  const std::string xsl = dir.File("medlemmar.xsl");
+
+  const std::string page = ReadFile(html);
+  const std::vector<std::string> lines = CrLfLines(page);
+  for (const char* none : {"<IMG", "<img", "<a ", "href", "vorp.example"})
+    EXPECT_EQ(page.find(none), std::string::npos) << none;
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "<b>---><br><br>"), lines.end());
+  EXPECT_EQ(lines[lines.size() - 3], "<center>Alfa OK, Box 12, 123 45 G&ouml;teborg</center>");
+  const std::string sheet = ReadFile(xsl);
+  for (const char* none : {"<img", "<a ", "href", "background", "vorp.example"})
+    EXPECT_EQ(sheet.find(none), std::string::npos) << none;
+  const std::vector<std::string> sheet_lines = CrLfLines(sheet);
+  EXPECT_NE(std::find(sheet_lines.begin(), sheet_lines.end(), "<body>"), sheet_lines.end());
+  EXPECT_NE(std::find(sheet_lines.begin(), sheet_lines.end(), W("<address>databehandlingen utförd av medlvorp</address>")),
+            sheet_lines.end());
+  EXPECT_TRUE(chance.asked.empty());  // no picture to choose among
+
+  MEDL_NEED_TOOL(test::HaveChromium(), "chromium is not installed (scripts/setup.sh)");
+  const test::LoadedPage shown = ChromiumLoad(html);
+  ASSERT_TRUE(shown.ran);
+  EXPECT_EQ(shown.charset, "windows-1252");
+  EXPECT_TRUE(shown.images.empty());
+  EXPECT_TRUE(shown.links.empty());
+  EXPECT_EQ(shown.background, "");
+  const std::string& dom = shown.dom;
+  EXPECT_NE(dom.find("content=\"vorp publikation till internet för idrottstävlingar mm\""), std::string::npos) << dom;
+  EXPECT_NE(dom.find("<center>Alfa OK, Box 12, 123 45 Göteborg</center>"), std::string::npos) << dom;
+  EXPECT_NE(dom.find("Åberg"), std::string::npos) << dom;
+
+  XsltPage(xsl, xml, dir.File("medlemmar-xsl.htm"));
+  const test::LoadedPage made = ChromiumLoad(dir.File("medlemmar-xsl.htm"));
+  Screenshot(html, "grid-htm-fresh");
+  Screenshot(dir.File("medlemmar-xsl.htm"), "grid-xsl-fresh");
+  ASSERT_TRUE(made.ran);
+  EXPECT_TRUE(made.images.empty());
+  EXPECT_TRUE(made.links.empty());
+  EXPECT_EQ(made.background, "");
+}
+
+// The club's pictures, links and texts from its settings file (written in
+// UTF-8, as an editor writes it) on both pages: every picture shows in
+// Chromium, the links are the club's, a link without a text of its own
+// shows its address, and the background is one of the pictures set.
+TEST_F(GridExportTest, TheClubsSettingsPutItsPicturesAndLinksOnThePages) {
+  // The smallest GIF: one transparent pixel.
+  const std::string gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00,"
+                        "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+                        43);
+  const std::string pictures = "file://" + home.path() + "/";
+  for (const char* name : {"logo.gif", "alfa.gif", "bakgrund2.gif", "bakgrund4.gif"})
+    test::WriteFile(home.File(name), gif);
+  WritePublishSettings("[PAGES]\r\n"
+                       "logo=" + pictures + "logo.gif\r\n"
+                       "background_base=" + pictures + "\r\n"
+                       "background2=bakgrund2.gif\r\n"
+                       "background4= bakgrund4.gif \r\n"
+                       "link=https://www.alfa.example/\r\n"
+                       "picture=" + pictures + "alfa.gif\r\n"
+                       "picture_text=Alfa \"OK\"\r\n"
+                       "contact=Järfälla OK - <info@alfa.example>\r\n"
+                       "credits=(www.alfa.example)\r\n"
+                       "mail=info@alfa.example\r\n"
+                       "mail_text=skriv till oss\r\n");
+  CurInfo.Klubb = "Alfa OK";
+  MemberList();
+  const std::string html = Choose("medlemmar.htm");
+  GridFilling()->HtmClick();
+  chance.values = {1};
+  const std::string xml = Choose("medlemmar.xml");
+  GridFilling()->XmlClick();
+  const std::string xsl = dir.File("medlemmar.xsl");
+  EXPECT_EQ(chance.asked, std::vector<int>{2});  // among the two pictures set
+
+  const std::vector<std::string> lines = CrLfLines(ReadFile(html));
+  const auto has = [](const std::vector<std::string>& in, const std::string& line) {
+    return std::find(in.begin(), in.end(), line) != in.end();
+  };
+  EXPECT_TRUE(has(lines, "<IMG SRC=\"" + pictures + W("logo.gif\" ALT=\"vorp för windows\" >")));
+  EXPECT_TRUE(has(lines, "<b>---><br><a href=\"https://www.alfa.example/\" target=\"_blank\">https://www.alfa.example/"
+                         "</a><br>"));
+  EXPECT_TRUE(has(lines, "<img src=\"" + pictures + "alfa.gif\" alt=\"Alfa &quot;OK&quot;\">"));
+  EXPECT_TRUE(has(lines, "<center>J&auml;rf&auml;lla OK - &lt;info@alfa.example&gt;</center>"));
+  const std::vector<std::string> sheet = CrLfLines(ReadFile(xsl));
+  EXPECT_TRUE(has(sheet, "<body background=\"" + pictures + "bakgrund4.gif\">"));
+  EXPECT_TRUE(has(sheet, W("<address>databehandlingen utförd av medlvorp (www.alfa.example)</address>")));
+  EXPECT_TRUE(has(sheet, "<a href=\"https://www.alfa.example/\">https://www.alfa.example/</a>&#160;&#160;&#160;&#160;"));
+  EXPECT_TRUE(has(sheet, "<a href=\"mailto:info@alfa.example?subject=visa export xml/xsl: medlvorp\">skriv till oss</a>"));
+  EXPECT_TRUE(has(sheet, "<img src=\"" + pictures +
+                             "alfa.gif\" width=\"160\" height=\"160\" alt=\"Alfa &quot;OK&quot;\"/></a>"));
+  int status = -1;
+  const std::string lint = RunTool("xmllint --noout " + ShellQuote(xsl) + " 2>&1", &status);
+  EXPECT_EQ(status, 0) << lint;
+
+  MEDL_NEED_TOOL(test::HaveChromium(), "chromium is not installed (scripts/setup.sh)");
+  const test::LoadedPage shown = ChromiumLoad(html);
+  ASSERT_TRUE(shown.ran);
+  EXPECT_EQ(shown.charset, "windows-1252");
+  ASSERT_EQ(shown.images.size(), 2u);
+  EXPECT_EQ(shown.BrokenImages(), 0);
+  EXPECT_EQ(shown.links, std::vector<std::string>{"https://www.alfa.example/"});
+  EXPECT_NE(shown.dom.find("Järfälla OK - &lt;info@alfa.example&gt;"), std::string::npos) << shown.dom;
+
+  XsltPage(xsl, xml, dir.File("medlemmar-xsl.htm"));
+  const test::LoadedPage made = ChromiumLoad(dir.File("medlemmar-xsl.htm"));
+  Screenshot(html, "grid-htm-club");
+  Screenshot(dir.File("medlemmar-xsl.htm"), "grid-xsl-club");
+  ASSERT_TRUE(made.ran);
+  ASSERT_EQ(made.images.size(), 1u);
+  EXPECT_EQ(made.BrokenImages(), 0);
+  EXPECT_EQ(made.links, (std::vector<std::string>{"https://www.alfa.example/",
+                                                  // the page's maker writes the blanks of an address as %20
+                                                  "mailto:info@alfa.example?subject=visa%20export%20xml/xsl:%20medlvorp",
+                                                  "https://www.alfa.example/"}));
+  EXPECT_EQ(made.background, pictures + "bakgrund4.gif");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "forms/print/jpegwriter.h"
 #include "forms/print/printpicture.h"
 #include "kit/qtapp.h"
+#include "model/gubuffers.h"
 
 namespace medl {
 namespace {
@@ -290,6 +291,18 @@ TEST_F(GridPdfTest, TextsAreEscapedAndBalancedParenthesesStayAsTheyAre) {
   EXPECT_TRUE(std::regex_search(text, std::regex("Berg \\(OK +Lind \\(IFK\\) +r1k2"))) << text;
   EXPECT_NE(text.find("x) Tj /F1 99 Tf (Injicerad"), std::string::npos) << text;
   EXPECT_NE(text.find("C:\\sökväg\\"), std::string::npos) << text;
+}
+
+// The author is the club's setting (written in UTF-8, as an editor writes
+// it), escaped as every text of the file; without one, the club's name.
+TEST_F(GridPdfTest, TheAuthorIsTheClubsSettingOrElseTheClubsName) {
+  CurInfo.Klubb = W("Järfälla OK");
+  EXPECT_TRUE(Has(Export(Rows(2), "klubb.pdf"), W("\r\n     /Author (Järfälla OK)\r\n")));
+  EXPECT_EQ(Info("klubb.pdf", "Author"), "Järfälla OK");
+  WritePublishSettings("[PDF]\nauthor=Styrelsen (Järfälla OK\n");
+  EXPECT_TRUE(Has(Export(Rows(2), "satt.pdf"), W("\r\n     /Author (Styrelsen \\(Järfälla OK)\r\n")));
+  EXPECT_EQ(QpdfComplaints("satt.pdf"), "");
+  EXPECT_EQ(Info("satt.pdf", "Author"), "Styrelsen (Järfälla OK");
 }
 
 TEST_F(GridPdfTest, AWideGridTurnsThePageAndANarrowerOneFollowsWhileWiderThanThatPage) {

@@ -1,3 +1,4 @@
+#include "forms/settings/eprintersetupview.h"
 #include "forms/settings/qtchoosers.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,9 @@ TEST(QtChoosers, NothingIsShownWhileTheSessionCloses) {
   SetClosingDown(true);
   FontObject font;
   EXPECT_FALSE(QtFontChooser().Choose(nullptr, font));
-  EXPECT_FALSE(QtPrinterChooser().Choose(nullptr));
+  SetViewMaker<TPrinterSetupDlg>([](TPrinterSetupDlg& form) { return std::make_unique<QtPrinterSetupDlg>(form); });
+  EXPECT_FALSE(DialogPrinterChooser().Choose(nullptr));
+  SetViewMaker<TPrinterSetupDlg>({});
   EXPECT_FALSE(QtPictureChooser().Choose(nullptr, "", "jpg"));
   SetClosingDown(false);
 }

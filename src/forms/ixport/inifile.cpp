@@ -1,4 +1,4 @@
-#include "exchange/inifile.h"
+#include "forms/ixport/inifile.h"
 
 #include <charconv>
 

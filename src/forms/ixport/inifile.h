@@ -6,7 +6,7 @@
 // Section and key names compare without regard to letter case; a value is
 // the rest of its line after "=". A file that names a section or a key twice
 // is kept as it is: reads find the first, and writes change what reads find. Texts are Windows-1252; the file is
-// written with CR LF line ends, whole or not at all (forms/safefile.h),
+// written with CR LF line ends, whole or not at all (safefile.h),
 // readable by its owner only.
 //
 //   TIniFile ini(path);                 // reads the file, if there is one

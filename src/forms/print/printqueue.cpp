@@ -1,0 +1,331 @@
+#include "forms/print/printqueue.h"
+
+#include <cups/cups.h>
+#include <cups/pwg.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "base/codepage.h"
+#include "base/esmall.h"
+#include "base/fileops.h"
+#include "base/tempfiles.h"
+
+namespace medl {
+namespace {
+
+// How long the print server may take to take a connection: a local one
+// answers at once, one that hangs is not waited for longer.
+constexpr int kConnectMs = 10000;
+
+// The print server's program where the system's package installs it.
+constexpr const char* kInstalledServer = "/usr/sbin/cupsd";
+
+constexpr const char* kDocumentPrefix = ".medlvorp-utskrift-";
+constexpr const char* kDocumentSuffix = ".pdf";
+
+// A connection to the print server, closed when it goes.
+class ServerConnection {
+ public:
+  ServerConnection()
+      : http_(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMs, nullptr)) {}
+  ~ServerConnection() {
+    if (http_) httpClose(http_);
+  }
+  ServerConnection(const ServerConnection&) = delete;
+  ServerConnection& operator=(const ServerConnection&) = delete;
+  http_t* get() const { return http_; }
+
+ private:
+  http_t* http_;
+};
+
+// A printer of the print server, with what it tells of its options.
+class Destination {
+ public:
+  Destination(http_t* http, const std::string& printer)
+      : dest_(http ? cupsGetNamedDest(http, Cp1252ToUtf8(printer).c_str(), nullptr) : nullptr) {}
+  ~Destination() {
+    if (info_) cupsFreeDestInfo(info_);
+    if (dest_) cupsFreeDests(1, dest_);
+  }
+  Destination(const Destination&) = delete;
+  Destination& operator=(const Destination&) = delete;
+  cups_dest_t* dest() const { return dest_; }
+  cups_dinfo_t* Info(http_t* http) {
+    if (!info_ && dest_) info_ = cupsCopyDestInfo(http, dest_);
+    return info_;
+  }
+  std::string Option(const char* name) const {
+    const char* v = dest_ ? cupsGetOption(name, dest_->num_options, dest_->options) : nullptr;
+    return v ? v : "";
+  }
+
+ private:
+  cups_dest_t* dest_;
+  cups_dinfo_t* info_ = nullptr;
+};
+
+std::string LastSaid() {
+  const char* said = cupsLastErrorString();
+  return said ? Utf8ToCp1252(said) : std::string();
+}
+
+std::string WithSaid(const std::string& words, const std::string& said) {
+  return said.empty() ? words : words + " (" + said + ")";
+}
+
+std::string ServerSilentWords() { return W("utskriftsservern svarar inte"); }
+std::string GoneWords() { return W("skrivaren finns inte längre"); }
+std::string RefusingWords() { return W("skrivaren tar inte emot utskrifter"); }
+
+// The words of an answer that did not take the job.
+std::string WordsOf(ipp_status_t status) {
+  switch (status) {
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS: return RefusingWords();
+    case IPP_STATUS_ERROR_NOT_FOUND:
+    case IPP_STATUS_ERROR_GONE: return GoneWords();
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE: return ServerSilentWords();
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED: return W("utskriftsservern tillåter inte utskriften");
+    case IPP_STATUS_ERROR_REQUEST_ENTITY: return W("utskriften är för stor för skrivaren");
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED: return W("skrivaren kan inte skriva PDF");
+    default: return W("utskriftsservern tog inte emot utskriften");
+  }
+}
+
+// The state attributes of a printer, asked of the server itself (its
+// state message is not among a destination's options).
+struct PrinterAttributes {
+  bool found = false;
+  bool accepting = true;
+  bool stopped = false;
+  std::string message;
+};
+
+PrinterAttributes AskPrinter(http_t* http, const Destination& printer) {
+  PrinterAttributes a;
+  const std::string uri = printer.Option("printer-uri-supported");
+  if (uri.empty()) return a;
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+  static const char* const kWanted[] = {"printer-state", "printer-is-accepting-jobs", "printer-state-message"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
+  ipp_t* response = cupsDoRequest(http, request, "/");
+  if (response && cupsLastError() <= IPP_STATUS_OK_CONFLICTING) {
+    a.found = true;
+    if (ipp_attribute_t* s = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
+      a.stopped = ippGetInteger(s, 0) == IPP_PSTATE_STOPPED;
+    if (ipp_attribute_t* acc = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+      a.accepting = ippGetBoolean(acc, 0) != 0;
+    if (ipp_attribute_t* m = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT)) {
+      const char* text = ippGetString(m, 0, nullptr);
+      if (text) a.message = Utf8ToCp1252(text);
+    }
+  }
+  ippDelete(response);
+  return a;
+}
+
+// ---- The queue's state ---------------------------------------------------------
+
+// Whether this machine has a print server to answer: one is named (in the
+// environment or the client's configuration), or installed here. A machine
+// without one has no printers, and its jobs go to PDF files as ever.
+bool PrintServerExpected() {
+  if (std::getenv("CUPS_SERVER")) return true;
+  const std::string server = cupsServer();
+  if (!server.empty() && server != "localhost" && server.front() != '/') return true;
+  return ::access(kInstalledServer, X_OK) == 0;
+}
+
+}  // namespace
+
+std::string PrintServerSilence() {
+  if (!PrintServerExpected()) return {};
+  const ServerConnection http;
+  if (http.get()) return {};
+  return WithSaid(ServerSilentWords(), LastSaid());
+}
+
+QueueState QueueStateOf(const std::string& printer) {
+  QueueState state;
+  const ServerConnection http;
+  if (!http.get()) {
+    state.kind = QueueState::Kind::kNoServer;
+    state.words = ServerSilentWords();
+    state.said = LastSaid();
+    return state;
+  }
+  const Destination dest(http.get(), printer);
+  if (!dest.dest()) {
+    const ipp_status_t status = cupsLastError();
+    const bool silent = status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL;
+    state.kind = silent ? QueueState::Kind::kNoServer : QueueState::Kind::kGone;
+    state.words = silent ? ServerSilentWords() : GoneWords();
+    state.said = silent ? LastSaid() : std::string();
+    return state;
+  }
+  const PrinterAttributes a = AskPrinter(http.get(), dest);
+  if (!a.accepting) {
+    state.kind = QueueState::Kind::kRefusing;
+    state.words = RefusingWords();
+    state.said = a.message;
+  } else if (a.stopped) {
+    state.kind = QueueState::Kind::kPaused;
+    state.words = PausedQueueNote();
+    state.said = a.message;
+  }
+  return state;
+}
+
+// ---- Papers ------------------------------------------------------------------------
+
+std::string QueueMediaName(int width, int height) {
+  const pwg_media_t* media = pwgMediaForSize(width * 10, height * 10);
+  return media && media->pwg ? media->pwg : "";
+}
+
+std::optional<QueueMargins> QueueMediaMargins(const std::string& printer, const std::string& media) {
+  if (media.empty()) return std::nullopt;
+  const ServerConnection http;
+  if (!http.get()) return std::nullopt;
+  Destination dest(http.get(), printer);
+  cups_dinfo_t* info = dest.dest() ? dest.Info(http.get()) : nullptr;
+  if (!info) return std::nullopt;
+  cups_size_t size{};
+  if (!cupsGetDestMediaByName(http.get(), dest.dest(), info, media.c_str(), CUPS_MEDIA_FLAGS_DEFAULT, &size))
+    return std::nullopt;
+  return QueueMargins{size.left, size.top, size.right, size.bottom};
+}
+
+// ---- Sending a document --------------------------------------------------------
+
+QueueAnswer SubmitToQueue(const QueueJob& job) {
+  QueueAnswer answer;
+  auto refused = [&](const std::string& words, const std::string& said) {
+    answer.job_id = 0;
+    answer.words = words;
+    answer.said = said;
+    return answer;
+  };
+  std::ifstream document(SystemPath(job.file), std::ios::binary);
+  if (!document) return refused(W("utskriften kunde inte läsas"), job.file);
+
+  const ServerConnection http;
+  if (!http.get()) return refused(ServerSilentWords(), LastSaid());
+  Destination dest(http.get(), job.printer);
+  if (!dest.dest()) {
+    const ipp_status_t status = cupsLastError();
+    return refused(status == IPP_STATUS_ERROR_NOT_FOUND ? GoneWords() : WordsOf(status), LastSaid());
+  }
+  cups_dinfo_t* info = dest.Info(http.get());
+  if (!info) return refused(WordsOf(cupsLastError()), LastSaid());
+  answer.waiting = AskPrinter(http.get(), dest).stopped;
+
+  int num_options = 0;
+  cups_option_t* options = nullptr;
+  if (!job.media.empty()) num_options = cupsAddOption(CUPS_MEDIA, job.media.c_str(), num_options, &options);
+  num_options = cupsAddOption(CUPS_ORIENTATION, job.landscape ? CUPS_ORIENTATION_LANDSCAPE : CUPS_ORIENTATION_PORTRAIT,
+                              num_options, &options);
+  const std::string title = Cp1252ToUtf8(job.title);
+  int job_id = 0;
+  ipp_status_t status = cupsCreateDestJob(http.get(), dest.dest(), info, &job_id, title.c_str(), num_options, options);
+  cupsFreeOptions(num_options, options);
+  if (status > IPP_STATUS_OK_CONFLICTING || job_id <= 0) return refused(WordsOf(cupsLastError()), LastSaid());
+
+  bool sent = cupsStartDestDocument(http.get(), dest.dest(), info, job_id, title.c_str(), CUPS_FORMAT_PDF, 0,
+                                    nullptr, 1) == HTTP_STATUS_CONTINUE;
+  char buffer[65536];
+  while (sent && document) {
+    document.read(buffer, sizeof buffer);
+    const std::streamsize n = document.gcount();
+    if (n > 0) sent = cupsWriteRequestData(http.get(), buffer, static_cast<std::size_t>(n)) == HTTP_STATUS_CONTINUE;
+  }
+  const bool read_whole = document.eof();
+  if (!sent || !read_whole) {
+    const std::string said = LastSaid();
+    const ipp_status_t why = cupsLastError();
+    cupsCancelDestJob(http.get(), dest.dest(), job_id);
+    return refused(read_whole ? WordsOf(why) : W("utskriften kunde inte läsas"), said);
+  }
+  status = cupsFinishDestDocument(http.get(), dest.dest(), info);
+  if (status > IPP_STATUS_OK_CONFLICTING) return refused(WordsOf(status), LastSaid());
+  answer.job_id = job_id;
+  return answer;
+}
+
+std::string NewQueueDocumentFile() {
+  std::error_code error;
+  std::string folder = std::filesystem::temp_directory_path(error).string();
+  if (error || folder.empty()) folder = "/tmp";
+  RemoveDeadTempFiles(folder, kDocumentPrefix, kDocumentSuffix);
+  static std::atomic<int> next{0};
+  for (;;) {
+    const std::string name = folder + "/" + kDocumentPrefix + TempOwnerPart() + std::to_string(++next) + kDocumentSuffix;
+    if (!std::filesystem::exists(name, error)) return Utf8ToCp1252(name);
+  }
+}
+
+// ---- The surface ---------------------------------------------------------------------
+
+QueuePrintSurface::QueuePrintSurface(QueueJob job, std::unique_ptr<PrintSurface> document)
+    : job_(std::move(job)), document_(std::move(document)) {}
+
+QueuePrintSurface::~QueuePrintSurface() {
+  Abort();
+  RemoveDocument();
+}
+
+void QueuePrintSurface::RemoveDocument() {
+  if (!job_.file.empty() && FileFound(job_.file)) CurrentFileOps().Delete(job_.file);
+}
+
+bool QueuePrintSurface::Begin(const PrintJobSpec& spec) {
+  begin_failure_.reset();
+  const QueueState state = QueueStateOf(job_.printer);
+  switch (state.kind) {
+    case QueueState::Kind::kReady: break;
+    case QueueState::Kind::kPaused: waiting_ = true; break;
+    default:
+      begin_failure_ = PrintEndFailure{job_.printer, WithSaid(state.words, state.said), true};
+      return false;
+  }
+  document_->SelectFont(Font());
+  return document_->Begin(spec);
+}
+
+void QueuePrintSurface::NewPage() { document_->NewPage(); }
+
+bool QueuePrintSurface::End() {
+  if (!document_->Printing()) return false;
+  if (!document_->End()) {
+    end_failure_ = document_->EndFailure();
+    RemoveDocument();
+    return false;
+  }
+  const QueueAnswer answer = SubmitToQueue(job_);
+  RemoveDocument();
+  if (!answer.taken()) {
+    end_failure_ = {job_.printer, WithSaid(answer.words, answer.said), true};
+    return false;
+  }
+  delivery_ = {{}, job_.printer, answer.job_id, answer.waiting || waiting_};
+  return true;
+}
+
+void QueuePrintSurface::Abort() {
+  if (document_->Printing()) document_->Abort();
+  RemoveDocument();
+}
+
+bool QueuePrintSurface::Printing() const { return document_->Printing(); }
+
+PrintDeviceInfo QueuePrintSurface::Device() const { return document_->Device(); }
+
+}  // namespace medl

@@ -1,0 +1,124 @@
+// Print jobs handed to the print system (CUPS, through libcups), so that
+// every answer is read: a printer's queue is asked whether it takes jobs
+// before a job is drawn, and the job's document, a PDF file of the
+// printer's page, goes to the queue whole at the job's end, with the paper
+// and orientation of the job's set-up. A job the print system does not take
+// fails with the reason in words and the print system's own text; a job it
+// takes has its number in the queue.
+//
+//   QueuePrintSurface queue({"Kontor", "medlvorp:medlemslista", file, "iso_a4_210x297mm", false},
+//                           std::make_unique<PdfPrintSurface>(file, page));
+//   if (!queue.Begin(job)) Tell(*queue.BeginFailure());  // refused: nothing drawn
+//   ... draw ...
+//   if (queue.End()) Note(queue.Delivery());  // job 12 in "Kontor"'s queue
+//   else Tell(queue.EndFailure());
+//
+// Printer names, titles, files and texts are Windows-1252. The server is
+// the one libcups is set to (CUPS_SERVER, or the system's).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "forms/print/printsurface.h"
+
+namespace medl {
+
+// What a printer's queue says before a job is made.
+struct QueueState {
+  enum class Kind {
+    kReady,     // takes jobs and prints them
+    kPaused,    // takes jobs, which wait until the queue is resumed
+    kRefusing,  // takes no jobs
+    kGone,      // the print server has no printer of that name
+    kNoServer,  // the print server does not answer
+  };
+  Kind kind = Kind::kReady;
+  std::string words;  // why no job can be made, or the note of a paused queue
+  std::string said;   // the print system's own text, when it gave one
+};
+QueueState QueueStateOf(const std::string& printer);
+
+// Why the print server does not answer, in words with the system's own text
+// ("utskriftsservern svarar inte (...)"); empty when it answers, and on a
+// machine that has no print server (none named, none installed).
+std::string PrintServerSilence();
+
+// The print system's name of a paper of that size, upright, in tenths of a
+// millimetre ("iso_a4_210x297mm"); empty when it has none.
+std::string QueueMediaName(int width, int height);
+
+// The border the printer leaves unprinted on a paper of that name, in
+// hundredths of a millimetre, upright; nothing when the printer does not
+// say (a queue that is sent its pages as they are).
+struct QueueMargins {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+std::optional<QueueMargins> QueueMediaMargins(const std::string& printer, const std::string& media);
+
+// One document for a printer's queue.
+struct QueueJob {
+  std::string printer;
+  std::string title;
+  std::string file;   // the PDF document
+  std::string media;  // the print system's paper name; empty: the printer's own
+  bool landscape = false;
+};
+
+// What the print system answered for a job.
+struct QueueAnswer {
+  int job_id = 0;       // its number in the queue; 0 when it was not taken
+  bool waiting = false; // the queue is paused: the job waits in it
+  std::string words;    // why it was not taken
+  std::string said;     // the print system's own text
+  bool taken() const { return job_id > 0; }
+};
+// Makes the job and sends its document.
+QueueAnswer SubmitToQueue(const QueueJob& job);
+
+// A fresh name for a job's document in the system's temporary folder; what
+// a program killed before its job ended left there goes first.
+std::string NewQueueDocumentFile();
+
+// The surface of a printer's job: its pages go to `document`, a surface that
+// writes the PDF file named in `job` (and nothing else), and at End that
+// file goes to the queue. The file goes when the job ends, however it ends.
+class QueuePrintSurface : public PrintSurface {
+ public:
+  QueuePrintSurface(QueueJob job, std::unique_ptr<PrintSurface> document);
+  ~QueuePrintSurface() override;
+
+  // Refuses (BeginFailure) when the queue takes no jobs, is gone or its
+  // server does not answer; a paused queue takes the job.
+  bool Begin(const PrintJobSpec& job) override;
+  void NewPage() override;
+  bool End() override;
+  std::optional<PrintEndFailure> BeginFailure() const override { return begin_failure_; }
+  PrintEndFailure EndFailure() const override { return end_failure_; }
+  PrintDelivery Delivery() const override { return delivery_; }
+  void Abort() override;
+  bool Printing() const override;
+  PrintDeviceInfo Device() const override;
+
+ protected:
+  void DoSelectFont(const FontSpec& font) override { document_->SelectFont(font); }
+  bool DoMetrics(TextMetrics& out) override { return document_->Metrics(out); }
+  int DoTextWidth(std::string_view text) override { return document_->TextWidth(text); }
+  void DoText(int x, int y, std::string_view text) override { document_->Text(x, y, text); }
+  void DoLine(int x1, int y1, int x2, int y2, int pen_width) override { document_->Line(x1, y1, x2, y2, pen_width); }
+  void DoFrame(const PrintRect& rect) override { document_->Frame(rect); }
+  void DoImage(const PrintRect& rect, const PrintImage& image) override { document_->Image(rect, image); }
+
+ private:
+  void RemoveDocument();
+
+  QueueJob job_;
+  std::unique_ptr<PrintSurface> document_;
+  bool waiting_ = false;
+  std::optional<PrintEndFailure> begin_failure_;
+  PrintEndFailure end_failure_;
+  PrintDelivery delivery_;
+};
+
+}  // namespace medl

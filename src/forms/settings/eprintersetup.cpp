@@ -1,0 +1,97 @@
+#include "forms/settings/eprintersetup.h"
+
+#include <algorithm>
+
+#include "base/codepage.h"
+#include "base/coding.h"
+#include "base/esmall.h"
+
+namespace medl {
+
+TPrinterSetupDlg::TPrinterSetupDlg() : printers_(Printers().PrinterNames()) {
+  PrinterDevice current;
+  if (!Printers().CurrentPrinter(current)) current = MakePdfPrinter();
+  if (current.devmode.size() >= devmode::kSize) {
+    const std::uint8_t* dm = current.devmode.data();
+    const std::int16_t paper = coding::GetI16(dm + devmode::kPaperSizeAt);
+    if (paper > 0) paper_ = paper;
+    landscape_ = coding::GetI16(dm + devmode::kOrientationAt) == devmode::kLandscape;
+    resolution_ = coding::GetI16(dm + devmode::kPrintQualityAt);
+  }
+  const auto at = std::find(printers_.begin(), printers_.end(), current.device);
+  if (at == printers_.end()) printers_.insert(printers_.begin(), current.device);
+  printer_ = static_cast<int>(at == printers_.end() ? 0 : at - printers_.begin());
+  LoadPapers();
+}
+
+int TPrinterSetupDlg::PaperIndex() const {
+  for (std::size_t i = 0; i < papers_.papers.size(); ++i)
+    if (papers_.papers[i].id == paper_) return static_cast<int>(i);
+  return -1;
+}
+
+std::string TPrinterSetupDlg::PaperName(std::int16_t id) const {
+  for (const PaperChoice& p : papers_.papers)
+    if (p.id == id) return p.name;
+  if (const PaperInfo* known = FindPaper(id)) return known->name;
+  return W("papper nr ") + std::to_string(id);
+}
+
+void TPrinterSetupDlg::LoadPapers() {
+  status_.clear();
+  const std::string& name = printers_[static_cast<std::size_t>(printer_)];
+  const std::string wanted = PaperName(paper_);
+  papers_ = Printers().PapersOf(name);
+  if (PaperIndex() >= 0) return;
+  if (papers_.any) {
+    // A printer that takes any paper takes this one too.
+    papers_.papers.push_back({paper_, wanted});
+    return;
+  }
+  const auto preferred = std::find_if(papers_.papers.begin(), papers_.papers.end(),
+                                      [&](const PaperChoice& p) { return p.id == papers_.preferred; });
+  paper_ = preferred != papers_.papers.end() ? preferred->id
+           : papers_.papers.empty()           ? devmode::kPaperA4
+                                              : papers_.papers.front().id;
+  if (PaperIndex() < 0) papers_.papers.push_back({paper_, PaperName(paper_)});
+  status_ = W("Skrivaren \"") + name + W("\" tar inte papperet \"") + wanted + W("\": utskrifterna blir på \"") +
+            PaperName(paper_) + "\"";
+}
+
+void TPrinterSetupDlg::PrinterChange(int index) {
+  if (index < 0 || index >= static_cast<int>(printers_.size()) || index == printer_) return;
+  printer_ = index;
+  LoadPapers();
+  Refresh();
+}
+
+void TPrinterSetupDlg::PaperChange(int index) {
+  if (index < 0 || index >= static_cast<int>(papers_.papers.size())) return;
+  paper_ = papers_.papers[static_cast<std::size_t>(index)].id;
+  status_.clear();
+  Refresh();
+}
+
+void TPrinterSetupDlg::OrientationChange(bool landscape) {
+  landscape_ = landscape;
+  Refresh();
+}
+
+void TPrinterSetupDlg::BitBtn1Click() {
+  const std::string& name = printers_[static_cast<std::size_t>(printer_)];
+  const auto dm = MakeDevMode(name, landscape_ ? devmode::kLandscape : devmode::kPortrait, paper_, resolution_);
+  if (!Printers().SelectPrinter({name, "", "", std::vector<std::uint8_t>(dm.begin(), dm.end())})) {
+    Pip();
+    status_ = W("Skrivaren \"") + name + W("\" finns inte längre: välj en annan");
+    Refresh();
+    return;
+  }
+  Close(mr::kOk);
+}
+
+bool DialogPrinterChooser::Choose(WindowHandle) {
+  TPrinterSetupDlg dialog;
+  return dialog.ShowModal() == mr::kOk;
+}
+
+}  // namespace medl

@@ -1,0 +1,268 @@
+// Print jobs on a printer of a CUPS server of the test's own: the job goes
+// to the queue on its set-up's paper and orientation and completes, and
+// every answer of the print system that takes no job is told, with nothing
+// called done.
+#include "forms/print/printqueue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "base/codepage.h"
+#include "base/ecountform.h"
+#include "base/emsgtxt.h"
+#include "base/glodefs.h"
+#include "base/printers.h"
+#include "base/services.h"
+#include "forms/print/ewrite32.h"
+#include "forms/print/printsurface.h"
+#include "forms/qt/qtprinters.h"
+#include "forms/qt/qtprintsurface.h"
+#include "kit/printtest.h"
+#include "kit/processtest.h"
+#include "kit/qtapp.h"
+#include "kit/testservices.h"
+#include "support/cupsserver.h"
+#include "support/testsupport.h"
+
+namespace medl {
+namespace {
+
+using test::RunTool;
+using test::ShellQuote;
+
+constexpr const char* kQueue = "Kansliet";
+const std::vector<std::string> kLines = {W("Åberg Anna      D21"), W("Öberg Örjan     H35"), "Svensson Bo     H21"};
+
+// The words of a PDF file, every run of blanks one blank.
+std::string WordsOf(const std::string& file) {
+  std::string out;
+  for (char c : RunTool("pdftotext " + ShellQuote(file) + " -")) {
+    const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\f';
+    if (!blank) out += c;
+    else if (!out.empty() && out.back() != ' ') out += ' ';
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+class PrintQueueTest : public test::ProcessTest {
+ protected:
+  void SetUp() override {
+    test::App();
+    MEDL_NEED_TOOL(test::CupsServer::Installed(), "cupsd, its admin programs and cups-filters (the cups package)");
+    ASSERT_TRUE(cups.Start()) << cups.error();
+    ASSERT_TRUE(cups.AddPrinter(kQueue)) << cups.error();
+    if (const char* tmp = std::getenv("TMPDIR")) old_tmp = tmp;
+    ::setenv("TMPDIR", documents.path().c_str(), 1);  // where a job's document waits for the queue
+    printers.SetPdfOutputFile(dir.File("pdf/utskrift.pdf"));
+    SetPrinters(&printers);
+    SetPrintSurfaces(&QtSurfaces());
+    SetCounterViews(&views);
+    AppName = "medlvorp";
+    CurPrEnv.Footer = "Vorp testfot";
+  }
+  void TearDown() override {
+    ResetProcessState();
+    SetCounterViews(nullptr);
+    SetPrintSurfaces(nullptr);
+    SetPrinters(nullptr);
+    AppName.clear();
+    if (old_tmp.empty()) ::unsetenv("TMPDIR");
+    else ::setenv("TMPDIR", old_tmp.c_str(), 1);
+  }
+
+  static PrinterSetupRec QueueSetup(std::int16_t paper, std::int16_t orientation) {
+    PrinterSetupRec s = test::MakeSetup({1000, 1000, 1000, 1000});
+    s.Device = kQueue;
+    s.DevMode = MakeDevMode(kQueue, orientation, paper);
+    return s;
+  }
+
+  // Prints the lines as one job of the set-up, running `inside` before its
+  // end; PrinterExit's answer, false when the job did not start.
+  bool PrintLines(const PrinterSetupRec& setup, const std::function<void()>& inside = {}) {
+    ResetMsgState();
+    if (!PrinterInit("medlemslista", setup, &owner_token)) return false;
+    for (const std::string& line : kLines) {
+      PrintEnsureRoom("medlemslista", 1);
+      PrintWriteLn(line);
+    }
+    if (inside) inside();
+    return PrinterExit(false);
+  }
+
+  // The job number the status line names.
+  static int JobInStatusLine() {
+    std::smatch m;
+    const std::string status = MsgBuf.str();
+    const std::regex job_re("som jobb ([0-9]+)");
+    return std::regex_search(status, m, job_re) ? std::stoi(m[1]) : 0;
+  }
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> texts;
+    for (const auto& b : services.boxes.shown) texts.push_back(b.text);
+    return texts;
+  }
+  // The documents left in the temporary folder.
+  std::size_t DocumentsLeft() const {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(documents.path()), {}));
+  }
+  std::string Saved(const std::string& bytes, const char* name) {
+    const std::string file = dir.File(name);
+    test::WriteFile(file, bytes);
+    return file;
+  }
+
+  ScopedTestServices services;
+  test::CupsServer cups;
+  test::TempDir dir, documents;
+  std::string old_tmp;
+  QtPrinters printers;
+  HeadlessCountViews views;
+  int owner_token = 0;
+};
+
+TEST_F(PrintQueueTest, AJobReachesTheQueueOnItsSetUpsPaperAndOrientationAndCompletes) {
+  struct Case {
+    std::int16_t paper, orientation;
+    const char* media;
+    int ipp_orientation;
+    std::pair<int, int> paper_pt;  // the paper upright, as the printer takes it
+  } cases[] = {
+      {devmode::kPaperA4, devmode::kPortrait, "iso_a4_210x297mm", 3, {595, 842}},
+      {devmode::kPaperDlEnvelope, devmode::kLandscape, "iso_dl_110x220mm", 4, {312, 624}},
+  };
+  std::size_t printed = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.media);
+    ASSERT_TRUE(PrintLines(QueueSetup(c.paper, c.orientation))) << testing::PrintToString(Boxes());
+    EXPECT_TRUE(Boxes().empty()) << testing::PrintToString(Boxes());
+    const int id = JobInStatusLine();
+    ASSERT_GT(id, 0) << MsgBuf.str();
+    EXPECT_EQ(MsgBuf.str(), W("Utskriften lämnades till skrivaren \"Kansliet\" som jobb ") + std::to_string(id));
+    const test::CupsServer::Job job = cups.WaitForJob(id);
+    EXPECT_EQ(job.state, 9) << "completed\n" << cups.Log();
+    EXPECT_EQ(job.printer, kQueue);
+    EXPECT_EQ(job.name, "medlvorp:medlemslista");
+    EXPECT_EQ(job.media, c.media);
+    EXPECT_EQ(job.orientation, c.ipp_orientation);
+    EXPECT_EQ(job.format, "application/pdf");
+    EXPECT_EQ(DocumentsLeft(), 0u) << "the job's document is gone once the queue has it";
+
+    const std::vector<std::string> sent = cups.WaitForPrinted(++printed);
+    ASSERT_EQ(sent.size(), printed);
+    const std::string file = Saved(sent.back(), "sent.pdf");
+    EXPECT_EQ(RunTool("qpdf --check " + ShellQuote(file) + " >/dev/null 2>&1; echo $?"), "0\n");
+    EXPECT_EQ(test::ShownPageSize(file), c.paper_pt);
+
+    // The same words as the job printed to a PDF file.
+    SetPrintToPdfFolder(dir.File("route"));
+    ASSERT_TRUE(PrintLines(QueueSetup(c.paper, c.orientation)));
+    const std::string pdf = QtSurfaces().LastPdfFile();
+    ClearPrintToPdfSetting();
+    EXPECT_EQ(WordsOf(file), WordsOf(pdf));
+    EXPECT_NE(WordsOf(file).find(Cp1252ToUtf8(kLines[0]).substr(0, 11)), std::string::npos) << WordsOf(file);
+  }
+}
+
+TEST_F(PrintQueueTest, AQueueThatTakesNoJobsIsToldBeforeTheJobStartsAndNothingIsDone) {
+  ASSERT_TRUE(cups.Admin("cupsreject", {"-r", "Papperet är slut", kQueue})) << cups.error();
+  EXPECT_FALSE(PrintLines(QueueSetup(devmode::kPaperA4, devmode::kPortrait)));
+  EXPECT_TRUE(PrintRefused());
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0], W("Skrivaren \"Kansliet\" tog inte emot utskriften: skrivaren tar inte emot utskrifter "
+                          "(Papperet är slut)"));
+  EXPECT_FALSE(PrintState().running);
+  EXPECT_TRUE(cups.Jobs().empty());
+  EXPECT_EQ(DocumentsLeft(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("pdf")));
+
+  // Taking jobs again, the next job prints.
+  ASSERT_TRUE(cups.Admin("cupsaccept", {kQueue})) << cups.error();
+  EXPECT_TRUE(PrintLines(QueueSetup(devmode::kPaperA4, devmode::kPortrait)));
+  EXPECT_FALSE(PrintRefused());
+  EXPECT_EQ(cups.WaitForJob(JobInStatusLine()).state, 9);
+}
+
+TEST_F(PrintQueueTest, AJobThePrintSystemDoesNotTakeAtItsEndIsToldAndNothingIsLeft) {
+  struct Case {
+    const char* what;
+    std::function<void()> happens;  // while the job is drawn
+    std::string words;
+  } cases[] = {
+      {"the printer removed", [this] { ASSERT_TRUE(cups.Admin("lpadmin", {"-x", kQueue})) << cups.error(); },
+       W("skrivaren finns inte längre")},
+      {"the server stopped", [this] { cups.Stop(); }, W("utskriftsservern svarar inte")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(cups.AddPrinter(kQueue)) << cups.error();
+    services.boxes.shown.clear();
+    EXPECT_FALSE(PrintLines(QueueSetup(devmode::kPaperA4, devmode::kPortrait), c.happens));
+    EXPECT_TRUE(PrintAborted()) << "what was to follow stops";
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].rfind(W("Skrivaren \"Kansliet\" tog inte emot utskriften: ") + c.words, 0), 0u) << Boxes()[0];
+    EXPECT_EQ(JobInStatusLine(), 0) << MsgBuf.str();
+    EXPECT_EQ(DocumentsLeft(), 0u);
+    EXPECT_TRUE(cups.Printed().empty());
+  }
+}
+
+TEST_F(PrintQueueTest, WhenTheServerDoesNotAnswerTheUserIsAskedForAPdfFileInstead) {
+  cups.Stop();
+  const std::string question = W("Skrivaren \"Kansliet\" kan inte nås: utskriftsservern svarar inte");
+  const std::string ask_end = W(". Skriva utskriften till en PDF-fil i stället?");
+
+  services.boxes.answers = {id::kNo};
+  EXPECT_FALSE(PrintLines(QueueSetup(devmode::kPaperDlEnvelope, devmode::kLandscape)));
+  EXPECT_TRUE(PrintRefused());
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].rfind(question, 0), 0u) << Boxes()[0];
+  EXPECT_NE(Boxes()[0].find(ask_end), std::string::npos) << Boxes()[0];
+  EXPECT_FALSE(std::filesystem::exists(dir.File("pdf")));
+
+  services.boxes.answers = {id::kYes};
+  EXPECT_TRUE(PrintLines(QueueSetup(devmode::kPaperDlEnvelope, devmode::kLandscape)));
+  EXPECT_FALSE(PrintRefused());
+  const std::string file = QtSurfaces().LastPdfFile();
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(MsgBuf.str(), "Utskriften finns i \"" + file + "\"");
+  EXPECT_EQ(test::ShownPageSize(file), (std::pair<int, int>{624, 312})) << "the set-up's DL paper, landscape";
+  EXPECT_NE(WordsOf(file).find("Svensson Bo H21"), std::string::npos) << WordsOf(file);
+}
+
+TEST_F(PrintQueueTest, APausedQueueTakesTheJobWithANoteAndPrintsItOnceResumed) {
+  ASSERT_TRUE(cups.Admin("cupsdisable", {kQueue})) << cups.error();
+  ASSERT_TRUE(PrintLines(QueueSetup(devmode::kPaperA4, devmode::kPortrait)));
+  EXPECT_TRUE(Boxes().empty()) << testing::PrintToString(Boxes());
+  const int id = JobInStatusLine();
+  ASSERT_GT(id, 0) << MsgBuf.str();
+  EXPECT_EQ(MsgBuf.str(), W("Utskriften lämnades till skrivaren \"Kansliet\" som jobb ") + std::to_string(id) +
+                        W(": skrivaren är pausad, utskriften väntar i kön"));
+  EXPECT_EQ(cups.JobOf(id).state, 3) << "pending";
+  EXPECT_TRUE(cups.Printed().empty());
+
+  ASSERT_TRUE(cups.Admin("cupsenable", {kQueue})) << cups.error();
+  EXPECT_EQ(cups.WaitForJob(id).state, 9) << cups.Log();
+  EXPECT_EQ(cups.WaitForPrinted(1).size(), 1u);
+}
+
+TEST_F(PrintQueueTest, APrinterRemovedBeforeTheJobFallsBackToThePdfPrinterWithAStatusLine) {
+  ASSERT_TRUE(cups.Admin("lpadmin", {"-x", kQueue})) << cups.error();
+  EXPECT_TRUE(PrintLines(QueueSetup(devmode::kPaperA4, devmode::kPortrait)));
+  EXPECT_TRUE(Boxes().empty()) << testing::PrintToString(Boxes());
+  EXPECT_EQ(MsgBuf.str().rfind(W("Skrivaren \"Kansliet\" finns inte, utskrifterna går till "), 0), 0u) << MsgBuf.str();
+  const std::string file = QtSurfaces().LastPdfFile();
+  ASSERT_FALSE(file.empty());
+  EXPECT_NE(WordsOf(file).find("Svensson Bo H21"), std::string::npos);
+  EXPECT_TRUE(cups.Jobs().empty());
+}
+
+}  // namespace
+}  // namespace medl

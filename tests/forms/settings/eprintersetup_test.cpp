@@ -1,0 +1,152 @@
+// The printer set-up dialog as the settings dialog's "skrivare" buttons
+// open it (ChoosePrinter): it starts from the set-up's printer, paper and
+// orientation, another printer keeps them unless it does not take the
+// paper, and the set-up gets what the dialog showed at OK.
+#include "forms/settings/eprintersetup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/codepage.h"
+#include "base/printers.h"
+#include "base/prsetup.h"
+#include "forms/bases/emodal.h"
+#include "forms/settings/choosers.h"
+#include "forms/settings/ekonfig32.h"
+#include "kit/processtest.h"
+#include "kit/testservices.h"
+
+namespace medl {
+namespace {
+
+class PrinterSetupDlgTest : public test::ProcessTest {
+ protected:
+  void SetUp() override {
+    printers.printers = {ScriptedPrinters::Printer("Kontor"), ScriptedPrinters::Printer("Kansliet"),
+                         ScriptedPrinters::Printer("Etiketter")};
+    printers.default_index = 0;
+    // The label printer's driver names two papers, A4 its own.
+    printers.papers["Etiketter"] = {{{1, "Letter"}, {9, "A4"}}, false, devmode::kPaperA4};
+    SetPrinters(&printers);
+    SetPrinterChooser(&chooser);
+  }
+  void TearDown() override {
+    SetPrinterChooser(nullptr);
+    SetPrinters(nullptr);
+  }
+
+  // The giro slips' set-up: DL, landscape, on "Kontor".
+  static PrinterSetupRec SlipSetup() {
+    PrinterSetupRec s;
+    s.Valid = 1;
+    s.Device = "Kontor";
+    s.DevMode = MakeDevMode("Kontor", devmode::kLandscape, devmode::kPaperDlEnvelope);
+    return s;
+  }
+  static int IndexOf(const TPrinterSetupDlg& d, const std::string& name) {
+    const auto& names = d.PrinterNames();
+    return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
+  }
+  static std::int16_t ShownPaper(const TPrinterSetupDlg& d) {
+    return d.PaperIndex() < 0 ? 0 : d.Papers()[static_cast<std::size_t>(d.PaperIndex())].id;
+  }
+
+  ScopedTestServices services;
+  ScriptedPrinters printers;
+  DialogPrinterChooser chooser;
+  int owner_token = 0;
+};
+
+TEST_F(PrinterSetupDlgTest, AnotherPrinterKeepsTheSetUpsPaperAndOrientation) {
+  PrinterSetupRec setup = SlipSetup();
+  ScopedViewScript<TPrinterSetupDlg> user([](TPrinterSetupDlg& d) {
+    EXPECT_EQ(d.PrinterNames(), (std::vector<std::string>{"Kontor", "Kansliet", "Etiketter"}));
+    EXPECT_EQ(d.PrinterIndex(), 0);
+    EXPECT_EQ(ShownPaper(d), devmode::kPaperDlEnvelope);
+    EXPECT_TRUE(d.Landscape());
+    d.PrinterChange(IndexOf(d, "Kansliet"));
+    EXPECT_EQ(ShownPaper(d), devmode::kPaperDlEnvelope);
+    EXPECT_TRUE(d.Landscape());
+    EXPECT_EQ(d.StatusText(), "");
+    d.BitBtn1Click();
+  });
+  ASSERT_TRUE(ChoosePrinter(setup, &owner_token));
+  EXPECT_EQ(user.shown, 1u);
+  EXPECT_EQ(setup.Device.str(), "Kansliet");
+  EXPECT_EQ(setup.PaperSize(), devmode::kPaperDlEnvelope);
+  EXPECT_EQ(setup.Orientation(), devmode::kLandscape);
+  std::string driver, device, port;
+  UnpackDevNames(setup.DevNames.data(), setup.DevNames.size(), driver, device, port);
+  EXPECT_EQ(device, "Kansliet");
+}
+
+TEST_F(PrinterSetupDlgTest, APrinterThatDoesNotTakeThePaperSaysSoAndTheSetUpGetsWhatWasShown) {
+  struct Case {
+    const char* what;
+    std::function<void(TPrinterSetupDlg&)> user;
+    std::int16_t paper, orientation;
+  } cases[] = {
+      {"its own paper taken",
+       [](TPrinterSetupDlg& d) {
+         d.PrinterChange(IndexOf(d, "Etiketter"));
+         EXPECT_EQ(ShownPaper(d), devmode::kPaperA4);
+         EXPECT_EQ(d.Papers().size(), 2u) << "only the papers its driver names";
+         EXPECT_EQ(d.StatusText(), W("Skrivaren \"Etiketter\" tar inte papperet \"Envelope DL\": utskrifterna blir "
+                                     "på \"A4\""));
+         d.BitBtn1Click();
+       },
+       devmode::kPaperA4, devmode::kLandscape},
+      {"another paper and orientation chosen",
+       [](TPrinterSetupDlg& d) {
+         d.PrinterChange(IndexOf(d, "Etiketter"));
+         d.PaperChange(0);
+         EXPECT_EQ(d.StatusText(), "");
+         d.OrientationChange(false);
+         d.BitBtn1Click();
+       },
+       1, devmode::kPortrait},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrinterSetupRec setup = SlipSetup();
+    ScopedViewScript<TPrinterSetupDlg> user(c.user);
+    ASSERT_TRUE(ChoosePrinter(setup, &owner_token));
+    EXPECT_EQ(setup.Device.str(), "Etiketter");
+    EXPECT_EQ(setup.PaperSize(), c.paper);
+    EXPECT_EQ(setup.Orientation(), c.orientation);
+  }
+}
+
+TEST_F(PrinterSetupDlgTest, CancelKeepsTheSetUpAndAPrinterGoneAtOkIsToldWithTheDialogLeftOpen) {
+  PrinterSetupRec setup = SlipSetup();
+  {
+    ScopedViewScript<TPrinterSetupDlg> user([](TPrinterSetupDlg& d) {
+      d.PrinterChange(2);
+      d.BitBtn2Click();
+    });
+    EXPECT_FALSE(ChoosePrinter(setup, &owner_token));
+    EXPECT_EQ(setup.Device.str(), "Kontor");
+    EXPECT_EQ(setup.PaperSize(), devmode::kPaperDlEnvelope);
+  }
+  ScopedViewScript<TPrinterSetupDlg> user([this](TPrinterSetupDlg& d) {
+    d.PrinterChange(IndexOf(d, "Kansliet"));
+    printers.printers.erase(printers.printers.begin() + 1);  // removed while the dialog shows
+    d.BitBtn1Click();
+    EXPECT_EQ(d.ModalResult(), mr::kNone) << "still open";
+    EXPECT_EQ(d.StatusText(), W("Skrivaren \"Kansliet\" finns inte längre: välj en annan"));
+    EXPECT_EQ(services.beep.beeps.size(), 1u);
+    d.PrinterChange(0);
+    d.BitBtn1Click();
+  });
+  ASSERT_TRUE(ChoosePrinter(setup, &owner_token));
+  EXPECT_EQ(setup.Device.str(), "Kontor");
+  EXPECT_EQ(setup.PaperSize(), devmode::kPaperDlEnvelope);
+  EXPECT_EQ(setup.Orientation(), devmode::kLandscape);
+}
+
+}  // namespace
+}  // namespace medl

@@ -1,0 +1,179 @@
+// The printer set-up dialog on the screen, over the printers of a CUPS
+// server of the test's own: opened from the settings dialog's "skrivare"
+// button as a user opens it, a queue chosen there keeps the set-up's paper
+// and orientation all the way to the print server, and a queue that does
+// not take the paper says what it takes instead.
+#include "forms/settings/eprintersetupview.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "base/codepage.h"
+#include "base/ecountform.h"
+#include "base/emsgtxt.h"
+#include "base/glodefs.h"
+#include "base/printers.h"
+#include "forms/print/ewrite32.h"
+#include "forms/qt/qtprinters.h"
+#include "forms/qt/qtprintsurface.h"
+#include "forms/settings/choosers.h"
+#include "forms/settings/ekonfig32.h"
+#include "forms/settings/ekonfig32view.h"
+#include "forms/settings/eprintersetup.h"
+#include "kit/programstate.h"
+#include "kit/qtapp.h"
+#include "support/cupsserver.h"
+
+namespace medl {
+namespace {
+
+template <class T>
+T* Child(const QWidget& window, const char* name) {
+  T* child = window.findChild<T*>(name);
+  EXPECT_NE(child, nullptr) << name;
+  return child;
+}
+
+// Runs act on the modal window of that object name once it is the active
+// one, from inside its own loop.
+void WhenShows(const char* name, std::function<void(QWidget*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, name = std::string(name), act] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal->objectName().toStdString() != name) return;
+    timer->stop();
+    timer->deleteLater();
+    act(modal);
+  });
+  timer->start();
+}
+
+class PrinterSetupViewTest : public test::ProgramStateTest {
+ protected:
+  void SetUp() override {
+    test::ProgramStateTest::SetUp();
+    MEDL_NEED_TOOL(test::CupsServer::Installed(), "cupsd, its admin programs and cups-filters (the cups package)");
+    ASSERT_TRUE(cups.Start()) << cups.error();
+    ASSERT_TRUE(cups.AddPrinter("Hallen", {"A4", "Letter"})) << cups.error();
+    ASSERT_TRUE(cups.AddPrinter("Kansliet")) << cups.error();
+    printers = std::make_unique<QtPrinters>();
+    SetPrinters(printers.get());
+    SetPrintSurfaces(&QtSurfaces());
+    SetCounterViews(&views);
+    SetPrinterChooser(&chooser);
+    SetViewMaker<TEKonfigDlg>([](TEKonfigDlg& form) { return std::make_unique<QtKonfigDlg>(form); });
+    SetViewMaker<TPrinterSetupDlg>([](TPrinterSetupDlg& form) { return std::make_unique<QtPrinterSetupDlg>(form); });
+  }
+  void TearDown() override {
+    SetViewMaker<TPrinterSetupDlg>({});
+    SetViewMaker<TEKonfigDlg>({});
+    SetPrinterChooser(nullptr);
+    SetCounterViews(nullptr);
+    SetPrintSurfaces(nullptr);
+    SetPrinters(nullptr);
+    test::ProgramStateTest::TearDown();
+  }
+
+  // Opens the settings dialog on label set-up 10 ("Giroblanketter"), presses
+  // its "skrivare" button and runs `user` in the printer dialog; the
+  // settings dialog is then closed with OK.
+  void ChooseForTheSlips(const std::function<void(QWidget&)>& user) {
+    InitGloDefs(kThisAppNr, true);
+    TEKonfigDlg form;
+    bool shown = false;
+    WhenShows("EKonfigDlg", [&](QWidget* dlg) {
+      Child<QTabWidget>(*dlg, "KonfigPageControl")->setCurrentIndex(1);
+      Child<SetupTabBar>(*dlg, "EtikettTabControl")->Choose(10);
+      EXPECT_EQ(Child<QLineEdit>(*dlg, "etikettnamn")->text(), "Giroblanketter");
+      WhenShows("printersetupdialog", [&](QWidget* setup) {
+        shown = true;
+        test::Screenshot(*setup, "printersetupdialog");
+        user(*setup);
+      });
+      Child<QPushButton>(*dlg, "etikettDlgBtn2")->click();
+      Child<QPushButton>(*dlg, "BitBtn1")->click();
+    });
+    EXPECT_EQ(form.ShowModal(), mr::kOk);
+    EXPECT_TRUE(shown);
+    ASSERT_TRUE(ReopenKonfigFile());
+    ASSERT_TRUE(ReadEtikettEnv(10));
+    CloseKonfigFile();
+  }
+  // The user picks the printer in the list by typing its first letters.
+  static void PickPrinter(QWidget& setup, const char* name) {
+    auto* list = Child<QComboBox>(setup, "printers");
+    list->setFocus();
+    test::TypeKeys(list, QString::fromUtf8(name).left(3));
+    EXPECT_EQ(list->currentText().toStdString(), name);
+  }
+
+  test::CupsServer cups;
+  std::unique_ptr<QtPrinters> printers;
+  HeadlessCountViews views;
+  DialogPrinterChooser chooser;
+  QApplication& app = test::App();
+};
+
+TEST_F(PrinterSetupViewTest, AQueueChosenForTheSlipsKeepsTheirDlPaperLandscapeToThePrintServer) {
+  ChooseForTheSlips([](QWidget& setup) {
+    auto* papers = Child<QComboBox>(setup, "papers");
+    EXPECT_EQ(papers->currentText(), "Envelope DL");
+    EXPECT_TRUE(Child<QRadioButton>(setup, "landscape")->isChecked());
+    PickPrinter(setup, "Kansliet");
+    EXPECT_EQ(papers->currentText(), "Envelope DL");
+    EXPECT_TRUE(Child<QRadioButton>(setup, "landscape")->isChecked());
+    EXPECT_FALSE(Child<QLabel>(setup, "note")->isVisibleTo(&setup));
+    Child<QPushButton>(setup, "BitBtn1")->click();
+  });
+  const PrinterSetupRec& stored = CurEtikettEnv.Printer;
+  EXPECT_EQ(stored.Device.str(), "Kansliet");
+  EXPECT_EQ(stored.PaperSize(), devmode::kPaperDlEnvelope);
+  EXPECT_EQ(stored.Orientation(), devmode::kLandscape);
+
+  // A job on the set-up reaches the queue on DL, landscape.
+  ResetMsgState();
+  ASSERT_TRUE(PrinterInit("giro", stored, nullptr));
+  PrintWriteLn("Inbetalning");
+  ASSERT_TRUE(PrinterExit(true));
+  const std::string status = MsgBuf.str();
+  const std::string job_at = "som jobb ";
+  ASSERT_NE(status.find(job_at), std::string::npos) << status;
+  const test::CupsServer::Job job = cups.WaitForJob(std::stoi(status.substr(status.find(job_at) + job_at.size())));
+  EXPECT_EQ(job.state, 9) << cups.Log();
+  EXPECT_EQ(job.printer, "Kansliet");
+  EXPECT_EQ(job.media, "iso_dl_110x220mm");
+  EXPECT_EQ(job.orientation, 4);
+}
+
+TEST_F(PrinterSetupViewTest, AQueueThatDoesNotTakeThePaperSaysWhatItTakesAndThatIsStored) {
+  ChooseForTheSlips([](QWidget& setup) {
+    PickPrinter(setup, "Hallen");
+    auto* papers = Child<QComboBox>(setup, "papers");
+    EXPECT_EQ(papers->currentText(), "A4") << "its own paper";
+    EXPECT_EQ(papers->count(), 2) << "A4 and Letter, as its driver names them";
+    auto* note = Child<QLabel>(setup, "note");
+    EXPECT_TRUE(note->isVisibleTo(&setup));
+    EXPECT_EQ(note->text(),
+              QString::fromUtf8("Skrivaren \"Hallen\" tar inte papperet \"Envelope DL\": utskrifterna blir på \"A4\""));
+    Child<QRadioButton>(setup, "portrait")->click();
+    Child<QPushButton>(setup, "BitBtn1")->click();
+  });
+  const PrinterSetupRec& stored = CurEtikettEnv.Printer;
+  EXPECT_EQ(stored.Device.str(), "Hallen");
+  EXPECT_EQ(stored.PaperSize(), devmode::kPaperA4);
+  EXPECT_EQ(stored.Orientation(), devmode::kPortrait);
+}
+
+}  // namespace
+}  // namespace medl
