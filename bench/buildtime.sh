@@ -44,7 +44,7 @@ for ref in "$@"; do
   (
     cd "$dir"
     step setup bash scripts/setup.sh
-    step build bash scripts/build.sh
+    step build bash scripts/build.sh -DMEDL_WERROR=ON  # as scripts/test.sh builds
     step fuzz bash scripts/fuzz.sh check
     if [ -f scripts/runtests.sh ]; then
       step tests bash scripts/runtests.sh

@@ -26,6 +26,16 @@
 // The same images, with the whole of every changed page and slot, are kept
 // in memory for the call; a call that fails writes them back, so the files
 // come back byte for byte.
+//
+// How they fail. A function that returns false has set IsamOK false and
+// IsamError: the number of the failed file operation (10140, 9904 for a bad
+// handle, 10075 for a short write, 10070 for a short read), with the
+// system's error and the file latched (btfileio.h), unless another number
+// is named below. A changing call that meets one ends with RepairCall and
+// reports 10001 .. 10004, or 10180 when that fails (datafile.h, btree.h).
+// The functions that return nothing only add to the call's journal in
+// memory; running out of memory there fails the call as a file error does
+// (filer.cpp).
 #pragma once
 
 #include <cstdint>
@@ -43,8 +53,8 @@ constexpr std::int32_t kLinkHeaderOnly = -2;
 
 // Before a changing call looks at the block: when the undo of an earlier
 // call failed, its before-images are still in the log and are replayed now,
-// as an open would. False (10180) when that fails again; the call must then
-// change nothing.
+// as an open would. False when that fails again (ReplayLog's status); the
+// call must then change nothing, and the log keeps its images.
 bool FinishFailedRepair(FileBlock& b);
 // Starts a changing call on index `key` (0 for a record call): the headers
 // are kept as the call finds them. Does nothing outside save mode.
@@ -53,7 +63,8 @@ void BeginCall(FileBlock& b, int key);
 void EndCall(FileBlock& b);
 
 // Before the first change of a page in this call: logs its image and keeps
-// its bytes. A page of Count 0 cannot be logged and is refused as damage.
+// its bytes. A page of Count 0 or above 62 cannot be logged and is refused
+// as damage (10140); nothing is logged then.
 bool LogPage(FileBlock& b, PageBuffer* buf);
 // Keeps a page's bytes in memory only (a page taken from the free chain,
 // whose link the logged header image restores).
@@ -79,16 +90,29 @@ void LogKeyHeader(FileBlock& b, std::int32_t link);
 // as the call found it.
 void LogChainTake(FileBlock& b, const KeyHeader& before, std::int32_t link);
 
-// Writes and flushes the records not yet in the log file.
+// Writes and flushes the records not yet in the log file. On failure the
+// log may hold part of them: a replay stops at a record cut short, and the
+// call has written nothing of its own yet.
 bool FlushLogIfPending(FileBlock& b);
-// Cuts the log back to its first byte.
+// Cuts the log back to its first byte. On failure the log keeps the call's
+// images, and the caller undoes the call: a call whose log cannot be cut
+// counts as failed, so that no later replay puts back a call reported done.
 bool CommitCall(FileBlock& b);
-// Puts back everything the call changed; true when that succeeded and the
-// log was cut. The page buffers of the block are dropped.
+// Puts back everything the call changed (the kept bytes, the headers, the
+// files cut back to their lengths, both flushed) and cuts the log; true
+// when all of that succeeded. The page buffers and cached records of the
+// block are dropped either way. False when a step failed (every step is
+// still tried): the files are partly put back and the log still holds the
+// call's images, so FinishFailedRepair or the next open replays them.
 bool RepairCall(FileBlock& b);
 
-// Replays a log that holds records (at open): 10430 on a read-only block,
-// 10180 when it fails or a record does not fit the block.
+// Replays a log that holds records (at open, and by FinishFailedRepair):
+// every image is written back, the headers restored, both files flushed,
+// and the log cut to one byte. 10430 on a read-only block, with nothing
+// written. 10180 when it fails: a record that does not fit the block (the
+// log is named in IsamDosFile) or a failed file operation (whose system
+// error and file stay latched); the images written so far stay written and
+// the log keeps them all, so a later replay starts again from the first.
 bool ReplayLog(FileBlock& b);
 
 // Writes the headers (data header with the being-modified byte; key header).

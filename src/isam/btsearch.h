@@ -25,9 +25,24 @@ enum class StepResult { kEntry, kEnd, kError };
 // empty). At the end the path is emptied.
 StepResult NextEntry(FileBlock& b, int key, std::int32_t& ref, IsamKeyStr& text);
 
+// The key operations behind ClearKey, NextKey, FindKey and SearchKey. They
+// read only. Besides the numbers below, a failed read of the index gives
+// its number (10140, 9904, 10070; the system's error and the file latched)
+// and a damaged page or path gives 10140; `ref` and `text` are then as the
+// caller gave them.
+//
+// Empties the walking path: the next NextKey gives the first entry.
 void IndexClearKey(FileBlock& b, int key);
+// The entry after the walking position, into `ref` and `text`. 10250 at
+// the end (the path is emptied, so the next call starts again at the first
+// entry). When the index changed since the last step, the walk finds its
+// place again from the `ref` and `text` the caller passes back.
 void IndexNextKey(FileBlock& b, int key, std::int32_t& ref, IsamKeyStr& text);
+// The entry of that text (in an index of duplicates, the first of them)
+// into `ref`. 10200 when there is none.
 void IndexFindKey(FileBlock& b, int key, std::int32_t& ref, const IsamKeyStr& text);
+// The first entry at or after `text`, into `ref` and `text`. 10210 when
+// every entry lies before it.
 void IndexSearchKey(FileBlock& b, int key, std::int32_t& ref, IsamKeyStr& text);
 
 }  // namespace medl::isam

@@ -6,6 +6,15 @@
 // it), so the bytes past the page's used part are known too. A buffer
 // pointer stays valid only until the next fetch, unless the buffer is
 // pinned (PagePin): a fetch may take any unpinned buffer.
+//
+// How it fails. A call that answers nullptr or false has set IsamOK false
+// and IsamError: the number of the failed read or write of the index or
+// log file (10140, 9904 for a bad handle, 10070 for a short read, 10075 for
+// a short write, the system's error and the file latched, btfileio.h), or
+// one named below. The cache writes to the files only when it takes a
+// dirty buffer for another page and when it is told to (Write,
+// FlushBlock); each such write first flushes the log of the buffer's block
+// (write-ahead, btlog.h).
 #pragma once
 
 #include <cstdint>
@@ -45,18 +54,24 @@ class PageCache {
   int size() const { return static_cast<int>(buffers_.size()); }
 
   // The buffer holding page `page` of key `key`, read if needed. A page
-  // number outside the key's pages, or (when `check` is set) a stored Count
-  // outside 0..62, is refused as damage. nullptr on failure (status set).
+  // number outside 1 .. NumPages of the key, or (when `check` is set) a
+  // stored Count outside 0..62, is refused as damage (10140). 10000 when
+  // every buffer is pinned. A buffer taken for the read whose dirty page
+  // cannot be written stays dirty and holds its page; one whose read failed
+  // holds nothing.
   PageBuffer* Fetch(FileBlock& b, int key, std::int32_t page, bool check = true);
   // A buffer for a new page that lies in a zeroed row: filled with zeros,
-  // not read.
+  // not read. Fails as Fetch does in taking a buffer.
   PageBuffer* AssignZeroed(FileBlock& b, int key, std::int32_t page);
 
   void MarkDirty(PageBuffer* buf) { buf->dirty = true; }
   // Writes the buffer's page (its used part, or the chain link of a freed
-  // page). A reused buffer is about to take another page.
+  // page). A reused buffer is about to take another page. On failure the
+  // buffer stays dirty; the file may hold part of the page.
   bool Write(PageBuffer* buf);
   // Writes every dirty buffer of the block; with `release`, frees them all.
+  // Stops at the first write that fails: the buffers before it are written
+  // (and with `release` freed), that one and the rest stay dirty and held.
   bool FlushBlock(FileBlock& b, bool release);
   // Frees the buffers of the block (or of one of its keys) unwritten.
   void DropBlock(const FileBlock& b);

@@ -1,9 +1,7 @@
 // The command-line tool: a sound block passes its check, a damaged one
 // fails with a message that names the fault.
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -11,6 +9,7 @@
 #include "isam/engine.h"
 #include "isam/isamtool.h"
 #include "isamtest.h"
+#include "support/programs.h"
 
 namespace medl::test {
 namespace {
@@ -20,14 +19,14 @@ struct ToolRun {
   std::string output;
 };
 
-ToolRun Tool(const std::string& args) {
+// The tool run with these arguments, as they stand (no shell between), its
+// output and errors together.
+ToolRun Tool(std::vector<std::string> args) {
+  const TempDir out;
+  args.insert(args.begin(), MEDL_ISAMTOOL);
   ToolRun r;
-  FILE* p = ::popen((std::string(MEDL_ISAMTOOL) + " " + args + " 2>&1").c_str(), "r");
-  char buf[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  const int st = ::pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  r.status = RunProgram(args, out.File("output.txt"));
+  r.output = ReadFile(out.File("output.txt"));
   return r;
 }
 
@@ -37,15 +36,15 @@ TEST(IsamToolTest, VerifyWalkAndDump) {
     std::filesystem::copy_file(TestData(std::string("recordfiles/twokeys") + ext), dir.File(std::string("b") + ext));
   }
   const std::string block = dir.File("b");
-  ToolRun r = Tool("verify " + block);
+  ToolRun r = Tool({"verify", block});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("450 live records"), std::string::npos) << r.output;
 
-  r = Tool("walk " + block + " 2");
+  r = Tool({"walk", block, "2"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.output, ReadFile(TestData("recordfiles/twokeys.walk2")));
 
-  r = Tool("dump " + block + " --pages");
+  r = Tool({"dump", block, "--pages"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.output.find("key 2: KeyLen 30 unique"), std::string::npos) << r.output;
 
@@ -54,12 +53,12 @@ TEST(IsamToolTest, VerifyWalkAndDump) {
   auto dat = Bytes(block + ".DAT");
   coding::PutI32(dat.data() + 5 * 200, 77);
   WriteFile(block + ".DAT", std::string(dat.begin(), dat.end()));
-  r = Tool("verify " + block);
+  r = Tool({"verify", block});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.output.find("refers to slot 5"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("slot 5 is neither live nor on the free chain"), std::string::npos) << r.output;
 
-  r = Tool("verify " + dir.File("missing"));
+  r = Tool({"verify", dir.File("missing")});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.output.find("cannot open"), std::string::npos);
 }
@@ -104,26 +103,26 @@ TEST(IsamToolTest, HugeFilesAreCheckedWithoutReadingThemWhole) {
 TEST(IsamToolTest, ChangesFromTheCommandLine) {
   TempDir dir;
   const std::string block = dir.File("reg");
-  EXPECT_EQ(Tool("create " + block + " 40 10:0 5:1").status, 0);
-  EXPECT_EQ(Tool("addrec " + block + " Anna").output, "1\n");
-  EXPECT_EQ(Tool("addrec " + block + " '\\xc5sa'").output, "2\n");
-  EXPECT_EQ(Tool("addkey " + block + " 1 1 Anna").status, 0);
-  EXPECT_EQ(Tool("addkey " + block + " 1 2 \xc3\x85sa").status, 0);  // UTF-8 on the command line
-  ToolRun r = Tool("addkey " + block + " 1 3 Anna");
+  EXPECT_EQ(Tool({"create", block, "40", "10:0", "5:1"}).status, 0);
+  EXPECT_EQ(Tool({"addrec", block, "Anna"}).output, "1\n");
+  EXPECT_EQ(Tool({"addrec", block, "\\xc5sa"}).output, "2\n");
+  EXPECT_EQ(Tool({"addkey", block, "1", "1", "Anna"}).status, 0);
+  EXPECT_EQ(Tool({"addkey", block, "1", "2", "\xc3\x85sa"}).status, 0);  // UTF-8 on the command line
+  ToolRun r = Tool({"addkey", block, "1", "3", "Anna"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.output.find("engine error 10230"), std::string::npos) << r.output;
-  EXPECT_EQ(Tool("find " + block + " 1 '\\xc5sa'").output, "\\xc5sa\t2\n");
-  EXPECT_EQ(Tool("search " + block + " 1 B").output, "\\xc5sa\t2\n");
-  EXPECT_EQ(Tool("walk " + block + " 1").output, "Anna\t1\n\\xc5sa\t2\n");
-  EXPECT_NE(Tool("getrec " + block + " 2").output.find("c5 73 61"), std::string::npos);
-  EXPECT_EQ(Tool("verify " + block).status, 0);
-  EXPECT_EQ(Tool("delkey " + block + " 1 2 '\\xc5sa'").status, 0);
-  EXPECT_EQ(Tool("delrec " + block + " 2").status, 0);
-  EXPECT_EQ(Tool("verify " + block).status, 0);
-  EXPECT_EQ(Tool("delrec " + block + " 2").status, 1);  // not live any more
+  EXPECT_EQ(Tool({"find", block, "1", "\\xc5sa"}).output, "\\xc5sa\t2\n");
+  EXPECT_EQ(Tool({"search", block, "1", "B"}).output, "\\xc5sa\t2\n");
+  EXPECT_EQ(Tool({"walk", block, "1"}).output, "Anna\t1\n\\xc5sa\t2\n");
+  EXPECT_NE(Tool({"getrec", block, "2"}).output.find("c5 73 61"), std::string::npos);
+  EXPECT_EQ(Tool({"verify", block}).status, 0);
+  EXPECT_EQ(Tool({"delkey", block, "1", "2", "\\xc5sa"}).status, 0);
+  EXPECT_EQ(Tool({"delrec", block, "2"}).status, 0);
+  EXPECT_EQ(Tool({"verify", block}).status, 0);
+  EXPECT_EQ(Tool({"delrec", block, "2"}).status, 1);  // not live any more
 
   // The calls of a fixture, made by the tool, give its data file.
-  r = Tool("run " + dir.File("k63") + " " + TestData("recordfiles/keys63.calls"));
+  r = Tool({"run", dir.File("k63"), TestData("recordfiles/keys63.calls")});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(ReadFile(dir.File("k63.DAT")), ReadFile(TestData("recordfiles/keys63.DAT")));
 }
@@ -176,34 +175,36 @@ TEST(IsamToolTest, MalformedCallsAreRefusedWithTheirLine) {
 TEST(IsamToolTest, MalformedArgumentsAreRefused) {
   TempDir dir;
   const std::string block = dir.File("reg");
-  ASSERT_EQ(Tool("create " + block + " 40 10:0").status, 0);
+  ASSERT_EQ(Tool({"create", block, "40", "10:0"}).status, 0);
   struct Case {
-    std::string args;
+    std::vector<std::string> args;
     const char* message;
   };
   const std::vector<Case> cases = {
-      {"run " + block + " " + dir.path(), "not a file"},
-      {"run " + block + " " + dir.File("missing.calls"), "cannot read"},
-      {"getrec " + block + " 1abc", "malformed number: 1abc"},
-      {"walk " + block + " x", "malformed number: x"},
-      {"addkey " + block + " 1 one A", "malformed number: one"},
-      {"create " + dir.File("new") + " 40 10:x", "malformed key description"},
-      {"create " + dir.File("new") + " 4O 10:0", "malformed number: 4O"},
+      {{"run", block, dir.path()}, "not a file"},
+      {{"run", block, dir.File("missing.calls")}, "cannot read"},
+      {{"getrec", block, "1abc"}, "malformed number: 1abc"},
+      {{"walk", block, "x"}, "malformed number: x"},
+      {{"addkey", block, "1", "one", "A"}, "malformed number: one"},
+      {{"create", dir.File("new"), "40", "10:x"}, "malformed key description"},
+      {{"create", dir.File("new"), "4O", "10:0"}, "malformed number: 4O"},
       // Texts and names must be writable in Windows-1252 (\u0141 is not).
-      {"addkey " + block + " 1 1 '\xc5\x81ukasz'", "not writable in Windows-1252"},
-      {"addrec " + block + " '\xc5\x81ukasz'", "not writable in Windows-1252"},
-      {"verify '" + dir.File("\xc5\x81") + "'", "not writable in Windows-1252"},
+      {{"addkey", block, "1", "1", "\xc5\x81ukasz"}, "not writable in Windows-1252"},
+      {{"addrec", block, "\xc5\x81ukasz"}, "not writable in Windows-1252"},
+      {{"verify", dir.File("\xc5\x81")}, "not writable in Windows-1252"},
   };
   const auto dat = Bytes(block + ".DAT");
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args);
+    std::string shown;
+    for (const std::string& a : c.args) shown += (shown.empty() ? "" : " ") + a;
+    SCOPED_TRACE(shown);
     const ToolRun r = Tool(c.args);
     EXPECT_GT(r.status, 0);
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
   }
   EXPECT_EQ(Bytes(block + ".DAT"), dat);
   EXPECT_FALSE(Exists(dir.File("new.DAT")));
-  EXPECT_TRUE(Tool("walk " + block + " 1").output.empty());
+  EXPECT_TRUE(Tool({"walk", block, "1"}).output.empty());
 }
 
 }  // namespace

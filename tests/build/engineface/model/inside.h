@@ -1,0 +1,3 @@
+// Reaches inside the engine.
+#pragma once
+#include "isam/filer.h"

@@ -1,0 +1,2 @@
+// Reaches inside by a relative path.
+#include "../isam/btree.h"

@@ -1,0 +1,2 @@
+// Reaches inside through an angle include.
+#include <isam/pagecache.h>
