@@ -21,6 +21,7 @@
 
 #include "base/ulktypes.h"
 #include "forms/qt/qttext.h"
+#include "forms/qt/qtvorppictures.h"
 
 namespace medl {
 
@@ -215,7 +216,12 @@ namespace {
 
 class NameOnlyProvider : public QAbstractFileIconProvider {
  public:
-  using QAbstractFileIconProvider::icon;
+  // The desktop's icon, or (with no icon theme) one of the program's own:
+  // never an empty one, which a file dialog's side bar would scale.
+  QIcon icon(IconType type) const override {
+    const QIcon themed = QAbstractFileIconProvider::icon(type);
+    return themed.isNull() ? FileIcon(type != File) : themed;
+  }
   QIcon icon(const QFileInfo& info) const override {
     if (info.isDir()) return icon(Folder);
     const QIcon themed = QIcon::fromTheme(TypeByName(info).iconName());
