@@ -89,6 +89,7 @@ QtMedlDlg::QtMedlDlg(TmedlDlg& form) : form_(form) {
 void QtMedlDlg::ShowHistoryPopup(TmedlDlg::Field f, const QPoint& pos) {
   QMenu menu(this);
   menu.setObjectName("PopupMenu1");
+  menu.setFont(font());  // a window of its own: the dialog's scaled font
   for (const TmedlDlg::HistoryItem& item : form_.PopupMenu1Popup(f)) {
     QAction* action = menu.addAction(QStr(item.caption).replace('&', "&&"));
     action->setData(QStr(item.caption));

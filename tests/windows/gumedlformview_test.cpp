@@ -129,13 +129,16 @@ TEST_F(MemberWindowTest, ThePersonalNumberEditTakesThe12DigitFormAndShowsWhatIsS
 
 TEST_F(MemberWindowTest, AChoiceInTheHistoryPopupReplacesTheEditsText) {
   CurInfo.Category[1].Name = "SE";
+  FormScale = 150;
   TmedlDlg form(nullptr, true);
   QtMedlDlg view(form);
   view.Refresh();
   QStringList offered;
+  double popup_points = 0;
   QTimer::singleShot(0, [&] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
+    popup_points = menu->font().pointSizeF();
     for (QAction* a : menu->actions()) offered << a->text();
     menu->setActiveAction(menu->actions().at(1));
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -143,6 +146,7 @@ TEST_F(MemberWindowTest, AChoiceInTheHistoryPopupReplacesTheEditsText) {
   });
   view.ShowHistoryPopup(F::edAvgkod, QPoint(2, 2));
   EXPECT_EQ(offered, (QStringList{"ZZ", "SE", "ZZ"}));
+  EXPECT_DOUBLE_EQ(popup_points, 1.5 * QApplication::font().pointSizeF());  // the dialog's scale
   EXPECT_EQ(view.Edit(F::edAvgkod)->text(), "SE");
   EXPECT_EQ(view.Edit(F::edAvgkod)->contextMenuPolicy(), Qt::CustomContextMenu);
   EXPECT_EQ(view.Edit(F::edPersonnr)->contextMenuPolicy(), Qt::DefaultContextMenu);
