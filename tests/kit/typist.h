@@ -9,6 +9,7 @@
 //   test::Typist<TmedlDlg> user(d);
 //   user.Type(F::edLastname, "Berg").Type(F::edPersonnr, "19850312-1234");
 //   user.Press(&TmedlDlg::BitBtn1Click);   // edPersonnr is left, then OK
+//   (or user.Confirm(&TmedlDlg::BitBtn1Click): Enter in edPersonnr)
 //
 // What a window's view sends is its ViewEvents: a specialisation for the
 // controller with
@@ -17,6 +18,8 @@
 //   static void Text(Form&, Field, std::string_view);    the user changed its text
 //   static void Leave(Form&, Field, bool typed);         the focus left it (typed: its text
 //                                                        changed since it came)
+//   static void Return(Form&, Field);                    the Enter key in it, before the
+//                                                        dialog's default button
 // (an event the view does not send does nothing). The windows' own stand in
 // tests/windows/windowevents.h.
 #pragma once
@@ -68,6 +71,13 @@ class Typist {
   // button's event runs; the focus stays on the button.
   void Press(void (Form::*button)()) {
     Leave();
+    (form_.*button)();
+  }
+  // The Enter key in the edit with the focus, which presses the dialog's
+  // default button without leaving the edit.
+  void Confirm(void (Form::*button)()) {
+    if (focus_) Events::Return(form_, *focus_);
+    typed_ = false;
     (form_.*button)();
   }
 

@@ -21,6 +21,7 @@
 #include "model/gubuffers.h"
 #include "oneclubtest.h"
 #include "windows/gumedlreg.h"
+#include "windowevents.h"
 
 namespace medl {
 namespace {
@@ -176,9 +177,7 @@ TEST_F(MemberWindowTest, TheRegistersStatusLineNamesAFullDisk) {
   SetFileOps(&faults);
   faults.Arm(FaultFileOps::kWrite, 1, FaultFileOps::Action::kFailOnward, WinErrorFromErrno(ENOSPC));
   ScopedViewScript<TmedlDlg> user([](TmedlDlg& d) {
-    d.SetText(F::edLastname, "Berg");
-    d.FieldExit(F::edLastname);
-    d.BitBtn1Click();
+    test::MemberTyping(d).Type(F::edLastname, "Berg").Press(&TmedlDlg::BitBtn1Click);
   });
   reg->ERegFrameDlgnewbtnClick();
   SetFileOps(&files_);

@@ -31,8 +31,6 @@ namespace medl {
 namespace {
 
 using F = TmedlDlg;
-// Types into the dialog as its window does (focus, text, leave, the button).
-using Typing = test::Typist<TmedlDlg>;
 
 // The member register over the member file of a fresh club "Alfa OK".
 class MemberRegisterTest : public test::OneClubTest {
@@ -49,7 +47,7 @@ class MemberRegisterTest : public test::OneClubTest {
   void AddThroughTheDialog(TguMedlRegForm& reg, const std::string& last, const std::string& first,
                            const std::string& adress = "", const std::string& persnr = "") {
     ScopedViewScript<TmedlDlg> user([&](TmedlDlg& d) {
-      Typing typing(d);
+      test::MemberTyping typing(d);
       typing.Type(F::edLastname, last).Type(F::edFirstname, first).Type(F::edAdress, adress);
       typing.Type(F::edPersonnr, persnr).Press(&TmedlDlg::BitBtn1Click);
     });
@@ -75,7 +73,7 @@ TEST_F(MemberRegisterTest, ANewMemberIsStoredInProperCaseWithItsKeyListLineAndRa
     EXPECT_TRUE(d.adding);
     EXPECT_EQ(d.Text(F::edSoftnr), "9999");
     EXPECT_EQ(d.Text(F::edAvgkod), "ZZ");
-    Typing typing(d);
+    test::MemberTyping typing(d);
     typing.Type(F::edLastname, "BERG-SVENSSON").Leave();
     shown_last = d.Text(F::edLastname);
     shown_key = d.Text(F::edSortordn);
@@ -109,7 +107,7 @@ TEST_F(MemberRegisterTest, ANewMemberIsStoredInProperCaseWithItsKeyListLineAndRa
     EXPECT_EQ(d.Text(F::edRankingPoints), "12.50");
     EXPECT_EQ(d.Text(F::edSportIdNr), "");
     EXPECT_EQ(d.Text(F::edLastname), "Berg-Svensson");
-    Typing(d).Press(&TmedlDlg::BitBtn2Click);
+    test::MemberTyping(d).Press(&TmedlDlg::BitBtn2Click);
   });
   reg->ERegFrameDlgchangebtnClick();
   EXPECT_EQ(again.shown, 1u);
@@ -123,7 +121,7 @@ TEST_F(MemberRegisterTest, TheSameNameAddressAndBirthYearAgainIsRefusedAndTheFil
   std::string status;
   int focus = -1;
   ScopedViewScript<TmedlDlg> user([&](TmedlDlg& d) {
-    Typing typing(d);
+    test::MemberTyping typing(d);
     typing.Type(F::edLastname, "BERG-SVENSSON").Type(F::edFirstname, "ANNA").Type(F::edAdress, "storgatan 9");
     typing.Type(F::edPersonnr, "751231-0000").Type(F::edAktiv, "H21").Press(&TmedlDlg::BitBtn1Click);
     status = d.StatusText();
@@ -153,7 +151,7 @@ TEST_F(MemberRegisterTest, AMemberAddedOnAFullDiskIsRefusedNamingTheFullDisk) {
   SetFileOps(&faults);
   faults.Arm(FaultFileOps::kWrite, 1, FaultFileOps::Action::kFailOnward, WinErrorFromErrno(ENOSPC));
   ScopedViewScript<TmedlDlg> user([&](TmedlDlg& d) {
-    Typing(d).Type(F::edLastname, "Berg").Type(F::edFirstname, "Anna").Press(&TmedlDlg::BitBtn1Click);
+    test::MemberTyping(d).Type(F::edLastname, "Berg").Type(F::edFirstname, "Anna").Press(&TmedlDlg::BitBtn1Click);
   });
   reg->ERegFrameDlgnewbtnClick();
   SetFileOps(&files_);
@@ -166,7 +164,7 @@ TEST_F(MemberRegisterTest, AMemberAddedOnAFullDiskIsRefusedNamingTheFullDisk) {
 TEST_F(MemberRegisterTest, ChangingAMemberWithoutTouchingItsKeyIsAcceptedAndReplacesItsLine) {
   auto reg = BergSelected();
   ScopedViewScript<TmedlDlg> user([&](TmedlDlg& d) {
-    Typing(d).Type(F::edAktiv, "d35").Press(&TmedlDlg::BitBtn1Click);
+    test::MemberTyping(d).Type(F::edAktiv, "d35").Press(&TmedlDlg::BitBtn1Click);
     EXPECT_EQ(d.StatusText(), "");
   });
   reg->ERegFrameDlgchangebtnClick();
@@ -185,7 +183,7 @@ TEST_F(MemberRegisterTest, LeavingTheDialogWithoutOkOrCancelPutsTheMemberBackAsI
   // Escape or the window's frame: the dialog ends without BitBtn2Click,
   // after a failed OK stored half of the fields.
   ScopedViewScript<TmedlDlg> user([&](TmedlDlg& d) {
-    Typing(d).Type(F::edLastname, "Holm").Type(F::edAktiv, "H21").Type(F::edRanking, "x").Press(
+    test::MemberTyping(d).Type(F::edLastname, "Holm").Type(F::edAktiv, "H21").Type(F::edRanking, "x").Press(
         &TmedlDlg::BitBtn1Click);
     EXPECT_EQ(d.StatusText(), W("fel på rankingnumret"));
   });
@@ -219,7 +217,7 @@ TEST_F(MemberRegisterTest, BadNumbersKeepTheDialogOpenWithTheLastFailingFieldsTe
     SCOPED_TRACE(c.what);
     ClearMedlRec();
     TmedlDlg d(nullptr, true);
-    Typing typing(d);
+    test::MemberTyping typing(d);
     typing.Type(F::edLastname, "Berg");
     for (const auto& [field, text] : c.typed) {
       // The edits limit what is typed; SetText cuts as they do.
@@ -248,7 +246,7 @@ TEST_F(MemberRegisterTest, ATwelveDigitPersonalNumberIsStoredInTheFieldsOwnFormA
   reg->SetSelected(2, false);
   reg->SetSelected(0, true);
   ScopedViewScript<TmedlDlg> user([&](TmedlDlg& d) {
-    Typing typing(d);
+    test::MemberTyping typing(d);
     typing.Type(F::edPersonnr, "1985031212345").Leave();
     EXPECT_EQ(d.Text(F::edPersonnr), "1985031212345");
     typing.Press(&TmedlDlg::BitBtn1Click);
@@ -269,7 +267,7 @@ TEST_F(MemberRegisterTest, ATwelveDigitPersonalNumberIsStoredInTheFieldsOwnFormA
 // shown the field's own form.
 TEST_F(MemberRegisterTest, ATwelveDigitNumberAfterTodayIsRefusedAndOneWhoseCenturyIsLostIsToldBeforeItIsStored) {
   auto reg = Open();
-  auto ok = [](Typing& typing, std::string& status, F::Field& focus) {
+  auto ok = [](test::MemberTyping& typing, std::string& status, F::Field& focus) {
     typing.Press(&TmedlDlg::BitBtn1Click);
     status = typing.form().StatusText();
     focus = typing.form().FocusField();
@@ -280,7 +278,7 @@ TEST_F(MemberRegisterTest, ATwelveDigitNumberAfterTodayIsRefusedAndOneWhoseCentu
   // Typed in 2024: a typo that would read as born 1925.
   services_.clock.Set({2024, 5, 16, 4, 8, 30, 5, 0});
   ScopedViewScript<TmedlDlg> typo([&](TmedlDlg& d) {
-    Typing typing(d);
+    test::MemberTyping typing(d);
     typing.Type(F::edLastname, "Berg").Type(F::edFirstname, "Anna").Type(F::edPersonnr, "20250101-1234");
     services_.beep.beeps.clear();
     for (int i = 0; i < 2; ++i) {  // and again
@@ -301,7 +299,7 @@ TEST_F(MemberRegisterTest, ATwelveDigitNumberAfterTodayIsRefusedAndOneWhoseCentu
   // Typed in 2026: a member of 101, whom the field's form reads as born 2025.
   services_.clock.Set({2026, 3, 2, 1, 9, 0, 0, 0});
   ScopedViewScript<TmedlDlg> old([&](TmedlDlg& d) {
-    Typing typing(d);
+    test::MemberTyping typing(d);
     typing.Type(F::edLastname, "Holm").Type(F::edFirstname, "Per").Type(F::edPersonnr, "192501011234");
     services_.beep.beeps.clear();
     ok(typing, status, focus);
@@ -329,7 +327,7 @@ TEST_F(MemberRegisterTest, NumbersAreStoredAsTheirFieldsHoldThem) {
   TmedlDlg d(nullptr, false);
   EXPECT_EQ(d.Text(F::edRanking), "77");
   EXPECT_EQ(d.Text(F::edRankingPoints), "43.21");
-  Typing typing(d);
+  test::MemberTyping typing(d);
   typing.Type(F::edRankingPoints, "");  // empty: the stored points stay
   typing.Type(F::edRanking, "").Type(F::edSportIdNr, "123456").Type(F::edEmitnr, "-5").Type(F::edSoftnr, "7");
   typing.Type(F::edAdrOrt, W("SÖDRA SANDBY")).Type(F::edFunkt, W("kassör")).Type(F::edKod, "ab");
@@ -347,7 +345,7 @@ TEST_F(MemberRegisterTest, NumbersAreStoredAsTheirFieldsHoldThem) {
   ClearMedlRec();
   TmedlDlg empty(nullptr, true);
   EXPECT_EQ(empty.Text(F::edRankingPoints), "");  // 0 shows an empty edit
-  Typing(empty).Type(F::edSoftnr, "").Press(&TmedlDlg::BitBtn1Click);
+  test::MemberTyping(empty).Type(F::edSoftnr, "").Press(&TmedlDlg::BitBtn1Click);
   EXPECT_EQ(CurMedl.Lnr, "9999");  // an empty member number keeps the new record's
 }
 
@@ -406,7 +404,7 @@ TEST_F(MemberRegisterTest, NyIsRefusedAt1599MembersAndOpensTheDialogAt1598) {
   ASSERT_EQ(reg->Count(), 1598);
   AddThroughTheDialog(*reg, "Sist", "Anna");
   EXPECT_EQ(reg->Count(), 1599);
-  ScopedViewScript<TmedlDlg> user([](TmedlDlg& d) { Typing(d).Press(&TmedlDlg::BitBtn1Click); });
+  ScopedViewScript<TmedlDlg> user([](TmedlDlg& d) { test::MemberTyping(d).Press(&TmedlDlg::BitBtn1Click); });
   reg->ERegFrameDlgnewbtnClick();
   EXPECT_EQ(user.shown, 0u);
   EXPECT_EQ(reg->StatusText(), W("maxantalet uppnått kan ej addera registerpost!"));
@@ -538,24 +536,24 @@ TEST_F(MemberRegisterKillTest, AfterAKillAnywhereEveryMemberReportedDoneIsListed
   } cases[] = {
       {"a change killed while its dialog is open", false, false,
        [&](TmedlDlg& d) {
-         Typing typing(d);
+         test::MemberTyping typing(d);
          typing.Type(F::edLastname, "Bergman").Type(F::edAvgkod, "JU");
          Image("killed while the dialog is open");
          typing.Press(&TmedlDlg::BitBtn2Click);
        },
        before, {}},
       {"a change of the class", false, false,
-       [](TmedlDlg& d) { Typing(d).Type(F::edAktiv, "H21").Press(&TmedlDlg::BitBtn1Click); },
+       [](TmedlDlg& d) { test::MemberTyping(d).Type(F::edAktiv, "H21").Press(&TmedlDlg::BitBtn1Click); },
        with([](Members& m) { m[1].aktiv = "H21"; }), {}},
       {"a change of the name, so of the key", false, false,
-       [](TmedlDlg& d) { Typing(d).Type(F::edLastname, "Bergman").Press(&TmedlDlg::BitBtn1Click); },
+       [](TmedlDlg& d) { test::MemberTyping(d).Type(F::edLastname, "Bergman").Press(&TmedlDlg::BitBtn1Click); },
        with([](Members& m) { m[1].last = "Bergman"; }), {kNotCarried}},
       {"a change of the fee code", false, false,
-       [](TmedlDlg& d) { Typing(d).Type(F::edAvgkod, "JU").Press(&TmedlDlg::BitBtn1Click); },
+       [](TmedlDlg& d) { test::MemberTyping(d).Type(F::edAvgkod, "JU").Press(&TmedlDlg::BitBtn1Click); },
        with([](Members& m) { m[1].avgkod = "JU"; }), {}},
       {"a new member", true, false,
        [](TmedlDlg& d) {
-         Typing(d).Type(F::edLastname, "Ny").Type(F::edFirstname, "Nils").Press(&TmedlDlg::BitBtn1Click);
+         test::MemberTyping(d).Type(F::edLastname, "Ny").Type(F::edFirstname, "Nils").Press(&TmedlDlg::BitBtn1Click);
        },
        with([](Members& m) { m.push_back({"Ny", "Nils", "ZZ", ""}); }), {kUnkeyed}},
       {"a delete", false, true, nullptr, with([](Members& m) { m.erase(m.begin() + 1); }), {kUnkeyed}},

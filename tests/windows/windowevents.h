@@ -2,7 +2,8 @@
 // types (the ViewEvents of kit/typist.h), so that the controller tests type
 // as the windows do:
 //   the member dialog:      the text as it changes; leaving an edit whose text
-//                           changed since the focus came (editingFinished)
+//                           changed since the focus came, and Enter in an edit
+//                           (editingFinished)
 //   the competition dialog: the focus coming (EditEnter), the text as it
 //                           changes, the focus leaving (EditExit)
 //   the club dialog:        the text as it changes
@@ -25,6 +26,7 @@ struct ViewEvents<TmedlDlg> {
   static void Leave(TmedlDlg& d, Field f, bool typed) {
     if (typed) d.FieldExit(f);
   }
+  static void Return(TmedlDlg& d, Field f) { d.FieldExit(f); }
 };
 
 template <>
@@ -33,6 +35,7 @@ struct ViewEvents<TtvlDlg> {
   static void Enter(TtvlDlg& d, Field e) { d.EditEnter(e); }
   static void Text(TtvlDlg& d, Field e, std::string_view text) { d.SetText(e, text); }
   static void Leave(TtvlDlg& d, Field e, bool) { d.EditExit(e); }
+  static void Return(TtvlDlg&, Field) {}
 };
 
 template <>
@@ -41,6 +44,12 @@ struct ViewEvents<TInfoDlgForm> {
   static void Enter(TInfoDlgForm&, Field) {}
   static void Text(TInfoDlgForm& d, Field e, std::string_view text) { d.SetText(e, text); }
   static void Leave(TInfoDlgForm&, Field, bool) {}
+  static void Return(TInfoDlgForm&, Field) {}
 };
+
+// Typing into the dialogs as their windows do.
+using MemberTyping = Typist<TmedlDlg>;
+using CompetitionTyping = Typist<TtvlDlg>;
+using ClubTyping = Typist<TInfoDlgForm>;
 
 }  // namespace medl::test
