@@ -77,6 +77,10 @@ std::string PersnrCenturyText(std::int32_t read_year) {
   return W("fel på personnumret, läses som född ") + IntStr(read_year, 0) + W(" (yymmdd-xxxx), OK igen sparar ändå");
 }
 
+std::string FieldWidthText(int max_length) {
+  return W("fel vid inmatning, fältet rymmer högst ") + IntStr(max_length, 0) + " tecken";
+}
+
 const TmedlDlg::FieldInfo& TmedlDlg::Info(Field f) { return kFieldInfo[f]; }
 
 TmedlDlg::TmedlDlg(WindowHandle owner, bool Aadd, std::int32_t own)
@@ -100,7 +104,9 @@ void TmedlDlg::FillFields() {
 
 void TmedlDlg::SetText(Field f, std::string_view text) {
   if (f == edSortordn) return;  // read-only: it shows the key
-  std::string typed(text.substr(0, static_cast<std::size_t>(Info(f).max_length)));
+  const auto width = static_cast<std::size_t>(Info(f).max_length);
+  if (text.size() > width) TextTooLong(f);
+  std::string typed(text.substr(0, width));
   if (Info(f).upper) typed = UpStr(typed);
   text_[f] = std::move(typed);
   // The century typed stays known after the edit shows the field's own form.
@@ -124,6 +130,11 @@ void TmedlDlg::FieldExit(Field f) {
 
 void TmedlDlg::TextRefused(Field f) {
   Refuse(f, W("fel vid inmatning, tecknet kan ej lagras"));
+  Refresh();
+}
+
+void TmedlDlg::TextTooLong(Field f) {
+  Refuse(f, FieldWidthText(Info(f).max_length));
   Refresh();
 }
 

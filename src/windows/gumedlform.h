@@ -25,7 +25,8 @@
 // stores it so.
 //
 // Texts are Windows-1252; an edit holds at most its field's width in
-// Windows-1252 characters (the personal number edit 13). Main thread only.
+// Windows-1252 characters (the personal number edit 13): what is typed
+// beyond it is not taken in, and the status line says so. Main thread only.
 #pragma once
 
 #include <array>
@@ -87,13 +88,17 @@ class TmedlDlg : public TModalForm<TmedlDlg, MedlDlgView> {
   int Run();
 
   // ---- Events ----
-  // The user changed an edit: its text is cut to the field's width, and the
-  // edits that force upper case are upper-cased by the program's table.
+  // The user changed an edit: its text is cut to the field's width (and
+  // TextTooLong told), and the edits that force upper case are upper-cased
+  // by the program's table.
   void SetText(Field f, std::string_view text);
   // The user left an edit (edFirstnameExit .. edAdressExit rebuild the key).
   void FieldExit(Field f);
   // The view refused what was typed: a character Windows-1252 cannot hold.
   void TextRefused(Field f);
+  // The view took in only what the field's width holds of what was typed
+  // or pasted: "fel vid inmatning, fältet rymmer högst N tecken".
+  void TextTooLong(Field f);
   void BitBtn1Click();  // OK
   void BitBtn2Click();  // Cancel: CurMedl := tmpMedl
   // The history popup of an edit (PopupMenu1Popup): its current text (tag
@@ -145,11 +150,12 @@ class TmedlDlg : public TModalForm<TmedlDlg, MedlDlgView> {
 };
 
 // The dialog's texts: the duplicate key, a personal number the field
-// cannot hold, a birth date after today, and a birth year the field's own
-// form reads as read_year.
+// cannot hold, a birth date after today, a birth year the field's own form
+// reads as read_year, and text typed beyond an edit's width.
 std::string DuplicateKeyText(std::string_view key);
 std::string PersnrErrorText();
 std::string PersnrLaterText();
 std::string PersnrCenturyText(std::int32_t read_year);
+std::string FieldWidthText(int max_length);
 
 }  // namespace medl

@@ -364,23 +364,52 @@ TEST_F(ClubDialogTest, TheGiroButtonEditsTheClubsSlipAndOkKeepsTheFirstNineMessa
     EXPECT_EQ(g.EditText(GiroEdit::kLnr), "");
     EXPECT_EQ(g.EditText(GiroEdit::kText), "Medlemsavgift\r\n\r\nTack!");
     EXPECT_EQ(g.EditText(GiroEdit::kAddress), "Karl\r\nByn");
+    // Only the message comes back: nothing else can be typed.
+    EXPECT_TRUE(g.ReadOnly());
+    EXPECT_TRUE(g.Enabled(GiroEdit::kText));
+    EXPECT_FALSE(g.Enabled(GiroEdit::kAddress));
+    EXPECT_FALSE(g.Enabled(GiroEdit::kMottagare));
     g.EditChanged(GiroEdit::kText, twelve);
     g.EditChanged(GiroEdit::kAddress, "Annan adress");
     g.BitBtn1Click();
   });
-  ASSERT_TRUE(Show(false, [](D& d) {
+  ASSERT_TRUE(Show(false, [&](D& d) {
     test::ClubTyping typing(d);
     typing.Type(D::edklubb, "Alfa OK");
     typing.Type(D::edPostgiro, "4711");
     typing.Type(D::edBankgiro, "12345674");
     typing.Press(&D::rbUseBGClick);
+    services_.beep.beeps.clear();
     typing.Press(&D::GiroButtonClick);
+    // What the nine lines of 30 do not hold is told.
+    EXPECT_EQ(d.StatusText(), W("fel vid inmatning, giromeddelandet rymmer högst 9 rader om 30 tecken"));
+    EXPECT_EQ(services_.beep.beeps.size(), 1u);
     typing.Press(&D::okButtonClick);
   }));
   EXPECT_EQ(slip.shown, 1u);
   const InfoRec stored = StoredClub(1);
   for (int i = 1; i <= 9; ++i) EXPECT_EQ(stored.girotext[i], "rad " + std::to_string(i)) << i;
   EXPECT_EQ(stored.adressK[1], "Karl");  // the slip's address is not taken back
+}
+
+TEST_F(ClubDialogTest, AMessageTheNineLinesHoldIsTakenBackWithoutAWord) {
+  ScopedViewScript<TGiroDlg> slip([](TGiroDlg& g) {
+    g.EditChanged(GiroEdit::kText, std::string(30, 'm') + "\r\n\r\nTack!\r\n");
+    g.BitBtn1Click();
+  });
+  ASSERT_TRUE(Show(false, [&](D& d) {
+    test::ClubTyping typing(d);
+    services_.beep.beeps.clear();
+    typing.Press(&D::GiroButtonClick);
+    EXPECT_EQ(d.StatusText(), "");
+    EXPECT_TRUE(services_.beep.beeps.empty());
+    typing.Press(&D::okButtonClick);
+  }));
+  const InfoRec stored = StoredClub(1);
+  EXPECT_EQ(stored.girotext[1], std::string(30, 'm'));
+  EXPECT_EQ(stored.girotext[2], "");
+  EXPECT_EQ(stored.girotext[3], "Tack!");
+  EXPECT_EQ(stored.girotext[4], "");
 }
 
 TEST_F(ClubDialogTest, TheGiroButtonOpensAPlusgiroSlipOtherwiseAndCancelChangesNothing) {

@@ -354,6 +354,8 @@ TEST_F(MemberRegisterTest, EditsHoldTheirFieldsWidthAndTheCodeEditsForceUpperCas
   TmedlDlg d(nullptr, true);
   d.SetText(F::edFirstname, "Anna-Karin Maria");  // 16 characters into 14
   EXPECT_EQ(d.Text(F::edFirstname), "Anna-Karin Mar");
+  EXPECT_EQ(d.StatusText(), W("fel vid inmatning, fältet rymmer högst 14 tecken"));  // and told
+  EXPECT_EQ(d.FocusField(), F::edFirstname);
   d.SetText(F::edAktiv, W("h21éå"));
   EXPECT_EQ(d.Text(F::edAktiv), W("H21ÉÅ"));
   d.SetText(F::edAvgkod, "se");

@@ -303,9 +303,12 @@ void ShowMemoText(QPlainTextEdit* memo, const QString& text) {
   const int column = cursor.positionInBlock();
   const QSignalBlocker quiet(memo);
   memo->setPlainText(text);
-  QTextBlock block = memo->document()->findBlockByNumber(std::min(line, memo->document()->blockCount() - 1));
+  const int last = memo->document()->blockCount() - 1;
+  QTextBlock block = memo->document()->findBlockByNumber(std::min(line, last));
   cursor = QTextCursor(block);
-  cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, std::min(column, block.length() - 1));
+  // The cursor's line taken out: to the end of the last line.
+  const int at = line > last ? block.length() - 1 : std::min(column, block.length() - 1);
+  cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, at);
   memo->setTextCursor(cursor);
 }
 
