@@ -224,6 +224,7 @@ TEST_F(DialogViewTest, FourLinesTypedIntoAnEmptyAddressAreItsFirstFour) {
 // to the second: the memo keeps 22, the cursor stays at the end of the
 // line, and the status line says why, until the text fits again.
 TEST_F(DialogViewTest, ALineTooLongForTheAddressIsToldAndTheCursorStaysOnIt) {
+  FormScale = static_cast<std::int16_t>(test::ShotScale());
   QString shown;
   QString told;
   QString told_after;
@@ -240,6 +241,7 @@ TEST_F(DialogViewTest, ALineTooLongForTheAddressIsToldAndTheCursorStaysOnIt) {
     QApplication::sendEvent(memo, &del);
     test::TypeKeys(memo, QString::fromUtf8("c/o Åsa Öberg-Lindqvist"));
     told = status->text();
+    test::Screenshot(*modal, "adress-" + std::to_string(test::ShotScale()));
     EXPECT_EQ(memo->textCursor().blockNumber(), 0);
     EXPECT_EQ(memo->textCursor().positionInBlock(), 22);
     test::TypeKeys(memo, "!");  // still the end of the line
