@@ -585,7 +585,9 @@ TEST_F(GloDefsTest, TheDataPlaceIsWrittenOnlyForAChangeAndOnlyWhereTheEndWrites)
     SetFileOps(nullptr);
     EXPECT_EQ(counting.Calls(FaultFileOps::kCreate | FaultFileOps::kWrite | FaultFileOps::kRename), 0);
     EXPECT_EQ(test::Exists(konfig_file_), c.exists);
-    if (c.exists) EXPECT_EQ(test::ReadFile(konfig_file_), held);
+    if (c.exists) {
+      EXPECT_EQ(test::ReadFile(konfig_file_), held);
+    }
     EXPECT_EQ(MsgBuf.str(), "");
   }
   // A change is written once; the same place again is not.

@@ -201,35 +201,32 @@ TEST_F(GridWindowTest, EachTypedCellIsStoredOnceHoweverTheUserMovesOn) {
       for (int i = 0; i < 10; ++i) QApplication::processEvents();
       return test::OpenEditor(table) == nullptr;
     };
+    // The user opens a cell, selects all, deletes it and types text.
+    auto retype = [table](int row, int col, const char* text) {
+      QLineEdit* editor = EditCell(table, row, col);
+      if (editor) {
+        test::ClearByKeys(editor);
+        Type(editor, text);
+      }
+      return editor;
+    };
     // Enter, and at once a click on another cell.
-    QLineEdit* editor = EditCell(table, 1, form.ColumnOf(anmcol::kPlac));
-    ASSERT_NE(editor, nullptr);
-    test::ClearByKeys(editor);
-    Type(editor, "3");
+    ASSERT_NE(retype(1, form.ColumnOf(anmcol::kPlac), "3"), nullptr);
     KeysAtOnce({Qt::Key_Return});
     ClickCell(table, 4, form.ColumnOf(anmcol::kKlass));
-
     ASSERT_TRUE(no_editor());
     // Enter, and at once the arrow up.
-    editor = EditCell(table, 3, form.ColumnOf(anmcol::kStid));
-    ASSERT_NE(editor, nullptr);
-    test::ClearByKeys(editor);
-    Type(editor, "01030");
+    ASSERT_NE(retype(3, form.ColumnOf(anmcol::kStid), "01030"), nullptr);
     KeysAtOnce({Qt::Key_Return, Qt::Key_Up});
     ASSERT_TRUE(no_editor());
     // Enter, and at once Tab; then a click on another cell.
-    editor = EditCell(table, 2, form.ColumnOf(anmcol::kNstart));
-    ASSERT_NE(editor, nullptr);
-    test::ClearByKeys(editor);
-    Type(editor, "12");
+    ASSERT_NE(retype(2, form.ColumnOf(anmcol::kNstart), "12"), nullptr);
     KeysAtOnce({Qt::Key_Return, Qt::Key_Tab});
     ClickCell(table, 5, form.ColumnOf(anmcol::kKlass));
     ASSERT_TRUE(no_editor());
     // Tab opens the next cell; what is typed there is left with a click.
-    editor = EditCell(table, 3, form.ColumnOf(anmcol::kLtid));
+    QLineEdit* editor = retype(3, form.ColumnOf(anmcol::kLtid), "05000");
     ASSERT_NE(editor, nullptr);
-    test::ClearByKeys(editor);
-    Type(editor, "05000");
     Key(editor, Qt::Key_Tab);
     QLineEdit* next = nullptr;
     ASSERT_TRUE(test::WaitFor([&] { return (next = test::OpenEditor(table)) != nullptr && next->hasFocus(); }));
