@@ -181,12 +181,36 @@ BirthYear PersnrBirthYear(std::string_view persnr, std::int32_t thisYear) {
   return {BirthYear::kKnown, year <= thisYear ? year : year - 100};
 }
 
-std::optional<std::string> StoredPersnr(std::string_view typed) {
-  if (typed.size() <= Strng11::kCapacity) return std::string(typed);
+namespace {
+
+// The twelve digits of a personal number typed "yyyymmdd-xxxx" or
+// "yyyymmddxxxx"; nothing for any other text.
+std::optional<std::string> TwelveDigits(std::string_view typed) {
   std::string digits(typed);
   if (digits.size() == 13 && digits[8] == '-') digits.erase(8, 1);
   if (digits.size() != 12 || !std::all_of(digits.begin(), digits.end(), IsDigit)) return std::nullopt;
-  return digits.substr(2, 6) + "-" + digits.substr(8);
+  return digits;
+}
+
+}  // namespace
+
+std::optional<std::string> StoredPersnr(std::string_view typed) {
+  if (typed.size() <= Strng11::kCapacity) return std::string(typed);
+  const std::optional<std::string> digits = TwelveDigits(typed);
+  if (!digits) return std::nullopt;
+  return digits->substr(2, 6) + "-" + digits->substr(8);
+}
+
+PersnrCentury TypedPersnrCentury(std::string_view typed, std::int32_t today, std::int32_t& readYear) {
+  readYear = 0;
+  const std::optional<std::string> digits = TwelveDigits(typed);
+  if (!digits) return PersnrCentury::kKept;
+  const std::int32_t born = std::stoi(digits->substr(0, 8));
+  if (born > today) return PersnrCentury::kLaterThanToday;
+  const std::int32_t read = PersnrBirthYear(digits->substr(2), today / 10000).year;
+  if (read == born / 10000) return PersnrCentury::kKept;
+  readYear = read;
+  return PersnrCentury::kCenturyLost;
 }
 
 void CheckMemberClass(std::int32_t thisYear, std::string_view persnr, const Strng8& klass,

@@ -47,6 +47,16 @@ BirthYear PersnrBirthYear(std::string_view persnr, std::int32_t thisYear);
 // other longer text, which the field cannot hold.
 std::optional<std::string> StoredPersnr(std::string_view typed);
 
+// What the field's own form of a personal number typed in the 12-digit form
+// keeps of its birth year, on the day today (yyyymmdd): kKept when the
+// stored "yymmdd-xxxx" reads as born in the typed year (PersnrBirthYear);
+// kLaterThanToday for a birth date after today, a typo; kCenturyLost when it
+// reads as born a hundred years later (born a hundred years or more before
+// this year). kKept for a text not in the 12-digit form. readYear receives
+// the year the stored form reads as when kCenturyLost, else 0.
+enum class PersnrCentury { kKept, kLaterThanToday, kCenturyLost };
+PersnrCentury TypedPersnrCentury(std::string_view typed, std::int32_t today, std::int32_t& readYear);
+
 // The class check of a member in thisYear: "Födelseår saknas!!" when the
 // personal number holds no birth year, "Fel tecken i personnumret, endast
 // numerer tillåtna" when it begins with other than two digits, else

@@ -120,9 +120,10 @@ std::string TAnmGrid::EditorOpened(int col, int row) {
 }
 
 void TAnmGrid::EditorClosed(int col, int row, std::string_view text) {
-  const bool same_editor = col == editor_col_ && row == editor_row_;
+  // Only the open editor hands its text over, and only once.
+  if (col != editor_col_ || row != editor_row_) return;
   editor_col_ = editor_row_ = -1;
-  if (same_editor && text == editor_text_) return;
+  if (text == editor_text_) return;
   SetEditText(col, row, text);
   RefreshView();
 }

@@ -4,7 +4,7 @@
 // the order bytes is the kind physical column c shows, column 0 being the
 // fixed column of row numbers), the current cell, the five status panels,
 // and the editor's round trip: the editor opens with the text the grid
-// gives for the cell and its text reaches the grid only when it changed.
+// gives for the cell and its text reaches the grid once, when it changed.
 //
 //   TanmDlg1 grid(owner);                     // a grid over CurAnm's entries
 //   grid.EditorOpened(col, 3);                // the editor's text; panels set
@@ -106,7 +106,9 @@ class TAnmGrid {
   // An editor opens on the cell: its text (and the panels are set).
   std::string EditorOpened(int col, int row);
   // The editor closes with text: applied when it differs from the text the
-  // editor opened with (an editor left unchanged changes nothing).
+  // editor opened with (an editor left unchanged changes nothing). Only the
+  // editor that is open closes, once: a close of any other cell, or a
+  // second close, changes nothing.
   void EditorClosed(int col, int row, std::string_view text);
   // The user made the cell current: its row and column into panels 0 and 2.
   void CellChosen(int col, int row);

@@ -35,10 +35,31 @@ QColor LookColour(CellLook look, const QPalette& palette) {
 }
 
 // The editor of a cell: a line edit with the cell's input mask, opened with
-// the text the grid gives and closed into the grid.
+// the text the grid gives and closed into the grid once: by Enter, Tab, a
+// click elsewhere or the focus leaving. An editor the user typed nothing
+// into hands back the text it opened with, which changes nothing.
 class AnmGridDelegate : public QStyledItemDelegate {
  public:
   AnmGridDelegate(TAnmGrid& grid, QObject* parent) : QStyledItemDelegate(parent), grid_(grid) {}
+
+  bool eventFilter(QObject* object, QEvent* event) override {
+    // Enter ends the edit at once. Qt's own delegate commits it later, from
+    // the event queue: a key or a click that came quickly behind Enter has
+    // closed the editor by then (Escape without its text), and the late
+    // commit goes to an editor the table no longer has.
+    auto* editor = qobject_cast<QLineEdit*>(object);
+    if (editor && event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (editor->hasAcceptableInput()) {
+          emit commitData(editor);
+          emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+        }
+        return true;
+      }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+  }
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
     auto* edit = new QLineEdit(parent);
@@ -48,13 +69,20 @@ class AnmGridDelegate : public QStyledItemDelegate {
     return edit;
   }
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-    // Once: what is typed stays while the grid shows changes elsewhere.
-    if (editor->property("opened").toBool()) return;
-    editor->setProperty("opened", true);
-    static_cast<QLineEdit*>(editor)->setText(QStr(grid_.EditorOpened(index.column() + 1, index.row() + 1)));
+    // Once: what is typed stays while the grid shows changes elsewhere. The
+    // editor keeps the text it opened with.
+    if (editor->property("opened").isValid()) return;
+    const std::string text = grid_.EditorOpened(index.column() + 1, index.row() + 1);
+    editor->setProperty("opened", QByteArray::fromStdString(text));
+    static_cast<QLineEdit*>(editor)->setText(QStr(text));
   }
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
-    grid_.EditorClosed(index.column() + 1, index.row() + 1, Cp1252Of(static_cast<QLineEdit*>(editor)->text()));
+    // An input mask shows the grid's text its own way ("000" as "000:"):
+    // only what the user typed counts.
+    auto* edit = static_cast<QLineEdit*>(editor);
+    const std::string text =
+        edit->isModified() ? Cp1252Of(edit->text()) : edit->property("opened").toByteArray().toStdString();
+    grid_.EditorClosed(index.column() + 1, index.row() + 1, text);
   }
 
  private:

@@ -232,8 +232,18 @@ void TInfoDlgForm::GiroButtonClick() {
   slip.Mottagare = text_[edklubb];
   slip.gtxt = GiroMessageText(CurInfo.girotext);
   slip.gadrtxt = GiroAddressText(CurInfo.adressK);
-  // Only the message comes back: the address stays the treasurer's.
-  if (EditGiroSlip(Handle(), kind, false, slip) == mr::kOk) CurInfo.girotext = GiroMessageLines(slip.gtxt.str());
+  // Only the message comes back, so only the message can be typed (the
+  // address stays the treasurer's); what the nine lines do not hold is told.
+  if (EditGiroSlip(Handle(), kind, true, slip) == mr::kOk) {
+    const std::string text = slip.gtxt.str();
+    std::string_view typed = text;
+    while (typed.ends_with(kCrLf)) typed.remove_suffix(kCrLf.size());
+    CurInfo.girotext = GiroMessageLines(typed);
+    if (GiroMessageText(CurInfo.girotext) != typed) {
+      Pip();
+      status_ = W("fel vid inmatning, giromeddelandet rymmer högst 9 rader om 30 tecken");
+    }
+  }
   Refresh();
 }
 

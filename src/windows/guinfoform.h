@@ -112,7 +112,9 @@ class TInfoDlgForm : public TModalForm<TInfoDlgForm, InfoDlgView> {
   void comboMtabellChange(int item) { comboMtabell = item; }
   // Edits the address block in the address dialog; its edit shows line 1.
   void AddressClick(Address a);
-  // The club's own giro slip in the slip editor (GiroButtonClick).
+  // The club's own giro slip in the slip editor (GiroButtonClick), where
+  // only the message can be typed; what its nine lines of 30 do not hold
+  // is told in the status line.
   void GiroButtonClick();
   void okButtonClick();
   void cancelButtonClick();  // closes; ShowInfoDlg puts the club back

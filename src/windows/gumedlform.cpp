@@ -2,6 +2,7 @@
 
 #include "base/codepage.h"
 #include "base/esmall.h"
+#include "base/etider.h"
 #include "base/numtext.h"
 #include "model/gubuffers.h"
 #include "model/gumedlfile.h"
@@ -70,6 +71,16 @@ std::string DuplicateKeyText(std::string_view key) {
 
 std::string PersnrErrorText() { return W("fel på personnumret, ange yymmdd-xxxx"); }
 
+std::string PersnrLaterText() { return W("fel på personnumret, födelsedagen är senare än idag"); }
+
+std::string PersnrCenturyText(std::int32_t read_year) {
+  return W("fel på personnumret, läses som född ") + IntStr(read_year, 0) + W(" (yymmdd-xxxx), OK igen sparar ändå");
+}
+
+std::string FieldWidthText(int max_length) {
+  return W("fel vid inmatning, fältet rymmer högst ") + IntStr(max_length, 0) + " tecken";
+}
+
 const TmedlDlg::FieldInfo& TmedlDlg::Info(Field f) { return kFieldInfo[f]; }
 
 TmedlDlg::TmedlDlg(WindowHandle owner, bool Aadd, std::int32_t own)
@@ -93,9 +104,16 @@ void TmedlDlg::FillFields() {
 
 void TmedlDlg::SetText(Field f, std::string_view text) {
   if (f == edSortordn) return;  // read-only: it shows the key
-  std::string typed(text.substr(0, static_cast<std::size_t>(Info(f).max_length)));
+  const auto width = static_cast<std::size_t>(Info(f).max_length);
+  if (text.size() > width) TextTooLong(f);
+  std::string typed(text.substr(0, width));
   if (Info(f).upper) typed = UpStr(typed);
   text_[f] = std::move(typed);
+  // The century typed stays known after the edit shows the field's own form.
+  if (f == edPersonnr) {
+    const std::optional<std::string> stored = StoredPersnr(text_[f]);
+    persnr_typed_ = stored && *stored != text_[f] ? text_[f] : std::string();
+  }
   Refresh();
 }
 
@@ -112,6 +130,11 @@ void TmedlDlg::FieldExit(Field f) {
 
 void TmedlDlg::TextRefused(Field f) {
   Refuse(f, W("fel vid inmatning, tecknet kan ej lagras"));
+  Refresh();
+}
+
+void TmedlDlg::TextTooLong(Field f) {
+  Refuse(f, FieldWidthText(Info(f).max_length));
   Refresh();
 }
 
@@ -173,10 +196,29 @@ bool TmedlDlg::StoreFields() {
   return ok;
 }
 
+std::string TmedlDlg::PersnrRefusal() {
+  if (!StoredPersnr(text_[edPersonnr])) return PersnrErrorText();
+  // The 12-digit number typed last, while the edit still holds it (in
+  // either form).
+  if (persnr_typed_.empty() || StoredPersnr(persnr_typed_) != StoredPersnr(text_[edPersonnr])) return {};
+  const DateParts today = DateNow();
+  std::int32_t read_year = 0;
+  switch (TypedPersnrCentury(persnr_typed_, today.year * 10000 + today.month * 100 + today.day, read_year)) {
+    case PersnrCentury::kKept: break;
+    case PersnrCentury::kLaterThanToday: return PersnrLaterText();
+    case PersnrCentury::kCenturyLost:
+      // Told once: OK again stores the number as the field holds it.
+      if (persnr_told_ == persnr_typed_) break;
+      persnr_told_ = persnr_typed_;
+      return PersnrCenturyText(read_year);
+  }
+  return {};
+}
+
 void TmedlDlg::BitBtn1Click() {
   UpdateSortKey();
-  if (!StoredPersnr(text_[edPersonnr])) {
-    Refuse(edPersonnr, PersnrErrorText());
+  if (const std::string refusal = PersnrRefusal(); !refusal.empty()) {
+    Refuse(edPersonnr, refusal);
   } else if (MedlKeyExists(text_[edSortordn], own)) {
     Refuse(edFirstname, DuplicateKeyText(text_[edSortordn]));
   } else if (StoreFields()) {

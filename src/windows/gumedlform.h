@@ -18,10 +18,15 @@
 // The personal number edit takes the 12-digit form too ("19850312-1234" or
 // "198503121234"); it is stored, and shown once the edit is left, in the
 // field's own form "850312-1234". Any other text longer than the field's 11
-// characters is refused at OK, never cut.
+// characters is refused at OK, never cut. So is a 12-digit number whose
+// birth date lies after today (a typo: "20250101" would read as 1925); one
+// whose century the field's own form cannot keep (born a hundred years ago
+// or more: "19250101" reads as 2025 in 2026) is told at OK, and a second OK
+// stores it so.
 //
 // Texts are Windows-1252; an edit holds at most its field's width in
-// Windows-1252 characters (the personal number edit 13). Main thread only.
+// Windows-1252 characters (the personal number edit 13): what is typed
+// beyond it is not taken in, and the status line says so. Main thread only.
 #pragma once
 
 #include <array>
@@ -83,13 +88,17 @@ class TmedlDlg : public TModalForm<TmedlDlg, MedlDlgView> {
   int Run();
 
   // ---- Events ----
-  // The user changed an edit: its text is cut to the field's width, and the
-  // edits that force upper case are upper-cased by the program's table.
+  // The user changed an edit: its text is cut to the field's width (and
+  // TextTooLong told), and the edits that force upper case are upper-cased
+  // by the program's table.
   void SetText(Field f, std::string_view text);
   // The user left an edit (edFirstnameExit .. edAdressExit rebuild the key).
   void FieldExit(Field f);
   // The view refused what was typed: a character Windows-1252 cannot hold.
   void TextRefused(Field f);
+  // The view took in only what the field's width holds of what was typed
+  // or pasted: "fel vid inmatning, fältet rymmer högst N tecken".
+  void TextTooLong(Field f);
   void BitBtn1Click();  // OK
   void BitBtn2Click();  // Cancel: CurMedl := tmpMedl
   // The history popup of an edit (PopupMenu1Popup): its current text (tag
@@ -125,17 +134,28 @@ class TmedlDlg : public TModalForm<TmedlDlg, MedlDlgView> {
   bool StoreFields();
   void Refuse(Field f, std::string_view text);
   void Focus(Field f);
+  // OK's check of the personal number: the text of its refusal, or "" when
+  // it is taken. A text the field cannot hold is refused; of a number typed
+  // in the 12-digit form, a birth date after today, and the first time a
+  // century the field's own form cannot keep.
+  std::string PersnrRefusal();
 
   WindowHandle owner_;
   std::array<std::string, kFields> text_;
   std::string status_;
   Field focus_ = edSoftnr;
   int focus_requests_ = 0;
+  std::string persnr_typed_;  // the 12-digit form typed last ("" when the edit took another)
+  std::string persnr_told_;   // the one whose lost century OK has told
 };
 
-// The dialog's texts: the duplicate key, and a personal number the field
-// cannot hold.
+// The dialog's texts: the duplicate key, a personal number the field
+// cannot hold, a birth date after today, a birth year the field's own form
+// reads as read_year, and text typed beyond an edit's width.
 std::string DuplicateKeyText(std::string_view key);
 std::string PersnrErrorText();
+std::string PersnrLaterText();
+std::string PersnrCenturyText(std::int32_t read_year);
+std::string FieldWidthText(int max_length);
 
 }  // namespace medl

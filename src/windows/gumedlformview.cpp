@@ -68,6 +68,12 @@ QtMedlDlg::QtMedlDlg(TmedlDlg& form) : form_(form) {
         [this, f](const std::string& text) { Forward([&] { form_.SetText(f, text); }); },
         [this, f] { Forward([&] { form_.TextRefused(f); }); });
     connect(edit, &QLineEdit::editingFinished, this, [this, f] { Forward([&] { form_.FieldExit(f); }); });
+    // Typed or pasted beyond the edit's width: the edit took in what it
+    // holds. Told once the edit has handed that on (the signal comes in the
+    // middle of the edit's change).
+    connect(
+        edit, &QLineEdit::inputRejected, this, [this, f] { Forward([&] { form_.TextTooLong(f); }); },
+        Qt::QueuedConnection);
     if (info.history) {
       edit->setContextMenuPolicy(Qt::CustomContextMenu);
       connect(edit, &QLineEdit::customContextMenuRequested, this,
@@ -89,6 +95,7 @@ QtMedlDlg::QtMedlDlg(TmedlDlg& form) : form_(form) {
 void QtMedlDlg::ShowHistoryPopup(TmedlDlg::Field f, const QPoint& pos) {
   QMenu menu(this);
   menu.setObjectName("PopupMenu1");
+  menu.setFont(font());  // a window of its own: the dialog's scaled font
   for (const TmedlDlg::HistoryItem& item : form_.PopupMenu1Popup(f)) {
     QAction* action = menu.addAction(QStr(item.caption).replace('&', "&&"));
     action->setData(QStr(item.caption));

@@ -207,6 +207,7 @@ void QtTvlDlg::ShowHistory(E e, const QPoint& at) {
   if (items.empty()) return;
   QMenu menu(this);
   menu.setObjectName("PopupMenu1");
+  menu.setFont(font());  // a window of its own: the dialog's scaled font
   for (std::size_t i = 0; i < items.size(); ++i) menu.addAction(QStr(items[i]))->setData(static_cast<int>(i));
   if (QAction* chosen = menu.exec(at)) form_.HistoryChosen(e, chosen->data().toInt());
 }

@@ -1,7 +1,7 @@
 // The one QApplication of a Qt test program (it is never destroyed: Qt's own
 // globals may go first at exit; with it the Qt picture reader is installed,
-// as the program installs it at start), playing a user at modal windows, and
-// screenshots for a person to look at.
+// as the program installs it at start), playing a user at modal windows,
+// what Qt says meanwhile, and screenshots for a person to look at.
 #pragma once
 
 #include <QApplication>
@@ -13,12 +13,14 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QWidget>
+#include <QtGlobal>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "forms/qt/qtprintpicture.h"
 
@@ -110,6 +112,39 @@ inline bool WaitFor(const std::function<bool()>& done) {
   while (!done() && clock.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   return done();
 }
+
+// What Qt says (its warnings and the like, which go to stderr) while one
+// lives; the messages are kept, not printed.
+class ScopedQtMessages {
+ public:
+  ScopedQtMessages() : before_(qInstallMessageHandler(&Keep)) { Current() = this; }
+  ~ScopedQtMessages() {
+    qInstallMessageHandler(before_);
+    Current() = nullptr;
+  }
+  ScopedQtMessages(const ScopedQtMessages&) = delete;
+  ScopedQtMessages& operator=(const ScopedQtMessages&) = delete;
+
+  // The messages that hold part.
+  std::vector<std::string> Holding(const std::string& part) const {
+    std::vector<std::string> found;
+    for (const std::string& m : messages)
+      if (m.find(part) != std::string::npos) found.push_back(m);
+    return found;
+  }
+
+  std::vector<std::string> messages;
+
+ private:
+  static ScopedQtMessages*& Current() {
+    static ScopedQtMessages* current = nullptr;
+    return current;
+  }
+  static void Keep(QtMsgType, const QMessageLogContext&, const QString& text) {
+    if (Current()) Current()->messages.push_back(text.toStdString());
+  }
+  QtMessageHandler before_;
+};
 
 // A folder six levels below root, the last of 25 sibling folders at each
 // level: a folder tree left at its top does not show it, nor one that was

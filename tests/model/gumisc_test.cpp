@@ -123,6 +123,34 @@ TEST_F(Rules, StoredPersnrTakesThe12DigitFormInTheFieldsOwnAndNothingElseTooLong
   EXPECT_EQ(message.str(), "unchanged");
 }
 
+TEST_F(Rules, ATwelveDigitPersonalNumberLaterThanTodayOrACenturyBackIsTold) {
+  struct Case {
+    const char* typed;
+    std::int32_t today;
+    PersnrCentury told;
+    std::int32_t read;  // the year the stored form reads as, when the century is lost
+  };
+  const std::vector<Case> cases = {
+      {"19850312-1234", 20260615, PersnrCentury::kKept, 0},
+      {"198503121234", 20240615, PersnrCentury::kKept, 0},
+      {"20240615-1234", 20240615, PersnrCentury::kKept, 0},  // born today
+      {"20240616-1234", 20240615, PersnrCentury::kLaterThanToday, 0},
+      {"20250101-1234", 20240615, PersnrCentury::kLaterThanToday, 0},  // would read as 1925
+      {"19250101-1234", 20260615, PersnrCentury::kCenturyLost, 2025},
+      {"19240616-1234", 20240615, PersnrCentury::kCenturyLost, 2024},  // the year is what the form keeps
+      {"19250101-1234", 20241231, PersnrCentury::kKept, 0},            // "25" reads 1925 in 2024
+      {"18990101-1234", 20240615, PersnrCentury::kCenturyLost, 1999},
+      {"250101-1234", 20240615, PersnrCentury::kKept, 0},  // no century typed, none to lose
+      {"19850312+1234", 20240615, PersnrCentury::kKept, 0},
+      {"", 20240615, PersnrCentury::kKept, 0},
+  };
+  for (const Case& c : cases) {
+    std::int32_t read = -1;
+    EXPECT_EQ(TypedPersnrCentury(c.typed, c.today, read), c.told) << c.typed << " " << c.today;
+    EXPECT_EQ(read, c.read) << c.typed << " " << c.today;
+  }
+}
+
 class EntryFees : public Rules {
  protected:
   void SetUp() override {

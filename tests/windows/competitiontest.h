@@ -2,14 +2,18 @@
 // entry grids: a club "OK Orion" with season 1 open in a temporary data
 // folder, members made as the member register makes them, competitions
 // stored as the register stores them, and the stored bytes of a
-// competition and of the season's statistics, to tell that nothing changed.
+// competition and of the season's statistics, to tell that nothing changed;
+// and an entry grid that counts what reaches its cells.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/codepage.h"
@@ -19,6 +23,7 @@
 #include "model/gubuffers.h"
 #include "model/gudefaults.h"
 #include "model/gurecords.h"
+#include "windows/guanmform1.h"
 
 namespace medl::test {
 
@@ -84,6 +89,18 @@ class CompetitionTest : public ClubDbTest {
       n += ref == rec;
     }
     return n;
+  }
+};
+
+// The entry grid that counts how often a typed text reaches each cell.
+class CountingGrid : public TanmDlg1 {
+ public:
+  std::map<std::pair<int, int>, int> stored;  // (kind, row) -> times
+
+ protected:
+  void SetEditText(int col, int row, std::string_view text) override {
+    ++stored[{KindAt(col), row}];
+    TanmDlg1::SetEditText(col, row, text);
   }
 };
 

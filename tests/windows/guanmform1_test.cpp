@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/esmall.h"
@@ -59,6 +61,22 @@ TEST_F(EntryGridTest, TheWinnersTimeGoesToTheClassAndDecidesEachBadge) {
   EXPECT_EQ(Slot(1).mark, 3);  // OK does not read the badge cell
   EXPECT_EQ(Slot(2).mark, 1);
   EXPECT_EQ(Slot(2).ltid, 4201);
+}
+
+TEST_F(EntryGridTest, OnlyTheOpenEditorHandsItsTextOverAndOnce) {
+  Enter(1, Runner("Berg", "Anna", "H21", "0001"), "Berg", "Anna", "H21");
+  test::CountingGrid grid;
+  const int place = grid.ColumnOf(kPlac);
+  grid.EditorOpened(place, 1);
+  grid.EditorClosed(place, 1, "3");
+  grid.EditorClosed(place, 1, "4");                 // the same editor again
+  grid.EditorOpened(grid.ColumnOf(kNstart), 1);
+  grid.EditorClosed(place, 1, "5");                 // another cell than the open one
+  grid.EditorClosed(grid.ColumnOf(kNstart), 1, "12");
+  EXPECT_EQ(Slot(1).plats, 3);
+  EXPECT_EQ(Slot(1).startande, 12);
+  EXPECT_EQ(grid.Cell(place, 1), "3");
+  EXPECT_EQ(grid.stored, (std::map<std::pair<int, int>, int>{{{kPlac, 1}, 1}, {{kNstart, 1}, 1}}));
 }
 
 TEST_F(EntryGridTest, TheCourseLengthOfAClassGivesEachItsKilometreTime) {

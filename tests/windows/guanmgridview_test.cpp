@@ -5,13 +5,19 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/codepage.h"
 #include "kit/qtapp.h"
@@ -162,6 +168,86 @@ TEST_F(GridWindowTest, ANumberCellClearedAndTypedAnewStoresWhatWasTyped) {
   EXPECT_EQ(e.startande, 350);
   EXPECT_EQ(e.bansize, 350u);
   EXPECT_EQ(e.ltid, 350 * 60);  // minutes
+}
+
+// Keys as a quick typist's arrive: one after the other, with no pause for the
+// window between them.
+void KeysAtOnce(std::initializer_list<int> keys) {
+  for (const int key : keys) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    Key(focus, key);
+  }
+}
+
+// A click of the mouse on a cell (row and column counted from 1).
+void ClickCell(QTableView* table, int row, int col) {
+  const QPoint at = table->visualRect(table->model()->index(row - 1, col - 1)).center();
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent click(type, at, table->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(table->viewport(), &click);
+  }
+}
+
+TEST_F(GridWindowTest, EachTypedCellIsStoredOnceHoweverTheUserMovesOn) {
+  test::ScopedQtMessages qt;
+  test::CountingGrid form;
+  ShowAndPlay<QtAnmDlg1, TanmDlg1>(form, [&form](QtAnmDlg1& view) {
+    QTableView* table = Child<QTableView>(view, "StringGrid1");
+    view.activateWindow();
+    ASSERT_TRUE(test::WaitFor([&view] { return view.isActiveWindow(); }));
+    // The window takes in what came, as it does before the user's next keys.
+    auto no_editor = [table] {
+      for (int i = 0; i < 10; ++i) QApplication::processEvents();
+      return test::OpenEditor(table) == nullptr;
+    };
+    // The user opens a cell, selects all, deletes it and types text.
+    auto retype = [table](int row, int col, const char* text) {
+      QLineEdit* editor = EditCell(table, row, col);
+      if (editor) {
+        test::ClearByKeys(editor);
+        Type(editor, text);
+      }
+      return editor;
+    };
+    // Enter, and at once a click on another cell.
+    ASSERT_NE(retype(1, form.ColumnOf(anmcol::kPlac), "3"), nullptr);
+    KeysAtOnce({Qt::Key_Return});
+    ClickCell(table, 4, form.ColumnOf(anmcol::kKlass));
+    ASSERT_TRUE(no_editor());
+    // Enter, and at once the arrow up.
+    ASSERT_NE(retype(3, form.ColumnOf(anmcol::kStid), "01030"), nullptr);
+    KeysAtOnce({Qt::Key_Return, Qt::Key_Up});
+    ASSERT_TRUE(no_editor());
+    // Enter, and at once Tab; then a click on another cell.
+    ASSERT_NE(retype(2, form.ColumnOf(anmcol::kNstart), "12"), nullptr);
+    KeysAtOnce({Qt::Key_Return, Qt::Key_Tab});
+    ClickCell(table, 5, form.ColumnOf(anmcol::kKlass));
+    ASSERT_TRUE(no_editor());
+    // Tab opens the next cell; what is typed there is left with a click.
+    QLineEdit* editor = retype(3, form.ColumnOf(anmcol::kLtid), "05000");
+    ASSERT_NE(editor, nullptr);
+    Key(editor, Qt::Key_Tab);
+    QLineEdit* next = nullptr;
+    ASSERT_TRUE(test::WaitFor([&] { return (next = test::OpenEditor(table)) != nullptr && next->hasFocus(); }));
+    ASSERT_NE(next, editor);
+    test::ClearByKeys(next);
+    Type(next, "04500");
+    ClickCell(table, 1, form.ColumnOf(anmcol::kKlass));
+    ASSERT_TRUE(no_editor());
+    Child<QPushButton>(view, "BitBtn1")->click();
+  });
+  ASSERT_EQ(form.ModalResult(), mr::kOk);
+  EXPECT_EQ(CurAnm.persAnm[1].plats, 3);
+  EXPECT_EQ(CurAnm.persAnm[3].stid, 630);
+  EXPECT_EQ(CurAnm.persAnm[2].startande, 12);
+  EXPECT_EQ(CurAnm.persAnm[3].ltid, 3000);
+  EXPECT_EQ(CurAnm.persAnm[3].segrtid, 2700);
+  const std::map<std::pair<int, int>, int> once = {
+      {{anmcol::kPlac, 1}, 1}, {{anmcol::kStid, 3}, 1}, {{anmcol::kNstart, 2}, 1}, {{anmcol::kLtid, 3}, 1},
+      {{anmcol::kSegrtid, 3}, 1}};
+  EXPECT_EQ(form.stored, once);
+  EXPECT_EQ(qt.Holding("commitData"), std::vector<std::string>{});
 }
 
 TEST_F(GridWindowTest, DraggingAHeadingMovesTheColumnAndItsOrderByte) {

@@ -18,6 +18,7 @@
 #include "model/gubuffers.h"
 #include "oneclubtest.h"
 #include "windows/modelclubdata.h"
+#include "windowevents.h"
 
 namespace medl {
 namespace {
@@ -42,6 +43,7 @@ class ClubDialogTest : public test::OneClubTest {
 
 TEST_F(ClubDialogTest, OkInANewClubDialogStoresTheClubAndCreatesItsMemberFile) {
   const bool ok = Show(true, [](D& d) {
+    test::ClubTyping typing(d);
     EXPECT_TRUE(d.adding);
     EXPECT_EQ(d.Text(D::edklubb), "");
     EXPECT_EQ(d.Text(D::edElitavg), "120.00");
@@ -54,12 +56,12 @@ TEST_F(ClubDialogTest, OkInANewClubDialogStoresTheClubAndCreatesItsMemberFile) {
     EXPECT_TRUE(d.rbUsePG);
     EXPECT_FALSE(d.rbUseBG);
     EXPECT_EQ(d.comboMtabell, 0);
-    d.SetText(D::edklubb, W("Öst IF"));
-    d.SetText(D::edPostgiro, "12345-6");
-    d.SetText(D::edCat1, "SE");
-    d.SetText(static_cast<D::Edit>(D::edCatAvg1), "250");
+    typing.Type(D::edklubb, W("Öst IF"));
+    typing.Type(D::edPostgiro, "12345-6");
+    typing.Type(D::edCat1, "SE");
+    typing.Type(static_cast<D::Edit>(D::edCatAvg1), "250");
     d.cbMedllicensClick(true);
-    d.okButtonClick();
+    typing.Press(&D::okButtonClick);
   });
   ASSERT_TRUE(ok);
   EXPECT_EQ(InfoState[state::kRecNr], 2);
@@ -84,10 +86,11 @@ TEST_F(ClubDialogTest, CancelInANewClubDialogBringsBackTheOpenClubWithWhatItHeld
   for (const bool by_cancel : {true, false}) {
     SCOPED_TRACE(by_cancel ? "Cancel" : "Escape");
     const bool ok = Show(true, [&](D& d) {
+      test::ClubTyping typing(d);
       EXPECT_EQ(InfoState[state::kRecNr], 0);
       EXPECT_FALSE(MedlOpen);
-      d.SetText(D::edklubb, "Beta SK");
-      if (by_cancel) d.cancelButtonClick();
+      typing.Type(D::edklubb, "Beta SK");
+      if (by_cancel) typing.Press(&D::cancelButtonClick);
     });
     EXPECT_FALSE(ok);
     EXPECT_TRUE(MedlOpen);
@@ -104,14 +107,15 @@ TEST_F(ClubDialogTest, OkInAChangeDialogRewritesTheOpenClub) {
   CurInfo.mtabell = 13;
   CurInfo.postgiromode = Tgirotyp::postgiro;  // neither choice: the kind stays
   ASSERT_TRUE(Show(false, [](D& d) {
+    test::ClubTyping typing(d);
     EXPECT_FALSE(d.adding);
     EXPECT_EQ(d.Text(D::edklubb), "Alfa OK");
     EXPECT_FALSE(d.rbUsePG);
     EXPECT_FALSE(d.rbUseBG);
     EXPECT_EQ(d.comboMtabell, 3);
     EXPECT_EQ(d.vv[3], (std::pair<int, std::int16_t>{3, 13}));
-    d.SetText(D::edklubb, "Alfa OK Skogsluffarna");
-    d.okButtonClick();
+    typing.Type(D::edklubb, "Alfa OK Skogsluffarna");
+    typing.Press(&D::okButtonClick);
   }));
   EXPECT_EQ(CurInfo.postgiromode, Tgirotyp::postgiro);
   EXPECT_EQ(StoredClub(1).Klubb, "Alfa OK Skogsluffarna");
@@ -150,9 +154,10 @@ TEST_F(ClubDialogTest, AFeeEditTakesACommaAsAPointAndTurnsWhatIsNoNumberIntoZero
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     ASSERT_TRUE(Show(false, [&](D& d) {
-      d.SetText(D::edElitavg, "");  // corrected: forgotten at the next change
+      test::ClubTyping typing(d);
+      typing.Type(D::edElitavg, "");  // corrected: forgotten at the next change
       services_.beep.beeps.clear();
-      d.SetText(D::edElitavg, c.typed);
+      typing.Type(D::edElitavg, c.typed);
       EXPECT_EQ(d.Text(D::edElitavg), c.shown);
       EXPECT_EQ(d.CorrectedAt(D::edElitavg), c.corrected_at);
       if (c.refused) {
@@ -165,7 +170,7 @@ TEST_F(ClubDialogTest, AFeeEditTakesACommaAsAPointAndTurnsWhatIsNoNumberIntoZero
         EXPECT_TRUE(services_.beep.beeps.empty());
         EXPECT_EQ(d.StatusText(), "") << "the text of the cleared edit goes once it holds a number";
       }
-      d.okButtonClick();
+      typing.Press(&D::okButtonClick);
     }));
     EXPECT_DOUBLE_EQ(CurInfo.avge, c.stored);
     EXPECT_DOUBLE_EQ(StoredClub(1).avge, c.stored);
@@ -177,18 +182,19 @@ TEST_F(ClubDialogTest, AFeeEditTakesACommaAsAPointAndTurnsWhatIsNoNumberIntoZero
 TEST_F(ClubDialogTest, OnlyTheCorrectedEditsNumberTakesTheFeeTextAway) {
   const std::string fee_text = W("fel vid inmatning, endast numerer och punkt tillåtna");
   ASSERT_FALSE(Show(false, [&](D& d) {
-    d.SetText(D::edElitavg, "1a");
-    d.SetText(D::edUngdavg, "25");
+    test::ClubTyping typing(d);
+    typing.Type(D::edElitavg, "1a");
+    typing.Type(D::edUngdavg, "25");
     EXPECT_EQ(d.StatusText(), fee_text) << "another edit";
-    d.SetText(D::edElitavg, "15");
+    typing.Type(D::edElitavg, "15");
     EXPECT_EQ(d.StatusText(), "");
-    d.SetText(D::edElitavg, "x");
+    typing.Type(D::edElitavg, "x");
     d.TextRefused(D::edklubb);
     const std::string other = d.StatusText();
     ASSERT_NE(other, fee_text);
-    d.SetText(D::edElitavg, "12");
+    typing.Type(D::edElitavg, "12");
     EXPECT_EQ(d.StatusText(), other);
-    d.cancelButtonClick();
+    typing.Press(&D::cancelButtonClick);
   }));
 }
 
@@ -199,19 +205,21 @@ TEST_F(ClubDialogTest, ACategoryFeeChangesItsSumAsItIsTypedAndCancelPutsItBack) 
   CurInfo.Category[2].sumavg = 1000;
   CurInfo.Category[0].sumavg = 1300;
   ASSERT_FALSE(Show(false, [](D& d) {
-    d.SetText(static_cast<D::Edit>(D::edCatAvg1 + 1), "25");
+    test::ClubTyping typing(d);
+    typing.Type(static_cast<D::Edit>(D::edCatAvg1 + 1), "25");
     EXPECT_DOUBLE_EQ(CurInfo.Category[2].sumavg, 250);
     EXPECT_DOUBLE_EQ(CurInfo.Category[0].sumavg, 550);
-    d.SetText(static_cast<D::Edit>(D::edCatAvg1 + 1), "25,5");
+    typing.Type(static_cast<D::Edit>(D::edCatAvg1 + 1), "25,5");
     EXPECT_DOUBLE_EQ(CurInfo.Category[2].sumavg, 255);
     EXPECT_DOUBLE_EQ(CurInfo.Category[0].sumavg, 555);
-    d.cancelButtonClick();
+    typing.Press(&D::cancelButtonClick);
   }));
   EXPECT_DOUBLE_EQ(CurInfo.Category[2].sumavg, 1000);
   EXPECT_DOUBLE_EQ(CurInfo.Category[2].medlavg, 100);
   ASSERT_TRUE(Show(false, [](D& d) {
-    d.SetText(static_cast<D::Edit>(D::edCatAvg1 + 1), "25,5");
-    d.okButtonClick();
+    test::ClubTyping typing(d);
+    typing.Type(static_cast<D::Edit>(D::edCatAvg1 + 1), "25,5");
+    typing.Press(&D::okButtonClick);
   }));
   EXPECT_DOUBLE_EQ(StoredClub(1).Category[2].medlavg, 25.5);
   EXPECT_DOUBLE_EQ(StoredClub(1).Category[2].sumavg, 255);
@@ -219,15 +227,16 @@ TEST_F(ClubDialogTest, ACategoryFeeChangesItsSumAsItIsTypedAndCancelPutsItBack) 
 
 TEST_F(ClubDialogTest, EditsHoldWhatTheRecordStores) {
   ASSERT_TRUE(Show(false, [](D& d) {
-    d.SetText(D::edklubb, std::string(35, 'k'));
-    d.SetText(D::edBankgiro, "1234-56789012345");
-    d.SetText(D::edCat1, "ABC");
-    d.SetText(D::edKlubbadress, "typed");  // read-only
+    test::ClubTyping typing(d);
+    typing.Type(D::edklubb, std::string(35, 'k'));
+    typing.Type(D::edBankgiro, "1234-56789012345");
+    typing.Type(D::edCat1, "ABC");
+    typing.Type(D::edKlubbadress, "typed");  // read-only
     EXPECT_EQ(d.Text(D::edklubb), std::string(30, 'k'));
     EXPECT_EQ(d.Text(D::edBankgiro), "1234-567890123");
     EXPECT_EQ(d.Text(D::edCat1), "AB");
     EXPECT_EQ(d.Text(D::edKlubbadress), "");
-    d.okButtonClick();
+    typing.Press(&D::okButtonClick);
   }));
   EXPECT_EQ(CurInfo.Klubb, std::string(30, 'k'));
   EXPECT_EQ(CurInfo.EgetBG, "1234-567890123");
@@ -255,11 +264,12 @@ TEST_F(ClubDialogTest, ANinthClubIsRefusedInTheDialogWhichStaysOpen) {
   ASSERT_EQ(RegisterUsed, 8);
   std::string status;
   EXPECT_FALSE(Show(true, [&](D& d) {
-    d.SetText(D::edklubb, "Nionde IF");
-    d.okButtonClick();
+    test::ClubTyping typing(d);
+    typing.Type(D::edklubb, "Nionde IF");
+    typing.Press(&D::okButtonClick);
     status = d.StatusText();
     EXPECT_EQ(d.ModalResult(), mr::kNone);
-    d.cancelButtonClick();
+    typing.Press(&D::cancelButtonClick);
   }));
   EXPECT_EQ(status, W("Max antal föreningar uppnått!"));
   EXPECT_EQ(RegisterUsed, 8);
@@ -273,21 +283,22 @@ TEST_F(ClubDialogTest, AFailedStoreKeepsTheDialogOpenWithTheEnginesErrorAndMakes
   SetFileOps(&faults);
   std::vector<std::string> texts;
   ASSERT_TRUE(Show(true, [&](D& d) {
-    d.SetText(D::edklubb, "Beta SK");
+    test::ClubTyping typing(d);
+    typing.Type(D::edklubb, "Beta SK");
     faults.Arm(FaultFileOps::kWrite, 1, FaultFileOps::Action::kFail);
-    d.okButtonClick();
+    typing.Press(&D::okButtonClick);
     EXPECT_EQ(d.ModalResult(), mr::kNone);
     texts.push_back(d.StatusText());
     EXPECT_FALSE(Has("Medl02.DAT"));
     // The member file cannot be made: the club is stored, the dialog stays.
     faults.Arm(FaultFileOps::kCreate, 1, FaultFileOps::Action::kFail);
-    d.okButtonClick();
+    typing.Press(&D::okButtonClick);
     EXPECT_EQ(d.ModalResult(), mr::kNone);
     texts.push_back(d.StatusText());
     EXPECT_EQ(RegisterUsed, 2);
     // Once it can be made, OK stores the same club again, not a third.
     faults.Disarm();
-    d.okButtonClick();
+    typing.Press(&D::okButtonClick);
   }));
   SetFileOps(&files_);
   ASSERT_EQ(texts.size(), 2u);
@@ -307,16 +318,17 @@ TEST_F(ClubDialogTest, AClubSetUpOnAFullDiskSaysSo) {
   SetFileOps(&faults);
   std::vector<std::string> texts;
   ASSERT_FALSE(Show(true, [&](D& d) {
-    d.SetText(D::edklubb, "Beta SK");
+    test::ClubTyping typing(d);
+    typing.Type(D::edklubb, "Beta SK");
     faults.Arm(FaultFileOps::kWrite, 1, FaultFileOps::Action::kFailOnward, WinErrorFromErrno(ENOSPC));
-    d.okButtonClick();
+    typing.Press(&D::okButtonClick);
     texts.push_back(d.StatusText());
     // The club reaches the register; its member file does not.
     faults.Arm(FaultFileOps::kCreate, 1, FaultFileOps::Action::kFailOnward, WinErrorFromErrno(ENOSPC));
-    d.okButtonClick();
+    typing.Press(&D::okButtonClick);
     texts.push_back(d.StatusText());
     faults.Disarm();
-    d.cancelButtonClick();
+    typing.Press(&D::cancelButtonClick);
   }));
   SetFileOps(&files_);
   ASSERT_EQ(texts.size(), 2u);
@@ -352,22 +364,52 @@ TEST_F(ClubDialogTest, TheGiroButtonEditsTheClubsSlipAndOkKeepsTheFirstNineMessa
     EXPECT_EQ(g.EditText(GiroEdit::kLnr), "");
     EXPECT_EQ(g.EditText(GiroEdit::kText), "Medlemsavgift\r\n\r\nTack!");
     EXPECT_EQ(g.EditText(GiroEdit::kAddress), "Karl\r\nByn");
+    // Only the message comes back: nothing else can be typed.
+    EXPECT_TRUE(g.ReadOnly());
+    EXPECT_TRUE(g.Enabled(GiroEdit::kText));
+    EXPECT_FALSE(g.Enabled(GiroEdit::kAddress));
+    EXPECT_FALSE(g.Enabled(GiroEdit::kMottagare));
     g.EditChanged(GiroEdit::kText, twelve);
     g.EditChanged(GiroEdit::kAddress, "Annan adress");
     g.BitBtn1Click();
   });
-  ASSERT_TRUE(Show(false, [](D& d) {
-    d.SetText(D::edklubb, "Alfa OK");
-    d.SetText(D::edPostgiro, "4711");
-    d.SetText(D::edBankgiro, "12345674");
-    d.rbUseBGClick();
-    d.GiroButtonClick();
-    d.okButtonClick();
+  ASSERT_TRUE(Show(false, [&](D& d) {
+    test::ClubTyping typing(d);
+    typing.Type(D::edklubb, "Alfa OK");
+    typing.Type(D::edPostgiro, "4711");
+    typing.Type(D::edBankgiro, "12345674");
+    typing.Press(&D::rbUseBGClick);
+    services_.beep.beeps.clear();
+    typing.Press(&D::GiroButtonClick);
+    // What the nine lines of 30 do not hold is told.
+    EXPECT_EQ(d.StatusText(), W("fel vid inmatning, giromeddelandet rymmer högst 9 rader om 30 tecken"));
+    EXPECT_EQ(services_.beep.beeps.size(), 1u);
+    typing.Press(&D::okButtonClick);
   }));
   EXPECT_EQ(slip.shown, 1u);
   const InfoRec stored = StoredClub(1);
   for (int i = 1; i <= 9; ++i) EXPECT_EQ(stored.girotext[i], "rad " + std::to_string(i)) << i;
   EXPECT_EQ(stored.adressK[1], "Karl");  // the slip's address is not taken back
+}
+
+TEST_F(ClubDialogTest, AMessageTheNineLinesHoldIsTakenBackWithoutAWord) {
+  ScopedViewScript<TGiroDlg> slip([](TGiroDlg& g) {
+    g.EditChanged(GiroEdit::kText, std::string(30, 'm') + "\r\n\r\nTack!\r\n");
+    g.BitBtn1Click();
+  });
+  ASSERT_TRUE(Show(false, [&](D& d) {
+    test::ClubTyping typing(d);
+    services_.beep.beeps.clear();
+    typing.Press(&D::GiroButtonClick);
+    EXPECT_EQ(d.StatusText(), "");
+    EXPECT_TRUE(services_.beep.beeps.empty());
+    typing.Press(&D::okButtonClick);
+  }));
+  const InfoRec stored = StoredClub(1);
+  EXPECT_EQ(stored.girotext[1], std::string(30, 'm'));
+  EXPECT_EQ(stored.girotext[2], "");
+  EXPECT_EQ(stored.girotext[3], "Tack!");
+  EXPECT_EQ(stored.girotext[4], "");
 }
 
 TEST_F(ClubDialogTest, TheGiroButtonOpensAPlusgiroSlipOtherwiseAndCancelChangesNothing) {
@@ -386,11 +428,12 @@ TEST_F(ClubDialogTest, TheGiroButtonOpensAPlusgiroSlipOtherwiseAndCancelChangesN
       g.BitBtn2Click();
     });
     ASSERT_TRUE(Show(false, [&](D& d) {
-      d.SetText(D::edPostgiro, "4711");
-      d.SetText(D::edBankgiro, "12345674");
-      if (c.usePG) d.rbUsePGClick();
-      d.GiroButtonClick();
-      d.okButtonClick();
+      test::ClubTyping typing(d);
+      typing.Type(D::edPostgiro, "4711");
+      typing.Type(D::edBankgiro, "12345674");
+      if (c.usePG) typing.Press(&D::rbUsePGClick);
+      typing.Press(&D::GiroButtonClick);
+      typing.Press(&D::okButtonClick);
     }));
     EXPECT_EQ(slip.shown, 1u) << c.usePG;
     const InfoRec stored = StoredClub(1);

@@ -38,6 +38,7 @@
 #include "support/fakemainview.h"
 #include "support/testsupport.h"
 #include "windows/guinfoform.h"
+#include "windowevents.h"
 
 namespace medl {
 namespace {
@@ -480,8 +481,7 @@ TEST_F(MainWindowLogicTest, NyClosesTheOpenClubAndOkAddsTheNewOneToTheClubMenu) 
   form_->Command("v00");
   ScopedViewScript<TInfoDlgForm> user([](TInfoDlgForm& d) {
     EXPECT_TRUE(d.adding);
-    d.SetText(TInfoDlgForm::edklubb, "Beta SK");
-    d.okButtonClick();
+    test::ClubTyping(d).Type(TInfoDlgForm::edklubb, "Beta SK").Press(&TInfoDlgForm::okButtonClick);
   });
   const Calls calls = CallsOf([&] { form_->Command("new"); });
   EXPECT_EQ(user.shown, 1u);
@@ -499,8 +499,7 @@ TEST_F(MainWindowLogicTest, CancelInTheNewClubDialogBringsBackTheClubOpenBefore)
   Start();
   form_->Command("v01");
   ScopedViewScript<TInfoDlgForm> user([](TInfoDlgForm& d) {
-    d.SetText(TInfoDlgForm::edklubb, "Gamma IK");
-    d.cancelButtonClick();
+    test::ClubTyping(d).Type(TInfoDlgForm::edklubb, "Gamma IK").Press(&TInfoDlgForm::cancelButtonClick);
   });
   form_->Command("new");
   EXPECT_EQ(user.shown, 1u);
@@ -534,8 +533,7 @@ TEST_F(MainWindowLogicTest, AndraChangesTheOpenClubInItsDialog) {
   ScopedViewScript<TInfoDlgForm> user([](TInfoDlgForm& d) {
     EXPECT_FALSE(d.adding);
     EXPECT_EQ(d.Text(TInfoDlgForm::edklubb), "Alfa OK");
-    d.SetText(TInfoDlgForm::edklubb, "Alfa OK Ungdom");
-    d.okButtonClick();
+    test::ClubTyping(d).Type(TInfoDlgForm::edklubb, "Alfa OK Ungdom").Press(&TInfoDlgForm::okButtonClick);
   });
   EXPECT_EQ(CallsOf([&] { form_->Command("change"); }), (Calls{"ClubStore 1", "ClubListMenus"}));
   EXPECT_EQ(form_->State("v00").caption, "Alfa OK Ungdom");

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSpinBox>
 #include <QToolBar>
@@ -256,7 +257,7 @@ TEST_F(MainWindowTest, OnlyTheChosenClubAndSeasonCarryACheckMark) {
   window.close();
 }
 
-TEST_F(MainWindowTest, TheToolBarScalesWithTheWindow) {
+TEST_F(MainWindowTest, TheToolBarAndTheMenusScaleWithTheWindow) {
   int plain_icon = 0;
   {
     ScriptedClubData data(files_);
@@ -272,6 +273,12 @@ TEST_F(MainWindowTest, TheToolBarScalesWithTheWindow) {
   auto* tools = window.findChild<QToolBar*>("ToolBar1");
   EXPECT_EQ(tools->iconSize().width(), 2 * plain_icon);
   EXPECT_DOUBLE_EQ(tools->font().pointSizeF(), 2 * QApplication::font().pointSizeF());
+  // The drop-down menus, windows of their own, take the scale as the bar does.
+  EXPECT_DOUBLE_EQ(window.menuBar()->font().pointSizeF(), 2 * QApplication::font().pointSizeF());
+  const QList<QMenu*> menus = window.findChildren<QMenu*>();
+  EXPECT_GE(menus.size(), 6);  // the five of the bar and their submenus
+  for (const QMenu* menu : menus)
+    EXPECT_DOUBLE_EQ(menu->font().pointSizeF(), window.menuBar()->font().pointSizeF()) << menu->title().toStdString();
   const QPixmap drawn = window.Action("tbKopiera")->icon().pixmap(tools->iconSize());
   EXPECT_EQ(drawn.width(), tools->iconSize().width());  // drawn at that size, not a small one
   window.close();

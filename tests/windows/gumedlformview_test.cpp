@@ -1,6 +1,7 @@
 #include "windows/gumedlformview.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +22,7 @@
 #include "model/gubuffers.h"
 #include "oneclubtest.h"
 #include "windows/gumedlreg.h"
+#include "windowevents.h"
 
 namespace medl {
 namespace {
@@ -127,15 +129,78 @@ TEST_F(MemberWindowTest, ThePersonalNumberEditTakesThe12DigitFormAndShowsWhatIsS
   EXPECT_EQ(CurMedl.persnr, "850312-1234");
 }
 
+// Typed as a user does: the 12-digit number, Tab on, OK. The edit shows
+// the field's own form once left, and OK still knows the century typed.
+TEST_F(MemberWindowTest, ATwelveDigitNumberAfterTodayIsRefusedAtOkAsTheWindowRunsIt) {
+  services_.clock.Set({2024, 5, 16, 4, 8, 30, 5, 0});
+  TmedlDlg form(nullptr, true);
+  QtMedlDlg view(form);
+  view.Refresh();
+  QLineEdit* persnr = view.Edit(F::edPersonnr);
+  test::TypeKeys(view.Edit(F::edLastname), "Berg");
+  test::TabOutOf(view.Edit(F::edLastname));
+  persnr->setFocus();
+  test::TypeKeys(persnr, "20250101-1234");
+  test::TabOutOf(persnr);
+  EXPECT_EQ(persnr->text(), "250101-1234");
+  services_.beep.beeps.clear();
+  view.findChild<QPushButton*>("BitBtn1")->click();
+  EXPECT_EQ(form.ModalResult(), mr::kNone);
+  EXPECT_EQ(view.findChild<QLabel*>("StatusBar1")->text(), U("fel på personnumret, födelsedagen är senare än idag"));
+  EXPECT_EQ(form.FocusField(), F::edPersonnr);
+  EXPECT_EQ(services_.beep.beeps.size(), 1u);
+  test::Screenshot(view, "medlem-persnr-senare-" + std::to_string(test::ShotScale()));
+  test::ClearByKeys(persnr);
+  test::TypeKeys(persnr, "20240101-1234");
+  test::TabOutOf(persnr);
+  view.findChild<QPushButton*>("BitBtn1")->click();
+  EXPECT_EQ(form.ModalResult(), mr::kOk);
+  EXPECT_EQ(CurMedl.persnr, "240101-1234");
+}
+
+// An edit takes no more than its field holds, typed or pasted, and says so.
+TEST_F(MemberWindowTest, TextBeyondAnEditsWidthIsNotTakenInAndTheStatusLineSaysSo) {
+  TmedlDlg form(nullptr, true);
+  QtMedlDlg view(form);
+  view.Refresh();
+  QLabel* status = view.findChild<QLabel*>("StatusBar1");
+  QLineEdit* adress = view.Edit(F::edAdress);
+  EXPECT_EQ(adress->maxLength(), 22);
+  adress->setFocus();
+  services_.beep.beeps.clear();
+  test::TypeKeys(adress, U("c/o Åsa Öberg-Lindqvist"));
+  test::WaitFor([&] { return !status->text().isEmpty(); });
+  EXPECT_EQ(adress->text(), U("c/o Åsa Öberg-Lindqvis"));
+  EXPECT_EQ(form.Text(F::edAdress), W("c/o Åsa Öberg-Lindqvis"));
+  EXPECT_EQ(status->text(), U("fel vid inmatning, fältet rymmer högst 22 tecken"));
+  EXPECT_EQ(services_.beep.beeps.size(), 1u);
+  test::Screenshot(view, "medlem-adress-" + std::to_string(test::ShotScale()));
+
+  QLineEdit* ort = view.Edit(F::edAdrOrt);
+  ort->setFocus();
+  QApplication::clipboard()->setText(U("Storvreta-Björklinge"));
+  ort->paste();
+  test::WaitFor([&] { return status->text().contains("12"); });
+  EXPECT_EQ(form.Text(F::edAdrOrt), W("Storvreta-Bj"));
+  EXPECT_EQ(status->text(), U("fel vid inmatning, fältet rymmer högst 12 tecken"));
+  test::TabOutOf(ort);
+  view.findChild<QPushButton*>("BitBtn1")->click();
+  EXPECT_EQ(CurMedl.adress.str(), W("C/O Åsa Öberg-Lindqvis"));  // as shown, in proper case
+  EXPECT_EQ(CurMedl.ort.str(), W("Storvreta-Bj"));
+}
+
 TEST_F(MemberWindowTest, AChoiceInTheHistoryPopupReplacesTheEditsText) {
   CurInfo.Category[1].Name = "SE";
+  FormScale = 150;
   TmedlDlg form(nullptr, true);
   QtMedlDlg view(form);
   view.Refresh();
   QStringList offered;
+  double popup_points = 0;
   QTimer::singleShot(0, [&] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
+    popup_points = menu->font().pointSizeF();
     for (QAction* a : menu->actions()) offered << a->text();
     menu->setActiveAction(menu->actions().at(1));
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -143,6 +208,7 @@ TEST_F(MemberWindowTest, AChoiceInTheHistoryPopupReplacesTheEditsText) {
   });
   view.ShowHistoryPopup(F::edAvgkod, QPoint(2, 2));
   EXPECT_EQ(offered, (QStringList{"ZZ", "SE", "ZZ"}));
+  EXPECT_DOUBLE_EQ(popup_points, 1.5 * QApplication::font().pointSizeF());  // the dialog's scale
   EXPECT_EQ(view.Edit(F::edAvgkod)->text(), "SE");
   EXPECT_EQ(view.Edit(F::edAvgkod)->contextMenuPolicy(), Qt::CustomContextMenu);
   EXPECT_EQ(view.Edit(F::edPersonnr)->contextMenuPolicy(), Qt::DefaultContextMenu);
@@ -172,9 +238,7 @@ TEST_F(MemberWindowTest, TheRegistersStatusLineNamesAFullDisk) {
   SetFileOps(&faults);
   faults.Arm(FaultFileOps::kWrite, 1, FaultFileOps::Action::kFailOnward, WinErrorFromErrno(ENOSPC));
   ScopedViewScript<TmedlDlg> user([](TmedlDlg& d) {
-    d.SetText(F::edLastname, "Berg");
-    d.FieldExit(F::edLastname);
-    d.BitBtn1Click();
+    test::MemberTyping(d).Type(F::edLastname, "Berg").Press(&TmedlDlg::BitBtn1Click);
   });
   reg->ERegFrameDlgnewbtnClick();
   SetFileOps(&files_);

@@ -25,17 +25,12 @@
 #include "oneclubtest.h"
 #include "support/testsupport.h"
 #include "windows/gumedlform.h"
+#include "windowevents.h"
 
 namespace medl {
 namespace {
 
 using F = TmedlDlg;
-
-// What a user does in one edit: types, then leaves it.
-void Type(TmedlDlg& d, F::Field f, const std::string& text) {
-  d.SetText(f, text);
-  d.FieldExit(f);
-}
 
 // The member register over the member file of a fresh club "Alfa OK".
 class MemberRegisterTest : public test::OneClubTest {
@@ -52,11 +47,9 @@ class MemberRegisterTest : public test::OneClubTest {
   void AddThroughTheDialog(TguMedlRegForm& reg, const std::string& last, const std::string& first,
                            const std::string& adress = "", const std::string& persnr = "") {
     ScopedViewScript<TmedlDlg> user([&](TmedlDlg& d) {
-      Type(d, F::edLastname, last);
-      Type(d, F::edFirstname, first);
-      Type(d, F::edAdress, adress);
-      Type(d, F::edPersonnr, persnr);
-      d.BitBtn1Click();
+      test::MemberTyping typing(d);
+      typing.Type(F::edLastname, last).Type(F::edFirstname, first).Type(F::edAdress, adress);
+      typing.Type(F::edPersonnr, persnr).Press(&TmedlDlg::BitBtn1Click);
     });
     reg.ERegFrameDlgnewbtnClick();
     ASSERT_EQ(user.shown, 1u);
@@ -80,14 +73,12 @@ TEST_F(MemberRegisterTest, ANewMemberIsStoredInProperCaseWithItsKeyListLineAndRa
     EXPECT_TRUE(d.adding);
     EXPECT_EQ(d.Text(F::edSoftnr), "9999");
     EXPECT_EQ(d.Text(F::edAvgkod), "ZZ");
-    Type(d, F::edLastname, "BERG-SVENSSON");
+    test::MemberTyping typing(d);
+    typing.Type(F::edLastname, "BERG-SVENSSON").Leave();
     shown_last = d.Text(F::edLastname);
     shown_key = d.Text(F::edSortordn);
-    Type(d, F::edFirstname, "anna");
-    d.SetText(F::edAktiv, "d21");
-    d.SetText(F::edRankingPoints, "12.5");
-    d.SetText(F::edSoftnr, "12");
-    d.BitBtn1Click();
+    typing.Type(F::edFirstname, "anna").Type(F::edAktiv, "d21").Type(F::edRankingPoints, "12.5");
+    typing.Type(F::edSoftnr, "12").Press(&TmedlDlg::BitBtn1Click);
   });
   reg->ERegFrameDlgnewbtnClick();
   ASSERT_EQ(reg->Count(), 1);
@@ -116,7 +107,7 @@ TEST_F(MemberRegisterTest, ANewMemberIsStoredInProperCaseWithItsKeyListLineAndRa
     EXPECT_EQ(d.Text(F::edRankingPoints), "12.50");
     EXPECT_EQ(d.Text(F::edSportIdNr), "");
     EXPECT_EQ(d.Text(F::edLastname), "Berg-Svensson");
-    d.BitBtn2Click();
+    test::MemberTyping(d).Press(&TmedlDlg::BitBtn2Click);
   });
   reg->ERegFrameDlgchangebtnClick();
   EXPECT_EQ(again.shown, 1u);
@@ -130,16 +121,13 @@ TEST_F(MemberRegisterTest, TheSameNameAddressAndBirthYearAgainIsRefusedAndTheFil
   std::string status;
   int focus = -1;
   ScopedViewScript<TmedlDlg> user([&](TmedlDlg& d) {
-    Type(d, F::edLastname, "BERG-SVENSSON");
-    Type(d, F::edFirstname, "ANNA");
-    Type(d, F::edAdress, "storgatan 9");
-    Type(d, F::edPersonnr, "751231-0000");
-    d.SetText(F::edAktiv, "H21");
-    d.BitBtn1Click();
+    test::MemberTyping typing(d);
+    typing.Type(F::edLastname, "BERG-SVENSSON").Type(F::edFirstname, "ANNA").Type(F::edAdress, "storgatan 9");
+    typing.Type(F::edPersonnr, "751231-0000").Type(F::edAktiv, "H21").Press(&TmedlDlg::BitBtn1Click);
     status = d.StatusText();
     focus = d.FocusField();
     EXPECT_EQ(d.ModalResult(), mr::kNone);  // still open
-    d.BitBtn2Click();
+    typing.Press(&TmedlDlg::BitBtn2Click);
   });
   reg->ERegFrameDlgnewbtnClick();
   EXPECT_EQ(status, W("Sorteringen finns redan registrerad. \"Berg-Svensson     Anna Storg75\" Måste vara unik."));
@@ -163,9 +151,7 @@ TEST_F(MemberRegisterTest, AMemberAddedOnAFullDiskIsRefusedNamingTheFullDisk) {
   SetFileOps(&faults);
   faults.Arm(FaultFileOps::kWrite, 1, FaultFileOps::Action::kFailOnward, WinErrorFromErrno(ENOSPC));
   ScopedViewScript<TmedlDlg> user([&](TmedlDlg& d) {
-    Type(d, F::edLastname, "Berg");
-    Type(d, F::edFirstname, "Anna");
-    d.BitBtn1Click();
+    test::MemberTyping(d).Type(F::edLastname, "Berg").Type(F::edFirstname, "Anna").Press(&TmedlDlg::BitBtn1Click);
   });
   reg->ERegFrameDlgnewbtnClick();
   SetFileOps(&files_);
@@ -178,8 +164,7 @@ TEST_F(MemberRegisterTest, AMemberAddedOnAFullDiskIsRefusedNamingTheFullDisk) {
 TEST_F(MemberRegisterTest, ChangingAMemberWithoutTouchingItsKeyIsAcceptedAndReplacesItsLine) {
   auto reg = BergSelected();
   ScopedViewScript<TmedlDlg> user([&](TmedlDlg& d) {
-    d.SetText(F::edAktiv, "d35");
-    d.BitBtn1Click();
+    test::MemberTyping(d).Type(F::edAktiv, "d35").Press(&TmedlDlg::BitBtn1Click);
     EXPECT_EQ(d.StatusText(), "");
   });
   reg->ERegFrameDlgchangebtnClick();
@@ -198,10 +183,8 @@ TEST_F(MemberRegisterTest, LeavingTheDialogWithoutOkOrCancelPutsTheMemberBackAsI
   // Escape or the window's frame: the dialog ends without BitBtn2Click,
   // after a failed OK stored half of the fields.
   ScopedViewScript<TmedlDlg> user([&](TmedlDlg& d) {
-    Type(d, F::edLastname, "Holm");
-    d.SetText(F::edAktiv, "H21");
-    d.SetText(F::edRanking, "x");
-    d.BitBtn1Click();
+    test::MemberTyping(d).Type(F::edLastname, "Holm").Type(F::edAktiv, "H21").Type(F::edRanking, "x").Press(
+        &TmedlDlg::BitBtn1Click);
     EXPECT_EQ(d.StatusText(), W("fel på rankingnumret"));
   });
   reg->ERegFrameDlgchangebtnClick();
@@ -234,13 +217,14 @@ TEST_F(MemberRegisterTest, BadNumbersKeepTheDialogOpenWithTheLastFailingFieldsTe
     SCOPED_TRACE(c.what);
     ClearMedlRec();
     TmedlDlg d(nullptr, true);
-    d.SetText(F::edLastname, "Berg");
+    test::MemberTyping typing(d);
+    typing.Type(F::edLastname, "Berg");
     for (const auto& [field, text] : c.typed) {
       // The edits limit what is typed; SetText cuts as they do.
-      d.SetText(field, text);
+      typing.Type(field, text);
     }
     services_.beep.beeps.clear();
-    d.BitBtn1Click();
+    typing.Press(&TmedlDlg::BitBtn1Click);
     EXPECT_EQ(d.ModalResult(), mr::kNone);
     EXPECT_EQ(d.StatusText(), W(c.status));
     EXPECT_EQ(d.FocusField(), c.focus);
@@ -262,20 +246,78 @@ TEST_F(MemberRegisterTest, ATwelveDigitPersonalNumberIsStoredInTheFieldsOwnFormA
   reg->SetSelected(2, false);
   reg->SetSelected(0, true);
   ScopedViewScript<TmedlDlg> user([&](TmedlDlg& d) {
-    Type(d, F::edPersonnr, "1985031212345");
+    test::MemberTyping typing(d);
+    typing.Type(F::edPersonnr, "1985031212345").Leave();
     EXPECT_EQ(d.Text(F::edPersonnr), "1985031212345");
-    d.BitBtn1Click();
+    typing.Press(&TmedlDlg::BitBtn1Click);
     EXPECT_EQ(d.ModalResult(), mr::kNone);
     EXPECT_EQ(d.StatusText(), W("fel på personnumret, ange yymmdd-xxxx"));
     EXPECT_EQ(d.FocusField(), F::edPersonnr);
     EXPECT_EQ(CurMedl.persnr, "850312-1234");
-    Type(d, F::edPersonnr, "20100315-1234");
-    d.BitBtn1Click();
+    typing.Type(F::edPersonnr, "20100315-1234").Press(&TmedlDlg::BitBtn1Click);
     EXPECT_EQ(d.ModalResult(), mr::kOk);
   });
   reg->ERegFrameDlgchangebtnClick();
   ASSERT_EQ(user.shown, 1u);
   EXPECT_EQ(Stored(1).persnr, "100315-1234");
+}
+
+// The field keeps "yymmdd-xxxx" and its birth year is read from this year:
+// a 12-digit number it would read wrong is caught at OK, after the edit has
+// shown the field's own form.
+TEST_F(MemberRegisterTest, ATwelveDigitNumberAfterTodayIsRefusedAndOneWhoseCenturyIsLostIsToldBeforeItIsStored) {
+  auto reg = Open();
+  auto ok = [](test::MemberTyping& typing, std::string& status, F::Field& focus) {
+    typing.Press(&TmedlDlg::BitBtn1Click);
+    status = typing.form().StatusText();
+    focus = typing.form().FocusField();
+  };
+  std::string status;
+  F::Field focus = F::edSoftnr;
+
+  // Typed in 2024: a typo that would read as born 1925.
+  services_.clock.Set({2024, 5, 16, 4, 8, 30, 5, 0});
+  ScopedViewScript<TmedlDlg> typo([&](TmedlDlg& d) {
+    test::MemberTyping typing(d);
+    typing.Type(F::edLastname, "Berg").Type(F::edFirstname, "Anna").Type(F::edPersonnr, "20250101-1234");
+    services_.beep.beeps.clear();
+    for (int i = 0; i < 2; ++i) {  // and again
+      ok(typing, status, focus);
+      EXPECT_EQ(d.ModalResult(), mr::kNone);
+      EXPECT_EQ(status, W("fel på personnumret, födelsedagen är senare än idag"));
+      EXPECT_EQ(focus, F::edPersonnr);
+      EXPECT_EQ(d.Text(F::edPersonnr), "250101-1234");  // as the edit shows it once left
+    }
+    EXPECT_EQ(services_.beep.beeps.size(), 2u);
+    typing.Type(F::edPersonnr, "20240101-1234").Press(&TmedlDlg::BitBtn1Click);
+    EXPECT_EQ(d.ModalResult(), mr::kOk);
+  });
+  reg->ERegFrameDlgnewbtnClick();
+  ASSERT_EQ(typo.shown, 1u);
+  EXPECT_EQ(Stored(1).persnr, "240101-1234");
+
+  // Typed in 2026: a member of 101, whom the field's form reads as born 2025.
+  services_.clock.Set({2026, 3, 2, 1, 9, 0, 0, 0});
+  ScopedViewScript<TmedlDlg> old([&](TmedlDlg& d) {
+    test::MemberTyping typing(d);
+    typing.Type(F::edLastname, "Holm").Type(F::edFirstname, "Per").Type(F::edPersonnr, "192501011234");
+    services_.beep.beeps.clear();
+    ok(typing, status, focus);
+    EXPECT_EQ(d.ModalResult(), mr::kNone);
+    EXPECT_EQ(status, W("fel på personnumret, läses som född 2025 (yymmdd-xxxx), OK igen sparar ändå"));
+    EXPECT_EQ(focus, F::edPersonnr);
+    EXPECT_EQ(services_.beep.beeps.size(), 1u);
+    typing.Press(&TmedlDlg::BitBtn1Click);  // told: stored as the field holds it
+    EXPECT_EQ(d.ModalResult(), mr::kOk);
+  });
+  reg->ERegFrameDlgnewbtnClick();
+  ASSERT_EQ(old.shown, 1u);
+  EXPECT_EQ(Stored(2).persnr, "250101-1234");
+
+  // A birth year the field's form keeps is stored at once.
+  AddThroughTheDialog(*reg, "Lind", "Eva", "", "19850312-1234");
+  EXPECT_EQ(Stored(3).persnr, "850312-1234");
+  EXPECT_EQ(reg->Count(), 3);
 }
 
 TEST_F(MemberRegisterTest, NumbersAreStoredAsTheirFieldsHoldThem) {
@@ -285,15 +327,11 @@ TEST_F(MemberRegisterTest, NumbersAreStoredAsTheirFieldsHoldThem) {
   TmedlDlg d(nullptr, false);
   EXPECT_EQ(d.Text(F::edRanking), "77");
   EXPECT_EQ(d.Text(F::edRankingPoints), "43.21");
-  d.SetText(F::edRankingPoints, "");  // empty: the stored points stay
-  d.SetText(F::edRanking, "");
-  d.SetText(F::edSportIdNr, "123456");
-  d.SetText(F::edEmitnr, "-5");
-  d.SetText(F::edSoftnr, "7");
-  d.SetText(F::edAdrOrt, W("SÖDRA SANDBY"));
-  d.SetText(F::edFunkt, W("kassör"));
-  d.SetText(F::edKod, "ab");
-  d.BitBtn1Click();
+  test::MemberTyping typing(d);
+  typing.Type(F::edRankingPoints, "");  // empty: the stored points stay
+  typing.Type(F::edRanking, "").Type(F::edSportIdNr, "123456").Type(F::edEmitnr, "-5").Type(F::edSoftnr, "7");
+  typing.Type(F::edAdrOrt, W("SÖDRA SANDBY")).Type(F::edFunkt, W("kassör")).Type(F::edKod, "ab");
+  typing.Press(&TmedlDlg::BitBtn1Click);
   EXPECT_EQ(d.ModalResult(), mr::kOk);
   EXPECT_EQ(CurMedl.rankingpoints, 4321);
   EXPECT_EQ(CurMedl.ranking, 77);
@@ -307,8 +345,7 @@ TEST_F(MemberRegisterTest, NumbersAreStoredAsTheirFieldsHoldThem) {
   ClearMedlRec();
   TmedlDlg empty(nullptr, true);
   EXPECT_EQ(empty.Text(F::edRankingPoints), "");  // 0 shows an empty edit
-  empty.SetText(F::edSoftnr, "");
-  empty.BitBtn1Click();
+  test::MemberTyping(empty).Type(F::edSoftnr, "").Press(&TmedlDlg::BitBtn1Click);
   EXPECT_EQ(CurMedl.Lnr, "9999");  // an empty member number keeps the new record's
 }
 
@@ -317,6 +354,8 @@ TEST_F(MemberRegisterTest, EditsHoldTheirFieldsWidthAndTheCodeEditsForceUpperCas
   TmedlDlg d(nullptr, true);
   d.SetText(F::edFirstname, "Anna-Karin Maria");  // 16 characters into 14
   EXPECT_EQ(d.Text(F::edFirstname), "Anna-Karin Mar");
+  EXPECT_EQ(d.StatusText(), W("fel vid inmatning, fältet rymmer högst 14 tecken"));  // and told
+  EXPECT_EQ(d.FocusField(), F::edFirstname);
   d.SetText(F::edAktiv, W("h21éå"));
   EXPECT_EQ(d.Text(F::edAktiv), W("H21ÉÅ"));
   d.SetText(F::edAvgkod, "se");
@@ -367,7 +406,7 @@ TEST_F(MemberRegisterTest, NyIsRefusedAt1599MembersAndOpensTheDialogAt1598) {
   ASSERT_EQ(reg->Count(), 1598);
   AddThroughTheDialog(*reg, "Sist", "Anna");
   EXPECT_EQ(reg->Count(), 1599);
-  ScopedViewScript<TmedlDlg> user([](TmedlDlg& d) { d.BitBtn1Click(); });
+  ScopedViewScript<TmedlDlg> user([](TmedlDlg& d) { test::MemberTyping(d).Press(&TmedlDlg::BitBtn1Click); });
   reg->ERegFrameDlgnewbtnClick();
   EXPECT_EQ(user.shown, 0u);
   EXPECT_EQ(reg->StatusText(), W("maxantalet uppnått kan ej addera registerpost!"));
@@ -499,35 +538,24 @@ TEST_F(MemberRegisterKillTest, AfterAKillAnywhereEveryMemberReportedDoneIsListed
   } cases[] = {
       {"a change killed while its dialog is open", false, false,
        [&](TmedlDlg& d) {
-         Type(d, F::edLastname, "Bergman");
-         d.SetText(F::edAvgkod, "JU");
+         test::MemberTyping typing(d);
+         typing.Type(F::edLastname, "Bergman").Type(F::edAvgkod, "JU");
          Image("killed while the dialog is open");
-         d.BitBtn2Click();
+         typing.Press(&TmedlDlg::BitBtn2Click);
        },
        before, {}},
       {"a change of the class", false, false,
-       [](TmedlDlg& d) {
-         d.SetText(F::edAktiv, "H21");
-         d.BitBtn1Click();
-       },
+       [](TmedlDlg& d) { test::MemberTyping(d).Type(F::edAktiv, "H21").Press(&TmedlDlg::BitBtn1Click); },
        with([](Members& m) { m[1].aktiv = "H21"; }), {}},
       {"a change of the name, so of the key", false, false,
-       [](TmedlDlg& d) {
-         Type(d, F::edLastname, "Bergman");
-         d.BitBtn1Click();
-       },
+       [](TmedlDlg& d) { test::MemberTyping(d).Type(F::edLastname, "Bergman").Press(&TmedlDlg::BitBtn1Click); },
        with([](Members& m) { m[1].last = "Bergman"; }), {kNotCarried}},
       {"a change of the fee code", false, false,
-       [](TmedlDlg& d) {
-         d.SetText(F::edAvgkod, "JU");
-         d.BitBtn1Click();
-       },
+       [](TmedlDlg& d) { test::MemberTyping(d).Type(F::edAvgkod, "JU").Press(&TmedlDlg::BitBtn1Click); },
        with([](Members& m) { m[1].avgkod = "JU"; }), {}},
       {"a new member", true, false,
        [](TmedlDlg& d) {
-         Type(d, F::edLastname, "Ny");
-         Type(d, F::edFirstname, "Nils");
-         d.BitBtn1Click();
+         test::MemberTyping(d).Type(F::edLastname, "Ny").Type(F::edFirstname, "Nils").Press(&TmedlDlg::BitBtn1Click);
        },
        with([](Members& m) { m.push_back({"Ny", "Nils", "ZZ", ""}); }), {kUnkeyed}},
       {"a delete", false, true, nullptr, with([](Members& m) { m.erase(m.begin() + 1); }), {kUnkeyed}},

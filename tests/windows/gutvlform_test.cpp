@@ -12,6 +12,7 @@
 #include "windows/guanmform1.h"
 #include "windows/gulagform1.h"
 #include "windows/competitiontest.h"
+#include "windowevents.h"
 
 namespace medl {
 namespace {
@@ -26,9 +27,8 @@ class CompetitionDialogTest : public test::CompetitionTest {
   static int AddOn(const std::string& date) {
     NewCompetition();
     TtvlDlg dlg(nullptr, true);
-    dlg.SetText(TtvlDlg::edTvl, "Natt-OL");
-    dlg.SetText(TtvlDlg::edTvlDatum, date);
-    dlg.BitBtn1Click();
+    test::CompetitionTyping(dlg).Type(TtvlDlg::edTvl, "Natt-OL").Type(TtvlDlg::edTvlDatum, date).Press(
+        &TtvlDlg::BitBtn1Click);
     return dlg.ModalResult();
   }
   std::int32_t Store() {
@@ -46,25 +46,25 @@ TEST_F(CompetitionDialogTest, ASecondCompetitionOnADayIsOfferedTheNextLetter) {
 
   NewCompetition();
   TtvlDlg second(nullptr, true);
-  second.SetText(TtvlDlg::edTvlDatum, "2024-05-12");
-  second.BitBtn1Click();
+  test::CompetitionTyping typing(second);
+  typing.Type(TtvlDlg::edTvlDatum, "2024-05-12").Press(&TtvlDlg::BitBtn1Click);
   EXPECT_EQ(second.ModalResult(), mr::kNone);
   EXPECT_EQ(second.status,
             W("Tävlingsdatumet finns redan registrerad. \"24-05-12\" Måste vara unik, lägg till littera."));
   EXPECT_EQ(second.text[TtvlDlg::edTvlDatum], "2024-05-12A");
   EXPECT_EQ(second.focus, TtvlDlg::edTvlDatum);
   EXPECT_EQ(services_.beep.beeps.size(), 1u);
-  second.BitBtn1Click();
+  typing.Press(&TtvlDlg::BitBtn1Click);
   ASSERT_EQ(second.ModalResult(), mr::kOk);
   EXPECT_EQ(CurAnm.tDatum, "24-05-12A");
   Store();
 
   NewCompetition();
   TtvlDlg third(nullptr, true);
-  third.SetText(TtvlDlg::edTvlDatum, "2024-05-12a");  // the letter as typed
-  third.BitBtn1Click();
+  test::CompetitionTyping third_typing(third);
+  third_typing.Type(TtvlDlg::edTvlDatum, "2024-05-12a").Press(&TtvlDlg::BitBtn1Click);  // the letter as typed
   EXPECT_EQ(third.text[TtvlDlg::edTvlDatum], "2024-05-12B");
-  third.BitBtn1Click();
+  third_typing.Press(&TtvlDlg::BitBtn1Click);
   EXPECT_EQ(CurAnm.tDatum, "24-05-12B");
 }
 
@@ -77,8 +77,7 @@ TEST_F(CompetitionDialogTest, TheLetterIsStoredInUpperCaseAndNoneIsOfferedAfterZ
   Store();
   NewCompetition();
   TtvlDlg dlg(nullptr, true);
-  dlg.SetText(TtvlDlg::edTvlDatum, "2024-06-01Z");
-  dlg.BitBtn1Click();
+  test::CompetitionTyping(dlg).Type(TtvlDlg::edTvlDatum, "2024-06-01Z").Press(&TtvlDlg::BitBtn1Click);
   EXPECT_EQ(dlg.ModalResult(), mr::kNone);
   EXPECT_EQ(dlg.text[TtvlDlg::edTvlDatum], "2024-06-01Z");
   EXPECT_EQ(dlg.status,
@@ -91,8 +90,7 @@ TEST_F(CompetitionDialogTest, TheLookupSeesTheKeyThatIsStored) {
   // Two letters: the key keeps the first, which is taken.
   NewCompetition();
   TtvlDlg dlg(nullptr, true);
-  dlg.SetText(TtvlDlg::edTvlDatum, "2024-07-01AB");
-  dlg.BitBtn1Click();
+  test::CompetitionTyping(dlg).Type(TtvlDlg::edTvlDatum, "2024-07-01AB").Press(&TtvlDlg::BitBtn1Click);
   EXPECT_EQ(dlg.ModalResult(), mr::kNone);
   EXPECT_EQ(dlg.text[TtvlDlg::edTvlDatum], "2024-07-01B");
 }
@@ -160,12 +158,13 @@ TEST_F(CompetitionDialogTest, TheWeekdayFollowsATypedDateWhenTheEditIsLeftAndAtO
       NewCompetition();
       TtvlDlg dlg(nullptr, true);
       dlg.text[day] = W(c.day_before);
-      dlg.SetText(c.date, c.typed);
+      test::CompetitionTyping typing(dlg);
+      typing.Type(c.date, c.typed);
       if (left) {
-        dlg.EditExit(c.date);
+        typing.Leave();
         EXPECT_EQ(dlg.text[day], W(c.day_after));
       }
-      dlg.BitBtn1Click();  // Enter confirms without leaving the edit
+      typing.Confirm(&TtvlDlg::BitBtn1Click);  // Enter confirms without leaving the edit
       ASSERT_EQ(dlg.ModalResult(), mr::kOk);
       const std::string stored = row == TtvlDlg::kTvlDate ? CurAnm.Dag.str()
                                  : row == TtvlDlg::kArrDeadline ? CurAnm.aDatum.str()
@@ -188,22 +187,19 @@ TEST_F(CompetitionDialogTest, FeesShowTheirDecimalsUnlessWholeAndABadFeeStopsOk)
   EXPECT_EQ(dlg.text[TtvlDlg::edother], "");
   EXPECT_EQ(dlg.text[TtvlDlg::edxavg2], "150.50");
   EXPECT_EQ(dlg.text[TtvlDlg::edefaktor], "*1.5");
-  dlg.EditEnter(TtvlDlg::edElit);  // entering the edit reads it back unchanged
-  dlg.EditExit(TtvlDlg::edElit);
+  test::CompetitionTyping typing(dlg);
+  typing.Focus(TtvlDlg::edElit).Leave();  // entering the edit reads it back unchanged
   EXPECT_EQ(CurAnm.avge, 12.6);
   EXPECT_EQ(CurAnm.logi[2], 150.5);
 
-  dlg.SetText(TtvlDlg::edTvlDatum, "2024-08-01");
-  dlg.SetText(TtvlDlg::edungd, "3,5");
-  dlg.SetText(TtvlDlg::edother, "90");
-  dlg.BitBtn1Click();
+  typing.Type(TtvlDlg::edTvlDatum, "2024-08-01").Type(TtvlDlg::edungd, "3,5").Type(TtvlDlg::edother, "90");
+  typing.Press(&TtvlDlg::BitBtn1Click);
   EXPECT_EQ(dlg.ModalResult(), mr::kNone);
   EXPECT_EQ(dlg.status, W("fel på avgiften, endast numeriskt värde"));
   EXPECT_EQ(dlg.focus, TtvlDlg::edungd);
   EXPECT_EQ(CurAnm.avgu, 3);     // what was read is kept
   EXPECT_EQ(CurAnm.avgo, 90);    // the others are still stored
-  dlg.SetText(TtvlDlg::edungd, "3.50");
-  dlg.BitBtn1Click();
+  typing.Type(TtvlDlg::edungd, "3.50").Press(&TtvlDlg::BitBtn1Click);
   EXPECT_EQ(dlg.ModalResult(), mr::kOk);
   EXPECT_EQ(CurAnm.avgu, 3.5);
 }
@@ -217,13 +213,15 @@ TEST_F(CompetitionDialogTest, EveryFieldIsStoredFromItsControl) {
       {TtvlDlg::edefaktor, "50"},         {TtvlDlg::edstartl, "15"},      {TtvlDlg::edresultat, "25.5"},
       {TtvlDlg::edArrurl, "https://linne.example/dm"},
   };
-  for (const auto& [e, t] : typed) dlg.SetText(e, W(t));
-  dlg.SetText(TtvlDlg::edaDag, "Fredag");  // read-only: filled by the picker only
+  test::CompetitionTyping typing(dlg);
+  for (const auto& [e, t] : typed) typing.Type(e, W(t));
+  typing.Type(TtvlDlg::edaDag, "Fredag");  // read-only: filled by the picker only
+  typing.Leave();
   dlg.cbLicens = true;
   dlg.cbVakthund = true;
   dlg.rgGiro = 1;
   dlg.SetBadgeTable(2);
-  dlg.BitBtn1Click();
+  typing.Press(&TtvlDlg::BitBtn1Click);
   ASSERT_EQ(dlg.ModalResult(), mr::kOk);
   EXPECT_EQ(CurAnm.Tvl, "DM, natt");
   EXPECT_EQ(CurAnm.Arr, W("OK Linné"));
@@ -245,8 +243,7 @@ TEST_F(CompetitionDialogTest, ABadgeTableThatIsNoItemIsKept) {
   CurAnm.mtabell = 15;
   TtvlDlg dlg(nullptr, true);
   EXPECT_EQ(dlg.comtabell, -1);
-  dlg.SetText(TtvlDlg::edTvlDatum, "2024-10-01");
-  dlg.BitBtn1Click();
+  test::CompetitionTyping(dlg).Type(TtvlDlg::edTvlDatum, "2024-10-01").Press(&TtvlDlg::BitBtn1Click);
   EXPECT_EQ(CurAnm.mtabell, 15);
 }
 
@@ -271,19 +268,19 @@ class FeeBracketTest : public CompetitionDialogTest {
 
 TEST_F(FeeBracketTest, OkByEnterInAFeeEditCountsTheEntriesAtTheNewFee) {
   TtvlDlg dlg(nullptr, false);
-  dlg.EditEnter(TtvlDlg::edother);
+  test::CompetitionTyping typing(dlg);
+  typing.Focus(TtvlDlg::edother);
   EXPECT_TRUE(dlg.FeesOut());
   EXPECT_EQ(CurAnm.Sum.o, 0);
   EXPECT_EQ(SeasonStats()[0].AnmCount, 0);
-  dlg.SetText(TtvlDlg::edother, "95");
-  dlg.BitBtn1Click();  // the edit was never left
+  typing.Type(TtvlDlg::edother, "95").Confirm(&TtvlDlg::BitBtn1Click);  // the edit was never left
   ASSERT_EQ(dlg.ModalResult(), mr::kOk);
   EXPECT_FALSE(dlg.FeesOut());
   EXPECT_EQ(CurAnm.Sum.o, 190);
   EXPECT_EQ(CurAnm.Sum.no, 2);
   EXPECT_EQ(SeasonStats()[0].AnmCount, 2);
   EXPECT_EQ(SeasonStats()[0].sumAnmavg, 190);
-  dlg.EditExit(TtvlDlg::edother);  // the focus leaving as the window closes
+  typing.Leave();  // the focus leaving as the window closes
   EXPECT_EQ(CurAnm.Sum.o, 190);
 }
 
@@ -305,13 +302,11 @@ TEST_F(FeeBracketTest, TheEntryButtonsCountTheEntriesInBeforeTheGridOpens) {
 
 TEST_F(FeeBracketTest, LeavingAndEnteringFeeEditsKeepsTheTotalsRight) {
   TtvlDlg dlg(nullptr, false);
-  dlg.EditEnter(TtvlDlg::edother);
-  dlg.SetText(TtvlDlg::edother, "70");
-  dlg.EditExit(TtvlDlg::edother);
+  test::CompetitionTyping typing(dlg);
+  typing.Type(TtvlDlg::edother, "70").Leave();
   EXPECT_EQ(CurAnm.Sum.o, 140);
-  dlg.EditEnter(TtvlDlg::edElit);
-  dlg.EditExit(TtvlDlg::edElit);
-  dlg.EditEnter(TtvlDlg::edefaktor);  // no bracket for the late rule
+  typing.Focus(TtvlDlg::edElit).Leave();
+  typing.Focus(TtvlDlg::edefaktor);  // no bracket for the late rule
   EXPECT_FALSE(dlg.FeesOut());
   EXPECT_EQ(CurAnm.Sum.o, 140);
   EXPECT_EQ(SeasonStats()[0].sumAnmavg, 140);
@@ -321,17 +316,17 @@ TEST_F(FeeBracketTest, CancelAfterTheGridLeavesTheStoredCompetitionAndTheStatist
   const auto stats = SeasonStats();
   const AnmRec before = CurAnm;
   TtvlDlg dlg(nullptr, false);
-  dlg.EditEnter(TtvlDlg::edother);
-  dlg.SetText(TtvlDlg::edother, "99");
+  test::CompetitionTyping typing(dlg);
+  typing.Type(TtvlDlg::edother, "99");
   ScopedViewScript<TanmDlg1> grid([](TanmDlg1& g) {
     g.EditorOpened(g.ColumnOf(anmcol::kPlus), 1);
     g.EditorClosed(g.ColumnOf(anmcol::kPlus), 1, "-");
     g.BitBtn1Click();
   });
-  dlg.btnIanmClick1();
+  typing.Press(&TtvlDlg::btnIanmClick1);
   EXPECT_EQ(CurAnm.persAnm[2].prec, 0);  // one entry fewer, sorted
   EXPECT_EQ(SeasonStats()[0].AnmCount, 1);
-  dlg.BitBtn2Click();
+  typing.Press(&TtvlDlg::BitBtn2Click);
   EXPECT_EQ(CurAnm, before);
   EXPECT_EQ(SeasonStats(), stats);
 }
@@ -394,8 +389,7 @@ TEST_F(CompetitionDialogTest, TwoTeamsGiveTheCompetitionAnOrdinarySumOf550) {
   EXPECT_EQ(CurAnm.Sum.all, 550);
   EXPECT_FALSE(dlg.btnIanmEnabled);
   EXPECT_TRUE(dlg.imgAnmExistsVisible);
-  dlg.SetText(TtvlDlg::edTvlDatum, "2024-11-11");
-  dlg.BitBtn1Click();
+  test::CompetitionTyping(dlg).Type(TtvlDlg::edTvlDatum, "2024-11-11").Press(&TtvlDlg::BitBtn1Click);
   std::int32_t n = 0;
   AnmStore(true, n);
   ASSERT_TRUE(IsamOK);
@@ -437,16 +431,14 @@ TEST_F(CompetitionDialogTest, OnlyHttpAndHttpsPagesAreOpenedThroughTheLinkServic
     SCOPED_TRACE(c.url);
     services_.urls.opened.clear();
     services_.beep.beeps.clear();
-    dlg.SetText(TtvlDlg::edArrurl, c.url);
-    dlg.BitBtn3Click();
+    test::CompetitionTyping(dlg).Type(TtvlDlg::edArrurl, c.url).Press(&TtvlDlg::BitBtn3Click);
     EXPECT_EQ(CurAnm.arrurl, c.url);
     EXPECT_EQ(services_.urls.opened.size(), c.opened ? 1u : 0u);
     EXPECT_EQ(services_.beep.beeps.size(), c.opened ? 0u : 1u);
   }
   services_.urls.answer = false;  // the desktop refuses it
   services_.beep.beeps.clear();
-  dlg.SetText(TtvlDlg::edArrurl, "https://linne.example");
-  dlg.BitBtn3Click();
+  test::CompetitionTyping(dlg).Type(TtvlDlg::edArrurl, "https://linne.example").Press(&TtvlDlg::BitBtn3Click);
   EXPECT_EQ(services_.beep.beeps.size(), 1u);
 }
 
@@ -491,11 +483,9 @@ TEST_F(CompetitionDialogTest, CancelAndClosingTheWindowWriteTheCopiesBack) {
   const AnmRec before = CurAnm;
   for (bool by_cancel : {true, false}) {
     ScopedViewScript<TtvlDlg> user([by_cancel](TtvlDlg& d) {
-      d.SetText(TtvlDlg::edTvl, "Annat");
-      d.SetText(TtvlDlg::edElit, "999");
-      d.EditEnter(TtvlDlg::edElit);
-      d.EditExit(TtvlDlg::edElit);
-      if (by_cancel) d.BitBtn2Click();
+      test::CompetitionTyping typing(d);
+      typing.Type(TtvlDlg::edTvl, "Annat").Type(TtvlDlg::edElit, "999").Leave();
+      if (by_cancel) typing.Press(&TtvlDlg::BitBtn2Click);
     });
     TtvlDlg dlg(nullptr, false);
     EXPECT_EQ(dlg.Run(), mr::kCancel);

@@ -23,9 +23,11 @@
 #include "windows/gutvlform.h"
 #include "windows/mainwindowclubtest.h"
 #include "windows/modelclubdata.h"
+#include "windowevents.h"
 
 namespace medl {
 namespace {
+
 
 // The register as the main window opens it; its dialog played by scripts.
 class CompetitionRegisterTest : public test::CompetitionTest {
@@ -70,10 +72,10 @@ TEST_F(CompetitionRegisterTest, NewOpensTheDialogOnACleanCompetitionAndStoresIt)
     EXPECT_EQ(d.text[TtvlDlg::edTvl], "");
     EXPECT_EQ(d.text[TtvlDlg::edElit], "140");  // the club's fees
     EXPECT_EQ(d.comtabell, 2);
-    d.SetText(TtvlDlg::edTvl, "Sprint");
-    d.SetText(TtvlDlg::edTvlDatum, "2024-05-12");
-    d.BitBtn1Click();  // the day is taken
-    d.BitBtn1Click();
+    test::CompetitionTyping typing(d);
+    typing.Type(TtvlDlg::edTvl, "Sprint").Type(TtvlDlg::edTvlDatum, "2024-05-12");
+    typing.Press(&TtvlDlg::BitBtn1Click);  // the day is taken
+    typing.Press(&TtvlDlg::BitBtn1Click);
   });
   reg->ShowModal();
   ASSERT_EQ(reg->Count(), 2);
@@ -87,16 +89,15 @@ TEST_F(CompetitionRegisterTest, ChangingACompetitionKeepsItsOwnDateAndItsKeyOnce
   auto reg = Open();
   reg->SetSelected(0, true);
   ScopedViewScript<TtvlDlg> dialog([](TtvlDlg& d) {
-    d.SetText(TtvlDlg::edArr, "IFK");
-    d.BitBtn1Click();  // its own date is not another's
+    // Its own date is not another's.
+    test::CompetitionTyping(d).Type(TtvlDlg::edArr, "IFK").Press(&TtvlDlg::BitBtn1Click);
     EXPECT_EQ(d.ModalResult(), mr::kOk);
   });
   reg->ERegFrameDlgchangebtnClick();
   EXPECT_EQ(KeysOf(rec), 1);
   EXPECT_EQ(reg->Line(0).substr(32), "IFK.................");
   ScopedViewScript<TtvlDlg> cancel([](TtvlDlg& d) {
-    d.SetText(TtvlDlg::edArr, "Annan");
-    d.BitBtn2Click();
+    test::CompetitionTyping(d).Type(TtvlDlg::edArr, "Annan").Press(&TtvlDlg::BitBtn2Click);
   });
   reg->ERegFrameDlgchangebtnClick();
   EXPECT_EQ(KeysOf(rec), 1);
@@ -118,11 +119,11 @@ TEST_F(CompetitionRegisterTest, ACompetitionStaysKeyedWhileItsDialogIsOpenAndANe
   std::string refusal;
   ScopedViewScript<TtvlDlg> dialog([&](TtvlDlg& d) {
     EXPECT_TRUE(AnmKeyExists("24-06-01"));
-    d.SetText(TtvlDlg::edTvlDatum, "2024-05-12");
-    d.BitBtn1Click();
+    test::CompetitionTyping typing(d);
+    typing.Type(TtvlDlg::edTvlDatum, "2024-05-12").Press(&TtvlDlg::BitBtn1Click);
     refusal = d.status;
     EXPECT_EQ(d.text[TtvlDlg::edTvlDatum], "2024-05-12A");
-    d.BitBtn1Click();
+    typing.Press(&TtvlDlg::BitBtn1Click);
     EXPECT_EQ(d.ModalResult(), mr::kOk);
   });
   reg->ERegFrameDlgchangebtnClick();
@@ -141,9 +142,10 @@ TEST_F(CompetitionRegisterTest, ARewriteThatFailsPutsTheKeyBack) {
   auto reg = Open();
   reg->SetSelected(0, true);
   ScopedViewScript<TtvlDlg> dialog([&faults](TtvlDlg& d) {
-    d.SetText(TtvlDlg::edArr, "IFK");
+    test::CompetitionTyping typing(d);
+    typing.Type(TtvlDlg::edArr, "IFK");
     faults.Arm(FaultFileOps::kWrite, 1, FaultFileOps::Action::kFail);
-    d.BitBtn1Click();
+    typing.Press(&TtvlDlg::BitBtn1Click);
   });
   reg->ERegFrameDlgchangebtnClick();
   EXPECT_TRUE(faults.fired());
@@ -236,7 +238,8 @@ TEST_F(CompetitionStatsTest, AfterAKillAnywhereTheStatisticsAreThoseOfTheStoredC
   } cases[] = {
       {"a new competition with two runners picked in its grid", true,
        [&](TtvlDlg& d) {
-         d.SetText(TtvlDlg::edTvlDatum, "2024-06-01");
+         test::CompetitionTyping typing(d);
+         typing.Type(TtvlDlg::edTvlDatum, "2024-06-01").Leave();
          InTheGrid(d, [](TanmDlg1& g) {
            ScopedViewScript<TEPickForm> pick([](TEPickForm& p) {
              p.SetSelected(0, true);  // Anna
@@ -246,15 +249,12 @@ TEST_F(CompetitionStatsTest, AfterAKillAnywhereTheStatisticsAreThoseOfTheStoredC
            g.btnMedlPickClick();
            g.BitBtn1Click();
          });
-         d.BitBtn1Click();
+         typing.Press(&TtvlDlg::BitBtn1Click);
        },
        true},
       {"a fee changed in the dialog", false,
        [](TtvlDlg& d) {
-         d.EditEnter(TtvlDlg::edother);
-         d.SetText(TtvlDlg::edother, "95");
-         d.EditExit(TtvlDlg::edother);
-         d.BitBtn1Click();
+         test::CompetitionTyping(d).Type(TtvlDlg::edother, "95").Press(&TtvlDlg::BitBtn1Click);
        },
        true},
       {"an entry removed in the grid", false,
@@ -268,8 +268,7 @@ TEST_F(CompetitionStatsTest, AfterAKillAnywhereTheStatisticsAreThoseOfTheStoredC
        true},
       {"the organiser changed: nothing counted anew", false,
        [](TtvlDlg& d) {
-         d.SetText(TtvlDlg::edArr, "IFK");
-         d.BitBtn1Click();
+         test::CompetitionTyping(d).Type(TtvlDlg::edArr, "IFK").Press(&TtvlDlg::BitBtn1Click);
        },
        false},
   };
@@ -374,12 +373,8 @@ TEST_F(CompetitionStatsTest, AClubRecordThatCannotBeWrittenIsToldAndWrittenLater
   SetFileOps(&full);
   full.failing = true;
   auto reg = Open();
-  ScopedViewScript<TtvlDlg> user([](TtvlDlg& d) {
-    d.EditEnter(TtvlDlg::edother);
-    d.SetText(TtvlDlg::edother, "95");
-    d.EditExit(TtvlDlg::edother);
-    d.BitBtn1Click();
-  });
+  ScopedViewScript<TtvlDlg> user(
+      [](TtvlDlg& d) { test::CompetitionTyping(d).Type(TtvlDlg::edother, "95").Press(&TtvlDlg::BitBtn1Click); });
   reg->SetSelected(0, true);
   reg->ERegFrameDlgchangebtnClick();
   const auto counted = SeasonStats();
@@ -476,9 +471,9 @@ TEST_F(CompetitionMenuTest, TavlingarAndTheToolButtonOpenTheRegisterOfTheOpenSea
     r.ERegFrameDlgnewbtnClick();
   });
   ScopedViewScript<TtvlDlg> dialog([](TtvlDlg& d) {
-    d.SetText(TtvlDlg::edTvlDatum, "2024-05-12");
-    d.BitBtn1Click();
-    if (d.ModalResult() != mr::kOk) d.BitBtn1Click();  // the next letter offered
+    test::CompetitionTyping typing(d);
+    typing.Type(TtvlDlg::edTvlDatum, "2024-05-12").Press(&TtvlDlg::BitBtn1Click);
+    if (d.ModalResult() != mr::kOk) typing.Press(&TtvlDlg::BitBtn1Click);  // the next letter offered
   });
   form_->Command("mnuTavlingar");
   EXPECT_EQ(opened, 0);
@@ -517,7 +512,8 @@ TEST_F(CompetitionMenuTest, AfterAKillTheNextStartOpensTheClubAndSeasonWithTheir
     r.closebtnClick();
   });
   ScopedViewScript<TtvlDlg> dialog([](TtvlDlg& d) {
-    d.SetText(TtvlDlg::edTvlDatum, "2024-05-12");
+    test::CompetitionTyping typing(d);
+    typing.Type(TtvlDlg::edTvlDatum, "2024-05-12");
     ScopedViewScript<TanmDlg1> grid([](TanmDlg1& g) {
       ScopedViewScript<TEPickForm> pick([](TEPickForm& p) {
         for (int i = 0; i < p.Count(); ++i) p.SetSelected(i, true);
@@ -526,8 +522,8 @@ TEST_F(CompetitionMenuTest, AfterAKillTheNextStartOpensTheClubAndSeasonWithTheir
       g.btnMedlPickClick();
       g.BitBtn1Click();
     });
-    d.btnIanmClick1();
-    d.BitBtn1Click();
+    typing.Press(&TtvlDlg::btnIanmClick1);
+    typing.Press(&TtvlDlg::BitBtn1Click);
   });
   form_->Command("mnuTavlingar");
   ASSERT_EQ(AnmCount(), 1);

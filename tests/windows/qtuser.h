@@ -56,16 +56,24 @@ inline void WhenShows(const char* name, std::function<void(QWidget*)> act) {
   timer->start();
 }
 
+// The editor open in the table (the one shown: an editor just closed may
+// linger hidden until it is deleted), or nullptr.
+inline QLineEdit* OpenEditor(QTableView* table) {
+  for (QLineEdit* editor : table->viewport()->findChildren<QLineEdit*>())
+    if (editor->isVisible()) return editor;
+  return nullptr;
+}
+
 // Opens the editor on a cell of the table (row and column counted from 1,
 // as the grids count them) once no other editor is open; the editor, or
 // nullptr when none opened.
 inline QLineEdit* EditCell(QTableView* table, int row, int col) {
-  WaitFor([table] { return table->viewport()->findChild<QLineEdit*>() == nullptr; });
+  WaitFor([table] { return OpenEditor(table) == nullptr; });
   const QModelIndex cell = table->model()->index(row - 1, col - 1);
   table->setCurrentIndex(cell);
   table->edit(cell);
   QLineEdit* editor = nullptr;
-  WaitFor([&] { return (editor = table->viewport()->findChild<QLineEdit*>()) != nullptr; });
+  WaitFor([&] { return (editor = OpenEditor(table)) != nullptr; });
   return editor;
 }
 

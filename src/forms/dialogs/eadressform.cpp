@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/codepage.h"
 #include "base/esmall.h"
 #include "base/glodefs.h"
 
@@ -65,10 +66,22 @@ std::string LimitAddressMemo(std::string_view text) {
   return limited;
 }
 
+std::string AddressMemoRefusal(std::string_view text) {
+  const std::vector<std::string_view> lines = Lines(text);
+  if (lines.size() > static_cast<std::size_t>(kAddressLines))
+    return W("adressen rymmer högst ") + IntStr(kAddressLines, 0) + " rader";
+  for (std::string_view line : lines)
+    if (line.size() > kAddressLineMax)
+      return W("adressraden rymmer högst ") + IntStr(static_cast<std::int32_t>(kAddressLineMax), 0) + " tecken";
+  return {};
+}
+
 TadressDlg::TadressDlg(const TAdress& address) : adress_(address), memo_(AddressMemoText(address)) {}
 
 void TadressDlg::MemoChanged(std::string_view text) {
   memo_ = LimitAddressMemo(text);
+  status_ = AddressMemoRefusal(text);
+  if (!status_.empty()) Pip();
   Refresh();
 }
 

@@ -7,7 +7,8 @@
 //
 // The memo's text has CR LF between lines (the Qt view shows them as line
 // breaks) and holds at most five lines of at most 22 characters: what is
-// typed beyond that is not taken in. Texts are Windows-1252.
+// typed beyond that is not taken in, with a beep and a word in the status
+// line. Texts are Windows-1252.
 #pragma once
 
 #include <string>
@@ -37,6 +38,10 @@ TAdress AddressFromMemo(std::string_view text);
 // The text as the memo takes it in: at most five lines of at most 22
 // characters each.
 std::string LimitAddressMemo(std::string_view text);
+// What the status line says of a text the memo does not take in whole:
+// "adressen rymmer högst 5 rader" for a sixth line, else "adressraden
+// rymmer högst 22 tecken"; "" for a text it takes.
+std::string AddressMemoRefusal(std::string_view text);
 
 class AddressView : public ModalView {};
 
@@ -45,7 +50,8 @@ class TadressDlg : public TModalForm<TadressDlg, AddressView> {
   explicit TadressDlg(const TAdress& address);
 
   // ---- Events ----
-  // The memo's text changed (CR LF between lines); it is limited at once.
+  // The memo's text changed (CR LF between lines); it is limited at once,
+  // and what was not taken in is told (AddressMemoRefusal).
   void MemoChanged(std::string_view text);
   // Reads the memo back into the block and closes with OK.
   void OkClick();
@@ -53,6 +59,7 @@ class TadressDlg : public TModalForm<TadressDlg, AddressView> {
 
   // ---- What the view shows ----
   const std::string& MemoText() const { return memo_; }
+  const std::string& StatusText() const { return status_; }
   // The memo prints as labels do: the normal font of the current label set-up.
   const FontRec& MemoFont() const;
 
@@ -62,6 +69,7 @@ class TadressDlg : public TModalForm<TadressDlg, AddressView> {
  private:
   TAdress adress_;
   std::string memo_;
+  std::string status_;
 };
 
 // Runs the dialog on a copy of the block; on OK the edited block is copied

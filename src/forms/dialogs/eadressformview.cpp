@@ -39,6 +39,7 @@ QtAddressDialog::QtAddressDialog(TadressDlg& form) : form_(form) {
   auto* body = new QVBoxLayout;
   body->addWidget(group);
   const OkCancelControls controls = LayOutWithOkCancel(body, memo_, false);
+  status_ = controls.status;
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   memo_->setFocus();
 
@@ -50,8 +51,9 @@ QtAddressDialog::QtAddressDialog(TadressDlg& form) : form_(form) {
 }
 
 void QtAddressDialog::Refresh() {
-  // What was typed beyond five lines of 22 is taken out again.
+  // What was typed beyond five lines of 22 is taken out again, and told.
   ShowMemoText(memo_, ShownText(form_.MemoText()));
+  status_->Show(QStr(form_.StatusText()));
 }
 
 }  // namespace medl

@@ -42,6 +42,11 @@ void TEtikettDlg::TakeMemo() { CurEtikett.Etk = memo_; }
 
 void TEtikettDlg::MemoChanged(std::string_view text) {
   memo_ = std::string(text.substr(0, kMemoMax));
+  if (text.size() > kMemoMax) {
+    Pip();
+    status_ =
+        W("fel vid inmatning, etiketten rymmer högst ") + IntStr(static_cast<std::int32_t>(kMemoMax), 0) + " tecken";
+  }
   Refresh();
 }
 

@@ -36,7 +36,8 @@ class TEtikettDlg : public TModalForm<TEtikettDlg, EtikettDlgView> {
   explicit TEtikettDlg(std::int32_t own = 0);
 
   // ---- Events ----
-  // The memo's text changed (CR LF between lines); it is cut to 240.
+  // The memo's text changed (CR LF between lines); it is cut to 240, which
+  // is told in the status line with a beep.
   void MemoChanged(std::string_view text);
   // A click on the picture: the picture-open dialog; a file chosen becomes
   // the label text "BITMAP" + path. The picture is shown again either way.

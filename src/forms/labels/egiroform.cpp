@@ -86,8 +86,8 @@ TGiroDlg::TGiroDlg(WindowHandle owner, Tgirotyp kind, std::int32_t own)
 std::size_t TGiroDlg::EditLimit(GiroEdit edit) {
   switch (edit) {
     case GiroEdit::kLnr: return TGiroRec::kLitteraMax;
-    case GiroEdit::kText: return kTextTyped;
-    case GiroEdit::kAddress: return kAddressTyped;
+    case GiroEdit::kText: return TGiroRec::kTextMax;
+    case GiroEdit::kAddress: return TGiroRec::kAddressMax;
     case GiroEdit::kAmount:
     case GiroEdit::kCopies: return 0;
     default: return TGiroRec::kFieldMax;
@@ -116,6 +116,12 @@ void TGiroDlg::EditChanged(GiroEdit edit, std::string_view text) {
   if (edit == GiroEdit::kAmount) amount_ = NumberOf(text, layout_->amount_max);
   else if (edit == GiroEdit::kCopies) copies_ = std::clamp(NumberOf(text, kCopiesMax), 1, kCopiesMax);
   else texts_[Index(edit)] = std::string(text.substr(0, EditLimit(edit)));
+  if ((edit == GiroEdit::kText || edit == GiroEdit::kAddress) && text.size() > EditLimit(edit)) {
+    Pip();
+    status_ = W(edit == GiroEdit::kText ? "fel vid inmatning, meddelandet rymmer högst "
+                                        : "fel vid inmatning, adressen rymmer högst ") +
+              IntStr(static_cast<std::int32_t>(EditLimit(edit)), 0) + " tecken";
+  }
   Refresh();
 }
 

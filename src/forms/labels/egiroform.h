@@ -69,8 +69,6 @@ class GiroDlgView : public ModalView {};
 
 class TGiroDlg : public TModalForm<TGiroDlg, GiroDlgView> {
  public:
-  static constexpr std::size_t kTextTyped = 1201;    // what the message memo takes
-  static constexpr std::size_t kAddressTyped = 321;  // and the address memo
   static constexpr int kCopiesMax = 99;
 
   // The dialog of a kind (GiroDialogLayout; a kind without one is edited in
@@ -84,7 +82,8 @@ class TGiroDlg : public TModalForm<TGiroDlg, GiroDlgView> {
 
   // ---- Events ----
   // A control's text changed (the amount and the copies as their numbers);
-  // it is limited to what the control takes.
+  // it is limited to what the control takes, which is what its field
+  // stores. A memo's text cut so is told in the status line with a beep.
   void EditChanged(GiroEdit edit, std::string_view text);
   void BitBtn1Click();      // OK ("okBtn" in the bankgiro dialog)
   void BitBtn2Click();      // Cancel

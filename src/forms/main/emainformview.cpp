@@ -214,6 +214,9 @@ void VorpMainWindow::ApplyLayout() {
   const QFont font = ScaledFont(scale_);
   setFont(font);
   menuBar()->setFont(font);
+  // A drop-down menu is a window of its own, which takes no font from the
+  // main window: each gets the form's font as the bar does.
+  for (QMenu* menu : findChildren<QMenu*>()) menu->setFont(font);
   client_->setMinimumSize(ScaledBy(scale_, mainform::kClientWidth), ScaledBy(scale_, mainform::kClientHeight));
   background_shown_ = -1;
   PlaceControls();

@@ -21,6 +21,7 @@
 
 #include "base/ulktypes.h"
 #include "forms/qt/qttext.h"
+#include "forms/qt/qtvorppictures.h"
 
 namespace medl {
 
@@ -215,7 +216,12 @@ namespace {
 
 class NameOnlyProvider : public QAbstractFileIconProvider {
  public:
-  using QAbstractFileIconProvider::icon;
+  // The desktop's icon, or (with no icon theme) one of the program's own:
+  // never an empty one, which a file dialog's side bar would scale.
+  QIcon icon(IconType type) const override {
+    const QIcon themed = QAbstractFileIconProvider::icon(type);
+    return themed.isNull() ? FileIcon(type != File) : themed;
+  }
   QIcon icon(const QFileInfo& info) const override {
     if (info.isDir()) return icon(Folder);
     const QIcon themed = QIcon::fromTheme(TypeByName(info).iconName());
@@ -297,9 +303,12 @@ void ShowMemoText(QPlainTextEdit* memo, const QString& text) {
   const int column = cursor.positionInBlock();
   const QSignalBlocker quiet(memo);
   memo->setPlainText(text);
-  QTextBlock block = memo->document()->findBlockByNumber(std::min(line, memo->document()->blockCount() - 1));
+  const int last = memo->document()->blockCount() - 1;
+  QTextBlock block = memo->document()->findBlockByNumber(std::min(line, last));
   cursor = QTextCursor(block);
-  cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, std::min(column, block.length() - 1));
+  // The cursor's line taken out: to the end of the last line.
+  const int at = line > last ? block.length() - 1 : std::min(column, block.length() - 1);
+  cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, at);
   memo->setTextCursor(cursor);
 }
 

@@ -1,5 +1,6 @@
 #include "forms/qt/qtvorppictures.h"
 
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -223,6 +224,53 @@ QIcon ToolButtonImage(int image) {
   for (int size : {32, 48, 64, 96}) icon.addPixmap(ToolButtonPicture(image, size));
   return icon;
 }
+
+namespace {
+
+// A folder or a sheet of paper in the box (designed in a square of 16).
+void DrawFile(QPainter& p, const QRectF& box, bool folder) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.translate(box.topLeft());
+  p.scale(box.width() / 16.0, box.height() / 16.0);
+  p.setPen(QPen(QColor(90, 90, 90), 0.8));
+  if (folder) {
+    p.setBrush(QColor(235, 190, 90));
+    QPolygonF back;
+    back << QPointF(1.5, 3) << QPointF(6, 3) << QPointF(7.5, 4.5) << QPointF(14.5, 4.5) << QPointF(14.5, 13.5)
+         << QPointF(1.5, 13.5);
+    p.drawPolygon(back);
+    p.setBrush(QColor(250, 215, 120));
+    p.drawRect(QRectF(1.5, 6, 13, 7.5));
+  } else {
+    p.setBrush(Qt::white);
+    QPolygonF sheet;
+    sheet << QPointF(3, 1.5) << QPointF(10, 1.5) << QPointF(13, 4.5) << QPointF(13, 14.5) << QPointF(3, 14.5);
+    p.drawPolygon(sheet);
+    p.drawLine(QPointF(10, 1.5), QPointF(10, 4.5));
+    p.drawLine(QPointF(10, 4.5), QPointF(13, 4.5));
+  }
+  p.restore();
+}
+
+// Draws its picture at whatever size it is asked for, when it is asked for:
+// an icon made in a file model's reader thread holds no pixmap, which only
+// the window's thread may make.
+class FileIconEngine : public QIconEngine {
+ public:
+  explicit FileIconEngine(bool folder) : folder_(folder) {}
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+    DrawFile(*painter, rect, folder_);
+  }
+  QIconEngine* clone() const override { return new FileIconEngine(folder_); }
+
+ private:
+  bool folder_;
+};
+
+}  // namespace
+
+QIcon FileIcon(bool folder) { return QIcon(new FileIconEngine(folder)); }
 
 QCursor KalpExCursor() {
   QPixmap picture(32, 32);

@@ -220,6 +220,52 @@ TEST_F(DialogViewTest, FourLinesTypedIntoAnEmptyAddressAreItsFirstFour) {
   for (int i = 1; i <= kAddressLines; ++i) EXPECT_EQ(address[i].str(), stored[i - 1]) << i;
 }
 
+// A user replaces the first line with one a character too long and goes on
+// to the second: the memo keeps 22, the cursor stays at the end of the
+// line, and the status line says why, until the text fits again.
+TEST_F(DialogViewTest, ALineTooLongForTheAddressIsToldAndTheCursorStaysOnIt) {
+  FormScale = static_cast<std::int16_t>(test::ShotScale());
+  QString shown;
+  QString told;
+  QString told_after;
+  WhenModalShows([&](QWidget* modal) {
+    auto* memo = Child<QPlainTextEdit>(modal, "adressMemo");
+    auto* status = Child<QLabel>(modal, "StatusBar1");
+    ASSERT_NE(memo, nullptr);
+    ASSERT_NE(status, nullptr);
+    QTextCursor line = memo->textCursor();
+    line.movePosition(QTextCursor::Start);
+    line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    memo->setTextCursor(line);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(memo, &del);
+    test::TypeKeys(memo, QString::fromUtf8("c/o Åsa Öberg-Lindqvist"));
+    told = status->text();
+    test::Screenshot(*modal, "adress-" + std::to_string(test::ShotScale()));
+    EXPECT_EQ(memo->textCursor().blockNumber(), 0);
+    EXPECT_EQ(memo->textCursor().positionInBlock(), 22);
+    test::TypeKeys(memo, "!");  // still the end of the line
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(memo, &down);
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QApplication::sendEvent(memo, &end);
+    test::TypeKeys(memo, " B");
+    told_after = status->text();
+    shown = memo->toPlainText();
+    Child<QPushButton>(modal, "BitBtn1")->click();
+  });
+  TAdress address;
+  address[1].assign("OK Alfa");
+  address[2].assign("Box 12");
+  EXPECT_TRUE(EditAddress(nullptr, address));
+  EXPECT_EQ(told, QString::fromUtf8("adressraden rymmer högst 22 tecken"));
+  EXPECT_EQ(told_after, "");
+  EXPECT_EQ(shown, QString::fromUtf8("c/o Åsa Öberg-Lindqvis\nBox 12 B"));
+  EXPECT_EQ(services_.beep.beeps.size(), 2u);  // the "t" and the "!"
+  EXPECT_EQ(address[1].str(), W("c/o Åsa Öberg-Lindqvis"));
+  EXPECT_EQ(address[2].str(), "Box 12 B");
+}
+
 TEST_F(DialogViewTest, AboutBoxShowsItsTextsAndClosesOnOk) {
   AppTitle = "medlemsvorp w64";
   AppName = "KalpEx64";

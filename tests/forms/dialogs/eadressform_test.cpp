@@ -78,6 +78,7 @@ TEST_F(AddressDialogTest, OkStoresTheEditedBlockAndCancelLeavesIt) {
         EXPECT_EQ(d.MemoText(), "OK Alfa\r\nBox 12");
         d.MemoChanged("OK Alfa\r\nBox 12\r\n" + std::string(30, 'y') + "\r\n4\r\n5\r\n6");
         EXPECT_EQ(d.MemoText(), "OK Alfa\r\nBox 12\r\n" + std::string(22, 'y') + "\r\n4\r\n5");
+        EXPECT_EQ(d.StatusText(), W("adressen rymmer högst 5 rader"));
         d.OkClick();
       },
       [](TadressDlg& d) {
@@ -91,6 +92,42 @@ TEST_F(AddressDialogTest, OkStoresTheEditedBlockAndCancelLeavesIt) {
   const TAdress edited = a;
   EXPECT_FALSE(EditAddress(nullptr, a));
   EXPECT_EQ(a, edited);
+}
+
+// The memo never stores less than it shows: what it does not take in goes
+// at once, with a beep and a word in the status line, which goes again
+// once the text fits.
+TEST_F(AddressDialogTest, WhatTheMemoDoesNotTakeInIsToldWithABeep) {
+  const std::string box = W("Box 12\r\n");
+  const struct {
+    const char* what;
+    std::string typed;
+    std::string kept;
+    const char* status;  // UTF-8
+  } cases[] = {
+      {"a 23rd character", W("c/o Åsa Öberg-Lindqvist\r\n") + box, W("c/o Åsa Öberg-Lindqvis\r\n") + box,
+       "adressraden rymmer högst 22 tecken"},
+      {"a 22-character line", W("c/o Åsa Öberg-Lindqvis\r\n") + box, W("c/o Åsa Öberg-Lindqvis\r\n") + box, ""},
+      {"Enter on the fifth line", "1\r\n2\r\n3\r\n4\r\n5\r\n", "1\r\n2\r\n3\r\n4\r\n5",
+       "adressen rymmer högst 5 rader"},
+      {"five lines", "1\r\n2\r\n3\r\n4\r\n5", "1\r\n2\r\n3\r\n4\r\n5", ""},
+  };
+  TadressDlg d(TAdress{});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    services_.beep.beeps.clear();
+    d.MemoChanged(c.typed);
+    EXPECT_EQ(d.MemoText(), c.kept);
+    EXPECT_EQ(d.StatusText(), W(c.status));
+    EXPECT_EQ(AddressMemoRefusal(c.typed), W(c.status));
+    ASSERT_EQ(services_.beep.beeps.size(), *c.status ? 1u : 0u);
+    if (*c.status) {
+      EXPECT_EQ(services_.beep.beeps[0].frequency_hz, 440);
+    }
+  }
+  d.MemoChanged(W("c/o Åsa Öberg-Lindqvist"));
+  d.OkClick();
+  EXPECT_EQ(d.adress()[1].str(), W("c/o Åsa Öberg-Lindqvis"));  // as the memo showed it
 }
 
 }  // namespace

@@ -163,9 +163,12 @@ TEST_F(LabelTest, TheLabelDialogChoosesAPictureShowsItAndCancelPutsTheLabelBack)
   EXPECT_EQ(dlg.Picture().width, 6);
   dlg.MemoChanged(std::string(300, 'x'));
   EXPECT_EQ(dlg.MemoText().size(), 240u);
+  EXPECT_EQ(dlg.StatusText(), W("fel vid inmatning, etiketten rymmer högst 240 tecken"));  // and told
+  EXPECT_EQ(services.beep.beeps.size(), 1u);
   dlg.BitBtn2Click();
   EXPECT_EQ(CurEtikett.Etk.str(), "Anna");
 
+  services.beep.beeps.clear();
   CurEtikett.Etk = "bitmap" + Path("saknas.png");
   Dlg missing;
   EXPECT_TRUE(missing.Picture().empty());

@@ -123,9 +123,14 @@ TEST_F(LabelTest, ZeroAmountsAreEmptyOnPlusAndPostgiroAndZeroOnBankgiroAndTextsA
     GiroDialog d(owner, kind);
     EXPECT_EQ(d.Amount(), 150);
     d.EditChanged(E::kAmount, "0");
+    services.beep.beeps.clear();
     d.EditChanged(E::kText, std::string(1300, 'm'));
-    EXPECT_EQ(d.EditText(E::kText).size(), 1201u);  // what the memo takes
+    EXPECT_EQ(d.EditText(E::kText).size(), 1185u);  // what the memo takes is what is stored
+    EXPECT_EQ(d.StatusText(), W("fel vid inmatning, meddelandet rymmer högst 1185 tecken"));
     d.EditChanged(E::kAddress, std::string(400, 'a'));
+    EXPECT_EQ(d.EditText(E::kAddress).size(), 316u);
+    EXPECT_EQ(d.StatusText(), W("fel vid inmatning, adressen rymmer högst 316 tecken"));
+    EXPECT_EQ(services.beep.beeps.size(), 2u);
     d.EditChanged(E::kLnr, "123");
     d.BitBtn1Click();
     ASSERT_EQ(d.ModalResult(), mr::kOk);

@@ -25,6 +25,8 @@
 #include "forms/labels/egiroformview.h"
 #include "forms/labels/egiroreg32.h"
 #include "forms/labeltest.h"
+#include "forms/main/qtformviews.h"
+#include "forms/qt/qtformparts.h"
 #include "kit/qtapp.h"
 
 namespace medl {
@@ -73,9 +75,12 @@ TEST_F(LabelViewTest, TheLabelDialogShowsTheLabelInTheSetupsNormalFontAndForward
 
   memo->setPlainText("Klubbstugan\nBox 1");
   EXPECT_EQ(dlg.MemoText(), "Klubbstugan\r\nBox 1");
+  services.beep.beeps.clear();
   memo->setPlainText(QString(250, 'x'));
   view.Refresh();  // as the dialog does after each change when it is shown
   EXPECT_EQ(memo->toPlainText().size(), 240);  // what the label holds
+  EXPECT_EQ(Child<QLabel>(view, "StatusBar1")->text(), U("fel vid inmatning, etiketten rymmer högst 240 tecken"));
+  EXPECT_EQ(services.beep.beeps.size(), 1u);
   Child<QSpinBox>(view, "Edit1")->setValue(4);
   EXPECT_EQ(dlg.Copies(), 4);
   view.reject();  // Escape: the label as it was
@@ -167,6 +172,38 @@ TEST_F(LabelViewTest, AReadOnlySlipLetsOnlyTheMessageBeTyped) {
   EXPECT_TRUE(Child<QPushButton>(view, "okBtn")->isEnabled());
   view.reject();
   EXPECT_EQ(dlg.ModalResult(), mr::kCancel);
+}
+
+// The address memo takes what the slip stores: typed on at its end, the
+// character beyond is not taken in, and the status line says so.
+TEST_F(LabelViewTest, TheSlipsAddressMemoTakesWhatTheSlipStoresAndSaysSo) {
+  InstallQtFormViews();
+  TGiroRec slip;
+  std::string lines;
+  while (lines.size() + 24 <= TGiroRec::kAddressMax - 1) lines += std::string(22, 'x') + "\r\n";
+  lines += std::string(TGiroRec::kAddressMax - 1 - lines.size(), 'y');  // one short of full
+  slip.gadrtxt = lines;
+  QString shown;
+  QString told;
+  bool at_end = false;
+  test::WhenModalShows([&](QWidget* modal) {
+    auto* memo = Child<QPlainTextEdit>(*modal, "giroadress");
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    services.beep.beeps.clear();
+    test::TypeKeys(memo, "ab");
+    shown = memo->toPlainText();
+    at_end = memo->textCursor().atEnd();
+    told = Child<QLabel>(*modal, "StatusBar1")->text();
+    test::Screenshot(*modal, "bankgiro-adress-" + scale_);
+    Child<QPushButton>(*modal, "okBtn")->click();
+  });
+  ASSERT_EQ(EditGiroSlip(owner, Tgirotyp::bankgiro, false, slip), mr::kOk);
+  EXPECT_EQ(shown, ShownText(lines + "a"));
+  EXPECT_TRUE(at_end);
+  EXPECT_EQ(told, U("fel vid inmatning, adressen rymmer högst 316 tecken"));
+  EXPECT_EQ(services.beep.beeps.size(), 1u);
+  EXPECT_EQ(slip.gadrtxt.str(), lines + "a");
 }
 
 TEST_F(LabelViewTest, TheRegistersShowTheirLines) {
