@@ -15,6 +15,8 @@
 #include <QWidget>
 #include <QtGlobal>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -51,6 +53,29 @@ inline void WhenModalShows(std::function<void(QWidget*)> act) {
       timer->deleteLater();
       act(modal);
     }
+  });
+  timer->start();
+}
+
+// The window's child of that name and type, a failure when it has none.
+template <class T>
+T* Child(const QWidget& window, const char* name) {
+  T* child = window.findChild<T*>(name);
+  EXPECT_NE(child, nullptr) << name;
+  return child;
+}
+
+// Runs act on the modal window of that object name once it is the active
+// one, from inside its own loop.
+inline void WhenShows(const char* name, std::function<void(QWidget*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, name = std::string(name), act] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal->objectName().toStdString() != name) return;
+    timer->stop();
+    timer->deleteLater();
+    act(modal);
   });
   timer->start();
 }

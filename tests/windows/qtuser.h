@@ -1,14 +1,12 @@
 // Playing a user at the Qt windows of the tests: typing into a widget key by
-// key, pressing a key, finding a named child, acting on a named modal window
-// once it is the active one (for windows that open windows), and opening the
-// editor of a grid's cell.
+// key, pressing a key, and opening the editor of a grid's cell (finding a
+// named child and acting on a named modal window are in kit/qtapp.h).
 #pragma once
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
-#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -32,28 +30,6 @@ inline void Key(QWidget* widget, int key) {
   QApplication::sendEvent(widget, &press);
   QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
   QApplication::sendEvent(widget, &release);
-}
-
-template <class T>
-T* Child(const QWidget& window, const char* name) {
-  T* child = window.findChild<T*>(name);
-  EXPECT_NE(child, nullptr) << name;
-  return child;
-}
-
-// Runs act on the modal window of that object name once it is the active
-// one, from inside its own loop.
-inline void WhenShows(const char* name, std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, name = std::string(name), act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName().toStdString() != name) return;
-    timer->stop();
-    timer->deleteLater();
-    act(modal);
-  });
-  timer->start();
 }
 
 // The editor open in the table (the one shown: an editor just closed may

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -37,27 +36,9 @@
 namespace medl {
 namespace {
 
-template <class T>
-T* Child(const QWidget& window, const char* name) {
-  T* child = window.findChild<T*>(name);
-  EXPECT_NE(child, nullptr) << name;
-  return child;
-}
+using test::Child;
 
-// Runs act on the modal window of that object name once it is the active
-// one, from inside its own loop.
-void WhenShows(const char* name, std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, name = std::string(name), act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName().toStdString() != name) return;
-    timer->stop();
-    timer->deleteLater();
-    act(modal);
-  });
-  timer->start();
-}
+using test::WhenShows;
 
 class PrinterSetupViewTest : public test::ProgramStateTest {
  protected:
