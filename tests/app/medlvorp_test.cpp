@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -136,6 +137,30 @@ class ProgramTest : public test::ProcessTest {
     SetUserFolders("", "");
     EXPECT_EQ(chdir(old_cwd_.c_str()), 0);
   }
+  // Makes club 1 of this program, named `club`, in the program's own
+  // folders, with a member file holding members of these last names; the
+  // register and the member file are left open.
+  void MakeClubOne(const std::string& club, std::initializer_list<const char*> members) {
+    InitGloDefs(kThisAppNr, true);
+    Konfig.AppClubNr[kThisAppNr] = 1;
+    DoneGloDefs();
+    ASSERT_TRUE(InitRecords());
+    CreateRegisterFile();
+    OpenRegister();
+    ClearInfoRec();
+    CurInfo.Klubb = club;
+    std::int32_t n = 0;
+    ClubStore(true, n);
+    ASSERT_EQ(n, 1);
+    CreateMemberFile();
+    ASSERT_TRUE(MedlOpen);
+    for (const char* name : members) {
+      ClearMedlRec();
+      CurMedl.lastname = name;
+      std::int32_t m = 0;
+      MedlStore(true, m);
+    }
+  }
   KonfigRec StoredKonfig() {
     const std::string bytes = test::ReadFile(home_ + "/config/Vorp/Vorp.P64");
     EXPECT_EQ(bytes.size(), kKonfigFileSize);
@@ -185,22 +210,7 @@ TEST_F(ProgramTest, SecondStartIsRefusedWhileTheFirstRunsAndTerminationClosesInO
 TEST_F(ProgramTest, ClubAndSeasonAreReopenedAtTheNextStart) {
   // As a user left it: club 1 with one member and season 3 chosen.
   UseOwnFolders();
-  InitGloDefs(kThisAppNr, true);
-  Konfig.AppClubNr[kThisAppNr] = 1;
-  DoneGloDefs();
-  ASSERT_TRUE(InitRecords());
-  CreateRegisterFile();
-  OpenRegister();
-  ClearInfoRec();
-  CurInfo.Klubb = W("Järfälla OK");
-  std::int32_t n = 0;
-  ClubStore(true, n);
-  ASSERT_EQ(n, 1);
-  CreateMemberFile();
-  ClearMedlRec();
-  CurMedl.lastname = "Berg";
-  std::int32_t m = 0;
-  MedlStore(true, m);
+  ASSERT_NO_FATAL_FAILURE(MakeClubOne(W("Järfälla OK"), {"Berg"}));
   CloseCompetitionFiles();
   CurInfo.anmval = 3;
   OpenCompetitionFiles(true);
@@ -221,7 +231,7 @@ TEST_F(ProgramTest, ClubAndSeasonAreReopenedAtTheNextStart) {
   ASSERT_TRUE(InitRecords());
   OpenRegister();
   bool found = false, eof = false;
-  n = 1;
+  std::int32_t n = 1;
   ClubSeek(RcRtn, "", n, found, eof);
   EXPECT_TRUE(found);
   EXPECT_EQ(CurInfo.anmval, 3);
@@ -273,23 +283,7 @@ TEST_F(ProgramTest, ADamagedRegisterIsNamedAndNothingIsForgottenOrChanged) {
 // damage, with the advice to run "indexbygg", and is left as it is.
 TEST_F(ProgramTest, AMemberFileCutShortIsNamedWithItsRemedy) {
   UseOwnFolders();
-  InitGloDefs(kThisAppNr, true);
-  Konfig.AppClubNr[kThisAppNr] = 1;
-  DoneGloDefs();
-  ASSERT_TRUE(InitRecords());
-  CreateRegisterFile();
-  OpenRegister();
-  ClearInfoRec();
-  CurInfo.Klubb = "IK Hellas";
-  std::int32_t n = 0;
-  ClubStore(true, n);
-  CreateMemberFile();
-  for (const char* name : {"Alm", "Berg", "Ceder"}) {
-    ClearMedlRec();
-    CurMedl.lastname = name;
-    std::int32_t m = 0;
-    MedlStore(true, m);
-  }
+  ASSERT_NO_FATAL_FAILURE(MakeClubOne("IK Hellas", {"Alm", "Berg", "Ceder"}));
   const std::string member_file = Konfig.DataDir.str() + "/Medl01.DAT";
   CloseMemberFile();
   CloseRegister();
@@ -316,18 +310,7 @@ TEST_F(ProgramTest, AMemberFileCutShortIsNamedWithItsRemedy) {
 // neither program's files change and the second forgets nothing.
 TEST_F(ProgramTest, ASecondProgramOnTheSameDataFolderIsToldTheFilesAreInUse) {
   UseOwnFolders();
-  InitGloDefs(kThisAppNr, true);
-  Konfig.AppClubNr[kThisAppNr] = 1;
-  DoneGloDefs();
-  ASSERT_TRUE(InitRecords());
-  CreateRegisterFile();
-  OpenRegister();
-  ClearInfoRec();
-  CurInfo.Klubb = "IK Hellas";
-  std::int32_t n = 0;
-  ClubStore(true, n);
-  CreateMemberFile();
-  ASSERT_TRUE(MedlOpen);
+  ASSERT_NO_FATAL_FAILURE(MakeClubOne("IK Hellas", {}));
   const std::string data = Konfig.DataDir.str();
   CloseMemberFile();
   CloseRegister();
