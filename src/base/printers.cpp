@@ -41,6 +41,11 @@ PrinterDevice MakePdfPrinter() {
           DevModeBytes(MakeDevMode(kPdfPrinterName, devmode::kPortrait, devmode::kPaperA4))};
 }
 
+bool PrinterListed(const std::string& device) {
+  const std::vector<std::string> names = Printers().PrinterNames();
+  return std::find(names.begin(), names.end(), device) != names.end();
+}
+
 // ---- Papers -----------------------------------------------------------------------
 
 const std::vector<PaperInfo>& KnownPapers() {

@@ -90,6 +90,8 @@ class PrinterCatalogue {
 };
 
 PrinterCatalogue& Printers();
+// Whether the catalogue names a printer of that device name.
+bool PrinterListed(const std::string& device);
 // nullptr restores the PDF-only catalogue. The caller keeps ownership.
 void SetPrinters(PrinterCatalogue* catalogue);
 

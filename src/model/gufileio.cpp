@@ -203,10 +203,7 @@ bool EngineRefusedDataFile() {
   if (IsamOK || IsamDosError != 0 || IsamError == isamerr::kRepairFailed || IsamDosFile.empty()) return false;
   const std::string leaf = Leaf(IsamDosFile);
   const std::size_t dot = leaf.rfind('.');
-  if (dot == std::string::npos || leaf.size() - dot != 4) return false;
-  return std::toupper(static_cast<unsigned char>(leaf[dot + 1])) == 'D' &&
-         std::toupper(static_cast<unsigned char>(leaf[dot + 2])) == 'A' &&
-         std::toupper(static_cast<unsigned char>(leaf[dot + 3])) == 'T';
+  return dot != std::string::npos && UpStr(std::string_view(leaf).substr(dot)) == ".DAT";
 }
 
 // The record length the rebuild reads a club file's records at; 0 for the

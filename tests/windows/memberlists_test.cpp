@@ -28,6 +28,7 @@
 #include "model/gubuffers.h"
 #include "model/gumedlfile.h"
 #include "support/fakemainview.h"
+#include "support/pdfwords.h"
 #include "support/testsupport.h"
 #include "windows/gufilterform.h"
 #include "windows/gumainform.h"
@@ -293,6 +294,30 @@ class MemberListsOnAPrinter : public MemberListCommands {
     SetPrintSurfaces(&twins_);
     SetPrintToPdfFolder(pdf_folder_);
   }
+  // Every word of what the printer was sent stands inside the area it
+  // prints (12 points in from each edge) and no word stands over another,
+  // whichever way its page is turned.
+  static void ExpectInsideThePrintersAreaAndApart(const std::string& file) {
+    constexpr double kBorder = 12;
+    // poppler gives the page's size unturned and its words as they stand.
+    const auto [width, height] = test::ShownPageSize(file);
+    for (const std::vector<test::PdfWord>& page : test::PdfPages(file)) {
+      for (std::size_t i = 0; i < page.size(); ++i) {
+        const test::PdfWord& w = page[i];
+        EXPECT_TRUE(w.x_min >= kBorder - 0.5 && w.y_min >= kBorder - 0.5 && w.x_max <= width - kBorder + 0.5 &&
+                    w.y_max <= height - kBorder + 0.5)
+            << "\"" << w.text << "\" at " << w.x_min << "," << w.y_min << "-" << w.x_max << "," << w.y_max;
+        for (std::size_t j = i + 1; j < page.size(); ++j) {
+          const test::PdfWord& v = page[j];
+          const double across = std::min(w.x_max, v.x_max) - std::max(w.x_min, v.x_min);
+          const double down = std::min(w.y_max, v.y_max) - std::max(w.y_min, v.y_min);
+          const double smaller = std::min((w.x_max - w.x_min) * (w.y_max - w.y_min), (v.x_max - v.x_min) * (v.y_max - v.y_min));
+          EXPECT_FALSE(across > 0 && down > 0 && across * down > 0.25 * smaller)
+              << "\"" << w.text << "\" over \"" << v.text << "\" on page " << w.page;
+        }
+      }
+    }
+  }
   test::PrintServerOfTheTest server_;
 };
 
@@ -332,6 +357,7 @@ TEST_F(MemberListsOnAPrinter, AListLabelsAndSlipsPrintOnTheirSetUpsPaperAndOrien
     const std::string printed = server_.Sent(++sent, dir_.File("sent.pdf"));
     ASSERT_FALSE(printed.empty());
     EXPECT_EQ(test::ShownPageSize(printed), item.paper_pt);
+    ExpectInsideThePrintersAreaAndApart(printed);
 
     const std::vector<std::string> files = Choose(item.name);
     ASSERT_EQ(files.size(), 1u);

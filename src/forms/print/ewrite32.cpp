@@ -179,10 +179,6 @@ PrintJob g_job;
 // place was declined): the jobs meant to follow stop.
 bool g_start_refused = false;
 
-bool Listed(const std::string& device) {
-  const std::vector<std::string> names = Printers().PrinterNames();
-  return std::find(names.begin(), names.end(), device) != names.end();
-}
 
 // ---- Starting and ending ---------------------------------------------------------
 
@@ -191,7 +187,7 @@ bool Listed(const std::string& device) {
 // asked whether a PDF file is to be written instead.
 bool PrintJob::ChoosePrinter(const PrinterSetupRec& setup) {
   const std::string device = setup.Device.str();
-  if (setup.Valid && !device.empty() && device != kPdfPrinterName && PrintToPdfFolder().empty() && !Listed(device)) {
+  if (setup.Valid && !device.empty() && device != kPdfPrinterName && PrintToPdfFolder().empty() && !PrinterListed(device)) {
     const std::string silence = Printers().UnreachableReason();
     if (!silence.empty()) {
       const std::string question = W("Skrivaren \"") + device + W("\" kan inte nås: ") + silence +

@@ -56,9 +56,7 @@ FontRec& FontOf(PrinterSetupRec& printer, FontSlot slot) {
 std::string PrinterText(const PrinterSetupRec& printer) {
   const std::string device = printer.Device.str();
   if (device.empty()) return {};
-  const std::vector<std::string> installed = Printers().PrinterNames();
-  const bool found = std::find(installed.begin(), installed.end(), device) != installed.end();
-  return Cut(device, kPrinterLength) + (found ? "" : kNotInstalledNote);
+  return Cut(device, kPrinterLength) + (PrinterListed(device) ? "" : kNotInstalledNote);
 }
 
 bool ChoosePrinter(PrinterSetupRec& printer, WindowHandle owner) {
