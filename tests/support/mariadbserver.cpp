@@ -38,15 +38,20 @@ bool MariaDbServer::Installed() {
 bool MariaDbServer::Start() {
   const std::string data = dir_.File("data");
   socket_ = dir_.File("server.sock");
+  // A temporary folder of its own: a starting server removes what it takes
+  // for its own left-over temporary tables, which would be another
+  // server's at work.
+  const std::string tmp = "--tmpdir=" + dir_.File("tmp");
+  ::mkdir(dir_.File("tmp").c_str(), 0700);
   const std::string user = "--user=" + CurrentUser();
-  const int installed = RunWith({FindProgram("mariadb-install-db"), "--no-defaults", "--datadir=" + data, user,
+  const int installed = RunWith({FindProgram("mariadb-install-db"), "--no-defaults", "--datadir=" + data, tmp, user,
                                  "--auth-root-authentication-method=normal", "--skip-test-db"},
                                 "", dir_.File("install.log"));
   if (installed != 0) {
     error_ = "mariadb-install-db failed: " + ReadFile(dir_.File("install.log"));
     return false;
   }
-  server_ = StartProgram({FindProgram("mariadbd"), "--no-defaults", "--datadir=" + data, "--socket=" + socket_,
+  server_ = StartProgram({FindProgram("mariadbd"), "--no-defaults", "--datadir=" + data, tmp, "--socket=" + socket_,
                           "--skip-networking", user, "--pid-file=" + dir_.File("server.pid"),
                           "--log-error=" + dir_.File("server.log"), "--sql-mode=STRICT_ALL_TABLES",
                           "--innodb-buffer-pool-size=16M"},

@@ -1,6 +1,7 @@
 // A MariaDB server of a test's own: a fresh data folder made by
 // mariadb-install-db, the server started as the current user with
-// --no-defaults on a socket in a temporary folder, without networking, in
+// --no-defaults on a socket in a temporary folder (its temporary tables in
+// one of its own), without networking, in
 // sql_mode STRICT_ALL_TABLES (backslash escapes on), and shut down when the
 // object goes. The client talks latin1, which is MariaDB's Windows-1252,
 // unless the options of a run name another --default-character-set (the
