@@ -1,7 +1,8 @@
 // The program block: one running copy only, the splash screen, the title,
-// the main window and the message loop. A SIGTERM or SIGINT (the session
-// logging out, Ctrl+C in a terminal) closes the main window in the normal
-// order, so the record files are closed and the configuration is written.
+// the main window and the message loop. A SIGTERM, SIGINT or SIGHUP (the
+// session logging out, Ctrl+C in a terminal, the terminal closed) closes the
+// main window in the normal order, so a running export is cancelled, the
+// record files are closed and the configuration is written.
 // The Qt services (with Qt's own texts in Swedish, the print surfaces and
 // the picture reader) and the Qt views are installed first, before anything
 // is shown or printed.

@@ -67,7 +67,8 @@ bool WriteExchangeFile(WindowHandle owner, char comment, std::string_view path, 
   }
   std::int32_t first = 0, second = 0, lines = 0;
   const bool written = IxportClose(first, second, lines);
-  if (opened && !read) Refuse(W("Exporten är ofullständig: ") + failure);
+  // Only of a file that was written: a cancelled or failed one is not there.
+  if (opened && !read && written) Refuse(W("Exporten är ofullständig: ") + failure);
   return opened && read && written;
 }
 

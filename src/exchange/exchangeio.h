@@ -28,13 +28,16 @@ bool RecordReadFailed();
 
 // Walks the members of the open member file in key order: `write` writes
 // each (true when written), the progress window shows it, and a cancel
-// ends the walk. False when a member could not be read.
+// ends the walk (the close then drops the file, which is not whole). False
+// when a member could not be read.
 bool ExportMembers(const std::function<bool(const MedlRec&)>& write);
 
 // Creates the file at `path` (comment character and progress lines as
 // IxportCreate takes them), runs `body` and closes the file. A body that
 // answers false found a record file it could not read: the status text then
-// says that the export is incomplete. True when the file was written whole.
+// says that the file written is incomplete. A body that stops on a cancel
+// of the progress window leaves no file (the close says so). True when the
+// file was written whole.
 bool WriteExchangeFile(WindowHandle owner, char comment, std::string_view path, int progress_lines,
                        const std::function<bool()>& body);
 

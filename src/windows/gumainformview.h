@@ -45,10 +45,10 @@ class MainWindow : public VorpMainWindow {
   std::vector<QAction*> actions_;  // parallel to MainCommands()
 };
 
-// The session ends the program (SIGTERM, SIGINT): open dialogs end without
-// an answer, a running operation is cancelled, and the main window, when
-// there is one, closes in the normal order as soon as the command that was
-// running has returned.
+// The session ends the program (SIGTERM, SIGINT, SIGHUP): open dialogs end
+// without an answer, a running operation is cancelled (an export then
+// leaves no file), and the main window, when there is one, closes in the
+// normal order as soon as the command that was running has returned.
 void EndSession(MainWindow* window);
 
 }  // namespace medl

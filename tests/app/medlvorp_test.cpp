@@ -205,6 +205,17 @@ TEST_F(ProgramTest, SecondStartIsRefusedWhileTheFirstRunsAndTerminationClosesInO
   kill(third, SIGINT);
   EXPECT_EQ(Ended(third, 20s), 0);
   EXPECT_EQ(Stderr("third.err").find("medlvorp k"), std::string::npos);
+
+  // A closed terminal hangs up: the same, unless the hang-up is ignored
+  // here (nohup), which the program keeps.
+  struct sigaction hangup {};
+  sigaction(SIGHUP, nullptr, &hangup);
+  if (hangup.sa_handler == SIG_IGN) return;
+  const pid_t fourth = Start("fourth.err");
+  ASSERT_TRUE(WaitUntil([&] { return LockHeld(); }, 20s));
+  kill(fourth, SIGHUP);
+  EXPECT_EQ(Ended(fourth, 20s), 0);
+  EXPECT_FALSE(LockHeld());
 }
 
 TEST_F(ProgramTest, ClubAndSeasonAreReopenedAtTheNextStart) {

@@ -21,6 +21,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "base/codepage.h"
 #include "base/ecountform.h"
@@ -32,6 +35,7 @@
 #include "base/services.h"
 #include "base/userdirs.h"
 #include "forms/qt/ecountformview.h"
+#include "forms/ixport/eixport.h"
 #include "forms/labels/eetikett32.h"
 #include "forms/bases/eregform.h"
 #include "forms/bases/eregformview.h"
@@ -47,6 +51,8 @@
 #include "kit/testservices.h"
 #include "model/gubuffers.h"
 #include "support/testsupport.h"
+#include "windows/mainwindowclubtest.h"
+#include "windows/modelclubdata.h"
 
 namespace medl {
 namespace {
@@ -380,6 +386,81 @@ TEST_F(MainWindowTest, EveryEndTellsAConfigurationThatCannotBeWrittenBeforeTheWi
     EXPECT_EQ(test::ReadFile(konfig), before);
     SetClosingDown(false);
   }
+}
+
+// The program's own event pump, with the session's signal sent to the
+// process as soon as the file of an export holds `line` lines; the pump then
+// runs the loop until the signal has been handled, as the program's loop
+// would at once.
+class SignalAtLine : public QtEventPump {
+ public:
+  SignalAtLine(int signal, std::int32_t line) : signal_(signal), line_(line) {}
+  void ProcessEvents() override {
+    if (!sent && IxportIsOpen() && IxportLineCount() >= line_) {
+      sent = true;
+      raise(signal_);
+      test::WaitFor([] { return CounterAborted(); });
+    }
+    QtEventPump::ProcessEvents();
+  }
+  bool sent = false;
+
+ private:
+  int signal_;
+  std::int32_t line_;
+};
+
+using SessionEndTest = test::MainWindowClubTest;
+
+// The session ends the program while an export over an earlier file runs,
+// as a log-out, Ctrl+C or a closed terminal does: the export stops where it
+// is and leaves the earlier file as it was and nothing beside it, the
+// status says so, and the window then closes in the normal order.
+TEST_F(SessionEndTest, ASignalDuringAnExportLeavesTheEarlierFileAndNoPartOfTheNew) {
+  QApplication& app = App();
+  static_cast<void>(app);
+  const std::string out = dir_.File("ut");
+  const std::string earlier = "the earlier export\r\n";
+  services_.boxes.default_answer = id::kYes;  // "Filen finns redan, skriva över?"
+  QtCountViews views;
+  SetCounterViews(&views);
+  const struct {
+    const char* what;
+    int signal;
+    const char* item;
+  } cases[] = {{"SIGTERM, medlemmar", SIGTERM, "medlemmar1"},
+               {"SIGINT, medlemmar", SIGINT, "medlemmar1"},
+               {"SIGHUP, medlemmar", SIGHUP, "medlemmar1"},
+               {"SIGTERM, sql.medlemmar", SIGTERM, "medlemmar4"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    test::WriteFile(out + "/medlemmar.txt", earlier);
+    ModelClubData data;
+    MainWindow window(data);
+    window.show();
+    window.Action("v00")->trigger();
+    ASSERT_TRUE(window.Action(c.item)->isEnabled());
+    TerminationSignals on_termination([&] { EndSession(&window); });
+    // After the first of the three members.
+    SignalAtLine pump(c.signal, c.item == std::string("medlemmar1") ? 5 : 27);
+    SetEvents(&pump);
+    services_.files.answers.push_back(out + "/medlemmar.txt");
+    window.Action(c.item)->trigger();
+    const std::string status = MsgBuf.str();
+    EXPECT_TRUE(pump.sent);
+    EXPECT_TRUE(test::WaitFor([&] { return !window.isVisible(); }));
+    SetEvents(&services_.events);
+    SetClosingDown(false);
+    EXPECT_EQ(status, W("Exporten avbröts, ingen fil skrevs"));
+    EXPECT_EQ(test::ReadFile(out + "/medlemmar.txt"), earlier);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(out)) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"medlemmar.txt"});
+    EXPECT_FALSE(MedlOpen);  // closed in order
+  }
+  SetCounterViews(nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "base/codepage.h"
+#include "base/ecountform.h"
 #include "base/esmall.h"
 #include "base/glodefs.h"
 #include "forms/ixport/efiledlg.h"
@@ -64,6 +65,9 @@ void WriteHtml(const std::string& title, const GridDocument& grid) {
     IxportWriteLongLine("<tr>");
     for (int c = 0; c < grid.ColCount(); ++c) HtmlCell("<td>", grid.Cell(c, r), "</td>");
     IxportWriteLongLine("</tr>");
+    // A cancel ends the page here; the close drops what it holds.
+    ExportProgress(grid.Cell(0, r), 1, grid.RowCount() - 1);
+    if (CounterAborted()) return;
   }
   Lines({"</table>", "<p>", "<font size=\"-2\" face=\"Verdana, Tahoma, Arial\">",
          "<hr size=\"0\" width=\"137\" align=\"left\">", "<font size=\"-2\" face=\"Verdana, Tahoma, Arial\">",
@@ -96,6 +100,8 @@ void WriteXml(const std::string& title, const std::string& sheet_name, const Gri
       Lines({"<kolumn" + n + ">", XmlData(grid.Cell(c, r)) + " ", "</kolumn" + n + ">"});
     }
     IxportWriteLongLine("</rad>");
+    ExportProgress(grid.Cell(0, r), 1, grid.RowCount());
+    if (CounterAborted()) return;
   }
   Lines({"</tabell>", "</visa>"});
 }

@@ -3,7 +3,9 @@
 // ask for the file in the save dialog (starting in the import/export
 // folder of the configuration, which remembers the folder chosen) and are
 // written line by line through the import/export file (eixport.h), CR LF
-// after every line.
+// after every line, each row shown in the progress window. A cancel there
+// ends the export with no file written (a file that was there stays as it
+// was).
 //
 //   ExportGridHtml(window, caption, grid);  // "<name>.htm"
 //   ExportGridXml(window, caption, grid);   // "<name>.xml" and "<name>.xsl"
@@ -38,11 +40,11 @@
 namespace medl {
 
 // Asks for an ".htm" file and writes the page. False when nothing was
-// written (cancelled, or the file could not be made; the status text says
-// which).
+// written (the dialog or the progress window cancelled, or the file could
+// not be made; the status text says which).
 bool ExportGridHtml(WindowHandle owner, std::string_view caption, const GridDocument& grid);
 // Asks for an ".xml" file, writes it, and then its style sheet. False when
-// the XML file was not written.
+// the XML file was not written (and then neither is the style sheet).
 bool ExportGridXml(WindowHandle owner, std::string_view caption, const GridDocument& grid);
 
 }  // namespace medl

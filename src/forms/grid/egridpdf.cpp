@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/ecountform.h"
 #include "base/esmall.h"
 #include "base/etider.h"
 #include "base/glodefs.h"
@@ -138,6 +139,9 @@ class GridPdfWriter {
         ++next_start;
       }
       Row(r);
+      // A cancel ends the file here; the close drops what it holds.
+      ExportProgress(grid_.Cell(0, r), 1, grid_.RowCount() - 1);
+      if (CounterAborted()) return;
     }
     EndPage();
 

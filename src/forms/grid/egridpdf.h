@@ -36,9 +36,10 @@
 
 namespace medl {
 
-// Asks for a ".pdf" file and writes the grid into it. False when nothing
-// was written (cancelled, or the file could not be made; the status text
-// says which).
+// Asks for a ".pdf" file and writes the grid into it, each row shown in the
+// progress window. False when nothing was written (the dialog or the
+// progress window cancelled, or the file could not be made; the status
+// text says which): a file that was there then stays as it was.
 bool ExportGridPdf(WindowHandle owner, std::string_view caption, const GridDocument& grid, int font_points);
 
 // The previous export's page height back to 792, as at start (for tests).

@@ -355,8 +355,13 @@ std::string FieldStr(std::string_view line, char separator, std::int32_t n) {
 
 bool IxportClose(std::int32_t& first, std::int32_t& second, std::int32_t& lines) {
   IxportState& s = St();
+  // Every writer stops when its progress window is cancelled ("avbryt", or
+  // the session ending the program): what it wrote then is not the whole,
+  // and the file it was for stays as it was.
+  const bool cancelled = s.open && s.mode == 'C' && CounterAborted();
   if (s.open) {
-    if (s.mode == 'C') Fail(s, s.writer.Commit(), true);
+    if (cancelled) s.writer.Abandon();
+    else if (s.mode == 'C') Fail(s, s.writer.Commit(), true);
     else s.reader.Close();
   }
   if (s.progress) CloseCounter();
@@ -366,10 +371,12 @@ bool IxportClose(std::int32_t& first, std::int32_t& second, std::int32_t& lines)
   } else if (s.io != 0) {
     const std::string what = s.mode == 'C' ? "Kan ej skriva IxportFile: " : W("Kan ej läsa IxportFile: ");
     ShowStatus(what + Quoted(s.path) + " " + FailureWords(s));
+  } else if (cancelled) {
+    ShowStatus(W("Exporten avbröts, ingen fil skrevs"));
   } else {
     ShowStatus("Import/export av " + IntStr(s.lines, 4) + " rader " + elapsed);
   }
-  const bool ok = s.io == 0;
+  const bool ok = s.io == 0 && !cancelled;
   s.open = false;
   s.progress = false;
   first = s.first;

@@ -32,6 +32,14 @@
 // failed export is never reported as done. A failed read ends the reading
 // and is reported by the close in the same way; so is a failed open.
 //
+// A writer stops when the progress window is cancelled (CounterAborted:
+// "avbryt", or the session ending the program on a signal), so a created
+// file that is closed while the cancel flag is set holds only part of what
+// it was for: the close drops it (the temporary file goes, a file that had
+// the name stays as it was), leaves "Exporten avbröts, ingen fil skrevs" as
+// the status text and returns false. Only a whole export takes its name
+// and is counted.
+//
 // Reading: a line ends in CR LF, LF or CR; of a longer line the first 255
 // characters are read and the rest skipped. A line that holds one of the
 // DOS-code-page letter bytes is converted to Windows-1252, so that files in
@@ -118,10 +126,12 @@ std::string FieldStr(std::string_view line, char separator, std::int32_t n);
 
 // ---- Closing ------------------------------------------------------------------
 
-// Ends the file (a created one takes its name now), closes the progress
-// window and leaves the status text. Hands back the added (or exported)
-// and modified counts and the line count. False when anything since the
-// open failed, the open included; a cancelled dialog is no failure.
+// Ends the file (a created one takes its name now, unless the export was
+// cancelled: then it is dropped), closes the progress window and leaves the
+// status text. Hands back the added (or exported) and modified counts and
+// the line count. False when anything since the open failed, the open
+// included, and when a created file was dropped; a cancelled dialog is no
+// failure.
 bool IxportClose(std::int32_t& first, std::int32_t& second, std::int32_t& lines);
 
 // ---- State ----------------------------------------------------------------------

@@ -12,6 +12,10 @@ namespace medl {
 namespace {
 
 int g_pipe[2] = {-1, -1};
+// Whether the hang-up is the program's to handle: not when the program was
+// started with it ignored (nohup), which stays so.
+bool g_hangup_decided = false;
+bool g_hangup = false;
 
 extern "C" void OnTerminationSignal(int) {
   // Only async-signal-safe work: one byte into the pipe.
@@ -28,6 +32,7 @@ void SetAction(void (*handler)(int)) {
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+  if (g_hangup) sigaction(SIGHUP, &action, nullptr);
 }
 
 }  // namespace
@@ -36,6 +41,11 @@ bool TerminationSignals::InstallHandlers() {
   if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
     g_pipe[0] = g_pipe[1] = -1;
     return false;
+  }
+  if (!g_hangup_decided) {
+    struct sigaction before {};
+    g_hangup = sigaction(SIGHUP, nullptr, &before) == 0 && before.sa_handler != SIG_IGN;
+    g_hangup_decided = true;
   }
   SetAction(OnTerminationSignal);
   return true;

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "forms/gridtest.h"
+#include "kit/exportcancel.h"
 #include "model/gubuffers.h"
 #include "support/chromium.h"
 #include "support/programs.h"
@@ -131,6 +133,51 @@ TEST_F(GridExportTest, ACancelledDialogWritesNothing) {
   GridFilling()->XmlClick();
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   EXPECT_FALSE(test::Exists(dir.path() + ".xsl"));  // not beside the folder either
+}
+
+// Each export of the grid window, cancelled in its progress window half
+// way, leaves the files it was to replace as they were (the XML file's
+// style sheet too) and nothing else in the folder.
+TEST_F(GridExportTest, EachExportCancelledHalfWayLeavesTheEarlierFilesAsTheyWere) {
+  std::vector<std::vector<std::string>> rows;
+  for (int r = 1; r <= 30; ++r) rows.push_back({std::to_string(r), "Medlem " + std::to_string(r), "Ort"});
+  const Tgridform& window = Fill("lista", {"Lnr", "Namn", "Ort"}, rows);
+  int owner = 0;
+  const struct {
+    const char* what;
+    std::vector<std::string> files;  // the export's file first
+    std::function<bool()> run;
+  } cases[] = {
+      {"htm", {"lista.htm"}, [&] { return ExportGridHtml(&owner, window.Caption(), window.Grid()); }},
+      {"xml", {"lista.xml", "lista.xsl"}, [&] { return ExportGridXml(&owner, window.Caption(), window.Grid()); }},
+      {"pdf", {"lista.pdf"}, [&] { return ExportGridPdf(&owner, window.Caption(), window.Grid(), 8); }},
+  };
+  test::ExportCanceller user;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directories(dir.path());
+    // A whole run first: where its pump turns.
+    services.events.on_pump = user.Recorder();
+    Choose(c.files[0]);
+    ASSERT_TRUE(c.run());
+    const std::size_t whole = CrLfLines(ReadFile(dir.File(c.files[0]))).size();
+    ASSERT_FALSE(user.turns.empty());
+
+    for (const std::string& name : c.files) test::WriteFile(dir.File(name), "the earlier " + name + "\r\n");
+    services.events.on_pump = user.PressAt(user.MiddleTurn());
+    Choose(c.files[0]);
+    EXPECT_FALSE(c.run());
+    services.events.on_pump = nullptr;
+    EXPECT_GT(user.pressed_at, 0);
+    EXPECT_LT(static_cast<std::size_t>(user.pressed_at), whole);  // pressed before the end
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.files);  // no temporary file left
+    for (const std::string& name : c.files) EXPECT_EQ(ReadFile(dir.File(name)), "the earlier " + name + "\r\n");
+    EXPECT_EQ(MsgBuf.str(), W("Exporten avbröts, ingen fil skrevs"));
+  }
 }
 
 TEST_F(GridExportTest, EachWindowExportsItsOwnCaption) {

@@ -21,6 +21,7 @@
 #include "base/glodefs.h"
 #include "base/services.h"
 #include "forms/ixport/efiledlg.h"
+#include "kit/exportcancel.h"
 #include "kit/faultfileops.h"
 #include "kit/processtest.h"
 #include "kit/testservices.h"
@@ -231,6 +232,48 @@ TEST_F(IxportTest, WhatAKilledExportLeftGoesAtTheNextWriteIntoTheFolder) {
   EXPECT_TRUE(WIFEXITED(ended) && WEXITSTATUS(ended) == 0) << ended;
   EXPECT_EQ(Names(), (std::vector<std::string>{"b.mdl", "c.mdl", "medl.mdl"}));
   EXPECT_EQ(ReadFile(dir.File("b.mdl")), std::string("; ") + kCaption + "\r\nb\r\n");
+}
+
+// An export cancelled in its progress window once more than a buffer of it
+// has gone to the system keeps nothing: a file that had the name keeps its
+// bytes, where there was none none is made, and the status line says so in
+// place of a line count. The next export opens a progress window of its
+// own, which arms cancelling again, and is whole.
+TEST_F(IxportTest, ACancelledExportKeepsNothingOfItAndSaysSo) {
+  const std::string path = dir.File("medl.mdl");
+  int owner = 0;
+  const struct {
+    const char* what;
+    bool earlier;
+  } cases[] = {{"over an earlier file", true}, {"a new file", false}};
+  test::ExportCanceller user;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(path);
+    if (c.earlier) WriteFile(path, "the earlier export\r\n");
+    services.events.on_pump = user.PressAt(1500);
+    ASSERT_TRUE(IxportCreate(&owner, ';', path, 3));
+    for (int i = 0; i < 3000 && !CounterAborted(); ++i) {
+      IxportWriteLine(std::string(60, 'x'));
+      ExportProgress("x", 1, 3000);
+    }
+    EXPECT_EQ(user.pressed_at, 1500);  // 93 KB written by then
+    EXPECT_FALSE(Close());
+    EXPECT_EQ(Status(), W("Exporten avbröts, ingen fil skrevs"));
+    if (c.earlier) {
+      EXPECT_EQ(Names(), std::vector<std::string>{"medl.mdl"});
+      EXPECT_EQ(ReadFile(path), "the earlier export\r\n");
+    } else {
+      EXPECT_TRUE(Names().empty());
+    }
+  }
+  services.events.on_pump = nullptr;
+  ASSERT_TRUE(IxportCreate(&owner, ';', path, 3));
+  IxportWriteLine("rad");
+  ExportProgress("rad", 1, 1);
+  EXPECT_TRUE(Close());
+  EXPECT_EQ(ReadFile(path), std::string("; ") + kCaption + "\r\nrad\r\n");
+  EXPECT_EQ(Status().rfind("Import/export av    2 rader ", 0), 0u) << Status();
 }
 
 // A new export is its owner's alone; one over an existing file keeps that

@@ -331,10 +331,20 @@ TEST_F(QtServicesTest, TerminationSignalsReachTheEventLoop) {
     EXPECT_TRUE(WaitFor([&] { return calls == 1; }));
     raise(SIGINT);
     EXPECT_TRUE(WaitFor([&] { return calls == 2; }));
+    // A closed terminal hangs up, unless the program was started with the
+    // hang-up ignored (nohup): then it stays ignored.
+    struct sigaction hangup {};
+    sigaction(SIGHUP, nullptr, &hangup);
+    if (hangup.sa_handler != SIG_IGN) {
+      raise(SIGHUP);
+      EXPECT_TRUE(WaitFor([&] { return calls == 3; }));
+    }
   }
-  struct sigaction now {};
-  sigaction(SIGTERM, nullptr, &now);
-  EXPECT_EQ(now.sa_handler, SIG_DFL);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction now {};
+    sigaction(signal, nullptr, &now);
+    EXPECT_TRUE(now.sa_handler == SIG_DFL || (signal == SIGHUP && now.sa_handler == SIG_IGN)) << signal;
+  }
 }
 
 TEST(DesktopEntries, ExecLinesPartIntoWordsWithoutTheirFieldCodes) {
