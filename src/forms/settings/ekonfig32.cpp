@@ -56,7 +56,10 @@ FontRec& FontOf(PrinterSetupRec& printer, FontSlot slot) {
 std::string PrinterText(const PrinterSetupRec& printer) {
   const std::string device = printer.Device.str();
   if (device.empty()) return {};
-  return Cut(device, kPrinterLength) + (PrinterListed(device) ? "" : kNotInstalledNote);
+  const std::string shown = Cut(device, kPrinterLength);
+  if (PrinterListed(device)) return shown;
+  // A silent print server lists none of its printers: this one may well be there.
+  return shown + (Printers().UnreachableReason().empty() ? kNotInstalledNote : kServerSilentNote);
 }
 
 bool ChoosePrinter(PrinterSetupRec& printer, WindowHandle owner) {
