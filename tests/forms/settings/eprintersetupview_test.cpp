@@ -177,10 +177,12 @@ TEST_F(PrinterSetupViewTest, AQueueWithoutDlAndBackShowsDlAgainAndTheSlipsReachT
   StoreTheSlipsOn("Kansliet");
   ChooseForTheSlips([](QWidget& setup) {
     ExpectShown(setup, "Kansliet", "Envelope DL", false);
+    const QSize at_first = setup.size();
     PickPrinter(setup, "Hallen");
     ExpectShown(setup, "Hallen", "A4", true);
     PickPrinter(setup, "Kansliet");
     ExpectShown(setup, "Kansliet", "Envelope DL", false);
+    EXPECT_EQ(setup.size(), at_first) << "the note's room given back";
     test::Screenshot(setup, "printersetupdialog-back");
     Child<QPushButton>(setup, "BitBtn1")->click();
   });
