@@ -22,6 +22,9 @@
 #include "forms/bases/emodal.h"
 #include "forms/bases/epickform32.h"
 #include "forms/print/printsurface.h"
+#include "forms/settings/choosers.h"
+#include "forms/settings/ekonfig32.h"
+#include "forms/settings/eprintersetup.h"
 #include "kit/clubdbfixture.h"
 #include "kit/qtapp.h"
 #include "model/guanmfile.h"
@@ -363,6 +366,56 @@ TEST_F(MemberListsOnAPrinter, AListLabelsAndSlipsPrintOnTheirSetUpsPaperAndOrien
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(Squeezed(PdfText(printed)), Squeezed(PdfText(files[0])));
   }
+}
+
+// The giro slips' set-up given a queue without DL and then its own queue
+// again in the settings dialog, as a user would: the fee slips reach the
+// queue on DL, landscape.
+TEST_F(MemberListsOnAPrinter, SlipsSetUpOnAQueueWithoutDlAndBackReachTheQueueAsDl) {
+  MakeClub(3);
+  ASSERT_TRUE(server_.cups.AddPrinter("Hallen", {"A4", "Letter"})) << server_.cups.error();
+  UseSlipSetup();
+  test::PrintServerOfTheTest::OnQueue(CurEtikettEnv.Printer, devmode::kPaperDlEnvelope, devmode::kLandscape);
+  ASSERT_TRUE(ReopenKonfigFile());
+  WriteEtikettEnv(kGiroSetup);
+  CloseKonfigFile();
+  Konfig.EtikettEnvNr = kGiroSetup;
+
+  DialogPrinterChooser chooser;
+  SetPrinterChooser(&chooser);
+  ScopedViewScript<TPrinterSetupDlg> setup([](TPrinterSetupDlg& d) {
+    auto pick = [&d](const std::string& name) {
+      const auto& names = d.PrinterNames();
+      d.PrinterChange(static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin()));
+      EXPECT_EQ(d.PrinterNames()[static_cast<std::size_t>(d.PrinterIndex())], name);
+      return d.Papers()[static_cast<std::size_t>(d.PaperIndex())].id;
+    };
+    EXPECT_EQ(pick("Hallen"), devmode::kPaperA4);
+    EXPECT_NE(d.StatusText(), "");
+    EXPECT_EQ(pick(test::kQueueName), devmode::kPaperDlEnvelope);
+    EXPECT_EQ(d.StatusText(), "");
+    d.BitBtn1Click();
+  });
+  ScopedViewScript<TEKonfigDlg> konfig([](TEKonfigDlg& d) {
+    d.PageChange(konfigdlg::kLabelsPage);
+    EXPECT_EQ(d.LabelTab(), kGiroSetup);
+    d.LabelPrinterClick();
+    d.OkClick();
+  });
+  form_->BaseCommandChosen("buttonKonfig");
+  SetPrinterChooser(nullptr);
+  ASSERT_EQ(setup.shown, 1u);
+  EXPECT_EQ(CurEtikettEnv.Printer.Device.str(), test::kQueueName);
+
+  ChooseOnTheQueue("giromedlemsavgifter1");
+  EXPECT_TRUE(services_.boxes.shown.empty()) << services_.boxes.shown.back().text;
+  const test::CupsServer::Job job = server_.LastJob();
+  EXPECT_EQ(job.state, 9) << "completed\n" << server_.cups.Log();
+  EXPECT_EQ(job.media, "iso_dl_110x220mm");
+  EXPECT_EQ(job.orientation, 4);
+  const std::string printed = server_.Sent(1, dir_.File("sent.pdf"));
+  ASSERT_FALSE(printed.empty());
+  EXPECT_EQ(test::ShownPageSize(printed), std::make_pair(312, 624));
 }
 
 TEST_F(MemberListsOnAPrinter, LabelsOnAQueueThatTakesNoJobsAreToldInABoxAndNothingIsDone) {

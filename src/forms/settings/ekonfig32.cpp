@@ -56,15 +56,26 @@ FontRec& FontOf(PrinterSetupRec& printer, FontSlot slot) {
 std::string PrinterText(const PrinterSetupRec& printer) {
   const std::string device = printer.Device.str();
   if (device.empty()) return {};
-  return Cut(device, kPrinterLength) + (PrinterListed(device) ? "" : kNotInstalledNote);
+  const std::string shown = Cut(device, kPrinterLength);
+  if (PrinterListed(device)) return shown;
+  // A silent print server lists none of its printers: this one may well be there.
+  return shown + (Printers().UnreachableReason().empty() ? kNotInstalledNote : kServerSilentNote);
 }
 
 bool ChoosePrinter(PrinterSetupRec& printer, WindowHandle owner) {
-  // The dialog starts at the set-up's printer, or at the system's default.
+  // The dialog starts at the set-up's printer, or, when this machine cannot
+  // select it (removed, renamed, its print server silent), at the system's
+  // default printer, else the PDF printer: either way with the set-up's
+  // paper and orientation, so that a plain OK keeps them.
   bool selected = false;
   if (printer.Valid) {
     GlobBlock block = BlockOfSetup(printer, "eeprintersetupdialog");
     selected = PrinterSetDevice(printer.Device.str(), printer.Driver.str(), printer.Port.str(), block);
+    PrinterDevice fallback;
+    int error = 0;
+    if (!selected && Printers().DefaultPrinter(fallback, error))
+      selected = PrinterSetDevice(fallback.device, fallback.driver, fallback.port, block);
+    if (!selected) selected = Printers().SelectPrinter(PdfPrinterFor(printer));
     GlobFree("eprintersetupdialog", block);
   }
   if (!selected) {

@@ -54,8 +54,10 @@ constexpr Range kCopies{1, 99};
 constexpr Range kMargin{-999, 9999};
 constexpr Range kLength{0, 9999};  // label height and width, row and column pitch
 
-// The note behind a printer that this machine no longer has.
+// The note behind a printer that this machine no longer has, and behind one
+// that is not listed because the print server does not answer.
 inline constexpr const char* kNotInstalledNote = " (ej installerad)";
+inline constexpr const char* kServerSilentNote = " (utskriftsservern svarar inte)";
 }  // namespace konfigdlg
 
 // The three fonts of a printer set-up: "stor", "mellan", "liten".
@@ -105,13 +107,14 @@ struct LabelControls {
 };
 
 // The text a printer shows by: its device name, cut to 63 characters, with
-// the note when the machine has no such printer.
+// a note when the machine does not list it: that it has no such printer, or
+// that the print server does not answer.
 std::string PrinterText(const PrinterSetupRec& printer);
 
 // The printer set-up dialog for a set-up: starts at the set-up's printer
-// (the system's default when it cannot be selected); on OK the chosen
-// printer's names, device mode and driver data replace the set-up's. True
-// on OK.
+// (the system's default, else the PDF printer, when it cannot be selected)
+// with the set-up's device mode; on OK the chosen printer's names, device
+// mode and driver data replace the set-up's. True on OK.
 bool ChoosePrinter(PrinterSetupRec& printer, WindowHandle owner);
 
 // What the dialog asks of its window beyond every modal view: nothing; the

@@ -37,8 +37,9 @@ constexpr int kTabColumns = 5;
 constexpr int kTabPad = 4;
 constexpr int kPreviewWidth = 160;  // at scale 100
 constexpr int kPreviewHeight = 120;
-// The printer's name and the note behind it.
-const int kPrinterTextLength = kPrinterLength + static_cast<int>(std::strlen(kNotInstalledNote));
+// The printer's name and the longer note behind it.
+const int kPrinterTextLength =
+    kPrinterLength + static_cast<int>(std::max(std::strlen(kNotInstalledNote), std::strlen(kServerSilentNote)));
 
 
 QString T(const char* utf8) { return QStr(W(utf8)); }

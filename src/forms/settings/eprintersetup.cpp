@@ -11,16 +11,19 @@ namespace medl {
 TPrinterSetupDlg::TPrinterSetupDlg() : printers_(Printers().PrinterNames()) {
   PrinterDevice current;
   if (!Printers().CurrentPrinter(current)) current = MakePdfPrinter();
+  std::int16_t paper = 0;
   if (current.devmode.size() >= devmode::kSize) {
     const std::uint8_t* dm = current.devmode.data();
-    const std::int16_t paper = coding::GetI16(dm + devmode::kPaperSizeAt);
-    if (paper > 0) paper_ = paper;
+    paper = coding::GetI16(dm + devmode::kPaperSizeAt);
     landscape_ = coding::GetI16(dm + devmode::kOrientationAt) == devmode::kLandscape;
     resolution_ = coding::GetI16(dm + devmode::kPrintQualityAt);
   }
   const auto at = std::find(printers_.begin(), printers_.end(), current.device);
   if (at == printers_.end()) printers_.insert(printers_.begin(), current.device);
   printer_ = static_cast<int>(at == printers_.end() ? 0 : at - printers_.begin());
+  // A device mode that names no paper prints on the printer's own.
+  wanted_ = paper > 0 ? paper : Printers().PapersOf(current.device).preferred;
+  wanted_name_ = PaperName(wanted_);
   LoadPapers();
 }
 
@@ -40,12 +43,15 @@ std::string TPrinterSetupDlg::PaperName(std::int16_t id) const {
 void TPrinterSetupDlg::LoadPapers() {
   status_.clear();
   const std::string& name = printers_[static_cast<std::size_t>(printer_)];
-  const std::string wanted = PaperName(paper_);
   papers_ = Printers().PapersOf(name);
-  if (PaperIndex() >= 0) return;
+  paper_ = wanted_;
+  if (const int shown = PaperIndex(); shown >= 0) {
+    wanted_name_ = papers_.papers[static_cast<std::size_t>(shown)].name;
+    return;
+  }
   if (papers_.any) {
     // A printer that takes any paper takes this one too.
-    papers_.papers.push_back({paper_, wanted});
+    papers_.papers.push_back({wanted_, wanted_name_});
     return;
   }
   const auto preferred = std::find_if(papers_.papers.begin(), papers_.papers.end(),
@@ -54,7 +60,7 @@ void TPrinterSetupDlg::LoadPapers() {
            : papers_.papers.empty()           ? devmode::kPaperA4
                                               : papers_.papers.front().id;
   if (PaperIndex() < 0) papers_.papers.push_back({paper_, PaperName(paper_)});
-  status_ = W("Skrivaren \"") + name + W("\" tar inte papperet \"") + wanted + W("\": utskrifterna blir på \"") +
+  status_ = W("Skrivaren \"") + name + W("\" tar inte papperet \"") + wanted_name_ + W("\": utskrifterna blir på \"") +
             PaperName(paper_) + "\"";
 }
 
@@ -67,7 +73,9 @@ void TPrinterSetupDlg::PrinterChange(int index) {
 
 void TPrinterSetupDlg::PaperChange(int index) {
   if (index < 0 || index >= static_cast<int>(papers_.papers.size())) return;
-  paper_ = papers_.papers[static_cast<std::size_t>(index)].id;
+  const PaperChoice& chosen = papers_.papers[static_cast<std::size_t>(index)];
+  paper_ = wanted_ = chosen.id;
+  wanted_name_ = chosen.name;
   status_.clear();
   Refresh();
 }

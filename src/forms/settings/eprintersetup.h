@@ -5,9 +5,12 @@
 // device mode, and on OK makes the chosen printer current with a device
 // mode of what the dialog showed.
 //
-// Another printer keeps the chosen paper and orientation; a printer whose
-// driver does not name that paper takes its own instead, and the dialog's
-// note says so ("Skrivaren "X" tar inte papperet "Envelope DL": ...").
+// The paper it starts with (the set-up's own) is the one it comes back to:
+// every printer shown that takes it shows it, whatever a printer between
+// showed; a printer whose driver does not name it shows its own paper, and
+// the dialog's note says so ("Skrivaren "X" tar inte papperet "Envelope
+// DL": ..."). A paper the user chooses becomes the one it comes back to.
+// The orientation stays as chosen on every printer.
 //
 //   TPrinterSetupDlg dialog;
 //   if (dialog.ShowModal() == mr::kOk) PrinterGetDevice(...);  // the chosen one
@@ -47,14 +50,17 @@ class TPrinterSetupDlg : public TModalForm<TPrinterSetupDlg, PrinterSetupView> {
   void BitBtn2Click() { Close(mr::kCancel); }
 
  private:
-  // The chosen printer's papers; the chosen paper stays when it takes it.
+  // The shown printer's papers, and the wanted paper when it takes it.
   void LoadPapers();
   std::string PaperName(std::int16_t id) const;
 
   std::vector<std::string> printers_;
   int printer_ = 0;
   PrinterPapers papers_;
-  std::int16_t paper_ = devmode::kPaperA4;
+  std::int16_t paper_ = devmode::kPaperA4;  // shown
+  // The paper the dialog comes back to, and its name.
+  std::int16_t wanted_ = devmode::kPaperA4;
+  std::string wanted_name_;
   bool landscape_ = false;
   std::int16_t resolution_ = 0;
   std::string status_;

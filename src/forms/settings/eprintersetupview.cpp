@@ -78,10 +78,14 @@ void QtPrinterSetupDlg::Refresh() {
   (form_.Landscape() ? landscape_ : portrait_)->setChecked(true);
   note_->setText(QStr(form_.StatusText()));
   const bool noted = !form_.StatusText().empty();
-  const bool grows = noted && !note_->isVisibleTo(this);
+  const bool changes = noted != note_->isVisibleTo(this);
   note_->setVisible(noted);
-  // The note's lines come below the controls: the dialog grows to hold them.
-  if (grows && isVisible()) adjustSize();
+  // The note's lines come below the controls: the dialog grows to hold them,
+  // and gives their room back when the note goes.
+  if (changes && isVisible()) {
+    layout()->activate();
+    adjustSize();
+  }
   refreshing_ = false;
 }
 

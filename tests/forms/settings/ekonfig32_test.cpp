@@ -397,6 +397,32 @@ TEST_F(KonfigDlgTest, APrinterNoLongerInstalledShowsWithANoteAndTheDialogStartsA
   EXPECT_EQ(CurEtikettEnv.Printer.Device.str(), "Borta");  // cancelled: kept
 }
 
+TEST_F(KonfigDlgTest, APrinterNotListedIsSaidToBeGoneOnlyWhenThePrintServerAnswers) {
+  struct Case {
+    const char* device;
+    const char* unreachable;  // why the print server does not answer; empty: it answers
+    std::string shown;
+  } cases[] = {
+      {"Hall", "", "Hall"},
+      {"Borta", "", std::string("Borta") + konfigdlg::kNotInstalledNote},
+      {"Kansliet", "utskriftsservern svarar inte (Connection refused)", "Kansliet (utskriftsservern svarar inte)"},
+      {kPdfPrinterName, "utskriftsservern svarar inte (Connection refused)", kPdfPrinterName},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    printers_.unreachable = W(c.unreachable);
+    CurPrEnv.Printer.Device = c.device;
+    CurEtikettEnv.Printer.Device = c.device;
+    ASSERT_TRUE(ReopenKonfigFile());
+    WritePrEnv(1);
+    WriteEtikettEnv(1);
+    CloseKonfigFile();
+    TEKonfigDlg dlg;
+    EXPECT_EQ(dlg.report.printer, c.shown);
+    EXPECT_EQ(dlg.label.printer, c.shown);
+  }
+}
+
 TEST_F(KonfigDlgTest, WithoutTheFileEveryTabEditsTheSameSetUpsInMemory) {
   ASSERT_EQ(std::remove(konfig_file_.c_str()), 0);
   TEKonfigDlg dlg;

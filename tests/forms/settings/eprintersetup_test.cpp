@@ -26,13 +26,18 @@ namespace {
 class PrinterSetupDlgTest : public test::ProcessTest {
  protected:
   void SetUp() override {
+    MakeMachine();
+    SetPrinters(&printers);
+    SetPrinterChooser(&chooser);
+  }
+  // Three printers, the first the default; the label printer's driver names
+  // two papers, A4 its own.
+  void MakeMachine() {
+    printers = ScriptedPrinters();
     printers.printers = {ScriptedPrinters::Printer("Kontor"), ScriptedPrinters::Printer("Kansliet"),
                          ScriptedPrinters::Printer("Etiketter")};
     printers.default_index = 0;
-    // The label printer's driver names two papers, A4 its own.
     printers.papers["Etiketter"] = {{{1, "Letter"}, {9, "A4"}}, false, devmode::kPaperA4};
-    SetPrinters(&printers);
-    SetPrinterChooser(&chooser);
   }
   void TearDown() override {
     SetPrinterChooser(nullptr);
@@ -118,6 +123,115 @@ TEST_F(PrinterSetupDlgTest, APrinterThatDoesNotTakeThePaperSaysSoAndTheSetUpGets
     EXPECT_EQ(setup.Device.str(), "Etiketter");
     EXPECT_EQ(setup.PaperSize(), c.paper);
     EXPECT_EQ(setup.Orientation(), c.orientation);
+  }
+}
+
+// The paths on which the set-up's paper was lost: a printer without it and
+// back, the set-up's printer gone from the machine, and a print server that
+// does not answer (only the PDF printer is listed). Each starts from the
+// set-up's DL landscape, comes back to it on every printer that takes it,
+// and stores at OK what was shown.
+TEST_F(PrinterSetupDlgTest, EveryPathStartsFromTheSetUpsPaperAndComesBackToItWhereAPrinterTakesIt) {
+  const std::string dl_refused =
+      W("Skrivaren \"Etiketter\" tar inte papperet \"Envelope DL\": utskrifterna blir på \"A4\"");
+  struct Case {
+    const char* what;
+    const char* setup_printer;
+    std::function<void(ScriptedPrinters&)> machine;
+    std::function<void(TPrinterSetupDlg&)> user;
+    const char* stored_printer;
+    std::int16_t stored_paper;
+  } cases[] = {
+      {"to a printer without DL and back", "Kontor", [](ScriptedPrinters&) {},
+       [&](TPrinterSetupDlg& d) {
+         d.PrinterChange(IndexOf(d, "Etiketter"));
+         EXPECT_EQ(ShownPaper(d), devmode::kPaperA4);
+         EXPECT_EQ(d.StatusText(), dl_refused);
+         d.PrinterChange(IndexOf(d, "Kontor"));
+         EXPECT_EQ(ShownPaper(d), devmode::kPaperDlEnvelope);
+         EXPECT_EQ(d.StatusText(), "");
+         d.PrinterChange(IndexOf(d, "Etiketter"));
+         d.PrinterChange(IndexOf(d, "Kansliet"));
+         EXPECT_EQ(ShownPaper(d), devmode::kPaperDlEnvelope) << "another printer that takes it";
+         EXPECT_TRUE(d.Landscape());
+         d.BitBtn1Click();
+       },
+       "Kansliet", devmode::kPaperDlEnvelope},
+      {"its printer gone, the default takes DL", "Borta",
+       [](ScriptedPrinters& p) { p.default_index = 1; },
+       [&](TPrinterSetupDlg& d) {
+         EXPECT_EQ(d.PrinterIndex(), IndexOf(d, "Kansliet"));
+         EXPECT_EQ(ShownPaper(d), devmode::kPaperDlEnvelope);
+         EXPECT_TRUE(d.Landscape());
+         EXPECT_EQ(d.StatusText(), "");
+         d.BitBtn1Click();
+       },
+       "Kansliet", devmode::kPaperDlEnvelope},
+      {"its printer gone, the default without DL", "Borta",
+       [](ScriptedPrinters& p) { p.default_index = 2; },
+       [&](TPrinterSetupDlg& d) {
+         EXPECT_EQ(d.PrinterIndex(), IndexOf(d, "Etiketter"));
+         EXPECT_EQ(ShownPaper(d), devmode::kPaperA4);
+         EXPECT_TRUE(d.Landscape());
+         EXPECT_EQ(d.StatusText(), dl_refused);
+         d.PrinterChange(IndexOf(d, "Kontor"));
+         EXPECT_EQ(ShownPaper(d), devmode::kPaperDlEnvelope);
+         EXPECT_EQ(d.StatusText(), "");
+         d.BitBtn1Click();
+       },
+       "Kontor", devmode::kPaperDlEnvelope},
+      {"its printer gone, OK on a default without DL", "Borta",
+       [](ScriptedPrinters& p) { p.default_index = 2; },
+       [](TPrinterSetupDlg& d) { d.BitBtn1Click(); }, "Etiketter", devmode::kPaperA4},
+      {"its printer gone, no default to be had", "Borta",
+       [](ScriptedPrinters& p) {
+         p.printers.push_back(ScriptedPrinters::Printer(kPdfPrinterName));
+         p.default_index = -1;
+       },
+       [&](TPrinterSetupDlg& d) {
+         EXPECT_EQ(d.PrinterIndex(), IndexOf(d, kPdfPrinterName));
+         EXPECT_EQ(ShownPaper(d), devmode::kPaperDlEnvelope);
+         EXPECT_TRUE(d.Landscape());
+         d.BitBtn1Click();
+       },
+       kPdfPrinterName, devmode::kPaperDlEnvelope},
+      {"the print server silent: only the PDF printer", "Kontor",
+       [](ScriptedPrinters& p) {
+         p.printers = {ScriptedPrinters::Printer(kPdfPrinterName)};
+         p.default_index = 0;
+         p.unreachable = W("utskriftsservern svarar inte (Connection refused)");
+       },
+       [&](TPrinterSetupDlg& d) {
+         EXPECT_EQ(d.PrinterNames(), std::vector<std::string>{kPdfPrinterName});
+         EXPECT_EQ(ShownPaper(d), devmode::kPaperDlEnvelope);
+         EXPECT_TRUE(d.Landscape());
+         EXPECT_EQ(d.StatusText(), "");
+         d.BitBtn1Click();
+       },
+       kPdfPrinterName, devmode::kPaperDlEnvelope},
+      {"a paper the user chose is the one it comes back to", "Kontor", [](ScriptedPrinters&) {},
+       [&](TPrinterSetupDlg& d) {
+         d.PrinterChange(IndexOf(d, "Etiketter"));
+         d.PaperChange(0);  // Letter
+         d.PrinterChange(IndexOf(d, "Kansliet"));
+         EXPECT_EQ(ShownPaper(d), 1);
+         EXPECT_EQ(d.StatusText(), "");
+         d.BitBtn1Click();
+       },
+       "Kansliet", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeMachine();
+    c.machine(printers);
+    PrinterSetupRec setup = SlipSetup();
+    setup.Device = c.setup_printer;
+    ScopedViewScript<TPrinterSetupDlg> user(c.user);
+    ASSERT_TRUE(ChoosePrinter(setup, &owner_token));
+    EXPECT_EQ(user.shown, 1u);
+    EXPECT_EQ(setup.Device.str(), c.stored_printer);
+    EXPECT_EQ(setup.PaperSize(), c.stored_paper);
+    EXPECT_EQ(setup.Orientation(), devmode::kLandscape);
   }
 }
 
