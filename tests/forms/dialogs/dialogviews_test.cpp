@@ -344,6 +344,7 @@ TEST_F(DialogViewTest, MakersBoxWithoutAnyLinkSetShowsNoContactLabelAndNoEmptyGr
   std::vector<std::string> texts;
   WhenModalShows([&](QWidget* modal) {
     for (QLabel* label : modal->findChildren<QLabel*>()) texts.push_back(label->text().toStdString());
+    test::Screenshot(*modal, "vorp");
     click_background(modal);
   });
   TAboutBoxX maker;
