@@ -16,7 +16,9 @@ constexpr std::string_view kSite;
 constexpr std::string_view kMail;
 constexpr std::string_view kSupportMail;
 
-std::string SitePage(std::string_view path) { return kSite.empty() ? std::string() : std::string(kSite) + std::string(path); }
+std::string SitePage(std::string_view path) {
+  return kSite.empty() ? std::string() : std::string(kSite) + std::string(path);
+}
 
 std::string MailTo(std::string_view address) {
   return address.empty() ? std::string() : "mailto:" + std::string(address) + "?subject=" + AppName;

@@ -162,7 +162,8 @@ int SetupTabBar::TabAt(const QPoint& at) const {
 
 QSize SetupTabBar::sizeHint() const {
   int widest = fontMetrics().horizontalAdvance(QString(12, 'x'));
-  for (int tab = 1; tab <= kSetupCount; ++tab) widest = std::max(widest, fontMetrics().horizontalAdvance(TabCaption(tab)));
+  for (int tab = 1; tab <= kSetupCount; ++tab)
+    widest = std::max(widest, fontMetrics().horizontalAdvance(TabCaption(tab)));
   return {kTabColumns * (widest + 3 * kTabPad), 2 * TabHeight()};
 }
 

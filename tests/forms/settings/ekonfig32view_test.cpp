@@ -217,8 +217,8 @@ TEST_F(QtKonfigDlgTest, FitsWholeOnTheScreenAndEveryTabShowsItsSetUpsNumber) {
     QCoreApplication::processEvents();
     FitOnScreen(dlg, c.screen, openbox);
     EXPECT_TRUE(c.screen.contains(dlg.geometry().marginsAdded(openbox)))
-        << "the dialog " << dlg.x() << "," << dlg.y() << " " << dlg.width() << "x" << dlg.height() << ", its least " << dlg.minimumSizeHint().width()
-        << "x" << dlg.minimumSizeHint().height();
+        << "the dialog " << dlg.x() << "," << dlg.y() << " " << dlg.width() << "x" << dlg.height()
+        << ", its least " << dlg.minimumSizeHint().width() << "x" << dlg.minimumSizeHint().height();
     auto* pages = Child<QTabWidget>(dlg, "KonfigPageControl");
     for (int page = 0; page < 2; ++page) {
       pages->setCurrentIndex(page);
