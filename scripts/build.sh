@@ -5,11 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${BUILD_DIR:-build}"
-jobs="${BUILD_JOBS:-$(nproc)}"
-if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
-  echo "BUILD_JOBS must be a number of jobs, 1 or more (it is \"$jobs\")" >&2
-  exit 2
-fi
+source scripts/buildjobs.sh
 source scripts/cmakegenerator.sh "$build_dir"
 cmake -S . -B "$build_dir" "${generator_args[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 cmake --build "$build_dir" -j"$jobs"

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "base/codepage.h"
@@ -63,6 +64,8 @@ TLongPathName g_kept_data_dir;
 std::int32_t g_kept_club = 0;
 PrinterSetupRec g_default_printer;  // the system's default printer at start
 PrinterSetupRec g_start_printer;    // the application's printer at start
+std::string g_footer_site;          // the addresses of a new set-up's footer
+std::string g_footer_mail;
 // The data folder and club of this program last written into the file or
 // tried (at the start: those the file gave).
 TLongPathName g_place_dir;
@@ -371,6 +374,8 @@ void ResetGloDefs() {
   AppNr = kThisAppNr;
   g_default_printer = PrinterSetupRec();
   g_start_printer = PrinterSetupRec();
+  g_footer_site.clear();
+  g_footer_mail.clear();
 }
 
 // ---- Start and end ------------------------------------------------------------
@@ -641,9 +646,14 @@ bool WriteEtikettEnv(int n) {
   return WriteAt(EtikettEnvAt(n), buf.data(), buf.size());
 }
 
+void SetFooterAddresses(std::string site, std::string mail) {
+  g_footer_site = std::move(site);
+  g_footer_mail = std::move(mail);
+}
+
 void PrEnvDefaults(int n) {
   if (!ValidSetupNr(n)) return;
-  CurPrEnv = DefaultPrEnv(n, g_default_printer);
+  CurPrEnv = DefaultPrEnv(n, g_default_printer, DefaultFooter(g_footer_site, g_footer_mail));
   Konfig.PrEnvName[n - 1] = DefaultPrEnvName(n);
 }
 

@@ -177,7 +177,13 @@ bool ReadEtikettEnv(int n);
 // Writes CurEtikettEnv as label set-up n; nothing (and no change) when closed.
 bool WriteEtikettEnv(int n);
 // CurPrEnv := the defaults of printout set-up n; PrEnvName[n] := its name.
+// Its footer names the program and the addresses SetFooterAddresses gave.
 void PrEnvDefaults(int n);
+// The club's web site and mail address that the footer of a new printout
+// set-up names (DefaultFooter); none until given. The program gives them
+// before InitGloDefs, from the club's publishing settings, so that a new
+// configuration's set-ups name them; stored set-ups keep their own footer.
+void SetFooterAddresses(std::string site, std::string mail);
 // CurPrEnv := printout set-up n of the file; its defaults when the file is closed.
 bool ReadPrEnv(int n);
 // Writes CurPrEnv as printout set-up n; nothing when the file is closed.

@@ -5,6 +5,7 @@
 
 #include "base/codepage.h"
 #include "base/coding.h"
+#include "base/esmall.h"
 
 namespace medl {
 
@@ -420,15 +421,34 @@ EtikettEnvRec DefaultEtikettEnv(int n, const PrinterSetupRec& default_printer) {
 
 std::string DefaultPrEnvName(int n) { return ValidSetupNr(n) ? W(kPrintouts[n - 1].name) : std::string(); }
 
-std::string DefaultFooter() { return W("Vorp medlemsregister - www.vorp.example - info@vorp.example"); }
+namespace {
 
-PrEnvRec DefaultPrEnv(int n, const PrinterSetupRec& default_printer) {
+// The text without the prefix, which may stand in any letter case.
+std::string WithoutPrefix(const std::string& text, std::string_view prefix) {
+  return LowStr(std::string_view(text).substr(0, prefix.size())) == prefix ? text.substr(prefix.size()) : text;
+}
+
+}  // namespace
+
+std::string DefaultFooter(std::string_view site_link, std::string_view mail_link) {
+  std::string site = WithoutPrefix(WithoutPrefix(TrimBlanks(site_link), "https://"), "http://");
+  if (site.ends_with('/')) site.pop_back();
+  const std::string mail = WithoutPrefix(TrimBlanks(mail_link), "mailto:");
+  std::string footer = "Vorp medlemsregister";
+  for (const std::string& address : {site, mail}) {
+    const std::string part = " - " + address;
+    if (!address.empty() && footer.size() + part.size() <= kDefaultFooterLength) footer += part;
+  }
+  return footer;
+}
+
+PrEnvRec DefaultPrEnv(int n, const PrinterSetupRec& default_printer, const std::string& footer) {
   PrEnvRec e;
   e.ReservedFlags[1] = 1;
   e.Printer = default_printer;
   e.Printer.SetPageMargins({500, 500, 100, 0});
   SetFonts(e.Printer, "Arial", 14, 11, 8);
-  e.Footer = DefaultFooter();
+  e.Footer = footer;
   e.Pictures[0].Active = 1;
   e.Pictures[0].Size = 6;
   const std::int32_t sizes[5] = {6, 4, 5, 5, 5};

@@ -289,12 +289,18 @@ inline bool ValidSetupNr(int n) { return n >= 1 && n <= kSetupCount; }
 EtikettEnvRec DefaultEtikettEnv(int n, const PrinterSetupRec& default_printer);
 std::string DefaultEtikettEnvName(int n);
 
-// The defaults of printout set-up n (1 .. 10) on the given default printer,
-// and its name (Windows-1252).
-PrEnvRec DefaultPrEnv(int n, const PrinterSetupRec& default_printer);
-std::string DefaultPrEnvName(int n);
+// The footer of a new printout set-up: the program's name ("Vorp
+// medlemsregister"), then the club's web site and mail address where they are
+// given, each after " - ". The site is shown without "http://" or "https://"
+// and a trailing "/", the mail address without "mailto:". An address that
+// would take the footer past the 64 characters the settings dialog allows is
+// left out whole, never cut. Windows-1252.
+constexpr std::size_t kDefaultFooterLength = 64;
+std::string DefaultFooter(std::string_view site_link = {}, std::string_view mail_link = {});
 
-// The footer of every default printout set-up: the maker's web and mail address.
-std::string DefaultFooter();
+// The defaults of printout set-up n (1 .. 10) on the given default printer,
+// with that footer, and its name (Windows-1252).
+PrEnvRec DefaultPrEnv(int n, const PrinterSetupRec& default_printer, const std::string& footer = DefaultFooter());
+std::string DefaultPrEnvName(int n);
 
 }  // namespace medl

@@ -206,6 +206,35 @@ TEST_F(GloDefsTest, ReservedBytesAndOtherProgramsSlotsSurviveAStartAndStop) {
   for (std::size_t i = 0; i < b.size(); ++i) ASSERT_EQ(after[i], b[i]) << "byte " << i;
 }
 
+// The footer of new printout set-ups names the addresses given before the
+// start; a stored footer, even one naming an address that does not exist,
+// stays as it is.
+TEST_F(GloDefsTest, NewSetUpsNameTheGivenAddressesInTheirFooterAndStoredOnesKeepTheirOwn) {
+  SetFooterAddresses("https://www.orion.se/", "kansli@orion.se");
+  StartAndStop();
+  const std::string footer = "Vorp medlemsregister - www.orion.se - kansli@orion.se";
+  auto b = ReadBytes(konfig_file_);
+  ASSERT_EQ(b.size(), kKonfigFileSize);
+  for (int n = 1; n <= 10; ++n) EXPECT_EQ(StrAt(b, 158112 + (n - 1) * 16016 + 1026), footer) << n;
+
+  // A stored set-up 2 with a footer of an earlier start.
+  const std::string stored = "Vorp medlemsregister - www.vorp.example - info@vorp.example";
+  const std::size_t printout2 = 158112 + 16016 + 1026;
+  b[printout2] = static_cast<std::uint8_t>(stored.size());
+  std::memcpy(&b[printout2 + 1], stored.data(), stored.size());
+  b[9] = 2;  // current printout set-up 2
+  WriteBytes(konfig_file_, b);
+  ResetGloDefs();
+  SetFooterAddresses("", "");
+  InitGloDefs(7, true);
+  EXPECT_EQ(CurPrEnv.Footer.str(), stored);
+  DoneGloDefs();
+  EXPECT_EQ(ReadBytes(konfig_file_), b);
+  // Without addresses a set-up made anew names the program only.
+  PrEnvDefaults(3);
+  EXPECT_EQ(CurPrEnv.Footer.str(), "Vorp medlemsregister");
+}
+
 TEST_F(GloDefsTest, PrinterThatIsNotHereKeepsTheConfigurationAndFallsBack) {
   struct Case {
     std::vector<std::string> printers;

@@ -133,8 +133,7 @@ TEST(SetupRecords, PrintoutDefaultsStandAtTheirOffsets) {
   EXPECT_EQ(GetI32(m + 4), 500);
   EXPECT_EQ(GetI32(m + 8), 100);
   EXPECT_EQ(GetI32(m + 12), 0);
-  EXPECT_EQ(GetStr<69>(&b[1026]).str(), DefaultFooter());
-  EXPECT_LE(DefaultFooter().size(), 64u);
+  EXPECT_EQ(GetStr<69>(&b[1026]).str(), "Vorp medlemsregister");  // the program, no address
   EXPECT_EQ(b[10696], 0);
   EXPECT_EQ(b[10697], 1);
   // Pictures: 0 active with size 6, 1 .. 4 inactive with sizes 4, 5, 5, 5.
@@ -147,6 +146,34 @@ TEST(SetupRecords, PrintoutDefaultsStandAtTheirOffsets) {
   EXPECT_EQ(DefaultPrEnv(4, SomePrinter()).Printer.Orientation(), devmode::kLandscape);
   EXPECT_EQ(DefaultPrEnv(4, SomePrinter()).Printer.MediumFont.Size, 14);
   EXPECT_EQ(DefaultPrEnvName(7), "Proprinter.A3.40,36,16");
+}
+
+TEST(SetupRecords, TheDefaultFooterNamesTheProgramAndTheClubsAddressesThatFitWhole) {
+  const std::string site37 = "www." + std::string(30, 'k') + ".se";  // 60 characters with the program's name
+  const std::string site45 = "www." + std::string(38, 'k') + ".se";  // 68: past the 64
+  const struct {
+    std::string site;
+    std::string mail;
+    std::string footer;
+  } cases[] = {
+      {"", "", "Vorp medlemsregister"},
+      {"https://www.klubben.se/", "info@klubben.se", "Vorp medlemsregister - www.klubben.se - info@klubben.se"},
+      {"HTTP://ok.se", "", "Vorp medlemsregister - ok.se"},
+      {"", "mailto:kansli@ok.se", "Vorp medlemsregister - kansli@ok.se"},
+      {"  www.ok.se  ", " kansli@ok.se ", "Vorp medlemsregister - www.ok.se - kansli@ok.se"},
+      // An address that would take the footer past 64 characters is left
+      // out whole; the other stays.
+      {"https://" + site37 + "/", "info@klubben.se", "Vorp medlemsregister - " + site37},
+      {site45, "info@klubben.se", "Vorp medlemsregister - info@klubben.se"},
+  };
+  for (const auto& c : cases) {
+    const std::string footer = DefaultFooter(c.site, c.mail);
+    EXPECT_EQ(footer, c.footer) << c.site << " / " << c.mail;
+    EXPECT_LE(footer.size(), kDefaultFooterLength) << footer;
+  }
+  std::vector<std::uint8_t> b(PrEnvRec::kSize);
+  DefaultPrEnv(2, SomePrinter(), DefaultFooter("ok.se", "")).Encode(b.data());
+  EXPECT_EQ(GetStr<69>(&b[1026]).str(), "Vorp medlemsregister - ok.se");
 }
 
 TEST(DevMode, AResolutionIsWrittenOnlyWhenGiven) {

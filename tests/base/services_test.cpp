@@ -100,15 +100,15 @@ TEST(Services, OnlyWebAndMailLinksMayBeOpened) {
     const char* link;
     bool openable;
   } cases[] = {
-      {"https://vorp.example/", true},
-      {"HTTP://vorp.example", true},
-      {"mailto:info@vorp.example?subject=KalpEx64", true},
+      {"https://www.klubben.se/", true},
+      {"HTTP://www.klubben.se", true},
+      {"mailto:info@klubben.se?subject=KalpEx64", true},
       {"https://", false},
       {"file:///etc/passwd", false},
       {"javascript:alert(1)", false},
       {"/usr/bin/xterm", false},
-      {"ftp://vorp.example", false},
-      {"https://vorp.example/\n-evil", false},
+      {"ftp://www.klubben.se", false},
+      {"https://www.klubben.se/\n-evil", false},
       {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(OpenableUrl(c.link), c.openable) << c.link;
@@ -117,7 +117,7 @@ TEST(Services, OnlyWebAndMailLinksMayBeOpened) {
 TEST(Services, LinksAndProgramsAreScriptedInTestsAndRefusedWithoutADesktop) {
   {
     ScopedTestServices s;
-    EXPECT_TRUE(UrlOpener().Open("https://vorp.example/"));
+    EXPECT_TRUE(UrlOpener().Open("https://www.klubben.se/"));
     EXPECT_FALSE(UrlOpener().Open("file:///etc/passwd"));
     EXPECT_EQ(s.urls.opened.size(), 2u);
     s.programs.answers = {exec::kPathNotFound};
@@ -129,7 +129,7 @@ TEST(Services, LinksAndProgramsAreScriptedInTestsAndRefusedWithoutADesktop) {
     std::vector<std::string> args;
     EXPECT_FALSE(ProgramStarter().TextEditor(program, args));
   }
-  EXPECT_FALSE(UrlOpener().Open("https://vorp.example/"));
+  EXPECT_FALSE(UrlOpener().Open("https://www.klubben.se/"));
   EXPECT_EQ(ProgramStarter().Start("true", {}), exec::kFileNotFound);
 }
 

@@ -22,7 +22,20 @@ TempDir::TempDir() {
   path_ = pattern;
 }
 
+bool KeepTestFolders() {
+  const char* keep = std::getenv("MEDL_KEEP_TESTDIR");
+  return keep && *keep && std::string_view(keep) != "0";
+}
+
 TempDir::~TempDir() {
+  if (KeepTestFolders()) {
+    // Said on stderr, with the test it served, so that it can be found.
+    std::string whose;
+    if (const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info())
+      whose = std::string(" (") + test->test_suite_name() + "." + test->name() + ")";
+    std::fprintf(stderr, "MEDL_KEEP_TESTDIR: kept %s%s\n", path_.c_str(), whose.c_str());
+    return;
+  }
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
 }

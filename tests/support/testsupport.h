@@ -11,6 +11,10 @@
 
 namespace medl::test {
 
+// A new folder under $TMPDIR (else /tmp), removed with the object, unless
+// MEDL_KEEP_TESTDIR is set (and not "0"): then it is kept, and its path and
+// the test it served are written to stderr, so that what a test wrote (a PDF
+// of a printed list, a club's files) can be looked at afterwards.
 class TempDir {
  public:
   TempDir();
@@ -24,6 +28,9 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// Whether MEDL_KEEP_TESTDIR asks for the test folders to be kept.
+bool KeepTestFolders();
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, std::string_view bytes);

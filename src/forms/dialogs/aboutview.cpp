@@ -92,9 +92,12 @@ QtAboutBoxX::QtAboutBoxX(TAboutBoxX& form) : form_(form) {
     program_list->addWidget(item);
   }
 
+  // Only the links that are set are there; the group of contact links only
+  // when it holds one.
   auto* contact = new QGroupBox(QStr(W("kontakt")), this);
   contact->setObjectName("GroupBox1");
   auto* contact_list = new QVBoxLayout(contact);
+  QLabel* shop = nullptr;
   for (const TAboutBoxX::Link& link : form_.Links()) {
     QLabel* label = Text(link.caption, contact, link.name.c_str());
     QFont font = label->font();
@@ -102,16 +105,18 @@ QtAboutBoxX::QtAboutBoxX(TAboutBoxX& form) : form_(form) {
     label->setFont(font);
     label->installEventFilter(this);
     links_.push_back(label);
+    if (link.name == TAboutBoxX::kShopLabel) shop = label;
+    else contact_list->addWidget(label);
   }
-  for (std::size_t i = 0; i + 1 < links_.size(); ++i) contact_list->addWidget(links_[i]);
 
   auto* columns = new QHBoxLayout;
   columns->addWidget(programs);
   columns->addWidget(contact);
+  contact->setVisible(contact_list->count() > 0);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Picture(0, 424, 200, this, "Image1"), 0, Qt::AlignHCenter);
   layout->addLayout(columns);
-  if (!links_.empty()) layout->addWidget(links_.back(), 0, Qt::AlignHCenter);
+  if (shop) layout->addWidget(shop, 0, Qt::AlignHCenter);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

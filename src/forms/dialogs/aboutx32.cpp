@@ -4,14 +4,20 @@
 
 namespace medl {
 
-TAboutBoxX::TAboutBoxX()
-    : programs_{W("Vorp tävling"), W("KalpEx64 medlemsvorp"), W("Vorp etikett")},
-      links_{{"mailLabel", "info@vorp.example", MakerMailLink()},
-             {"supportLabel", "support@vorp.example", MakerSupportMailLink()},
-             {"webLabel", "vorp.example", MakerWebPage()},
-             {"programsLabel", "vorp.example/program", MakerProgramsPage()},
-             {"shopLabel", W("webbutiken"), MakerShopPage()}},
-      hovers_(links_.size()) {}
+TAboutBoxX::TAboutBoxX(const std::vector<Link>& links)
+    : programs_{W("Vorp tävling"), W("KalpEx64 medlemsvorp"), W("Vorp etikett")} {
+  for (const Link& link : links)
+    if (!link.target.empty()) links_.push_back(link);
+  hovers_.resize(links_.size());
+}
+
+std::vector<TAboutBoxX::Link> TAboutBoxX::MakerLinks() {
+  return {{"mailLabel", "e-post", MakerMailLink()},
+          {"supportLabel", "support", MakerSupportMailLink()},
+          {"webLabel", "hemsida", MakerWebPage()},
+          {"programsLabel", W("våra program"), MakerProgramsPage()},
+          {kShopLabel, W("webbutiken"), MakerShopPage()}};
+}
 
 std::string TAboutBoxX::Hint() { return W("klicka nånstans för att återvända"); }
 

@@ -1,7 +1,8 @@
 // The maker's box "v  o  r  p": the maker's programs (this one chosen), two
 // mail links, the maker's web site and its page of programs, and the web
-// shop. A click anywhere on the box closes it; a click on a link opens the
-// link instead, and a link that cannot be opened only beeps.
+// shop, each shown only when its link is set (see elinks.h). A click
+// anywhere on the box closes it; a click on a link opens the link instead,
+// and a link that cannot be opened only beeps.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,14 @@ class TAboutBoxX : public TModalForm<TAboutBoxX, AboutXView> {
     std::int32_t colour = colour::kLink;
   };
 
-  TAboutBoxX();
+  // The maker's links (MakerLinks), or those given; a link without a target
+  // is left out.
+  explicit TAboutBoxX(const std::vector<Link>& links = MakerLinks());
+
+  // The contact labels "mailLabel", "supportLabel", "webLabel",
+  // "programsLabel" and the shop's "shopLabel", with the maker's links.
+  static std::vector<Link> MakerLinks();
+  static constexpr const char* kShopLabel = "shopLabel";
 
   // ---- Events ----
   // A click on the box (not on a link): back to the caller, the cursor
@@ -39,7 +47,8 @@ class TAboutBoxX : public TModalForm<TAboutBoxX, AboutXView> {
   static std::string Hint();
   const std::vector<std::string>& Programs() const { return programs_; }
   int ChosenProgram() const { return chosen_; }
-  // The four contact links, then the web shop.
+  // The contact links that are set, in their order; the shop's is named
+  // kShopLabel.
   const std::vector<Link>& Links() const { return links_; }
 
  private:

@@ -1,5 +1,8 @@
 #include "forms/dialogs/elinks.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "base/esmall.h"
 #include "base/glodefs.h"
 #include "base/services.h"
@@ -8,21 +11,59 @@ namespace medl {
 
 namespace {
 
-// The maker's site; every page below lies on it.
-constexpr const char* kSite = "https://vorp.example";
-constexpr const char* kMail = "info@vorp.example";
-constexpr const char* kSupportMail = "support@vorp.example";
+// The maker's site and mail addresses: none is published for this program.
+constexpr std::string_view kSite;
+constexpr std::string_view kMail;
+constexpr std::string_view kSupportMail;
 
-std::string MailTo(const char* address) { return std::string("mailto:") + address + "?subject=" + AppName; }
+std::string SitePage(std::string_view path) {
+  return kSite.empty() ? std::string() : std::string(kSite) + std::string(path);
+}
+
+std::string MailTo(std::string_view address) {
+  return address.empty() ? std::string() : "mailto:" + std::string(address) + "?subject=" + AppName;
+}
+
+// The folder of the running program (UTF-8); empty when the system does
+// not tell it.
+std::string ProgramFolder() {
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : program.parent_path().string();
+}
 
 }  // namespace
 
-std::string MakerWebPage() { return std::string(kSite) + "/"; }
-std::string MakerManualPage() { return std::string(kSite) + "/manual/medlemsvorp.html"; }
-std::string MakerShopPage() { return std::string(kSite) + "/butik/"; }
-std::string MakerProgramsPage() { return std::string(kSite) + "/program/"; }
+std::string MakerWebPage() { return SitePage("/"); }
+std::string MakerShopPage() { return SitePage("/butik/"); }
+std::string MakerProgramsPage() { return SitePage("/program/"); }
 std::string MakerMailLink() { return MailTo(kMail); }
 std::string MakerSupportMailLink() { return MailTo(kSupportMail); }
+
+std::vector<std::string> UserGuidePlaces() {
+  std::vector<std::string> places;
+  const std::string folder = ProgramFolder();
+  if (!folder.empty()) places.push_back(folder + "/userguide.md");
+  places.push_back(std::string(MEDL_SOURCE_DIR) + "/docs/userguide.md");
+  return places;
+}
+
+std::string FirstFile(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) return path;
+  }
+  return {};
+}
+
+std::string UserGuidePath() { return FirstFile(UserGuidePlaces()); }
+
+bool OpenUserGuide() {
+  const std::string guide = UserGuidePath();
+  if (!guide.empty() && ProgramStarter().Start("xdg-open", {guide}) == exec::kStarted) return true;
+  Pip();
+  return false;
+}
 
 void LinkHover::Enter(std::int32_t& label_colour) {
   if (!inside_) {

@@ -1,12 +1,14 @@
-// The maker's links, as the main window and the about box show them, and
-// how a link label behaves: the hand cursor and maroon while the mouse is
-// over it, and a click that opens it with the desktop's handler (a refusal
-// only beeps). Colours are Windows colour values (0x00BBGGRR).
+// The maker's links, as the main window and the about box show them, the
+// user's guide, and how a link label behaves: the hand cursor and maroon
+// while the mouse is over it, and a click that opens it with the desktop's
+// handler (a refusal only beeps). Colours are Windows colour values
+// (0x00BBGGRR).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace medl {
 
@@ -15,14 +17,28 @@ constexpr std::int32_t kLink = 0xFF0000;  // blue: a link at rest
 constexpr std::int32_t kMaroon = 128;     // a link under the mouse
 }  // namespace colour
 
-// The maker's addresses. The mail links carry the program's name (AppName)
-// as their subject.
+// The links to the maker's site (its home page, its page of programs, its
+// shop) and mail addresses; the mail links carry the program's name
+// (AppName) as their subject. No address of the maker is published for this
+// program: each link is empty, and a label whose link is empty is not shown.
 std::string MakerWebPage();
-std::string MakerManualPage();
 std::string MakerShopPage();
 std::string MakerProgramsPage();
 std::string MakerMailLink();
 std::string MakerSupportMailLink();
+
+// Where the program looks for its user's guide, in this order:
+// userguide.md in the program's own folder, then docs/userguide.md of the
+// source tree the program was built from (UTF-8 paths).
+std::vector<std::string> UserGuidePlaces();
+// The first of the paths that is a file; empty when none is.
+std::string FirstFile(const std::vector<std::string>& paths);
+// The user's guide found in those places; empty when it is in none.
+std::string UserGuidePath();
+// Opens the user's guide with the desktop's handler for its kind of file
+// (xdg-open, through the program starter); a guide not found, or a start
+// refused, beeps. True when it was opened.
+bool OpenUserGuide();
 
 // The feedback of one link label.
 class LinkHover {

@@ -16,6 +16,7 @@
 #include "forms/labels/eetikettreg32.h"
 #include "forms/labels/egiroreg32.h"
 #include "forms/settings/ekonfig32.h"
+#include "forms/settings/epublish.h"
 
 namespace medl {
 
@@ -118,7 +119,7 @@ const std::vector<BaseCommand>& BaseCommands() {
       {"quitbutton", "", "avsluta", K::kButton, A::kClose, false},
       {"Label1", "", "hemsida", K::kLink, A::kLink, false},
       {"Label2", "", "e-post", K::kLink, A::kLink, false},
-      {"Label5", "", "manual", K::kLink, A::kLink, false},
+      {"Label5", "", "manual", K::kLink, A::kManual, false},
   };
   return table;
 }
@@ -148,14 +149,20 @@ std::string FallbackEditorRefusal(int code) {
 void ResetMainFormState() { ShownMsg = MyMsgStrng(); }
 
 TVorpMainForm::TVorpMainForm(VorpMainView& view) : view_(view), hovers_(BaseCommands().size()) {
-  for (const BaseCommand& c : BaseCommands())
-    base_states_.push_back({true, false, W(c.caption), true,
-                            c.kind == CmdKind::kLink ? colour::kLink : 0});
+  for (const BaseCommand& c : BaseCommands()) {
+    const bool link = c.kind == CmdKind::kLink;
+    const bool there = !link || !LinkTarget(c.name).empty();
+    base_states_.push_back({there, false, W(c.caption), true, link ? colour::kLink : 0, there});
+  }
 }
 
 void TVorpMainForm::ProgramInit(std::uint8_t ApgmI) {
   AppNr = ApgmI;
   MsgBuf = BuildIdentification();
+  // A new configuration's printout set-ups name the club's site and mail
+  // address in their footer where its publishing settings give them.
+  const PublishSettings club = ReadPublishSettings();
+  SetFooterAddresses(club.link, club.mail);
   InitGloDefs(ApgmI, true);
   const WindowRect designed = view_.Geometry();
   if (Konfig.WindowLeft == 0) Konfig.WindowLeft = designed.left;
@@ -251,6 +258,7 @@ void TVorpMainForm::BaseCommandChosen(std::string_view name) {
     case BaseAction::kEditor: editbuttonClick(); break;
     case BaseAction::kInfo: infobuttonClick(); break;
     case BaseAction::kLink: doTheClick(LinkTarget(name)); break;
+    case BaseAction::kManual: OpenUserGuide(); break;
     case BaseAction::kPlusgiro: plusgiroMenuClick(); break;
     case BaseAction::kPostgiro: postgiroMenuClick(); break;
     case BaseAction::kBankgiro: bankgiroMenuClick(); break;
@@ -333,7 +341,7 @@ void TVorpMainForm::editbuttonClick() {
 std::string TVorpMainForm::LinkTarget(std::string_view name) {
   if (name == "Label1") return MakerWebPage();
   if (name == "Label2") return MakerMailLink();
-  if (name == "Label5") return MakerManualPage();
+  if (name == "Label5") return UserGuidePath();
   return {};
 }
 

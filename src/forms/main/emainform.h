@@ -93,14 +93,16 @@ class VorpMainView {
 enum class CmdKind : std::uint8_t { kMenu, kItem, kSeparator, kToolButton, kButton, kLink };
 
 // How one command shows. allowed: the open files permit it; enabled: it is
-// allowed and its command is built. The caption is Windows-1252; a link
-// label's font colour is a Windows colour value.
+// allowed and its command is built; shown: it is there at all (a link label
+// whose link is not set is not). The caption is Windows-1252; a link label's
+// font colour is a Windows colour value.
 struct CommandState {
   bool enabled = true;
   bool checked = false;
   std::string caption;
   bool allowed = true;
   std::int32_t font_colour = 0;
+  bool shown = true;
 };
 
 enum class BaseAction : std::uint8_t {
@@ -111,6 +113,7 @@ enum class BaseAction : std::uint8_t {
   kEditor,   // editbuttonClick
   kInfo,     // infobuttonClick
   kLink,     // opens the label's link
+  kManual,   // opens the user's guide
   kPlusgiro,  // plusgiroMenuClick: the giro register of plusgiro slips
   kPostgiro,  // postgiroMenuClick: of postgiro slips
   kBankgiro,  // bankgiroMenuClick: of bankgiro slips
@@ -196,7 +199,10 @@ class TVorpMainForm {
   // it is over the label.
   void LinkEnter(std::string_view name);
   void LinkLeave(std::string_view name);
-  // The link of a link label (empty for any other name).
+  // The link of a link label: "hemsida" the maker's web page, "e-post" a
+  // mail to the maker, "manual" the user's guide (its path, UserGuidePath).
+  // Empty for a label whose link is not set, which is then neither shown nor
+  // enabled, and for any other name.
   static std::string LinkTarget(std::string_view name);
   // The "xregister" items: the giro register of plusgiro, postgiro or
   // bankgiro slips, the label register; then the message history.

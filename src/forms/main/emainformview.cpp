@@ -314,6 +314,7 @@ void VorpMainWindow::ShowState() {
       QPalette palette = label->palette();
       palette.setColor(QPalette::WindowText, QColorOf(states[i].font_colour));
       label->setPalette(palette);
+      label->setVisible(states[i].shown);
     }
     if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(states[i].enabled);
     else if (auto* a = qobject_cast<QAction*>(o)) a->setEnabled(states[i].enabled);

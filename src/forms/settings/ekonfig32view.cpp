@@ -16,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -127,6 +128,19 @@ QString SetupTabBar::TabText(int tab) const {
   return tab >= 1 && tab <= kSetupCount ? names_[static_cast<std::size_t>(tab - 1)] : QString();
 }
 
+QString SetupTabBar::TabCaption(int tab) const {
+  return tab >= 1 && tab <= kSetupCount ? QString("%1 %2").arg(tab).arg(TabText(tab)) : QString();
+}
+
+QString SetupTabBar::ShownCaption(int tab) const {
+  const QRect text = TabTextRect(tab);
+  return fontMetrics().elidedText(TabCaption(tab), Qt::ElideRight, text.width());
+}
+
+QRect SetupTabBar::TabTextRect(int tab) const {
+  return TabRect(tab).adjusted(0, 0, -1, -1).adjusted(kTabPad, kTabPad / 2, -kTabPad, 0);
+}
+
 void SetupTabBar::Choose(int tab) {
   if (tab < 1 || tab > kSetupCount || tab == current_) return;
   if (chosen_) chosen_(tab);
@@ -149,7 +163,8 @@ int SetupTabBar::TabAt(const QPoint& at) const {
 
 QSize SetupTabBar::sizeHint() const {
   int widest = fontMetrics().horizontalAdvance(QString(12, 'x'));
-  for (const QString& name : names_) widest = std::max(widest, fontMetrics().horizontalAdvance(name));
+  for (int tab = 1; tab <= kSetupCount; ++tab)
+    widest = std::max(widest, fontMetrics().horizontalAdvance(TabCaption(tab)));
   return {kTabColumns * (widest + 3 * kTabPad), 2 * TabHeight()};
 }
 
@@ -166,10 +181,7 @@ void SetupTabBar::paintEvent(QPaintEvent*) {
     p.setPen(palette().color(QPalette::Mid));
     p.drawRect(r);
     p.setPen(active ? QColor(Qt::red) : palette().color(QPalette::ButtonText));
-    const QRect text = r.adjusted(kTabPad, kTabPad / 2, -kTabPad, 0);
-    const QString shown = fontMetrics().elidedText(names_[static_cast<std::size_t>(tab - 1)], Qt::ElideRight,
-                                                   text.width());
-    p.drawText(text, Qt::AlignLeft | Qt::AlignTop, shown);
+    p.drawText(TabTextRect(tab), Qt::AlignLeft | Qt::AlignTop, ShownCaption(tab));
     if (active && hasFocus()) {
       p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
       p.drawRect(r.adjusted(2, 2, -2, -2));
@@ -273,6 +285,8 @@ QWidget* QtKonfigDlg::BuildFontGroup(const char* prefix, std::array<QLineEdit*, 
 QWidget* QtKonfigDlg::BuildPictures() {
   auto* tabs = new QTabWidget;
   tabs->setObjectName("PrBilder");
+  // All five tabs show: the group is as wide as they are, not scrolled.
+  tabs->tabBar()->setUsesScrollButtons(false);
   for (int i = 0; i < kPictures; ++i) {
     auto* page = new QWidget;
     auto* row = new QHBoxLayout(page);
@@ -354,6 +368,8 @@ QWidget* QtKonfigDlg::BuildReportPage() {
   setTabOrder(report_name_, footer_);  // the footer row stands between the name and the printer
   setTabOrder(footer_, report_printer_);
 
+  // The fonts, the columns and the pictures side by side: one above the
+  // other they made the page too tall for a screen of 768 lines at scale 150.
   auto* row = new QHBoxLayout;
   row->addWidget(BuildFontGroup("Ra", report_fonts_, [this](FontSlot s) { form_.ReportFontClick(s); }), 1);
   auto* columns_group = new QGroupBox(T("kolumner"), page);
@@ -365,8 +381,8 @@ QWidget* QtKonfigDlg::BuildReportPage() {
   side->addWidget(columns_group);
   side->addStretch(1);
   row->addLayout(side);
+  row->addWidget(BuildPictures(), 0, Qt::AlignTop);
   layout->addLayout(row);
-  layout->addWidget(BuildPictures());
   layout->addStretch(1);
   return page;
 }
@@ -384,7 +400,9 @@ QWidget* QtKonfigDlg::BuildLabelPage() {
   QWidget* fonts = BuildFontGroup("Et", label_fonts_, [this](FontSlot s) { form_.LabelFontClick(s); });
   fonts->setToolTip(T("vid etikettutskrifter gör programmet försök med att få plats med den i tur och ordning "
                       "största,  mellersta  för att till slut välja den minsta texten"));
-  layout->addWidget(fonts);
+  // The fonts and the sheet's measures side by side, as on the report page.
+  auto* row = new QHBoxLayout;
+  row->addWidget(fonts, 1, Qt::AlignTop);
 
   struct NumberRow {
     const char* name;
@@ -415,7 +433,8 @@ QWidget* QtKonfigDlg::BuildLabelPage() {
     numbers->addWidget(group, i / 3, i % 3);
     label_numbers_[static_cast<std::size_t>(i)] = {spin, field};
   }
-  layout->addLayout(numbers);
+  row->addLayout(numbers);
+  layout->addLayout(row);
   layout->addStretch(1);
   return page;
 }

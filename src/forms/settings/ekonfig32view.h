@@ -27,15 +27,20 @@ class QVBoxLayout;
 
 namespace medl {
 
-// Ten owner-drawn tabs in two rows of five; each shows its set-up's name
-// from the top-left corner, the active one in red. A click or the arrow keys
-// choose a tab (1 .. 10).
+// Ten owner-drawn tabs in two rows of five; each shows its set-up's number
+// and name from the top-left corner, the active one in red. A name too long
+// for its tab is cut at its end, so that the number always shows; the whole
+// name is the tab's tooltip. A click or the arrow keys choose a tab (1 .. 10).
 class SetupTabBar : public QWidget {
  public:
   SetupTabBar(std::function<void(int)> chosen, QWidget* parent);
   void SetTabs(const std::array<QString, kSetupCount>& names, int current);
   int Current() const { return current_; }
+  // The stored name of the tab's set-up.
   QString TabText(int tab) const;
+  // The tab's caption, "<number> <name>", and as much of it as the tab shows.
+  QString TabCaption(int tab) const;
+  QString ShownCaption(int tab) const;
   // As a click on the tab.
   void Choose(int tab);
 
@@ -51,6 +56,7 @@ class SetupTabBar : public QWidget {
  private:
   int TabHeight() const;
   QRect TabRect(int tab) const;
+  QRect TabTextRect(int tab) const;
   int TabAt(const QPoint& at) const;
 
   std::function<void(int)> chosen_;

@@ -27,7 +27,10 @@
 // result exchange's; the credits link and picture on both grid pages, the
 // contact line at the end of the HTML page, the credits text after
 // "databehandlingen utförd av <program>" and the mail link on the style
-// sheet's page. A whole line is a value (a ";" starts a comment line only).
+// sheet's page. The link's site and the mail address also end the footer of
+// the printout set-ups of a new configuration (the main-window base gives
+// them before the configuration is loaded). A whole line is a value (a ";"
+// starts a comment line only).
 //
 // A missing file, key or value is empty: a picture or link without its
 // address is left out of the page, and a background picture stands only

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/codepage.h"
 #include "base/esmall.h"
@@ -92,26 +93,52 @@ TEST_F(AboutBoxTest, TheMakersBoxChoosesThisProgramAndClosesOnAClickAnywhere) {
   EXPECT_EQ(box.ShowModal(), mr::kOk);
 }
 
+// Links of a maker that has addresses, one of them not set.
+std::vector<TAboutBoxX::Link> ClubLinks() {
+  return {{"mailLabel", "e-post", "mailto:kansli@orion.se?subject=KalpEx64"},
+          {"supportLabel", "support", ""},
+          {"webLabel", "hemsida", "https://www.orion.se/"},
+          {"programsLabel", W("våra program"), "https://www.orion.se/program/"},
+          {TAboutBoxX::kShopLabel, W("webbutiken"), "https://www.orion.se/butik/"}};
+}
+
+TEST_F(AboutBoxTest, OnlyTheLinksThatAreSetAreInTheBoxAndNoneLeadsToAPlaceholder) {
+  const TAboutBoxX given(ClubLinks());
+  std::vector<std::string> names;
+  for (const TAboutBoxX::Link& link : given.Links()) names.push_back(link.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"mailLabel", "webLabel", "programsLabel", "shopLabel"}));
+
+  // The maker's own: a link is in the box exactly when its target is set,
+  // and every one there can be opened.
+  const TAboutBoxX box;
+  const std::vector<TAboutBoxX::Link> maker = TAboutBoxX::MakerLinks();
+  ASSERT_EQ(maker.size(), 5u);
+  std::size_t set = 0;
+  for (const TAboutBoxX::Link& link : maker) {
+    EXPECT_EQ(link.caption.find("example"), std::string::npos) << link.caption;
+    EXPECT_EQ(link.target.find("example"), std::string::npos) << link.target;
+    if (!link.target.empty()) ++set;
+  }
+  EXPECT_EQ(box.Links().size(), set);
+  for (const TAboutBoxX::Link& link : box.Links()) EXPECT_TRUE(OpenableUrl(link.target)) << link.target;
+}
+
 TEST_F(AboutBoxTest, ALinkOpensItsTargetAndOneThatCannotBeOpenedOnlyBeeps) {
   ScopedViewScript<TAboutBoxX> user([&](TAboutBoxX& box) {
-    ASSERT_EQ(box.Links().size(), 5u);
+    ASSERT_EQ(box.Links().size(), 4u);
     box.LinkClick(0);
     EXPECT_TRUE(services_.beep.beeps.empty());
     services_.urls.answer = false;
-    box.LinkClick(2);
+    box.LinkClick(1);
     EXPECT_TRUE(box.Showing());
     ASSERT_EQ(services_.beep.beeps.size(), 1u);
     EXPECT_EQ(services_.beep.beeps[0].frequency_hz, 440);
     EXPECT_EQ(services_.beep.beeps[0].duration_ms, 100);
   });
-  TAboutBoxX box;
+  TAboutBoxX box(ClubLinks());
   box.ShowModal();
-  ASSERT_EQ(services_.urls.opened.size(), 2u);
-  // The mail links carry the program's name.
-  EXPECT_EQ(services_.urls.opened[0].rfind("mailto:", 0), 0u);
-  EXPECT_NE(services_.urls.opened[0].find("KalpEx64"), std::string::npos);
-  EXPECT_EQ(services_.urls.opened[1].rfind("https://", 0), 0u);
-  for (const TAboutBoxX::Link& link : box.Links()) EXPECT_TRUE(OpenableUrl(link.target)) << link.target;
+  EXPECT_EQ(services_.urls.opened,
+            (std::vector<std::string>{"mailto:kansli@orion.se?subject=KalpEx64", "https://www.orion.se/"}));
 }
 
 TEST_F(AboutBoxTest, ALinkUnderTheMouseIsMaroonWithTheHandAndBothComeBack) {
@@ -127,7 +154,7 @@ TEST_F(AboutBoxTest, ALinkUnderTheMouseIsMaroonWithTheHandAndBothComeBack) {
     box.LinkEnter(1);
     box.FormClick();  // closing puts the cursor back too
   });
-  TAboutBoxX box;
+  TAboutBoxX box(ClubLinks());
   box.ShowModal();
   EXPECT_EQ(services_.cursor.Get(), 4);
   EXPECT_EQ(box.Links()[1].colour, colour::kLink);

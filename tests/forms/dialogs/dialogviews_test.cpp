@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QFontMetrics>
 #include <QFileSystemModel>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -18,6 +19,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/codepage.h"
 #include "base/emsgtxt.h"
@@ -296,20 +298,58 @@ TEST_F(DialogViewTest, MakersBoxOpensALinkOnItsClickAndClosesOnAClickOnItsBackgr
   };
   std::string caption;
   bool open_after_link = false;
+  bool mail_there = true;
   WhenModalShows([&](QWidget* modal) {
     caption = modal->windowTitle().toStdString();
+    mail_there = Child<QLabel>(modal, "mailLabel") != nullptr;
     auto* web = Child<QLabel>(modal, "webLabel");
-    ASSERT_NE(web, nullptr);
-    click(web);
+    if (web) {
+      EXPECT_TRUE(web->isVisible());
+      click(web);
+    }
     open_after_link = modal->isVisible();
     click(modal);
   });
-  TAboutBoxX box;
+  TAboutBoxX box({{"mailLabel", "e-post", ""}, {"webLabel", "hemsida", "https://www.orion.se/"}});
   EXPECT_EQ(box.ShowModal(), mr::kOk);
   EXPECT_EQ(caption, "v  o  r  p");
   EXPECT_TRUE(open_after_link);
-  ASSERT_EQ(services_.urls.opened.size(), 1u);
-  EXPECT_EQ(services_.urls.opened[0], box.Links()[2].target);
+  EXPECT_FALSE(mail_there);  // its link is not set
+  EXPECT_EQ(services_.urls.opened, std::vector<std::string>{"https://www.orion.se/"});
+}
+
+TEST_F(DialogViewTest, MakersBoxWithoutAnyLinkSetShowsNoContactLabelAndNoEmptyGroup) {
+  auto click_background = [](QWidget* modal) {
+    const QPointF at(2, 2);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, modal->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(modal, &release);
+  };
+  std::vector<std::string> shown_texts;
+  bool group_shown = true;
+  WhenModalShows([&](QWidget* modal) {
+    auto* group = Child<QGroupBox>(modal, "GroupBox1");
+    group_shown = group && group->isVisible();
+    for (QLabel* label : modal->findChildren<QLabel*>())
+      if (label->isVisible() && !label->text().isEmpty()) shown_texts.push_back(label->text().toStdString());
+    click_background(modal);
+  });
+  std::vector<TAboutBoxX::Link> none = TAboutBoxX::MakerLinks();
+  for (TAboutBoxX::Link& link : none) link.target.clear();
+  TAboutBoxX box(none);
+  box.ShowModal();
+  EXPECT_FALSE(group_shown);
+  EXPECT_EQ(shown_texts, std::vector<std::string>{});
+  // The maker's box as the program opens it: no label of it names a placeholder.
+  std::vector<std::string> texts;
+  WhenModalShows([&](QWidget* modal) {
+    for (QLabel* label : modal->findChildren<QLabel*>()) texts.push_back(label->text().toStdString());
+    test::Screenshot(*modal, "vorp");
+    click_background(modal);
+  });
+  TAboutBoxX maker;
+  maker.ShowModal();
+  for (const std::string& text : texts) EXPECT_EQ(text.find("example"), std::string::npos) << text;
 }
 
 }  // namespace

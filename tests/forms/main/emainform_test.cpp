@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -427,21 +428,40 @@ TEST_F(MainFormTest, InfoShowsOneOfTheTwoAboutBoxesByChance) {
   EXPECT_EQ(random_.asked, (std::vector<int>{2, 2, 2}));
 }
 
-TEST_F(MainFormTest, LinkLabelsOpenTheirLinksAndShowTheHandWhileTheMouseIsOver) {
+TEST_F(MainFormTest, ALinkLabelIsThereExactlyWhenItsLinkIsSetAndNoneLeadsToAPlaceholder) {
   FakeView view;
   Run(view, [&](TVorpMainForm& form) {
     for (const char* label : {"Label1", "Label2", "Label5"}) {
-      EXPECT_TRUE(form.BaseState(label).enabled) << label;
-      EXPECT_TRUE(OpenableUrl(TVorpMainForm::LinkTarget(label))) << label;
-      form.BaseCommandChosen(label);
+      const std::string target = TVorpMainForm::LinkTarget(label);
+      EXPECT_EQ(form.BaseState(label).shown, !target.empty()) << label;
+      EXPECT_EQ(form.BaseState(label).enabled, !target.empty()) << label;
+      EXPECT_EQ(target.find("example"), std::string::npos) << label << ": " << target;
+      if (target.empty()) {
+        // Not there: choosing it (as a stale event would) opens nothing.
+        form.BaseCommandChosen(label);
+        EXPECT_TRUE(services_.urls.opened.empty()) << label;
+        EXPECT_TRUE(services_.beep.beeps.empty()) << label;
+      }
     }
-    EXPECT_EQ(services_.urls.opened,
-              (std::vector<std::string>{TVorpMainForm::LinkTarget("Label1"), TVorpMainForm::LinkTarget("Label2"),
-                                        TVorpMainForm::LinkTarget("Label5")}));
-    EXPECT_EQ(TVorpMainForm::LinkTarget("Label2").rfind("mailto:", 0), 0u);
+  });
+}
+
+TEST_F(MainFormTest, TheManualOpensTheUsersGuideOfTheTreeAndARefusalBeeps) {
+  FakeView view;
+  Run(view, [&](TVorpMainForm& form) {
+    const std::string guide = TVorpMainForm::LinkTarget("Label5");
+    ASSERT_EQ(guide, UserGuidePath());
+    // The tests run beside the tree they were built from, which holds it.
+    ASSERT_FALSE(guide.empty());
+    EXPECT_NE(test::ReadFile(guide).find("user's guide"), std::string::npos) << guide;
+    EXPECT_TRUE(form.BaseState("Label5").shown);
+    form.BaseCommandChosen("Label5");
+    ASSERT_EQ(services_.programs.started.size(), 1u);
+    EXPECT_EQ(services_.programs.started[0].program, "xdg-open");
+    EXPECT_EQ(services_.programs.started[0].args, std::vector<std::string>{guide});
     EXPECT_TRUE(services_.beep.beeps.empty());
-    services_.urls.answer = false;
-    form.BaseCommandChosen("Label1");
+    services_.programs.answers = {exec::kFileNotFound};  // no desktop to open it
+    form.BaseCommandChosen("Label5");
     EXPECT_EQ(services_.beep.beeps.size(), 1u);
 
     const int before = services_.cursor.Get();
@@ -453,6 +473,44 @@ TEST_F(MainFormTest, LinkLabelsOpenTheirLinksAndShowTheHandWhileTheMouseIsOver) 
     EXPECT_EQ(services_.cursor.Get(), before);
     form.LinkEnter("infobutton");  // not a link: nothing
     EXPECT_EQ(services_.cursor.Get(), before);
+  });
+}
+
+TEST(UserGuidePlaces, BesideTheProgramFirstThenTheSourceTree) {
+  const std::vector<std::string> places = UserGuidePlaces();
+  ASSERT_EQ(places.size(), 2u);
+  EXPECT_TRUE(places[0].ends_with("/tests/forms/userguide.md")) << places[0];  // beside this test program
+  EXPECT_TRUE(places[1].ends_with("/docs/userguide.md")) << places[1];
+  test::TempDir dir;
+  const std::string beside = dir.File("bin/userguide.md"), tree = dir.File("src/docs/userguide.md");
+  std::filesystem::create_directories(dir.File("bin"));
+  std::filesystem::create_directories(dir.File("src/docs"));
+  EXPECT_EQ(FirstFile({beside, tree}), "");  // neither: no manual
+  test::WriteFile(tree, "# guide\n");
+  EXPECT_EQ(FirstFile({beside, tree}), tree);
+  test::WriteFile(beside, "# guide\n");
+  EXPECT_EQ(FirstFile({beside, tree}), beside);
+  std::filesystem::remove(beside);
+  std::filesystem::create_directories(beside);  // a folder of that name is no guide
+  EXPECT_EQ(FirstFile({beside, tree}), tree);
+}
+
+// The footer of a new configuration's printout set-ups: the program's name,
+// and the club's site and mail address where its publishing settings give
+// them; a configuration already stored keeps its own.
+TEST_F(MainFormTest, ANewConfigurationsFooterNamesTheClubsAddressesFromItsPublishingSettings) {
+  FakeView view;
+  Run(view, [&](TVorpMainForm&) { EXPECT_EQ(CurPrEnv.Footer.str(), "Vorp medlemsregister"); });
+  std::filesystem::remove(KonfigFile());
+  test::WriteFile(dir_.path() + "/config/Vorp/publicering.ini",
+                  "[PAGES]\nlink=https://www.orion.se/\nlink_text=Orions hemsida\nmail=kansli@orion.se\n");
+  Run(view, [&](TVorpMainForm&) {
+    EXPECT_EQ(CurPrEnv.Footer.str(), "Vorp medlemsregister - www.orion.se - kansli@orion.se");
+  });
+  // The stored set-ups keep that footer when the settings change.
+  test::WriteFile(dir_.path() + "/config/Vorp/publicering.ini", "[PAGES]\nlink=https://www.annan.se/\n");
+  Run(view, [&](TVorpMainForm&) {
+    EXPECT_EQ(CurPrEnv.Footer.str(), "Vorp medlemsregister - www.orion.se - kansli@orion.se");
   });
 }
 

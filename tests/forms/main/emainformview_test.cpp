@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -59,6 +60,15 @@ TEST_F(VorpMainWindowTest, ShowsTheFormsTextsAndForwardsItsControls) {
   EXPECT_EQ(scale->value(), 100);
   scale->setValue(scale->value() + scale->singleStep());
   EXPECT_EQ(form.ScalePosition(), 110);
+
+  // A link label shows exactly when its link is set: the user's guide is
+  // found beside the tree; the maker's site and mail are not set.
+  for (const char* name : {"Label1", "Label2", "Label5"}) {
+    auto* label = window.findChild<QLabel*>(name);
+    ASSERT_NE(label, nullptr) << name;
+    EXPECT_EQ(label->isVisible(), !TVorpMainForm::LinkTarget(name).empty()) << name;
+  }
+  EXPECT_TRUE(window.findChild<QLabel*>("Label5")->isVisible());
 
   auto* konfig = window.findChild<QPushButton*>("buttonKonfig");
   auto* quit = window.findChild<QPushButton*>("quitbutton");

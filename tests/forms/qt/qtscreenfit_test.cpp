@@ -127,8 +127,8 @@ void ExpectUsableOnALowScreen(QDialog& dlg, QWidget* body, std::initializer_list
   EXPECT_EQ(TabChain(first), tabs);
 }
 
-// The settings dialog, whose smallest size is the tallest of the program's
-// dialogs at scale 150.
+// The settings dialog at scale 150, on a screen lower than its smallest size
+// (as at a larger scale on a small screen).
 TEST_F(ScreenFitTest, ADialogTallerThanTheScreenScrollsItsBodyAndKeepsItsButtonAndStatusLineInView) {
   InitGloDefs(kThisAppNr, true);
   FormScale = 150;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "base/codepage.h"
@@ -29,6 +31,8 @@
 #include "base/services.h"
 #include "base/userdirs.h"
 #include "forms/main/emainformview.h"
+#include "forms/qt/qtscreenfit.h"
+#include "forms/qt/qttext.h"
 #include "forms/settings/choosers.h"
 #include "kit/programstate.h"
 #include "kit/qtapp.h"
@@ -183,6 +187,69 @@ TEST_F(QtKonfigDlgTest, TheWindowScalesWithTheFormScaleAndShowsAStoredLongFooter
   EXPECT_EQ(dlg.findChild<QLineEdit*>("RaEditStorFont")->font().pointSize(), 18);
   EXPECT_NEAR(dlg.font().pointSizeF(), QApplication::font().pointSizeF() * 1.5, 0.01);
   EXPECT_EQ(dlg.findChild<QLabel*>("PrBild1")->width(), 240);
+}
+
+// The dialog on a laptop's screen and a large one, at scale 100 and 150,
+// with set-up names that begin alike and are too long for their tabs: it
+// fits whole (frame included, nothing scrolled), every control of both
+// pages and OK stand inside it, and each tab shows its set-up's number.
+TEST_F(QtKonfigDlgTest, FitsWholeOnTheScreenAndEveryTabShowsItsSetUpsNumber) {
+  const QMargins openbox(1, 20, 1, 5);  // left, top, right, bottom, as openbox frames a window
+  const struct {
+    int scale;
+    QRect screen;
+  } cases[] = {{100, {0, 0, 1366, 768}}, {150, {0, 0, 1366, 768}}, {100, {0, 0, 1920, 1080}},
+               {150, {0, 0, 1920, 1080}}};
+  for (const auto& c : cases) {
+    const std::string where = std::to_string(c.screen.width()) + "x" + std::to_string(c.screen.height()) +
+                              " at " + std::to_string(c.scale);
+    SCOPED_TRACE(where);
+    InitGloDefs(kThisAppNr, true);
+    FormScale = static_cast<std::int16_t>(c.scale);
+    for (int n = 1; n <= kSetupCount; ++n) {
+      Konfig.PrEnvName[n - 1] = W("Utskriftsinställning") + IntStrZero(n, 2) + " default";
+      Konfig.EtikettEnvName[n - 1] = W("Etikettinställning för klubbens ark ") + IntStrZero(n, 2);
+    }
+    TEKonfigDlg form;
+    QtKonfigDlg dlg(form);
+    dlg.Refresh();
+    dlg.show();
+    QCoreApplication::processEvents();
+    FitOnScreen(dlg, c.screen, openbox);
+    EXPECT_TRUE(c.screen.contains(dlg.geometry().marginsAdded(openbox)))
+        << "the dialog " << dlg.x() << "," << dlg.y() << " " << dlg.width() << "x" << dlg.height()
+        << ", its least " << dlg.minimumSizeHint().width() << "x" << dlg.minimumSizeHint().height();
+    auto* pages = Child<QTabWidget>(dlg, "KonfigPageControl");
+    for (int page = 0; page < 2; ++page) {
+      pages->setCurrentIndex(page);
+      QCoreApplication::processEvents();
+      for (const char* name : {"datornamn", "BitBtn1", "StatusBarEKonfig", "RapportTabControl", "fottext",
+                               "RapportDlgButton2", "RaBitBtnLitenFont", "RaKolumnEdit", "PrBilder",
+                               "EtikettTabControl", "etikettDlgBtn2", "EtBitBtnLitenFont", "EtXw", "EtYh"}) {
+        auto* w = Child<QWidget>(dlg, name);
+        if (!w || !w->isVisible()) continue;  // on the other page
+        for (QWidget* up = w->parentWidget(); up && up != &dlg; up = up->parentWidget())
+          EXPECT_EQ(qobject_cast<QAbstractScrollArea*>(up), nullptr) << name << " scrolls";
+        EXPECT_TRUE(dlg.rect().contains(QRect(w->mapTo(&dlg, QPoint(0, 0)), w->size()))) << name;
+      }
+    }
+    for (const char* bar : {"RapportTabControl", "EtikettTabControl"}) {
+      auto* tabs = Child<SetupTabBar>(dlg, bar);
+      std::set<QString> shown;
+      for (int tab = 1; tab <= kSetupCount; ++tab) {
+        const QString caption = tabs->ShownCaption(tab);
+        EXPECT_TRUE(caption.startsWith(QString::number(tab) + " ")) << bar << " " << caption.toStdString();
+        shown.insert(caption);
+      }
+      EXPECT_EQ(shown.size(), static_cast<std::size_t>(kSetupCount)) << bar;
+      // The whole name stays the tab's own (its tooltip).
+      const auto& names = std::string_view(bar) == "RapportTabControl" ? Konfig.PrEnvName : Konfig.EtikettEnvName;
+      EXPECT_EQ(tabs->TabText(kSetupCount), QStr(names[kSetupCount - 1].str())) << bar;
+    }
+    test::Screenshot(dlg, "installningar-" + std::to_string(c.screen.width()) + "-" + std::to_string(c.scale));
+    dlg.hide();
+    ResetGloDefs();
+  }
 }
 
 }  // namespace
