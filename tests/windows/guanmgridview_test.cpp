@@ -250,6 +250,46 @@ TEST_F(GridWindowTest, EachTypedCellIsStoredOnceHoweverTheUserMovesOn) {
   EXPECT_EQ(qt.Holding("commitData"), std::vector<std::string>{});
 }
 
+// The user types names into the real grid: into a row without a member and
+// into an entry's name, by typing at once, by F2, by Enter and by a double
+// click. No editor opens, nothing shows, and OK stores the entries there were.
+TEST_F(GridWindowTest, NamesAndFreeRowsOpenNoEditorHoweverTheUserTries) {
+  const persAnmArr before = CurAnm.persAnm;
+  TanmDlg1 form;
+  ShowAndPlay<QtAnmDlg1>(form, [&form](QtAnmDlg1& view) {
+    QTableView* table = Child<QTableView>(view, "StringGrid1");
+    view.activateWindow();
+    ASSERT_TRUE(test::WaitFor([&view] { return view.isActiveWindow(); }));
+    struct Case {
+      int row;
+      int kind;
+    } cases[] = {{4, anmcol::kEfternamn}, {4, anmcol::kFornamn}, {5, anmcol::kKlass}, {2, anmcol::kEfternamn}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.kind) + " in row " + std::to_string(c.row));
+      const QModelIndex cell = table->model()->index(c.row - 1, form.ColumnOf(c.kind) - 1);
+      const QString shown = cell.data().toString();
+      table->setCurrentIndex(cell);
+      table->setFocus();
+      Type(table, U("Nilsson Kalle"));
+      Key(table, Qt::Key_F2);
+      Key(table, Qt::Key_Return);
+      const QPoint at = table->visualRect(cell).center();
+      QMouseEvent twice(QEvent::MouseButtonDblClick, at, table->viewport()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(table->viewport(), &twice);
+      for (int i = 0; i < 10; ++i) QApplication::processEvents();
+      EXPECT_EQ(test::OpenEditor(table), nullptr);
+      EXPECT_EQ(cell.data().toString(), shown);
+    }
+    // The names of free rows are drawn as those that take nothing.
+    EXPECT_EQ(table->model()->index(3, form.ColumnOf(anmcol::kEfternamn) - 1).data(Qt::BackgroundRole).value<QColor>(),
+              QApplication::palette().color(QPalette::ToolTipBase));
+    Child<QPushButton>(view, "BitBtn1")->click();
+  });
+  EXPECT_EQ(form.ModalResult(), mr::kOk);
+  EXPECT_EQ(CurAnm.persAnm, before);
+}
+
 TEST_F(GridWindowTest, DraggingAHeadingMovesTheColumnAndItsOrderByte) {
   TanmDlg1 form;
   QtAnmDlg1 view(form);
