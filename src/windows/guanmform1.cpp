@@ -122,20 +122,26 @@ void TanmDlg1::FillRow(int row) {
   for (int kind = kPlus; kind < kKinds; ++kind) SetKindCell(kind, row);
 }
 
+namespace {
+
+// The names come from the member file and the time per kilometre from the
+// times: these cells are never typed into, on any row.
+bool FixedKind(int kind) { return kind == kEfternamn || kind == kFornamn || kind == kKmtid; }
+
+}  // namespace
+
 CellLook TanmDlg1::Look(int col, int row) const {
-  const int kind = KindAt(col);
-  if (Present(row) && (kind == kEfternamn || kind == kFornamn || kind == kKmtid)) return CellLook::kTooltip;
+  if (FixedKind(KindAt(col))) return CellLook::kTooltip;
   return TAnmGrid::Look(col, row);
 }
 
-bool TanmDlg1::Selectable(int col, int row) const {
-  const int kind = KindAt(col);
-  return !(Present(row) && (kind == kEfternamn || kind == kFornamn || kind == kKmtid));
-}
+bool TanmDlg1::Selectable(int col, int) const { return !FixedKind(KindAt(col)); }
 
 bool TanmDlg1::Editable(int col, int row) const {
-  // The badge of an entry changes by its keys only.
-  return Selectable(col, row) && !(Present(row) && KindAt(col) == kMark);
+  // A row without a member takes no typing: an entry comes only from the
+  // member pick, and what is typed beside it would never be stored. The
+  // badge of an entry changes by its keys only.
+  return Present(row) && Selectable(col, row) && KindAt(col) != kMark;
 }
 
 std::string TanmDlg1::EditMask(int col, int row) const {

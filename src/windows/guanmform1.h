@@ -11,8 +11,10 @@
 //
 //   ShowAnmDlg(owner);   // counters off, the grid, counters on and sorted
 //
-// An entry is present while its last name is not empty; typing on other
-// rows stays in the cells. Texts are Windows-1252.
+// An entry is present while its last name is not empty. The names (and the
+// time per kilometre) take no typing on any row, and a row without an entry
+// takes none at all: entries come only from the member pick. Texts are
+// Windows-1252.
 #pragma once
 
 #include <array>

@@ -112,6 +112,12 @@ bool TAnmGrid::Selectable(int, int) const { return true; }
 std::string TAnmGrid::EditMask(int, int) const { return {}; }
 
 std::string TAnmGrid::EditorOpened(int col, int row) {
+  // A cell that takes no typing gets no editor: what would be typed there
+  // could never be kept.
+  if (!Editable(col, row)) {
+    editor_col_ = editor_row_ = -1;
+    return Cell(col, row);
+  }
   editor_col_ = col;
   editor_row_ = row;
   editor_text_ = GetEditText(col, row);

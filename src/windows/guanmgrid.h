@@ -103,7 +103,9 @@ class TAnmGrid {
   virtual std::string RowHint(int row) const = 0;
 
   // ---- Events -----------------------------------------------------------------
-  // An editor opens on the cell: its text (and the panels are set).
+  // An editor opens on the cell: its text (and the panels are set). On a
+  // cell that is not Editable no editor opens: its text is returned, and
+  // the close that follows changes nothing.
   std::string EditorOpened(int col, int row);
   // The editor closes with text: applied when it differs from the text the
   // editor opened with (an editor left unchanged changes nothing). Only the

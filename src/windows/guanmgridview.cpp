@@ -12,6 +12,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 #include "base/esmall.h"
 #include "forms/qt/qtformparts.h"
@@ -88,6 +90,28 @@ class AnmGridDelegate : public QStyledItemDelegate {
  private:
   TAnmGrid& grid_;
 };
+
+// Column widths within room: as wide as wanted when they all fit; else
+// each gives up the same share of what it has beyond its least width (that
+// of its caption), so that the columns fill the room; never below the
+// least width, where the room does not hold even those.
+std::vector<int> WidthsWithin(const std::vector<int>& wanted, const std::vector<int>& least, int room) {
+  long long all = 0;
+  long long floor = 0;
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    all += wanted[i];
+    floor += std::min(wanted[i], least[i]);
+  }
+  if (all <= room) return wanted;
+  const long long give = std::max(0LL, room - floor);
+  const long long spare = all - floor;
+  std::vector<int> widths(wanted.size());
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    const int low = std::min(wanted[i], least[i]);
+    widths[i] = low + static_cast<int>(static_cast<long long>(wanted[i] - low) * give / spare);
+  }
+  return widths;
+}
 
 }  // namespace
 
@@ -241,13 +265,45 @@ QtAnmGridDialog::QtAnmGridDialog(TAnmGrid& grid, const char* name, std::string_v
   const int height = table_->horizontalHeader()->sizeHint().height() +
                      kVisibleRows * table_->verticalHeader()->defaultSectionSize() + Scaled(80);
   resize(QSize(width, height).boundedTo(RoomOnStartScreen(*this)));
+  table_->viewport()->installEventFilter(this);
+}
+
+bool QtAnmGridDialog::eventFilter(QObject* watched, QEvent* event) {
+  // The grid's width is known once the window is laid out and fitted to
+  // its screen (again when the window manager has framed it): columns that
+  // would not all show there share it.
+  if (watched == table_->viewport() && event->type() == QEvent::Resize) {
+    const int room = table_->viewport()->width();
+    if (room != columns_room_ && (columns_room_ > 0 || WantedColumnsWidth() > room)) {
+      columns_room_ = WantedColumnsWidth() > room ? room : 0;
+      SizeColumns();
+    }
+  }
+  return QtModalDialog<AnmGridView>::eventFilter(watched, event);
+}
+
+std::vector<int> QtAnmGridDialog::WantedWidths() const {
+  // No narrower than the header lets a column be.
+  const QFontMetrics metrics(table_->font());
+  const int narrowest = table_->horizontalHeader()->minimumSectionSize();
+  std::vector<int> widths;
+  for (int c = 0; c < model_->columnCount(); ++c)
+    widths.push_back(std::max(narrowest, metrics.horizontalAdvance(QString(grid_.WidthChars(c + 1) + 1, 'X'))));
+  return widths;
+}
+
+int QtAnmGridDialog::WantedColumnsWidth() const {
+  const std::vector<int> widths = WantedWidths();
+  return std::accumulate(widths.begin(), widths.end(), 0);
 }
 
 void QtAnmGridDialog::SizeColumns() {
-  const QFontMetrics metrics(table_->font());
-  for (int c = 0; c < model_->columnCount(); ++c)
-    table_->setColumnWidth(c, metrics.horizontalAdvance(QString(grid_.WidthChars(c + 1) + 1, 'X')));
-  const int h = metrics.height();
+  const std::vector<int> wanted = WantedWidths();
+  std::vector<int> least;
+  for (int c = 0; c < model_->columnCount(); ++c) least.push_back(table_->horizontalHeader()->sectionSizeHint(c));
+  const std::vector<int> widths = columns_room_ > 0 ? WidthsWithin(wanted, least, columns_room_) : wanted;
+  for (int c = 0; c < model_->columnCount(); ++c) table_->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+  const int h = QFontMetrics(table_->font()).height();
   table_->verticalHeader()->setMinimumSectionSize(1);
   table_->verticalHeader()->setDefaultSectionSize(h + h / 2);
 }

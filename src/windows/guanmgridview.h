@@ -12,6 +12,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <vector>
 
 #include "forms/qt/qtmodal.h"
 #include "windows/guanmgrid.h"
@@ -67,7 +68,12 @@ class QtAnmGridDialog : public QtModalDialog<AnmGridView> {
   QPushButton* OkButton() const { return ok_; }
 
  private:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Each column as wide as its characters; on a grid too narrow for them
+  // all (columns_room_ set), narrower, so that every column shows.
   void SizeColumns();
+  std::vector<int> WantedWidths() const;  // by model column
+  int WantedColumnsWidth() const;
   void ColumnDragged(int from_visual, int to_visual);
 
   TAnmGrid& grid_;
@@ -78,6 +84,7 @@ class QtAnmGridDialog : public QtModalDialog<AnmGridView> {
   std::array<StatusPanel*, TAnmGrid::kPanels> panels_{};
   int editor_requests_ = 0;
   bool refreshing_ = false;
+  int columns_room_ = 0;  // the grid's width when the columns share it, else 0
 };
 
 }  // namespace medl

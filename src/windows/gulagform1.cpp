@@ -48,6 +48,8 @@ TlagAnmDlg1::TlagAnmDlg1(WindowHandle)
 
 bool TlagAnmDlg1::Present(int row) const { return row >= 1 && row <= kRows && !CurLag.L[row].namn.empty(); }
 
+bool TlagAnmDlg1::Editable(int col, int row) const { return Present(row) || KindAt(col) == kNamn; }
+
 std::string TlagAnmDlg1::RowHint(int row) const { return Present(row) ? CurLag.L[row].namn.str() : std::string(); }
 
 std::string TlagAnmDlg1::ShownText(int kind, int row) const {
@@ -86,9 +88,11 @@ void TlagAnmDlg1::SetEditText(int col, int row, std::string_view text) {
       else if (Present(row)) t.antal = 1;
       break;
     case kNamn:
+      // A row is a team while it has a name: an emptied name frees it, as
+      // "-" does, so that no team without a name is counted.
       t.namn = text;
-      if (!t.namn.empty()) t.antal = 1;
-      MutableCell(kPlusMinus, row) = "+";
+      t.antal = t.namn.empty() ? 0 : 1;
+      MutableCell(kPlusMinus, row) = t.namn.empty() ? "-" : "+";
       break;
     case kAvg: ReadReal(text, t.avgift); break;
     case kPlac: ReadInt16(text, t.plats); break;
@@ -103,8 +107,11 @@ void TlagAnmDlg1::BitBtn1Click() {
   int bad_col = -1;
   int bad_row = -1;
   for (int row = 1; row <= kRows; ++row) {
-    if (!Present(row)) continue;
     laganmRec& t = CurLag.L[row];
+    if (!Present(row)) {
+      if (t.antal < 1) t = laganmRec{};  // a name emptied here leaves nothing behind
+      continue;
+    }
     for (int col = 1; col < ColCount(); ++col) {
       const std::string& text = Cell(col, row);
       bool number = true;

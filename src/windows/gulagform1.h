@@ -1,8 +1,9 @@
 // The team entry grid "lagtävlingsanmälningsregister": the team rows 1 .. 20
 // of CurLag, each a team (or a class, or a group of names) with its fee,
 // place, starters, own time and winner's time. Typing a name makes a team
-// row ("+"); "-" frees it at OK. OK stores every cell; Cancel (and closing
-// the window) puts the rows and the column order back.
+// row ("+"), and on a row without a name nothing else takes typing; "-" or
+// an emptied name frees it at OK. OK stores every cell; Cancel (and
+// closing the window) puts the rows and the column order back.
 //
 //   ShowLagAnmDlg(owner);   // the grid, then the totals row recomputed
 //
@@ -37,6 +38,8 @@ class TlagAnmDlg1 : public TModalForm<TlagAnmDlg1, AnmGridView>, public TAnmGrid
   void BitBtn2Click() override;  // Cancel
 
   bool Present(int row) const override;
+  // A free row takes typing in its name only: the name makes the team row.
+  bool Editable(int col, int row) const override;
   std::string RowHint(int row) const override;
 
   // The rows and the column order as they were when the grid was made.

@@ -28,6 +28,10 @@ namespace medl {
 
 namespace {
 
+// The least height of the message box, and in a compact window.
+constexpr int kMessageHeight = 120;
+constexpr int kLowMessageHeight = 60;
+
 int ClampInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, INT_MAX)); }
 
 }  // namespace
@@ -65,7 +69,22 @@ QtSendEmailForm::QtSendEmailForm(TFormSendEmail& form) : form_(form) {
   auto* whole = new QVBoxLayout(this);
   whole->addWidget(pages_, 1);
   whole->addLayout(below);
-  resize(QSize(Scaled(640), Scaled(560)).boundedTo(RoomOnStartScreen(*this)));
+  const QSize room = RoomOnStartScreen(*this);
+  whole->activate();
+  if (minimumSizeHint().height() > room.height()) Compact();
+  resize(QSize(Scaled(640), Scaled(560)).boundedTo(room));
+}
+
+void QtSendEmailForm::Compact() {
+  // The presets in one column beside the server's fields, and a lower
+  // message box: every control and button of a page in view at once.
+  config_top_->setDirection(QBoxLayout::LeftToRight);
+  for (std::size_t i = 0; i < presets_.size(); ++i) {
+    presets_grid_->removeWidget(presets_[i]);
+    presets_grid_->addWidget(presets_[i], static_cast<int>(i), 0);
+  }
+  message_->setMinimumHeight(Scaled(kLowMessageHeight));
+  layout()->activate();
 }
 
 QLineEdit* QtSendEmailForm::Edit(const char* name, std::string TFormSendEmail::*field) {
@@ -106,12 +125,12 @@ QWidget* QtSendEmailForm::ConfigurationPage() {
 
   auto* group = new QGroupBox("Load Settings - Server SMTP");
   group->setObjectName("ragLoadSettings");
-  auto* grid = new QGridLayout(group);
+  presets_grid_ = new QGridLayout(group);
   auto* exclusive = new QButtonGroup(this);
   for (std::size_t i = 0; i < kSmtpPresets.size(); ++i) {
     auto* r = new QRadioButton(kSmtpPresets[i].caption, group);
     exclusive->addButton(r, static_cast<int>(i));
-    grid->addWidget(r, static_cast<int>(i % 3), static_cast<int>(i / 3));
+    presets_grid_->addWidget(r, static_cast<int>(i % 3), static_cast<int>(i / 3));
     presets_[i] = r;
   }
   connect(exclusive, &QButtonGroup::idClicked, this, [this](int id) { form_.ragLoadSettingsClick(id); });
@@ -129,10 +148,16 @@ QWidget* QtSendEmailForm::ConfigurationPage() {
   foot->addStretch(1);
   foot->addWidget(done);
 
+  // The fields above the presets (beside them in a compact window).
+  auto* presets = new QVBoxLayout;
+  presets->addWidget(group);
+  presets->addWidget(receipt_);
+  config_top_ = new QBoxLayout(QBoxLayout::TopToBottom);
+  config_top_->addLayout(fields);
+  config_top_->addLayout(presets);
+
   auto* layout = new QVBoxLayout(page);
-  layout->addLayout(fields);
-  layout->addWidget(group);
-  layout->addWidget(receipt_);
+  layout->addLayout(config_top_);
   layout->addStretch(1);
   layout->addLayout(foot);
   return page;
@@ -158,7 +183,7 @@ QWidget* QtSendEmailForm::RecipientPage() {
 
   message_ = new QPlainTextEdit;
   message_->setObjectName("mmMessage");
-  message_->setMinimumHeight(Scaled(120));
+  message_->setMinimumHeight(Scaled(kMessageHeight));
   connect(message_, &QPlainTextEdit::textChanged, this, [this] {
     if (!refreshing_) form_.mmMessage = Cp1252Of(message_->toPlainText());
   });

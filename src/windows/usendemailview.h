@@ -12,8 +12,10 @@
 #include "exchange/usendemail.h"
 #include "forms/qt/qtmodal.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -35,6 +37,9 @@ class QtSendEmailForm : public QtModalDialog<SendEmailView> {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // On a screen too low for the pages as they are: the presets beside the
+  // server's fields and a lower message box.
+  void Compact();
   QWidget* ConfigurationPage();
   QWidget* RecipientPage();
   QLineEdit* Edit(const char* name, std::string TFormSendEmail::*field);
@@ -46,6 +51,8 @@ class QtSendEmailForm : public QtModalDialog<SendEmailView> {
   std::vector<std::pair<QLineEdit*, std::string TFormSendEmail::*>> edits_;
   std::vector<std::pair<QComboBox*, int TFormSendEmail::*>> combos_;
   std::array<QRadioButton*, 9> presets_{};
+  QGridLayout* presets_grid_ = nullptr;
+  QBoxLayout* config_top_ = nullptr;  // the fields, then the presets
   QCheckBox* receipt_ = nullptr;
   QPlainTextEdit* message_ = nullptr;
   QListWidget* attachments_ = nullptr;

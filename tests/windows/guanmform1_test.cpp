@@ -273,15 +273,63 @@ TEST_F(EntryGridTest, ClassMateCopiesReachOnlyPresentEntries) {
   EXPECT_EQ(grid.KindCell(kNstart, 2), "");
 }
 
-TEST_F(EntryGridTest, TypingOnAFreeRowStaysInTheCell) {
-  TanmDlg1 grid;
-  Type(grid, kKlass, 4, "H21");
-  Type(grid, kPlac, 4, "1");
-  EXPECT_EQ(grid.KindCell(kKlass, 4), "H21");
-  EXPECT_EQ(grid.EditMask(grid.ColumnOf(kPlac), 4), "");
+// Typing as the view hands it on, into cells that take none: the names of
+// every row and every cell of a row without a member. Nothing shows, no
+// entry changes, and OK stores the entries there were.
+TEST_F(EntryGridTest, NamesAndRowsWithoutAMemberTakeNoTyping) {
+  Enter(1, Runner("Berg", "Anna", "H21", "0001"), "Berg", "Anna", "H21");
+  const persAnmArr before = CurAnm.persAnm;
+  test::CountingGrid grid;
+  struct Case {
+    int kind;
+    int row;
+    const char* text;
+  } cases[] = {
+      {kEfternamn, 2, "Nilsson"}, {kFornamn, 2, "Kalle"}, {kKlass, 2, "H40"}, {kPlac, 2, "1"},
+      {kPlus, 3, "+"},           {kMark, 3, "G"},        {kKmtid, 3, "05:00"}, {kEfternamn, 1, "Ek"},
+      {kFornamn, 1, "Bo"},       {kKmtid, 1, "04:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " in row " + std::to_string(c.row));
+    const int col = grid.ColumnOf(c.kind);
+    const std::string shown = grid.Cell(col, c.row);
+    EXPECT_FALSE(grid.Editable(col, c.row));
+    EXPECT_EQ(grid.EditorOpened(col, c.row), shown);
+    grid.EditorClosed(col, c.row, c.text);
+    EXPECT_EQ(grid.Cell(col, c.row), shown);
+  }
+  EXPECT_EQ(grid.stored, (std::map<std::pair<int, int>, int>{}));
+  EXPECT_EQ(CurAnm.persAnm, before);
+  // The names are drawn as cells that take nothing, on every row.
+  EXPECT_EQ(grid.Look(grid.ColumnOf(kEfternamn), 2), CellLook::kTooltip);
+  EXPECT_EQ(grid.Look(grid.ColumnOf(kKmtid), 200), CellLook::kTooltip);
+  EXPECT_EQ(grid.Look(grid.ColumnOf(kPlus), 2), CellLook::kPlain);
+  EXPECT_TRUE(grid.Editable(grid.ColumnOf(kKlass), 1));  // the entry's own cells do
   grid.BitBtn1Click();
   EXPECT_EQ(grid.ModalResult(), mr::kOk);
-  EXPECT_EQ(Slot(4), persanmRec{});
+  EXPECT_EQ(CurAnm.persAnm, before);
+}
+
+// The cells that take no typing go by their kind, wherever the user has
+// moved the columns.
+TEST_F(EntryGridTest, MovedColumnsKeepWhichCellsTakeTyping) {
+  for (int c = 0; c < kKinds; ++c) CurInfo.anmFormData1[c] = static_cast<std::int8_t>(c);
+  Enter(1, Runner("Berg", "Anna", "H21", "0001"), "Berg", "Anna", "H21");
+  TanmDlg1 grid;
+  grid.ColumnMoved(grid.ColumnOf(kKlass), 2);  // the class where the last name stood
+  ASSERT_EQ(grid.KindAt(3), kEfternamn);
+  EXPECT_TRUE(grid.Selectable(2, 1));
+  EXPECT_FALSE(grid.Selectable(3, 1));
+  EXPECT_FALSE(grid.Editable(4, 5));
+  Type(grid, kKlass, 1, "H40");
+  Type(grid, kEfternamn, 1, "Nilsson");
+  Type(grid, kEfternamn, 5, "Nilsson");
+  EXPECT_EQ(grid.Cell(3, 1), "Berg");
+  EXPECT_EQ(grid.Cell(3, 5), "");
+  grid.BitBtn1Click();
+  EXPECT_EQ(Slot(1).klass, "H40");
+  EXPECT_EQ(Slot(1).lastname, "Berg");
+  EXPECT_EQ(Slot(5), persanmRec{});
 }
 
 TEST_F(EntryGridTest, TheColumnsShowTheirKindsAndTheirMasks) {
@@ -316,7 +364,7 @@ TEST_F(EntryGridTest, TheColumnsShowTheirKindsAndTheirMasks) {
   EXPECT_EQ(grid.Look(2, 1), CellLook::kTooltip);
   EXPECT_FALSE(grid.Selectable(2, 1));
   EXPECT_FALSE(grid.Selectable(17, 1));
-  EXPECT_TRUE(grid.Selectable(2, 2));  // a free row
+  EXPECT_FALSE(grid.Selectable(2, 2));  // nor on a free row
   // The start time takes three minute digits as the other times do.
   EXPECT_EQ(grid.EditMask(10, 1), "000:00; ");
   EXPECT_EQ(grid.EditMask(11, 1), "#000; ");

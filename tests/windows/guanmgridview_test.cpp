@@ -21,7 +21,9 @@
 
 #include "base/codepage.h"
 #include "kit/qtapp.h"
+#include "kit/qtscreen.h"
 #include "forms/qt/qtformparts.h"
+#include "forms/qt/qtscreenfit.h"
 #include "windows/competitiontest.h"
 #include "windows/guanmform1view.h"
 #include "windows/gulagform1view.h"
@@ -250,6 +252,46 @@ TEST_F(GridWindowTest, EachTypedCellIsStoredOnceHoweverTheUserMovesOn) {
   EXPECT_EQ(qt.Holding("commitData"), std::vector<std::string>{});
 }
 
+// The user types names into the real grid: into a row without a member and
+// into an entry's name, by typing at once, by F2, by Enter and by a double
+// click. No editor opens, nothing shows, and OK stores the entries there were.
+TEST_F(GridWindowTest, NamesAndFreeRowsOpenNoEditorHoweverTheUserTries) {
+  const persAnmArr before = CurAnm.persAnm;
+  TanmDlg1 form;
+  ShowAndPlay<QtAnmDlg1>(form, [&form](QtAnmDlg1& view) {
+    QTableView* table = Child<QTableView>(view, "StringGrid1");
+    view.activateWindow();
+    ASSERT_TRUE(test::WaitFor([&view] { return view.isActiveWindow(); }));
+    struct Case {
+      int row;
+      int kind;
+    } cases[] = {{4, anmcol::kEfternamn}, {4, anmcol::kFornamn}, {5, anmcol::kKlass}, {2, anmcol::kEfternamn}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.kind) + " in row " + std::to_string(c.row));
+      const QModelIndex cell = table->model()->index(c.row - 1, form.ColumnOf(c.kind) - 1);
+      const QString shown = cell.data().toString();
+      table->setCurrentIndex(cell);
+      table->setFocus();
+      Type(table, U("Nilsson Kalle"));
+      Key(table, Qt::Key_F2);
+      Key(table, Qt::Key_Return);
+      const QPoint at = table->visualRect(cell).center();
+      QMouseEvent twice(QEvent::MouseButtonDblClick, at, table->viewport()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(table->viewport(), &twice);
+      for (int i = 0; i < 10; ++i) QApplication::processEvents();
+      EXPECT_EQ(test::OpenEditor(table), nullptr);
+      EXPECT_EQ(cell.data().toString(), shown);
+    }
+    // The names of free rows are drawn as those that take nothing.
+    EXPECT_EQ(table->model()->index(3, form.ColumnOf(anmcol::kEfternamn) - 1).data(Qt::BackgroundRole).value<QColor>(),
+              QApplication::palette().color(QPalette::ToolTipBase));
+    Child<QPushButton>(view, "BitBtn1")->click();
+  });
+  EXPECT_EQ(form.ModalResult(), mr::kOk);
+  EXPECT_EQ(CurAnm.persAnm, before);
+}
+
 TEST_F(GridWindowTest, DraggingAHeadingMovesTheColumnAndItsOrderByte) {
   TanmDlg1 form;
   QtAnmDlg1 view(form);
@@ -340,6 +382,64 @@ TEST_F(GridWindowTest, ThePlaceColumnsLegendIsCutInItsPanelAndTheTeamGridKeepsIt
     EXPECT_TRUE(legend->toolTip().isEmpty());
     EXPECT_EQ(view.width(), width);
   });
+}
+
+// Both grids at scale 150 on a small screen, fitted to it as every window
+// is: whole without scrolling the window, and in the entry grid every column
+// in view beside the row numbers, none behind the grid's scroll bar.
+TEST_F(GridWindowTest, DISABLED_WholeAt150OnThisScreen) {
+  ASSERT_TRUE(test::OnTheScreenAskedFor());
+  const ScopedScreenFit fitting;
+  FormScale = 150;
+  ClearLagRec();
+  CurLag.L[1] = laganmRec{1, "Lag A", 300};
+  TanmDlg1 entries;
+  TlagAnmDlg1 teams;
+  QtAnmDlg1 entry_grid(entries);
+  QtLagAnmDlg1 team_grid(teams);
+  for (QtAnmGridDialog* view : std::initializer_list<QtAnmGridDialog*>{&entry_grid, &team_grid}) {
+    SCOPED_TRACE(view->objectName().toStdString());
+    view->Refresh();
+    view->show();
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    test::ExpectWhole(*view);
+    test::Screenshot(*view, view->objectName().toStdString() + "-small-" + std::getenv(test::kScreenAskedFor));
+    QTableView* table = Child<QTableView>(*view, "StringGrid1");
+    for (int c = 0; c < table->model()->columnCount(); ++c) {
+      const int left = table->horizontalHeader()->sectionViewportPosition(c);
+      EXPECT_GE(left, 0) << c;
+      EXPECT_LE(left + table->columnWidth(c), table->viewport()->width())
+          << table->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+    }
+    view->hide();
+  }
+}
+
+TEST(GridWindowScreen, BothGridsAreWholeAt150OnSmallScreens) {
+  for (const QSize screen : {QSize(1366, 768), QSize(1024, 600)}) {
+    SCOPED_TRACE(std::to_string(screen.width()) + "x" + std::to_string(screen.height()));
+    test::RunOnScreen(screen.width(), screen.height(), "GridWindowTest.DISABLED_WholeAt150OnThisScreen");
+  }
+}
+
+// On a screen that holds the columns as they are they keep their widths,
+// and the user's widths stay when the window is resized.
+TEST_F(GridWindowTest, ColumnsKeepTheirWidthsWhereTheyFit) {
+  ClearLagRec();
+  TlagAnmDlg1 form;
+  QtLagAnmDlg1 view(form);
+  QTableView* table = Child<QTableView>(view, "StringGrid1");
+  const int name = form.ColumnOf(lagcol::kNamn) - 1;
+  const int natural = table->columnWidth(name);
+  const QFontMetrics metrics(table->font());
+  EXPECT_EQ(natural, metrics.horizontalAdvance(QString(31, 'X')));
+  view.resize(view.width() + 10, view.height());
+  view.show();
+  for (int i = 0; i < 10; ++i) QApplication::processEvents();
+  table->setColumnWidth(name, natural + 40);
+  view.resize(view.width() + 30, view.height());
+  for (int i = 0; i < 10; ++i) QApplication::processEvents();
+  EXPECT_EQ(table->columnWidth(name), natural + 40);
 }
 
 }  // namespace

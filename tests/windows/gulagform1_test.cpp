@@ -78,6 +78,42 @@ TEST_F(TeamGridTest, MinusFreesTheRowAtOkAndCancelKeepsIt) {
   EXPECT_EQ(CurLag.L[0].avgift, 300.0);
 }
 
+// A free row takes its name and nothing else: a fee, a place or a time
+// typed beside no name would show and never be stored.
+TEST_F(TeamGridTest, AFreeRowTakesItsNameBeforeAnythingElse) {
+  Team(1, "Lag A", 300);
+  const LagRec before = CurLag;
+  TlagAnmDlg1 grid;
+  for (int kind : {lagcol::kPlusMinus, lagcol::kAvg, lagcol::kPlac, lagcol::kNstart, lagcol::kLtid, lagcol::kStid}) {
+    SCOPED_TRACE(kind);
+    EXPECT_FALSE(grid.Editable(grid.ColumnOf(kind), 2));
+    Type(grid, kind, 2, "250");
+    EXPECT_EQ(grid.KindCell(kind, 2), "");
+  }
+  EXPECT_EQ(CurLag, before);
+  Type(grid, lagcol::kNamn, 2, "Lag B");
+  Type(grid, lagcol::kAvg, 2, "250");
+  grid.BitBtn1Click();
+  ASSERT_EQ(grid.ModalResult(), mr::kOk);
+  EXPECT_EQ(CurLag.L[2].avgift, 250.0);
+}
+
+// A team whose name is emptied is no team any more: it is not counted.
+TEST_F(TeamGridTest, AnEmptiedNameFreesTheRow) {
+  Team(1, "Lag A", 300);
+  Team(2, "Lag B", 250);
+  ScopedViewScript<TlagAnmDlg1> user([](TlagAnmDlg1& g) {
+    Type(g, lagcol::kNamn, 2, "");
+    EXPECT_EQ(g.KindCell(lagcol::kPlusMinus, 2), "-");
+    EXPECT_FALSE(g.Editable(g.ColumnOf(lagcol::kAvg), 2));
+    g.BitBtn1Click();
+  });
+  ShowLagAnmDlg(nullptr);
+  EXPECT_EQ(CurLag.L[2], laganmRec{});
+  EXPECT_EQ(CurLag.L[0].antal, 1);
+  EXPECT_EQ(CurLag.L[0].avgift, 300.0);
+}
+
 TEST_F(TeamGridTest, PlusAfterMinusKeepsTheTeam) {
   Team(1, "Lag A", 300);
   TlagAnmDlg1 grid;

@@ -17,8 +17,10 @@
 
 #include "base/codepage.h"
 #include "exchange/sendemail.h"
+#include "forms/qt/qtscreenfit.h"
 #include "kit/processtest.h"
 #include "kit/qtapp.h"
+#include "kit/qtscreen.h"
 #include "kit/testservices.h"
 #include "support/testsupport.h"
 
@@ -128,6 +130,35 @@ TEST_F(EmailWindowTest, TheWindowStaysOpenWhileABackgroundSendRuns) {
   ASSERT_EQ(services_.boxes.shown.size(), 1u);
   EXPECT_EQ(services_.boxes.shown[0].text, "Message sent!");
   EXPECT_EQ(form.memoLog.back(), "16-05-2024 08:30:05 Message sent to 1 recipient(s)");
+}
+
+// At scale 150 on a small screen, fitted to it as every window is, each
+// page shows whole with its buttons, and so do the buttons below.
+TEST_F(EmailWindowTest, DISABLED_WholeAt150OnThisScreen) {
+  ASSERT_TRUE(test::OnTheScreenAskedFor());
+  const ScopedScreenFit fitting;
+  FormScale = 150;
+  TFormSendEmail form(nullptr);
+  form.maillistBtnCaption = "medlems-email-message";
+  QtSendEmailForm view(form);
+  view.Refresh();
+  view.show();
+  auto* pages = view.findChild<QTabWidget*>("PageControl1");
+  for (int page = 0; page < pages->count(); ++page) {
+    SCOPED_TRACE(pages->tabText(page).toStdString());
+    pages->setCurrentIndex(page);
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    test::ExpectWhole(view);
+    test::Screenshot(view, "sendemail-small-" + std::string(std::getenv(test::kScreenAskedFor)) + "-" +
+                               std::to_string(page));
+  }
+}
+
+TEST(EmailWindowScreen, TheFormIsWholeAt150OnSmallScreens) {
+  for (const QSize screen : {QSize(1366, 768), QSize(1024, 600)}) {
+    SCOPED_TRACE(std::to_string(screen.width()) + "x" + std::to_string(screen.height()));
+    test::RunOnScreen(screen.width(), screen.height(), "EmailWindowTest.DISABLED_WholeAt150OnThisScreen");
+  }
 }
 
 }  // namespace
