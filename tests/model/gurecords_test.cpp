@@ -246,10 +246,15 @@ TEST_F(ClubRegister, ADamagedRegisterIsNamedKeptAndForgetsNothing) {
          for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<char>(i * 7 + 3);
          return b;
        }(),
-       "Kan ej öppna datafil! \"MedlVorp.DAT\" Datafilen är skadad"},
-      {"empty", "MedlVorp.DAT", "", "Kan ej öppna datafil! \"MedlVorp.DAT\" Datafilen är avkortad"},
+       "Kan ej öppna datafil! \"MedlVorp.DAT\" Datafilen är skadad; lägg tillbaka säkerhetskopian eller välj \"skapa "
+       "nya\" (flyttar undan filerna, gör ett tomt register)"},
+      {"empty", "MedlVorp.DAT", "",
+       "Kan ej öppna datafil! \"MedlVorp.DAT\" Datafilen är avkortad; lägg tillbaka säkerhetskopian eller välj "
+       "\"skapa nya\" (flyttar undan filerna, gör ett tomt register)"},
+      // The longer words leave room for the shorter remedy only.
       {"a log that cannot be replayed", "MedlVorp.DIA", std::string(300, '\x7f'),
-       "Kan ej öppna datafil! \"MedlVorp.DAT\" Btree: Reparationsförsöket misslyckades (\"MedlVorp.DIA\")"},
+       "Kan ej öppna datafil! \"MedlVorp.DAT\" Btree: Reparationsförsöket misslyckades (\"MedlVorp.DIA\"); lägg "
+       "tillbaka kopian, \"skapa nya\" flyttar undan och gör ett tomt"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
