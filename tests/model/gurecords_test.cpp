@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -192,6 +193,88 @@ TEST_F(ClubRegister, AMemberFileThatWillNotOpenIsReportedAndLeftAlone) {
   EXPECT_EQ(services_.boxes.shown.size(), 2u);
   EXPECT_EQ(ReadFile(Path("Medl01.DAT")), data);
   EXPECT_FALSE(Has("Medl01.IX"));
+}
+
+// What a new club meets of an earlier club of its number, with the
+// register made anew: empty files are made over without a question; files
+// that hold records are asked about (here answered No: nothing is made and
+// every file stays); a member file that will not open is named in a box
+// and nothing is made over it.
+TEST_F(ClubRegister, ANewClubMakesOverOnlyTheEmptyFilesOfAnOldClubOfItsNumber) {
+  const struct {
+    const char* what;
+    bool members;            // the old club had a member
+    bool competitions;       // and two competitions in season 2
+    bool noMemberFile;       // its member file is gone
+    bool memberIndexGone;    // its member file will not open
+    const char* question;    // "" for none
+    bool made;
+  } kCases[] = {
+      {"empty files", false, false, false, false, "", true},
+      {"a member", true, false, false, false,
+       "\"Medl01.DAT\" har 1 medlem. För en ny förening nr 1 flyttas de gamla filerna till \"undan1\" i "
+       "databiblioteket. OK?",
+       false},
+      {"competitions without a member file", false, true, true, false,
+       "Säsongsfilerna har 2 tävlingar. För en ny förening nr 1 flyttas de gamla filerna till \"undan1\" i "
+       "databiblioteket. OK?",
+       false},
+      {"a member file that will not open", true, false, false, true, "", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_.path() + "/case");
+    std::filesystem::create_directory(dir_.path() + "/case");
+    Konfig.DataDir.assign(dir_.path() + "/case");
+    NewRegister();
+    AddClub("Hellas");
+    if (c.members) AddMember("Alm", "Bo");
+    if (c.competitions) {
+      ChooseSeason(2);
+      AddCompetition("24-05-01");
+      AddCompetition("24-06-01");
+    }
+    CloseMemberFile();
+    CloseRegister();
+    const std::string folder = Konfig.DataDir.str() + "/";
+    for (const char* f : {"MedlVorp.DAT", "MedlVorp.DIA"}) std::filesystem::remove(folder + f);
+    if (c.noMemberFile)
+      for (const char* f : {"Medl01.DAT", "Medl01.IX", "Medl01.DIA"}) std::filesystem::remove(folder + f);
+    if (c.memberIndexGone) std::filesystem::remove(folder + "Medl01.IX");
+    std::map<std::string, std::string> before;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) before[e.path().filename()] = ReadFile(e.path());
+    NewRegister();
+    services_.boxes.shown.clear();
+    services_.boxes.answers = {id::kNo};
+
+    ClearInfoRec();
+    CurInfo.Klubb = "Nya IK";
+    std::int32_t n = 0;
+    ClubStore(true, n);
+    EXPECT_EQ(n, c.made ? 1 : 0);
+    EXPECT_EQ(RegisterUsed, c.made ? 1 : 0);
+    if (*c.question != '\0') {
+      ASSERT_EQ(services_.boxes.shown.size(), 1u);
+      EXPECT_EQ(services_.boxes.shown[0].text, W(c.question));
+      EXPECT_EQ(MsgBuf.str(), W("Ingen ny förening nr 1: de gamla filerna är kvar"));
+    } else if (!c.made) {
+      ASSERT_EQ(services_.boxes.shown.size(), 1u);
+      EXPECT_EQ(services_.boxes.shown[0].text.rfind(W("Kan ej öppna datafil! \"Medl01.DAT\""), 0), 0u);
+    } else {
+      EXPECT_TRUE(services_.boxes.shown.empty());
+      CreateMemberFile();
+      EXPECT_TRUE(MedlOpen);
+      CloseMemberFile();
+    }
+    if (!c.made) {
+      for (const auto& [f, bytes] : before) {
+        if (f.rfind("MedlVorp", 0) == 0) continue;  // the register made anew
+        EXPECT_EQ(ReadFile(folder + f), bytes) << f;
+      }
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder + "undan1"));
+    CloseRegister();
+  }
 }
 
 // A full disk under new season files, and a member file that another
