@@ -369,7 +369,7 @@ class ClubRebuild {
       map_.Set(slot, nr);
       CounterText(2, "Rec:" + IntStr(nr, 4) + " " + CurMedl.Lnr.str());
     }
-    NoteLost(set, kept, old.Lost(kept), mended, false);
+    NoteKept(set, kept, old.Lost(kept), mended, false);
     return true;
   }
 
@@ -413,7 +413,7 @@ class ClubRebuild {
       AnmStatTotals(1);
       CounterText(2, "Rec:" + IntStr(nr, 4) + " " + CurAnm.Dag.str() + " " + CurAnm.tDatum.str());
     }
-    NoteLost(set, kept, old.Lost(kept), mended, true);
+    NoteKept(set, kept, old.Lost(kept), mended, true);
     SeasonOpen = false;
     const bool ok = CloseBuild(AnmFile, set.shortName);
     CloseBlock(LagFile);
@@ -542,7 +542,7 @@ class ClubRebuild {
     }
   }
 
-  void NoteLost(const FileSet& set, std::int32_t kept, std::int32_t lost, std::int32_t mended, bool season) {
+  void NoteKept(const FileSet& set, std::int32_t kept, std::int32_t lost, std::int32_t mended, bool season) {
     files_.push_back({Leaf(BlockNamesOnDisk(set.real).data), kept, lost, mended, season});
     if (lost == 0) return;
     if (!losses_.empty()) losses_ += "; ";

@@ -373,9 +373,16 @@ void CreateMemberFile() {
   if (!RegisterOpen || n == 0) return;
   if (MedlOpen) CloseMemberFile();
   const std::string before = MsgBuf.str();
+  const std::string block = MedlBlockName(n);
+  // The club's own member file that will not open is for "indexbygg" to
+  // mend: no new one is made over it.
+  if (BlockDataFileExists(block) && LiveRecordsOf(block) < 0) {
+    ReportDamagedFile(block);
+    return;
+  }
   if (!ClearWayForClub(n)) return;
   const std::string told = MsgBuf.str();
-  efiler::CreateFileBlock(MedlBlockName(n), static_cast<std::int32_t>(MedlRec::kSize), 1, MedlKeyDescr);
+  efiler::CreateFileBlock(block, static_cast<std::int32_t>(MedlRec::kSize), 1, MedlKeyDescr);
   if (!IsamOK) return;
   OpenMemberFile();
   // Where old files went stays told over what the open has to say.
@@ -397,7 +404,7 @@ namespace {
 // What the files of a club number hold.
 struct ClubFilesHeld {
   std::vector<std::string> blocks;  // the blocks whose data file is there
-  std::int32_t members = -1;        // -1: no member file
+  std::int32_t members = -1;        // -1: no member file, or one that will not open
   std::int32_t competitions = 0;
   bool records = false;  // a file holds records, or a season file will not open
 };
@@ -409,15 +416,13 @@ bool ClearWayForClub(std::int32_t n) {
   const EngineStatus before = EngineStatus::Now();
   ClubFilesHeld held;
   const std::string medl = MedlBlockName(n);
+  bool medlDamaged = false;
   if (BlockDataFileExists(medl)) {
     held.members = LiveRecordsOf(medl);
-    if (held.members < 0) {
-      // Never made over a member file that is there but will not open.
-      ReportDamagedFile(medl);
-      return false;
-    }
+    // One that will not open may hold members all the same.
+    medlDamaged = held.members < 0;
     held.blocks.push_back(medl);
-    held.records = held.members > 0;
+    held.records = held.members != 0;
   }
   for (int season = 1; season <= kSeasons; ++season) {
     for (const std::string& block : {AnmBlockName(season, n), LagBlockName(season, n)}) {
@@ -433,8 +438,11 @@ bool ClearWayForClub(std::int32_t n) {
 
   const std::string leaf = AsideFolder();
   std::string what;
-  if (held.members >= 0)
-    what = "\"" + Leaf(BlockNamesOnDisk(medl).data) + "\" har " + CountText(held.members, "medlem", "medlemmar");
+  const std::string medlFile = "\"" + Leaf(BlockNamesOnDisk(medl).data) + "\"";
+  if (medlDamaged)
+    what = medlFile + W(" kan ej öppnas");
+  else if (held.members >= 0)
+    what = medlFile + " har " + CountText(held.members, "medlem", "medlemmar");
   if (held.competitions > 0)
     what += (what.empty() ? W("Säsongsfilerna har ") : W(", säsongsfilerna ")) +
             CountText(held.competitions, W("tävling"), W("tävlingar"));

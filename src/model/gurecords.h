@@ -114,8 +114,8 @@ std::int32_t NextClubNumber();
 // keeps them, makes nothing and answers false with the status line saying
 // so; yes moves every file of the number aside (KeepBlocksAside) and the
 // status line names the folder. A member file that is there but will not
-// open is named in a box, and nothing is made (false). True when nothing
-// stands in the way, or it has been moved aside.
+// open is asked about the same way ('"Medl01.DAT" kan ej öppnas'). True
+// when nothing stands in the way, or it has been moved aside.
 bool ClearWayForClub(std::int32_t n);
 // ClearWayForClub for the club a new one becomes (NextClubNumber).
 bool ClearWayForNewClub();

@@ -197,9 +197,8 @@ TEST_F(ClubRegister, AMemberFileThatWillNotOpenIsReportedAndLeftAlone) {
 
 // What a new club meets of an earlier club of its number, with the
 // register made anew: empty files are made over without a question; files
-// that hold records are asked about (here answered No: nothing is made and
-// every file stays); a member file that will not open is named in a box
-// and nothing is made over it.
+// that hold records, or a member file that will not open, are asked about
+// (here answered No: nothing is made and every file stays).
 TEST_F(ClubRegister, ANewClubMakesOverOnlyTheEmptyFilesOfAnOldClubOfItsNumber) {
   const struct {
     const char* what;
@@ -208,7 +207,7 @@ TEST_F(ClubRegister, ANewClubMakesOverOnlyTheEmptyFilesOfAnOldClubOfItsNumber) {
     bool noMemberFile;       // its member file is gone
     bool memberIndexGone;    // its member file will not open
     const char* question;    // "" for none
-    bool made;
+    bool made;               // the question answered yes where there is one
   } kCases[] = {
       {"empty files", false, false, false, false, "", true},
       {"a member", true, false, false, false,
@@ -219,7 +218,14 @@ TEST_F(ClubRegister, ANewClubMakesOverOnlyTheEmptyFilesOfAnOldClubOfItsNumber) {
        "Säsongsfilerna har 2 tävlingar. För en ny förening nr 1 flyttas de gamla filerna till \"undan1\" i "
        "databiblioteket. OK?",
        false},
-      {"a member file that will not open", true, false, false, true, "", false},
+      {"a member file that will not open", true, false, false, true,
+       "\"Medl01.DAT\" kan ej öppnas. För en ny förening nr 1 flyttas de gamla filerna till \"undan1\" i "
+       "databiblioteket. OK?",
+       false},
+      {"a member file that will not open, moved aside", true, false, false, true,
+       "\"Medl01.DAT\" kan ej öppnas. För en ny förening nr 1 flyttas de gamla filerna till \"undan1\" i "
+       "databiblioteket. OK?",
+       true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -245,7 +251,7 @@ TEST_F(ClubRegister, ANewClubMakesOverOnlyTheEmptyFilesOfAnOldClubOfItsNumber) {
     for (const auto& e : std::filesystem::directory_iterator(folder)) before[e.path().filename()] = ReadFile(e.path());
     NewRegister();
     services_.boxes.shown.clear();
-    services_.boxes.answers = {id::kNo};
+    services_.boxes.answers = {c.made ? id::kYes : id::kNo};
 
     ClearInfoRec();
     CurInfo.Klubb = "Nya IK";
@@ -253,26 +259,28 @@ TEST_F(ClubRegister, ANewClubMakesOverOnlyTheEmptyFilesOfAnOldClubOfItsNumber) {
     ClubStore(true, n);
     EXPECT_EQ(n, c.made ? 1 : 0);
     EXPECT_EQ(RegisterUsed, c.made ? 1 : 0);
-    if (*c.question != '\0') {
+    const bool asked = *c.question != '\0';
+    if (asked) {
       ASSERT_EQ(services_.boxes.shown.size(), 1u);
       EXPECT_EQ(services_.boxes.shown[0].text, W(c.question));
-      EXPECT_EQ(MsgBuf.str(), W("Ingen ny förening nr 1: de gamla filerna är kvar"));
-    } else if (!c.made) {
-      ASSERT_EQ(services_.boxes.shown.size(), 1u);
-      EXPECT_EQ(services_.boxes.shown[0].text.rfind(W("Kan ej öppna datafil! \"Medl01.DAT\""), 0), 0u);
     } else {
       EXPECT_TRUE(services_.boxes.shown.empty());
-      CreateMemberFile();
-      EXPECT_TRUE(MedlOpen);
-      CloseMemberFile();
     }
     if (!c.made) {
-      for (const auto& [f, bytes] : before) {
-        if (f.rfind("MedlVorp", 0) == 0) continue;  // the register made anew
-        EXPECT_EQ(ReadFile(folder + f), bytes) << f;
-      }
+      EXPECT_EQ(MsgBuf.str(), W("Ingen ny förening nr 1: de gamla filerna är kvar"));
+    } else {
+      CreateMemberFile();
+      EXPECT_TRUE(MedlOpen);
+      EXPECT_EQ(MedlCount(), 0);
+      CloseMemberFile();
     }
-    EXPECT_FALSE(std::filesystem::exists(folder + "undan1"));
+    // What was asked about is where it was, or aside with its bytes.
+    const std::string kept = asked && c.made ? folder + "undan1/" : folder;
+    for (const auto& [f, bytes] : before) {
+      if (f.rfind("MedlVorp", 0) == 0 || (!asked && c.made)) continue;  // made anew
+      EXPECT_EQ(ReadFile(kept + f), bytes) << f;
+    }
+    EXPECT_EQ(std::filesystem::exists(folder + "undan1"), asked && c.made);
     CloseRegister();
   }
 }
