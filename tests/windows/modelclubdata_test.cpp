@@ -238,8 +238,10 @@ TEST_F(RecordFilesWindowTest, RaderaAllaMedlemmarEmptiesTheMemberFileOnlyAfterIt
   services_.boxes.answers = {id::kNo, id::kYes};
   window.Action("raderaallamedl")->trigger();
   ASSERT_EQ(services_.boxes.shown.size(), 1u);
-  EXPECT_EQ(services_.boxes.shown[0].text, W("Alla medlemsdata, inkl. anmälda medlemmar, kommer att raderas Ok!"));
-  EXPECT_EQ(services_.boxes.shown[0].flags & mb::kButtonMask, mb::kYesNo);
+  EXPECT_EQ(services_.boxes.shown[0].text, W("\"Medl01.DAT\" har 1 medlem. Alla medlemsdata, inkl. anmälda medlemmar, "
+                                             "kommer att raderas Ok! (filen flyttas till \"undan1\" i "
+                                             "databiblioteket)"));
+  EXPECT_EQ(services_.boxes.shown[0].flags & (mb::kButtonMask | mb::kDefButton2), mb::kYesNo | mb::kDefButton2);
   EXPECT_EQ(MedlCount(), 1);
   window.Action("raderaallamedl")->trigger();
   EXPECT_EQ(MedlCount(), 0);
