@@ -22,7 +22,11 @@ std::int32_t Show(std::int32_t number, std::string text) {
     case 0:
       MsgBuf = text;
       return 1;
-    case 1: return AppMsgBox(nullptr, text, "??", mb::kYesNo);
+    case 1: {
+      // A question whose yes moves a club's files aside defaults to No.
+      const unsigned defaultNo = number == kMsgCarefulQuestion ? mb::kDefButton2 : 0u;
+      return AppMsgBox(nullptr, text, "??", mb::kYesNo | defaultNo);
+    }
     case 2: return AppMsgBox(nullptr, text, "info", mb::kOk | mb::kIconExclamation);
     case 3: return AppMsgBox(nullptr, text, "error", mb::kAbortRetryIgnore);
     default: return AppMsgBox(nullptr, text, "error", mb::kOk);

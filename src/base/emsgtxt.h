@@ -1,7 +1,7 @@
 // Numbered messages. The class of a number (number div 100) says how its
 // text is shown:
 //   0      no box: the text goes to MsgBuf, the status line's text; result 1
-//   1      question, caption "??", Yes/No; result 6 or 7
+//   1      question, caption "??", Yes/No; result 6 or 7 (102: No the default)
 //   2      information, caption "info", OK with the exclamation icon; result 1
 //   3      error with a choice, caption "error", Abort/Retry/Ignore; 3, 4 or 5
 //   4 up   error, caption "error", OK; result 1

@@ -17,6 +17,7 @@ constexpr int kMsgNoDataBase = 39;      // status line: text kTextNoDataBase
 constexpr int kMsgEmptyStatus = 34;     // status line emptied
 constexpr int kMsgReplaceQuestion = 100;  // class 1: Yes/No, whether a file is written over
 constexpr int kMsgQuestion = 101;       // class 1: a Yes/No question
+constexpr int kMsgCarefulQuestion = 102;  // class 1: Yes/No with No the default, before files are moved
 constexpr int kMsgInfoBox = 201;        // class 2: an information box with OK
 
 // Texts of the error-text table.

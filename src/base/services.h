@@ -38,6 +38,7 @@ constexpr unsigned kIconQuestion = 0x20;
 constexpr unsigned kIconExclamation = 0x30;
 constexpr unsigned kIconAsterisk = 0x40;
 constexpr unsigned kIconMask = 0xF0;
+constexpr unsigned kDefButton2 = 0x100;  // the second button is the default (No of Yes/No)
 constexpr unsigned kTaskModal = 0x2000;
 constexpr unsigned kTopMost = 0x40000;
 // The program's own flag, none of Win32's: a box of the program's end (what

@@ -363,6 +363,19 @@ void ImportBas(const Record& rec) {
   }
   CurInfo = club;
   InfoState[state::kRecNr] = 0;
+  // What an earlier club of the new club's number left is kept: on the
+  // user's no (or a member file that will not open) the import ends here.
+  const std::string before = MsgBuf.str();
+  if (!ClearWayForNewClub()) {
+    TheRun().stop = true;
+    Refused(club.Klubb.str());
+    if (!MsgBuf.empty()) Log(MsgBuf.view());
+    const std::string told = MsgBuf.str();
+    if (previous > 0) ClubOpen(previous);
+    MsgBuf.assign(told);
+    return;
+  }
+  if (MsgBuf.str() != before) Log(MsgBuf.view());  // where the old files went
   std::int32_t n = 0;
   ClubStore(true, n);
   if (!IsamOK || n <= 0) {

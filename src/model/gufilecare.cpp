@@ -308,6 +308,39 @@ class ClubRebuild {
   // ("Datafilen "Medl01.DAT" var avkortad: 16 poster sparade, 1 post kunde
   // ej läsas"); empty when every record was read.
   const std::string& losses() const { return losses_; }
+  // What every rebuilt file kept: the records saved and those that could
+  // not be read, file by file for the member file and a file cut short, the
+  // other competition files together, and the records whose texts were
+  // stored longer than their fields and came out cut to them ("Datafilen
+  // "Medl01.DAT": 8 poster sparade, 0 poster kunde ej läsas, 3 poster med för
+  // långa texter lagade; 2 tävlingsfiler: 5 poster sparade, 0 poster kunde
+  // ej läsas"); empty when nothing was rebuilt.
+  std::string Summary() const {
+    std::string text;
+    auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "; ") + part; };
+    auto counts = [](std::int32_t kept, std::int32_t lost, std::int32_t mended) {
+      std::string c = CountText(kept, "post sparad", "poster sparade") + ", " +
+                      CountText(lost, W("post kunde ej läsas"), W("poster kunde ej läsas"));
+      if (mended > 0)
+        c += ", " + CountText(mended, W("post med för lång text lagad"), W("poster med för långa texter lagade"));
+      return c;
+    };
+    FileCount others;
+    int otherFiles = 0;
+    for (const FileCount& f : files_) {
+      if (f.season && f.lost == 0) {
+        ++otherFiles;
+        others.kept += f.kept;
+        others.mended += f.mended;
+        continue;
+      }
+      add("Datafilen \"" + f.file + "\"" + (f.lost > 0 ? " var avkortad" : "") + ": " +
+          counts(f.kept, f.lost, f.mended));
+    }
+    if (otherFiles > 0)
+      add(CountText(otherFiles, W("tävlingsfil"), W("tävlingsfiler")) + ": " + counts(others.kept, 0, others.mended));
+    return text;
+  }
 
  private:
   bool BuildMembers() {
@@ -322,10 +355,12 @@ class ClubRebuild {
     Status(set.shortName, count);
     std::vector<std::uint8_t> bytes;
     std::int32_t kept = 0;
+    std::int32_t mended = 0;
     for (std::int32_t slot = 1; slot <= count; ++slot) {
       if (!old.Read(slot, bytes)) return Fail(set.shortName);
       if (coding::GetI32(bytes.data()) != 0) continue;  // a free slot
       ++kept;
+      if (!StoredTextFaults<MedlRec>(bytes.data()).empty()) ++mended;
       CurMedl = MedlRec::Decode(bytes.data());
       MedlRecToAnsi();
       std::int32_t nr = 0;
@@ -334,7 +369,7 @@ class ClubRebuild {
       map_.Set(slot, nr);
       CounterText(2, "Rec:" + IntStr(nr, 4) + " " + CurMedl.Lnr.str());
     }
-    NoteLost(set, kept, old.Lost(kept));
+    NoteKept(set, kept, old.Lost(kept), mended, false);
     return true;
   }
 
@@ -359,10 +394,12 @@ class ClubRebuild {
     Status(set.shortName, count);
     std::vector<std::uint8_t> bytes;
     std::int32_t kept = 0;
+    std::int32_t mended = 0;
     for (std::int32_t slot = 1; slot <= count; ++slot) {
       if (!old.Read(slot, bytes)) return Fail(set.shortName);
       if (coding::GetI32(bytes.data()) != 0) continue;
       ++kept;
+      if (!StoredTextFaults<AnmRec>(bytes.data()).empty()) ++mended;
       CurAnm = AnmRec::Decode(bytes.data());
       AnmRecToAnsi();
       if (!CheckTeamLink(season)) return Fail(lagName);
@@ -376,7 +413,7 @@ class ClubRebuild {
       AnmStatTotals(1);
       CounterText(2, "Rec:" + IntStr(nr, 4) + " " + CurAnm.Dag.str() + " " + CurAnm.tDatum.str());
     }
-    NoteLost(set, kept, old.Lost(kept));
+    NoteKept(set, kept, old.Lost(kept), mended, true);
     SeasonOpen = false;
     const bool ok = CloseBuild(AnmFile, set.shortName);
     CloseBlock(LagFile);
@@ -505,7 +542,8 @@ class ClubRebuild {
     }
   }
 
-  void NoteLost(const FileSet& set, std::int32_t kept, std::int32_t lost) {
+  void NoteKept(const FileSet& set, std::int32_t kept, std::int32_t lost, std::int32_t mended, bool season) {
+    files_.push_back({Leaf(BlockNamesOnDisk(set.real).data), kept, lost, mended, season});
     if (lost == 0) return;
     if (!losses_.empty()) losses_ += "; ";
     losses_ += "Datafilen \"" + Leaf(BlockNamesOnDisk(set.real).data) + "\" var avkortad: " +
@@ -545,6 +583,14 @@ class ClubRebuild {
   bool committed_ = false;
   std::string status_;
   std::string losses_;
+  struct FileCount {
+    std::string file;  // the data file
+    std::int32_t kept = 0;
+    std::int32_t lost = 0;
+    std::int32_t mended = 0;  // records whose stored texts ran past their fields
+    bool season = false;
+  };
+  std::vector<FileCount> files_;
 };
 
 }  // namespace
@@ -586,16 +632,31 @@ bool RecoverInterruptedRebuild() {
   return ok;
 }
 
+std::string NewRegisterQuestion(std::int32_t clubs) {
+  const std::string block = RegisterBlockName();
+  const std::string what = clubs > 0 ? "\"" + Leaf(BlockNamesOnDisk(block).data) + "\" har " +
+                                           CountText(clubs, W("förening"), W("föreningar"))
+                                     : ExistingFileNames(block) + W(" kan ej öppnas");
+  return what + W(". \"skapa nya\" flyttar filerna till \"") + AsideFolder() +
+         W("\" i databiblioteket och gör ett tomt register. OK?");
+}
+
 void CreateNewFiles(WindowHandle) {
   if (RegisterOpen) {
     MessageWithText(kMsgFilesExist, ErrorText(kTextDataFilesExist));
     return;
   }
+  const std::string block = RegisterBlockName();
+  const bool there = !ExistingFileNames(block).empty();
   // A register that is there but would not open may hold the only copy of
-  // the clubs: it is replaced only when the user says so.
-  if (RegisterDamaged) {
-    const std::string files = ExistingFileNames(RegisterBlockName());
-    if (!files.empty() && !MessageWithText(kMsgQuestion, ErrorText(kTextDestroysDataFiles) + " " + files)) return;
+  // the clubs: it is moved aside only when the user says so.
+  if (RegisterDamaged && there && !MessageWithText(kMsgCarefulQuestion, NewRegisterQuestion(0))) return;
+  // One that holds clubs (the caller asked) or does not open goes aside
+  // whole; only an empty one is made over.
+  std::string aside;
+  if (there && LiveRecordsOf(block) != 0) {
+    aside = AsideFolder();
+    if (!KeepBlocksAside({block}, aside)) return;
   }
   CreateRegisterFile();
   if (!IsamOK) {
@@ -603,6 +664,7 @@ void CreateNewFiles(WindowHandle) {
     return;
   }
   OpenRegister();
+  if (!aside.empty()) MessageWithText(kMsgStatusLine, KeptAsideText(aside));
 }
 
 void CopyDataFile(CopyContext& copy, std::string_view name) {
@@ -769,7 +831,7 @@ void IndexBuild(WindowHandle owner) {
   CloseRegister();
 
   std::string status;
-  std::string losses;
+  std::string summary;
   if (club == 0) {
     status = ErrorText(kTextChooseClub);
   } else if (!closed) {
@@ -779,13 +841,14 @@ void IndexBuild(WindowHandle owner) {
   } else {
     ClubRebuild rebuild(club);
     const bool ok = rebuild.Run();
-    if (ok) losses = rebuild.losses();
+    if (ok) summary = rebuild.Summary();
+    const std::string& losses = rebuild.losses();
     status = !ok ? rebuild.status() : (losses.empty() ? rebuild.status() : losses) + ErrorText(kTextDone);
   }
   ReopenClub(club);
   CloseCounter();
-  // Records lost with the end of a data file are told in a box.
-  if (!losses.empty()) MessageWithText(kMsgInfoBox, losses);
+  // What every file kept, and what was lost or mended, is told in a box.
+  if (!summary.empty()) MessageWithText(kMsgInfoBox, summary);
   if (!status.empty()) MessageWithText(kMsgStatusLine, status);
 }
 

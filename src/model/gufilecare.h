@@ -31,10 +31,18 @@ namespace medl {
 constexpr std::int16_t kNoMemberRef = 32767;
 
 // Creates an empty club register in the data folder and opens it. While a
-// register is open nothing is created (message 16). Over a register that is
-// there but did not open, the question "Befintliga datafiler kommer att
-// förstöras. OK?" names its files first, and nothing changes on no.
+// register is open nothing is created (message 16). A register that is
+// there is never made over unless it is empty: its files go aside
+// (KeepBlocksAside, "undan1" ...) and the status line names the folder.
+// Over one that did not open, NewRegisterQuestion(0) is asked first (No the
+// default), and nothing changes on no; over one that holds clubs the caller
+// asks.
 void CreateNewFiles(WindowHandle owner);
+// The question before a new register takes the place of one that holds
+// clubs (clubs > 0: '"MedlVorp.DAT" har 2 föreningar') or of one that is
+// there but did not open (its files named: '... kan ej öppnas'): that its
+// files go to the folder AsideFolder names and an empty register is made.
+std::string NewRegisterQuestion(std::int32_t clubs);
 
 // Completes what a rebuild that was cut off left in the data folder, with
 // no club files open. Once a rebuild has begun to move files (old files
@@ -79,7 +87,10 @@ void BackupCopy(WindowHandle owner);
 // members' new numbers. The category fees stay; the category counts and
 // the season statistics are counted afresh from the rebuilt records. Left
 // over files of an earlier run that was cut off are dealt with first
-// (RecoverInterruptedRebuild).
+// (RecoverInterruptedRebuild). After every rebuild a box tells what the
+// files kept: the records saved and those that could not be read (a data
+// file cut short named with its loss), and the records whose texts were
+// stored longer than their fields and are cut to them now.
 void IndexBuild(WindowHandle owner);
 
 }  // namespace medl

@@ -1,6 +1,7 @@
 #include "model/gufileio.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <limits>
 
@@ -12,6 +13,7 @@
 #include "base/glodefs.h"
 #include "base/isamname.h"
 #include "base/msgnumbers.h"
+#include "base/userdirs.h"
 #include "isam/isamerrors.h"
 #include "model/gudefaults.h"
 
@@ -195,7 +197,22 @@ void StatusFailure(const MyMsgStrng& before, std::string_view text) {
 
 namespace {
 
-std::string RebuildHint(const OpenFailure& why) { return why.rebuildMends ? W(", kör \"indexbygg\"!") : ""; }
+// The text that tells a file that did not open, with what to do about it:
+// "indexbygg" for what it mends; for a damaged club register the backup copy
+// or "skapa nya" (as long as the text holds it), for another damaged file
+// the backup copy.
+std::string WithRemedy(const std::string& text, std::string_view block, const OpenFailure& why) {
+  if (why.rebuildMends) return text + W(", kör \"indexbygg\"!");
+  if (!why.damaged) return text;
+  if (ClubFileKindOf(block) != ClubFileKind::kRegister) return text + W("; lägg tillbaka säkerhetskopian!");
+  for (const char* remedy : {"; lägg tillbaka säkerhetskopian eller välj \"skapa nya\" (flyttar undan filerna, gör "
+                             "ett tomt register)",
+                             "; lägg tillbaka kopian, \"skapa nya\" flyttar undan och gör ett tomt"}) {
+    const std::string told = text + W(remedy);
+    if (told.size() <= MyMsgStrng::kCapacity) return told;
+  }
+  return text + W("; lägg tillbaka säkerhetskopian!");
+}
 
 // Whether the last failure is the engine refusing the contents of a data
 // file (no system error; a log that could not be replayed is told as such).
@@ -223,9 +240,18 @@ OpenFailure OpenFailure::OfEngine() {
     const std::size_t recLen = RebuiltRecordLength(ClubFileKindOf(file.substr(0, file.rfind('.'))));
     // The rebuild reads the whole slots of a data file whose header is of its kind.
     const bool readable = recLen != 0 && disk.headerRead && disk.header.rec_len == static_cast<std::int32_t>(recLen);
-    return {disk.CutShort() ? W("Datafilen är avkortad") : W("Datafilen är skadad"), "", readable};
+    return {disk.CutShort() ? W("Datafilen är avkortad") : W("Datafilen är skadad"), "", readable, true};
   }
-  return {efiler::EngineErrorText(), efiler::EngineFailureReason(), efiler::EngineFailedOnIndex()};
+  // Without a system error the engine found the files themselves wrong.
+  const bool damaged = !IsamOK && IsamDosError == 0;
+  bool mends = efiler::EngineFailedOnIndex();
+  if (damaged && IsamError == isamerr::kRepairFailed && !IsamDosFile.empty()) {
+    // A log whose before-images cannot be put back: the rebuild reads the
+    // records from the data file and makes the files afresh.
+    const std::string file = IsamDosFile;
+    mends = RebuiltRecordLength(ClubFileKindOf(file.substr(0, file.rfind('.')))) != 0;
+  }
+  return {efiler::EngineErrorText(), efiler::EngineFailureReason(), mends, damaged};
 }
 
 std::string EngineFailureWords() {
@@ -235,7 +261,7 @@ std::string EngineFailureWords() {
 }
 
 void ReportFileFailure(std::string_view block, const OpenFailure& why) {
-  MessageWithText(kMsgStatusLine, why.words + " \"" + std::string(block) + "\"" + why.reason + RebuildHint(why));
+  MessageWithText(kMsgStatusLine, WithRemedy(why.words + " \"" + std::string(block) + "\"" + why.reason, block, why));
 }
 
 bool OpenFoundNoFile(std::string_view block) {
@@ -254,9 +280,66 @@ std::string ExistingFileNames(std::string_view block) {
   return list;
 }
 
+std::int32_t LiveRecordsOf(const std::string& block) {
+  FileBlockPtr file = nullptr;
+  efiler::OpenFileBlock(file, block);
+  if (!IsamOK) return -1;
+  const std::int32_t used = efiler::UsedRecs(file);
+  efiler::CloseFileBlock(file);
+  return used;
+}
+
+std::string AsideFolder() {
+  for (int n = 1;; ++n) {
+    const std::string leaf = "undan" + std::to_string(n);
+    const std::string path = DataBlockName(leaf);
+    if (!DirFound(path) && !FileFound(path)) return leaf;
+  }
+}
+
+bool KeepBlocksAside(const std::vector<std::string>& blocks, const std::string& leaf) {
+  FileOps& ops = CurrentFileOps();
+  const std::string folder = DataBlockName(leaf);
+  struct Moved {
+    std::string from;
+    std::string to;
+  };
+  std::vector<Moved> moved;
+  auto fail = [&](const std::string& file, int e) {
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it) ops.Rename(it->to, it->from);
+    ops.SyncFolder(Konfig.DataDir.str());
+    MessageWithText(kMsgInfoBox, "Kan ej flytta \"" + Leaf(file) + "\" till \"" + leaf + "\"" +
+                                     efiler::FailureReason(e, "") + W(", inget är ändrat"));
+    return false;
+  };
+  bool made = false;
+  for (const std::string& block : blocks) {
+    const BlockFileNames names = BlockNamesOnDisk(block);
+    for (const std::string* file : {&names.data, &names.index, &names.log}) {
+      if (!FileFound(*file)) continue;
+      if (!made && !MakeFolders(folder)) return fail(*file, WinErrorFromErrno(errno));
+      made = true;
+      const std::string to = folder + "/" + Leaf(*file);
+      if (const int e = ops.Rename(*file, to); e != 0) return fail(*file, e);
+      moved.push_back({*file, to});
+    }
+  }
+  if (!made) return true;
+  const int e = ops.SyncFolder(folder);
+  if (e == 0 && ops.SyncFolder(Konfig.DataDir.str()) == 0) return true;
+  return fail(moved.back().from, e != 0 ? e : winerr::kGenFailure);
+}
+
+std::string KeptAsideText(const std::string& leaf) {
+  return "De gamla filerna flyttade till \"" + leaf + "\" i databiblioteket";
+}
+
+std::string GoesAsideText(const std::string& leaf) { return " flyttas till \"" + leaf + "\" i databiblioteket"; }
+
 void ReportDamagedFile(std::string_view block, const OpenFailure& why) {
-  MessageWithText(kMsgInfoBox, ErrorText(kTextCannotOpenDataFile) + " \"" + Leaf(BlockNamesOnDisk(block).data) + "\" " +
-                                   why.words + why.reason + RebuildHint(why));
+  const std::string file = Leaf(BlockNamesOnDisk(block).data);
+  MessageWithText(kMsgInfoBox,
+                  WithRemedy(ErrorText(kTextCannotOpenDataFile) + " \"" + file + "\" " + why.words + why.reason, block, why));
 }
 
 namespace {

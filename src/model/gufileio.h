@@ -146,12 +146,16 @@ void StatusFailure(const MyMsgStrng& before, std::string_view text);
 // system's error when there was one), and whether the rebuild of
 // "indexbygg" mends it (an index missing or damaged, records whose files
 // the check found damaged, the records of a member or competition file
-// whose data file is damaged or cut short): the text then says
-// ', kör "indexbygg"!'.
+// whose data file is damaged or cut short or whose log cannot be put
+// back): the text then says ', kör "indexbygg"!'.
+//
+// A damaged file that the rebuild does not mend names the backup copy; the
+// club register also "skapa nya", which moves its files aside.
 struct OpenFailure {
   std::string words;
   std::string reason;
   bool rebuildMends = false;
+  bool damaged = false;  // the files are wrong, not the system that reads them
 
   // From the engine's status after a failed open. A data file whose
   // contents the engine refused is named by its damage: "Datafilen är
@@ -177,6 +181,26 @@ bool OpenFoundNoFile(std::string_view block);
 // The leaf names of the files of a block that exist, each in double quotes
 // and separated by a blank ("\"MedlVorp.DAT\" \"MedlVorp.DIA\"").
 std::string ExistingFileNames(std::string_view block);
+// Files kept aside. A file that holds records is never replaced by a new one
+// in the data folder: its files are moved into a folder of their own there,
+// "undan1", "undan2", ..., under their own names, as a backup copy keeps them,
+// and the status line names the folder.
+//
+// The live records of a closed block, -1 when it does not open (the engine
+// status then says why).
+std::int32_t LiveRecordsOf(const std::string& block);
+// The first such folder that does not exist yet ("undan1").
+std::string AsideFolder();
+// Moves the files of the blocks that exist (data, index and log, any letter
+// case) into the folder `leaf` of the data folder, made for them. False when
+// one cannot be moved: a box names it with the system's error, and the
+// files moved so far are back in their places.
+bool KeepBlocksAside(const std::vector<std::string>& blocks, const std::string& leaf);
+// 'De gamla filerna flyttade till "undan1" i databiblioteket'
+std::string KeptAsideText(const std::string& leaf);
+// ' flyttas till "undan1" i databiblioteket'
+std::string GoesAsideText(const std::string& leaf);
+
 // A box (message 201, also left in the status line) says that the block's
 // data file is there but did not open, and why: "Kan ej öppna datafil!",
 // the data file in double quotes, the words and the reason.

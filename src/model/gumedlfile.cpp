@@ -254,16 +254,31 @@ bool MedlFilterMatch(bool active) {
 }
 
 void CreateMedlFiles(WindowHandle owner) {
-  if (MedlCount() == 0) return;
-  if (!MessageWithText(kMsgQuestion, "Alla medlemsdata, inkl. anm\x84lda medlemmar, kommer att raderas Ok!")) return;
+  const std::int32_t members = MedlCount();
+  if (members == 0) return;
+  const std::int32_t club = InfoState[state::kRecNr];
+  const std::string block = MedlBlockName(club);
+  // The old file is kept aside, so that even this is not beyond undoing.
+  // (The text is held in the DOS code page, as the question always was.)
+  const std::string leaf = AsideFolder();
+  if (!MessageWithText(kMsgCarefulQuestion, "\"" + Leaf(BlockNamesOnDisk(block).data) + "\" har " +
+                                                CountText(members, "medlem", "medlemmar") +
+                                                ". Alla medlemsdata, inkl. anm\x84lda medlemmar, kommer att raderas "
+                                                "Ok! (filen flyttas till \"" + leaf + "\" i databiblioteket)"))
+    return;
   OpenCounterNoCancel(owner, 3, "");
   CounterText(2, "Skapar nya medlemsfiler");
 
-  const std::int32_t club = InfoState[state::kRecNr];
-  const std::string block = MedlBlockName(club);
   efiler::CloseFileBlock(MedlFile);
   MedlFile = nullptr;
   MedlOpen = false;
+  if (!KeepBlocksAside({block}, leaf)) {
+    efiler::OpenFileBlock(MedlFile, block);  // the members stay as they were
+    MedlOpen = IsamOK;
+    if (!MedlOpen) MedlFile = nullptr;
+    CloseCounter();
+    return;
+  }
   efiler::CreateFileBlock(block, static_cast<std::int32_t>(MedlRec::kSize), 1, MedlKeyDescr);
   if (IsamOK) efiler::OpenFileBlock(MedlFile, block);
   MedlOpen = IsamOK;
@@ -274,6 +289,7 @@ void CreateMedlFiles(WindowHandle owner) {
       cat.sumavg = 0;
     }
     WriteBackClub();
+    MessageWithText(kMsgStatusLine, KeptAsideText(leaf));
   } else {
     MedlFile = nullptr;
     ReportFileFailure("Medl" + IntStrZero(club, 2));

@@ -74,8 +74,10 @@ bool RecountFeeCategories();
 // not active).
 bool MedlFilterMatch(bool active);
 
-// "radera alla medlemmar": after the question, the member file is replaced
-// by an empty one and the category counts of CurInfo start afresh.
+// "radera alla medlemmar": after the question (naming the member file, its
+// members and the folder it goes to; No the default), the member file is
+// moved aside (KeepBlocksAside) and replaced by an empty one, and the
+// category counts of CurInfo start afresh; the status line names the folder.
 void CreateMedlFiles(WindowHandle owner);
 
 // The member of an entry slot, read into CurMedl: the member at the

@@ -372,20 +372,94 @@ void CreateMemberFile() {
   const std::int32_t n = CurrentClub();
   if (!RegisterOpen || n == 0) return;
   if (MedlOpen) CloseMemberFile();
+  const std::string before = MsgBuf.str();
   const std::string block = MedlBlockName(n);
-  if (BlockDataFileExists(block)) {
-    // Never made over a member file that is there but will not open.
-    FileBlockPtr probe = nullptr;
-    efiler::OpenFileBlock(probe, block);
-    if (!IsamOK) {
-      ReportDamagedFile(block);
-      return;
-    }
-    efiler::CloseFileBlock(probe);
+  // The club's own member file that will not open is for "indexbygg" to
+  // mend: no new one is made over it.
+  if (BlockDataFileExists(block) && LiveRecordsOf(block) < 0) {
+    ReportDamagedFile(block);
+    return;
   }
+  if (!ClearWayForClub(n)) return;
+  const std::string told = MsgBuf.str();
   efiler::CreateFileBlock(block, static_cast<std::int32_t>(MedlRec::kSize), 1, MedlKeyDescr);
-  if (IsamOK) OpenMemberFile();
+  if (!IsamOK) return;
+  OpenMemberFile();
+  // Where old files went stays told over what the open has to say.
+  if (MedlOpen && told != before) MsgBuf.assign(told);
 }
+
+std::int32_t NextClubNumber() {
+  RegisterSession reg;
+  if (!reg.open()) return 0;
+  const EngineStatus before = EngineStatus::Now();
+  const std::int32_t len = efiler::FileLen(RegisterFile);
+  before.Restore();
+  const std::int32_t freeSlot = RegisterFile->dh.first_free;
+  return freeSlot >= 1 && freeSlot < len ? freeSlot : len;
+}
+
+namespace {
+
+// What the files of a club number hold.
+struct ClubFilesHeld {
+  std::vector<std::string> blocks;  // the blocks whose data file is there
+  std::int32_t members = -1;        // -1: no member file, or one that will not open
+  std::int32_t competitions = 0;
+  bool records = false;  // a file holds records, or a season file will not open
+};
+
+}  // namespace
+
+bool ClearWayForClub(std::int32_t n) {
+  if (n < 1) return true;
+  const EngineStatus before = EngineStatus::Now();
+  ClubFilesHeld held;
+  const std::string medl = MedlBlockName(n);
+  bool medlDamaged = false;
+  if (BlockDataFileExists(medl)) {
+    held.members = LiveRecordsOf(medl);
+    // One that will not open may hold members all the same.
+    medlDamaged = held.members < 0;
+    held.blocks.push_back(medl);
+    held.records = held.members != 0;
+  }
+  for (int season = 1; season <= kSeasons; ++season) {
+    for (const std::string& block : {AnmBlockName(season, n), LagBlockName(season, n)}) {
+      if (!BlockDataFileExists(block)) continue;
+      held.blocks.push_back(block);
+      const std::int32_t used = LiveRecordsOf(block);
+      held.records = held.records || used != 0;
+      if (used > 0 && ClubFileKindOf(block) == ClubFileKind::kCompetitions) held.competitions += used;
+    }
+  }
+  before.Restore();
+  if (!held.records) return true;  // empty files: nothing is lost with them
+
+  const std::string leaf = AsideFolder();
+  std::string what;
+  const std::string medlFile = "\"" + Leaf(BlockNamesOnDisk(medl).data) + "\"";
+  if (medlDamaged)
+    what = medlFile + W(" kan ej öppnas");
+  else if (held.members >= 0)
+    what = medlFile + " har " + CountText(held.members, "medlem", "medlemmar");
+  if (held.competitions > 0)
+    what += (what.empty() ? W("Säsongsfilerna har ") : W(", säsongsfilerna ")) +
+            CountText(held.competitions, W("tävling"), W("tävlingar"));
+  if (what.empty()) what = W("Säsongsfilerna har poster");
+  const std::string nr = " nr " + IntStr(n, 0);
+  if (!MessageWithText(kMsgCarefulQuestion,
+                       what + W(". För en ny förening") + nr + W(" flyttas de gamla filerna till \"") + leaf +
+                           W("\" i databiblioteket. OK?"))) {
+    MessageWithText(kMsgStatusLine, W("Ingen ny förening") + nr + W(": de gamla filerna är kvar"));
+    return false;
+  }
+  if (!KeepBlocksAside(held.blocks, leaf)) return false;
+  MessageWithText(kMsgStatusLine, KeptAsideText(leaf));
+  return true;
+}
+
+bool ClearWayForNewClub() { return ClearWayForClub(NextClubNumber()); }
 
 void CloseMemberFile(bool report) {
   if (!MedlOpen) return;
@@ -499,6 +573,11 @@ void ClubStore(bool isNew, std::int32_t& n) {
   }
   if (!isNew && (CurInfo.DataStatus != 0 || !SlotLive(RegisterFile, n, InfoRec::kSize))) {
     RefuseCall();
+    return;
+  }
+  if (isNew && !ClearWayForNewClub()) {
+    RefuseCall();
+    n = 0;
     return;
   }
   InfoRecToOem();

@@ -99,8 +99,26 @@ void OpenMemberFile();
 // tries it again) and, with report, shown in a box and the status line.
 void CloseMemberFile(bool report = true);
 // Creates an empty member file for the current club and opens it; a member
-// file that is there but will not open is reported and left as it is.
+// file that is there but will not open is reported and left as it is, and
+// one that holds members is made over only as ClearWayForClub lets it.
 void CreateMemberFile();
+
+// The number the next new club takes (a deleted club's slot first, else the
+// slot after the last); 0 without the register.
+std::int32_t NextClubNumber();
+// Before club n gets new files: what an earlier club of that number left in
+// the data folder (its member file, its season files) is never made over,
+// nor taken on by the new club. When those files hold records, the question
+// (message 102, No the default) names the member file with its members,
+// the competitions of the season files and the folder they would go to: No
+// keeps them, makes nothing and answers false with the status line saying
+// so; yes moves every file of the number aside (KeepBlocksAside) and the
+// status line names the folder. A member file that is there but will not
+// open is asked about the same way ('"Medl01.DAT" kan ej öppnas'). True
+// when nothing stands in the way, or it has been moved aside.
+bool ClearWayForClub(std::int32_t n);
+// ClearWayForClub for the club a new one becomes (NextClubNumber).
+bool ClearWayForNewClub();
 
 // Opens the season files of the current club and season. With create,
 // files that do not exist are made (the season's statistics start afresh);
@@ -118,7 +136,8 @@ void CloseCompetitionFiles();
 // found. SavedInfo gets the record as read.
 void ClubSeek(FixtRtnTypes mode, std::string_view key, std::int32_t& n, bool& found, bool& eof);
 // Adds (n receives the club number) or rewrites club n from CurInfo. A
-// ninth club is refused.
+// ninth club is refused, and so is a new club whose number's old files the
+// user keeps (ClearWayForNewClub).
 void ClubStore(bool isNew, std::int32_t& n);
 // Deletes club n with its files after the question "RORovaVir: <club>
 // raderas "; only with the register open and no member file open.

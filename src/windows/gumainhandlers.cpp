@@ -14,6 +14,7 @@
 #include "exchange/gusqlexport.h"
 #include "exchange/usendemail.h"
 #include "model/gubuffers.h"
+#include "model/gufilecare.h"
 #include "model/gufileio.h"
 #include "model/gurecords.h"
 #include "reports/gulistanm.h"
@@ -74,10 +75,13 @@ void indexbygg1Click(TMainForm& form) {
     form.UpdateMenus();
 }
 
-// "skapa nya": a register that holds clubs is replaced only after asking.
+// "skapa nya": a register that holds clubs is moved aside, only after the
+// question that says so.
 void skapanya1Click(TMainForm& form) {
   ClubDataLayer& data = form.Data();
-  if (data.RegisterUsed() != 0 && !MessageWithText(kMsgQuestion, ErrorText(kTextDestroysDataFiles))) return;
+  if (data.RegisterUsed() != 0 &&
+      !MessageWithText(kMsgCarefulQuestion, NewRegisterQuestion(data.RegisterUsed())))
+    return;
   data.CloseMemberFile();
   data.CloseRegister();
   data.CreateNewFiles(form.Owner());

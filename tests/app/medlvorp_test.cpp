@@ -280,7 +280,10 @@ TEST_F(ProgramTest, ADamagedRegisterIsNamedAndNothingIsForgottenOrChanged) {
   const pid_t program = Start("program.err");
   ASSERT_TRUE(WaitUntil([&] { return Stderr("program.err").find("MedlVorp.DAT") != std::string::npos; }, 20s))
       << Stderr("program.err");
-  EXPECT_NE(Stderr("program.err").find("[info] Kan ej \xC3\xB6ppna datafil! \"MedlVorp.DAT\" Datafilen \xC3\xA4r skadad\n"),
+  EXPECT_NE(Stderr("program.err")
+                .find("[info] Kan ej \xC3\xB6ppna datafil! \"MedlVorp.DAT\" Datafilen \xC3\xA4r skadad; l\xC3\xA4gg tillbaka "
+                      "s\xC3\xA4kerhetskopian eller v\xC3\xA4lj \"skapa nya\" (flyttar undan filerna, g\xC3\xB6r ett tomt "
+                      "register)\n"),
             std::string::npos)
       << Stderr("program.err");
   kill(program, SIGTERM);

@@ -295,6 +295,50 @@ TEST_F(ExchangeTest, TwoClubRecordsAddTwoClubsAndTheFirstIsWrittenBack) {
   EXPECT_EQ(CurInfo.Klubb, "Beta IF");
 }
 
+// A club record over the files an earlier club of its number left (the
+// register was made anew): the question names the member file and its
+// members; on no the import ends with every file as it was, on yes the old
+// files are kept aside with their bytes and the import goes on into the new
+// club, the log naming where they went.
+TEST_F(ExchangeTest, AClubRecordOverTheFilesOfAnOldClubOfItsNumberAsksAndKeepsThemAside) {
+  AddMember("Alm", "Bo");
+  AddMember("Berg", "Eva");
+  AddMember("Ceder", "Per");
+  CloseMemberFile();
+  CloseRegister();
+  for (const char* f : {"MedlVorp.DAT", "MedlVorp.DIA"}) std::filesystem::remove(Path(f));
+  NewRegister();
+  std::map<std::string, std::string> old;
+  for (const char* f : {"Medl01.DAT", "Medl01.IX", "Medl01.DIA", "Anm0101.DAT", "Lag0101.DAT"})
+    old[f] = test::ReadFile(Path(f));
+  Lines bas = {"*Bas", "Beta IF"};
+  for (int i = 0; i < 13; ++i) bas.push_back(".");
+  const Lines lines = With(bas, {"*Personer", "0001,Dahl,Lisa"});
+  const std::string question =
+      W("\"Medl01.DAT\" har 3 medlemmar. För en ny förening nr 1 flyttas de gamla filerna till \"undan1\" i "
+        "databiblioteket. OK?");
+
+  services_.boxes.answers = {id::kNo};
+  Import(lines);
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);
+  EXPECT_EQ(services_.boxes.shown[0].text, question);
+  EXPECT_EQ(RegisterUsed, 0);
+  EXPECT_FALSE(MedlOpen);
+  for (const auto& [f, bytes] : old) EXPECT_EQ(test::ReadFile(Path(f)), bytes) << f;
+  EXPECT_TRUE(Logged(W("Ingen ny förening nr 1: de gamla filerna är kvar")));
+
+  services_.boxes.answers = {id::kYes};
+  Import(lines);
+  ASSERT_EQ(services_.boxes.shown.size(), 2u);
+  EXPECT_EQ(services_.boxes.shown[1].text, question);
+  for (const auto& [f, bytes] : old) EXPECT_EQ(test::ReadFile(Path("undan1/" + f)), bytes) << f;
+  EXPECT_TRUE(Logged("De gamla filerna flyttade till \"undan1\" i databiblioteket"));
+  EXPECT_EQ(RegisterUsed, 1);
+  EXPECT_EQ(CurInfo.Klubb, "Beta IF");
+  ASSERT_TRUE(MedlOpen);
+  EXPECT_EQ(MedlCount(), 1);  // only the member the file brought
+}
+
 struct BadNumber {
   const char* name;
   Lines lines;  // the refused line last

@@ -231,7 +231,8 @@ void ScriptedClubData::CreateMedlFiles(WindowHandle) {
   calls.push_back("CreateMedlFiles");
   ScriptedClub* club = medl_open_ ? Club(InfoState[state::kRecNr]) : nullptr;
   if (!club || club->members == 0) return;
-  if (MsgTxtAnsi(kMsgQuestion, W("Alla medlemsdata, inkl. anmälda medlemmar, kommer att raderas Ok!")) == id::kYes)
+  if (MsgTxtAnsi(kMsgCarefulQuestion, W("Alla medlemsdata, inkl. anmälda medlemmar, kommer att raderas Ok!")) ==
+      id::kYes)
     club->members = 0;
 }
 

@@ -768,9 +768,10 @@ TEST_F(FileCare, NewRegisterIsMadeOnlyWhileNoneIsOpen) {
 }
 
 // Over a register that is there but would not open, the question names its
-// files first: on no every file stays as it was, on yes the new register
-// takes its place.
-TEST_F(FileCare, ANewRegisterOverOneThatWillNotOpenAsksAndNamesItsFiles) {
+// files and where they would go, No the default: on no every file stays as
+// it was, on yes they are moved aside whole, the status line names the
+// folder, and the new register takes their place.
+TEST_F(FileCare, ANewRegisterOverOneThatWillNotOpenAsksAndKeepsItsFilesAside) {
   BuildClub();
   CloseMemberFile();
   CloseRegister();
@@ -785,8 +786,11 @@ TEST_F(FileCare, ANewRegisterOverOneThatWillNotOpenAsksAndNamesItsFiles) {
   services_.boxes.answers = {id::kNo};
   CreateNewFiles(nullptr);
   ASSERT_EQ(services_.boxes.shown.size(), 1u);
-  EXPECT_EQ(services_.boxes.shown[0].text, ErrorText(504) + " \"MedlVorp.DAT\" \"MedlVorp.DIA\"");
+  EXPECT_EQ(services_.boxes.shown[0].text,
+            W("\"MedlVorp.DAT\" \"MedlVorp.DIA\" kan ej öppnas. \"skapa nya\" flyttar filerna till \"undan1\" i "
+              "databiblioteket och gör ett tomt register. OK?"));
   EXPECT_EQ(services_.boxes.shown[0].caption, "??");
+  EXPECT_EQ(services_.boxes.shown[0].flags & (mb::kButtonMask | mb::kDefButton2), mb::kYesNo | mb::kDefButton2);
   EXPECT_EQ(Snapshot(dir_.path(), true), before);
   EXPECT_FALSE(RegisterOpen);
 
@@ -796,6 +800,33 @@ TEST_F(FileCare, ANewRegisterOverOneThatWillNotOpenAsksAndNamesItsFiles) {
   EXPECT_FALSE(RegisterDamaged);
   EXPECT_EQ(RegisterLen, 1);
   EXPECT_EQ(Size("MedlVorp.DAT"), InfoRec::kSize);
+  EXPECT_EQ(MsgBuf.str(), "De gamla filerna flyttade till \"undan1\" i databiblioteket");
+  const std::map<std::string, std::string> register_before = {{"MedlVorp.DAT", before.at("MedlVorp.DAT")},
+                                                              {"MedlVorp.DIA", before.at("MedlVorp.DIA")}};
+  EXPECT_EQ(Snapshot(Path("undan1"), true), register_before);
+}
+
+// A register that holds clubs, which the main window asked about, goes
+// aside too, into the next free folder; an empty one is made over.
+TEST_F(FileCare, ANewRegisterOverOneWithClubsKeepsItAsideAndOverAnEmptyOneMakesItAgain) {
+  BuildClub();
+  WriteBackClub();
+  CloseMemberFile();
+  CloseRegister();
+  fs::create_directory(Path("undan1"));  // taken by an earlier move
+  const std::string clubs = ReadFile(Path("MedlVorp.DAT"));
+  EXPECT_EQ(NewRegisterQuestion(1), W("\"MedlVorp.DAT\" har 1 förening. \"skapa nya\" flyttar filerna till "
+                                      "\"undan2\" i databiblioteket och gör ett tomt register. OK?"));
+  CreateNewFiles(nullptr);
+  EXPECT_TRUE(services_.boxes.shown.empty());
+  EXPECT_EQ(MsgBuf.str(), "De gamla filerna flyttade till \"undan2\" i databiblioteket");
+  EXPECT_EQ(ReadFile(Path("undan2/MedlVorp.DAT")), clubs);
+  EXPECT_EQ(RegisterUsed, 0);
+
+  CloseRegister();
+  CreateNewFiles(nullptr);
+  EXPECT_TRUE(RegisterOpen);
+  EXPECT_FALSE(Has("undan3"));
 }
 
 }  // namespace

@@ -368,8 +368,9 @@ TEST_F(OpenCheck, AChangeCutOffAnywhereLeavesEveryRecordInSightAtTheNextStart) {
 }
 
 // Files the check at open cannot mend with keys, and files the engine
-// cannot open, are told with the file that is damaged, and to run
-// "indexbygg" where the rebuild mends them: a box for the member file, the
+// cannot open (a log whose records cannot be put back too), are told with
+// the file that is damaged, and to run "indexbygg" where the rebuild mends
+// them: a box for the member file, the
 // status line for a season's file. Nothing is written over them, the club
 // stays chosen, and "indexbygg" then brings every record back.
 TEST_F(OpenCheck, DamagedFilesAreNamedAtOpenAndTheRebuildMendsTheIndex) {
@@ -393,13 +394,15 @@ TEST_F(OpenCheck, DamagedFilesAreNamedAtOpenAndTheRebuildMendsTheIndex) {
       {"member data header counting a free slot too many", "Medl01.DAT", kNumberFree,
        "Kan ej öppna datafil! \"Medl01.DAT\" Datafilen är skadad, kör \"indexbygg\"!", true},
       {"member log of garbage", "Medl01.DIA", kGarbage,
-       "Kan ej öppna datafil! \"Medl01.DAT\" Btree: Reparationsförsöket misslyckades (\"Medl01.DIA\")", false},
+       "Kan ej öppna datafil! \"Medl01.DAT\" Btree: Reparationsförsöket misslyckades (\"Medl01.DIA\"), kör "
+       "\"indexbygg\"!",
+       true},
       {"competition index page of garbage", "Anm0301.IX", kGarbagePage,
        "Indexfilen är skadad \"Anm0301\" (\"Anm0301.IX\"), kör \"indexbygg\"!", true},
       {"competition index missing", "Anm0301.IX", kRemoved,
        "Btree: OpenFileBlock: Indexfilen saknas \"Anm0301\" (\"Anm0301.IX\"), kör \"indexbygg\"!", true},
       {"competition log of garbage", "Anm0301.DIA", kGarbage,
-       "Btree: Reparationsförsöket misslyckades \"Anm0301\" (\"Anm0301.DIA\")", false},
+       "Btree: Reparationsförsöket misslyckades \"Anm0301\" (\"Anm0301.DIA\"), kör \"indexbygg\"!", true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -454,32 +457,40 @@ TEST_F(OpenCheck, DamagedFilesAreNamedAtOpenAndTheRebuildMendsTheIndex) {
 // A data file cut short (its end lost) is named at open by its damage, and
 // for the member and competition files with the advice to run "indexbygg"
 // (a box for the member file, the status line for a season's file). The
-// rebuild keeps every whole record and says how many it kept and how many
-// it could not read: the records the header counts that were lost with the
-// end, one there in part too; a free slot lost is no record.
+// rebuild keeps every whole record and says in its box how many each file
+// kept and how many it could not read: the records the header counts that
+// were lost with the end, one there in part too; a free slot lost is no
+// record. The status line names what was lost.
 TEST_F(OpenCheck, DataFilesCutShortAreNamedAndTheRebuildKeepsEveryWholeRecordAndCountsTheRest) {
   const std::vector<std::string> allMembers = {"Alm", "Berg", "Ceder", "Dahl"};
+  const std::string seasonKept = W("; 1 tävlingsfil: 3 poster sparade, 0 poster kunde ej läsas");
   const struct {
     const char* what;
     const char* file;
     std::size_t size;     // the file cut to it
     bool dahlLeft;        // Dahl (slot 4) deleted before the cut
     const char* told;     // at open: the box for the member file, else the status line
-    const char* lost;     // the rebuild's box ("" when nothing was lost)
+    std::string box;      // the rebuild's box
+    const char* lost;     // what the status line says was lost ("" when nothing was)
     std::vector<std::string> members;
     std::size_t competitions;
   } kCases[] = {
       {"member file cut inside its last record", "Medl01.DAT", 4 * 1124 + 500, false,
        "Kan ej öppna datafil! \"Medl01.DAT\" Datafilen är avkortad, kör \"indexbygg\"!",
+       W("Datafilen \"Medl01.DAT\" var avkortad: 3 poster sparade, 1 post kunde ej läsas") + seasonKept,
        "Datafilen \"Medl01.DAT\" var avkortad: 3 poster sparade, 1 post kunde ej läsas", {"Alm", "Berg", "Ceder"}, 3},
       {"member file cut through two records", "Medl01.DAT", 3 * 1124 + 10, false,
        "Kan ej öppna datafil! \"Medl01.DAT\" Datafilen är avkortad, kör \"indexbygg\"!",
+       W("Datafilen \"Medl01.DAT\" var avkortad: 2 poster sparade, 2 poster kunde ej läsas") + seasonKept,
        "Datafilen \"Medl01.DAT\" var avkortad: 2 poster sparade, 2 poster kunde ej läsas", {"Alm", "Berg"}, 3},
       {"member file cut inside a free slot at its end", "Medl01.DAT", 4 * 1124 + 500, true,
-       "Kan ej öppna datafil! \"Medl01.DAT\" Datafilen är avkortad, kör \"indexbygg\"!", "", {"Alm", "Berg", "Ceder"},
-       3},
+       "Kan ej öppna datafil! \"Medl01.DAT\" Datafilen är avkortad, kör \"indexbygg\"!",
+       W("Datafilen \"Medl01.DAT\": 3 poster sparade, 0 poster kunde ej läsas") + seasonKept, "",
+       {"Alm", "Berg", "Ceder"}, 3},
       {"competition file cut inside its first record", "Anm0301.DAT", 46611 + 100, false,
        "Datafilen är avkortad \"Anm0301\", kör \"indexbygg\"!",
+       W("Datafilen \"Medl01.DAT\": 4 poster sparade, 0 poster kunde ej läsas; Datafilen \"Anm0301.DAT\" var "
+         "avkortad: 0 poster sparade, 3 poster kunde ej läsas"),
        "Datafilen \"Anm0301.DAT\" var avkortad: 0 poster sparade, 3 poster kunde ej läsas", allMembers, 0},
   };
   for (const auto& c : kCases) {
@@ -504,12 +515,11 @@ TEST_F(OpenCheck, DataFilesCutShortAreNamedAndTheRebuildKeepsEveryWholeRecordAnd
 
     services_.boxes.shown.clear();
     IndexBuild(nullptr);
+    ASSERT_EQ(services_.boxes.shown.size(), 1u);
+    EXPECT_EQ(services_.boxes.shown[0].text, c.box);
     if (*c.lost != '\0') {
-      ASSERT_EQ(services_.boxes.shown.size(), 1u);
-      EXPECT_EQ(services_.boxes.shown[0].text, W(c.lost));
       EXPECT_EQ(MsgBuf.str(), W(c.lost) + " ...klart!!");
     } else {
-      EXPECT_TRUE(services_.boxes.shown.empty()) << services_.boxes.shown[0].text;
       EXPECT_EQ(MsgBuf.str(), " indexerar fil: Anm0301.Dat Recs:   3 ...klart!!");
     }
     ChooseSeason(3);  // a season whose file did not open is no longer the club's
@@ -537,7 +547,8 @@ TEST_F(OpenCheck, ARegisterCutShortIsNamedAtStartAndByTheRebuild) {
   CloseClub();
   fs::resize_file(Path("MedlVorp.DAT"), 9220 + 100);
   const std::string before = ReadFile(Path("MedlVorp.DAT"));
-  const std::string told = W("Kan ej öppna datafil! \"MedlVorp.DAT\" Datafilen är avkortad");
+  const std::string told = W("Kan ej öppna datafil! \"MedlVorp.DAT\" Datafilen är avkortad; lägg tillbaka "
+                             "säkerhetskopian eller välj \"skapa nya\" (flyttar undan filerna, gör ett tomt register)");
 
   StartAgain();
   EXPECT_FALSE(RegisterOpen);

@@ -496,20 +496,29 @@ TEST_F(MemberFile, FilterByCategoryClassOfficialAndBirthYear) {
   }
 }
 
-TEST_F(MemberFile, DeletingAllMembersAsksAndStartsTheCountsAfresh) {
+// The question names the file, its members and where it goes, No the
+// default; yes keeps the old file aside with its bytes.
+TEST_F(MemberFile, DeletingAllMembersAsksKeepsTheOldFileAsideAndStartsTheCountsAfresh) {
   AddMember("Alm", "Bo", "0001", "SE");
   AddMember("Berg", "Anna");
   services_.boxes.answers = {id::kNo};
   CreateMedlFiles(nullptr);
   EXPECT_EQ(services_.boxes.shown.back().text,
-            W("Alla medlemsdata, inkl. anmälda medlemmar, kommer att raderas Ok!"));
+            W("\"Medl01.DAT\" har 2 medlemmar. Alla medlemsdata, inkl. anmälda medlemmar, kommer att raderas Ok! "
+              "(filen flyttas till \"undan1\" i databiblioteket)"));
+  EXPECT_EQ(services_.boxes.shown.back().flags & mb::kDefButton2, mb::kDefButton2);
   EXPECT_EQ(MedlCount(), 2);
 
+  CloseMemberFile();
+  const std::string old = ReadFile(Path("Medl01.DAT"));
+  OpenMemberFile();
   services_.boxes.answers = {id::kYes};
   CreateMedlFiles(nullptr);
   EXPECT_TRUE(MedlOpen);
   EXPECT_EQ(MedlCount(), 0);
   EXPECT_EQ(Size("Medl01.DAT"), MedlRec::kSize);
+  EXPECT_EQ(ReadFile(Path("undan1/Medl01.DAT")), old);
+  EXPECT_EQ(MsgBuf.str(), "De gamla filerna flyttade till \"undan1\" i databiblioteket");
   EXPECT_EQ(CounterLevel(), 0);
   CloseMemberFile();
   std::int32_t n = 1;

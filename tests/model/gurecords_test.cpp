@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -194,6 +195,96 @@ TEST_F(ClubRegister, AMemberFileThatWillNotOpenIsReportedAndLeftAlone) {
   EXPECT_FALSE(Has("Medl01.IX"));
 }
 
+// What a new club meets of an earlier club of its number, with the
+// register made anew: empty files are made over without a question; files
+// that hold records, or a member file that will not open, are asked about
+// (here answered No: nothing is made and every file stays).
+TEST_F(ClubRegister, ANewClubMakesOverOnlyTheEmptyFilesOfAnOldClubOfItsNumber) {
+  const struct {
+    const char* what;
+    bool members;            // the old club had a member
+    bool competitions;       // and two competitions in season 2
+    bool noMemberFile;       // its member file is gone
+    bool memberIndexGone;    // its member file will not open
+    const char* question;    // "" for none
+    bool made;               // the question answered yes where there is one
+  } kCases[] = {
+      {"empty files", false, false, false, false, "", true},
+      {"a member", true, false, false, false,
+       "\"Medl01.DAT\" har 1 medlem. För en ny förening nr 1 flyttas de gamla filerna till \"undan1\" i "
+       "databiblioteket. OK?",
+       false},
+      {"competitions without a member file", false, true, true, false,
+       "Säsongsfilerna har 2 tävlingar. För en ny förening nr 1 flyttas de gamla filerna till \"undan1\" i "
+       "databiblioteket. OK?",
+       false},
+      {"a member file that will not open", true, false, false, true,
+       "\"Medl01.DAT\" kan ej öppnas. För en ny förening nr 1 flyttas de gamla filerna till \"undan1\" i "
+       "databiblioteket. OK?",
+       false},
+      {"a member file that will not open, moved aside", true, false, false, true,
+       "\"Medl01.DAT\" kan ej öppnas. För en ny förening nr 1 flyttas de gamla filerna till \"undan1\" i "
+       "databiblioteket. OK?",
+       true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_.path() + "/case");
+    std::filesystem::create_directory(dir_.path() + "/case");
+    Konfig.DataDir.assign(dir_.path() + "/case");
+    NewRegister();
+    AddClub("Hellas");
+    if (c.members) AddMember("Alm", "Bo");
+    if (c.competitions) {
+      ChooseSeason(2);
+      AddCompetition("24-05-01");
+      AddCompetition("24-06-01");
+    }
+    CloseMemberFile();
+    CloseRegister();
+    const std::string folder = Konfig.DataDir.str() + "/";
+    for (const char* f : {"MedlVorp.DAT", "MedlVorp.DIA"}) std::filesystem::remove(folder + f);
+    if (c.noMemberFile)
+      for (const char* f : {"Medl01.DAT", "Medl01.IX", "Medl01.DIA"}) std::filesystem::remove(folder + f);
+    if (c.memberIndexGone) std::filesystem::remove(folder + "Medl01.IX");
+    std::map<std::string, std::string> before;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) before[e.path().filename()] = ReadFile(e.path());
+    NewRegister();
+    services_.boxes.shown.clear();
+    services_.boxes.answers = {c.made ? id::kYes : id::kNo};
+
+    ClearInfoRec();
+    CurInfo.Klubb = "Nya IK";
+    std::int32_t n = 0;
+    ClubStore(true, n);
+    EXPECT_EQ(n, c.made ? 1 : 0);
+    EXPECT_EQ(RegisterUsed, c.made ? 1 : 0);
+    const bool asked = *c.question != '\0';
+    if (asked) {
+      ASSERT_EQ(services_.boxes.shown.size(), 1u);
+      EXPECT_EQ(services_.boxes.shown[0].text, W(c.question));
+    } else {
+      EXPECT_TRUE(services_.boxes.shown.empty());
+    }
+    if (!c.made) {
+      EXPECT_EQ(MsgBuf.str(), W("Ingen ny förening nr 1: de gamla filerna är kvar"));
+    } else {
+      CreateMemberFile();
+      EXPECT_TRUE(MedlOpen);
+      EXPECT_EQ(MedlCount(), 0);
+      CloseMemberFile();
+    }
+    // What was asked about is where it was, or aside with its bytes.
+    const std::string kept = asked && c.made ? folder + "undan1/" : folder;
+    for (const auto& [f, bytes] : before) {
+      if (f.rfind("MedlVorp", 0) == 0 || (!asked && c.made)) continue;  // made anew
+      EXPECT_EQ(ReadFile(kept + f), bytes) << f;
+    }
+    EXPECT_EQ(std::filesystem::exists(folder + "undan1"), asked && c.made);
+    CloseRegister();
+  }
+}
+
 // A full disk under new season files, and a member file that another
 // program holds, are told with the reason and the file.
 TEST_F(ClubRegister, SeasonFilesOnAFullDiskAndAMemberFileInUseSayWhy) {
@@ -246,10 +337,15 @@ TEST_F(ClubRegister, ADamagedRegisterIsNamedKeptAndForgetsNothing) {
          for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<char>(i * 7 + 3);
          return b;
        }(),
-       "Kan ej öppna datafil! \"MedlVorp.DAT\" Datafilen är skadad"},
-      {"empty", "MedlVorp.DAT", "", "Kan ej öppna datafil! \"MedlVorp.DAT\" Datafilen är avkortad"},
+       "Kan ej öppna datafil! \"MedlVorp.DAT\" Datafilen är skadad; lägg tillbaka säkerhetskopian eller välj \"skapa "
+       "nya\" (flyttar undan filerna, gör ett tomt register)"},
+      {"empty", "MedlVorp.DAT", "",
+       "Kan ej öppna datafil! \"MedlVorp.DAT\" Datafilen är avkortad; lägg tillbaka säkerhetskopian eller välj "
+       "\"skapa nya\" (flyttar undan filerna, gör ett tomt register)"},
+      // The longer words leave room for the shorter remedy only.
       {"a log that cannot be replayed", "MedlVorp.DIA", std::string(300, '\x7f'),
-       "Kan ej öppna datafil! \"MedlVorp.DAT\" Btree: Reparationsförsöket misslyckades (\"MedlVorp.DIA\")"},
+       "Kan ej öppna datafil! \"MedlVorp.DAT\" Btree: Reparationsförsöket misslyckades (\"MedlVorp.DIA\"); lägg "
+       "tillbaka kopian, \"skapa nya\" flyttar undan och gör ett tomt"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,65 @@ TEST_F(ClubDialogTest, OkInANewClubDialogStoresTheClubAndCreatesItsMemberFile) {
   EXPECT_EQ(stored.datafileversion, 899);
   EXPECT_EQ(StoredClub(1).Klubb, "Alfa OK");
   EXPECT_EQ(RegisterUsed, 2);
+}
+
+// The register made anew ("skapa nya" over a damaged one) while club 1's
+// files stay: a new club takes number 1 again. OK asks first, naming the
+// member file with its members and where the old files would go, No the
+// default; No keeps every file and makes nothing, the dialog staying open;
+// yes moves them aside with their bytes, names the folder in the status
+// line, and the new club starts with an empty member file.
+TEST_F(ClubDialogTest, ANewClubOverTheFilesOfAnOldOneOfItsNumberAsksAndKeepsThemAside) {
+  AddMember("Alm", "Bo");
+  AddMember("Berg", "Eva");
+  ChooseSeason(2);
+  CloseMemberFile();
+  CloseRegister();
+  for (const char* f : {"MedlVorp.DAT", "MedlVorp.DIA"}) std::filesystem::remove(Path(f));
+  NewRegister();
+  std::map<std::string, std::string> old;
+  for (const std::string& f : Files()) {
+    if (f.starts_with("Medl0") || f.starts_with("Anm") || f.starts_with("Lag")) old[f] = test::ReadFile(Path(f));
+  }
+  ASSERT_EQ(old.count("Medl01.DAT"), 1u);
+  ASSERT_EQ(old.count("Anm0201.DAT"), 1u);
+  const std::string question =
+      W("\"Medl01.DAT\" har 2 medlemmar. För en ny förening nr 1 flyttas de gamla filerna till \"undan1\" i "
+        "databiblioteket. OK?");
+
+  services_.boxes.answers = {id::kNo};
+  std::string status;
+  EXPECT_FALSE(Show(true, [&](D& d) {
+    test::ClubTyping typing(d);
+    typing.Type(D::edklubb, "Beta SK");
+    typing.Press(&D::okButtonClick);
+    EXPECT_EQ(d.ModalResult(), mr::kNone);
+    status = d.StatusText();
+    typing.Press(&D::cancelButtonClick);
+  }));
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);
+  EXPECT_EQ(services_.boxes.shown[0].text, question);
+  EXPECT_EQ(services_.boxes.shown[0].flags & (mb::kButtonMask | mb::kDefButton2), mb::kYesNo | mb::kDefButton2);
+  EXPECT_EQ(status, W("Ingen ny förening nr 1: de gamla filerna är kvar"));
+  EXPECT_EQ(RegisterUsed, 0);
+  for (const auto& [f, bytes] : old) EXPECT_EQ(test::ReadFile(Path(f)), bytes) << f;
+  EXPECT_FALSE(Has("undan1"));
+
+  services_.boxes.answers = {id::kYes};
+  EXPECT_TRUE(Show(true, [&](D& d) {
+    test::ClubTyping typing(d);
+    typing.Type(D::edklubb, "Beta SK");
+    typing.Press(&D::okButtonClick);
+  }));
+  ASSERT_EQ(services_.boxes.shown.size(), 2u);
+  EXPECT_EQ(services_.boxes.shown[1].text, question);
+  EXPECT_EQ(MsgBuf.str(), "De gamla filerna flyttade till \"undan1\" i databiblioteket");
+  for (const auto& [f, bytes] : old) EXPECT_EQ(test::ReadFile(Path("undan1/" + f)), bytes) << f;
+  EXPECT_EQ(InfoState[state::kRecNr], 1);
+  EXPECT_EQ(StoredClub(1).Klubb, "Beta SK");
+  EXPECT_TRUE(MedlOpen);
+  EXPECT_EQ(MedlCount(), 0);
+  EXPECT_FALSE(Has("Anm0201.DAT"));  // the old club's season is not the new club's
 }
 
 TEST_F(ClubDialogTest, CancelInANewClubDialogBringsBackTheOpenClubWithWhatItHeld) {

@@ -382,8 +382,10 @@ TEST_F(MainWindowLogicTest, SkapaNyaOverARegisterWithClubsAsksFirst) {
   services_.boxes.answers = {id::kNo, id::kYes};
   EXPECT_EQ(CallsOf([&] { form_->Command("skapanya1"); }), Calls{"ClubListMenus"});
   ASSERT_EQ(services_.boxes.shown.size(), 1u);
-  EXPECT_EQ(services_.boxes.shown[0].text, W("Befintliga datafiler kommer att förstöras. OK?"));
+  EXPECT_EQ(services_.boxes.shown[0].text, W("\"MedlVorp.DAT\" har 1 förening. \"skapa nya\" flyttar filerna till "
+                                             "\"undan1\" i databiblioteket och gör ett tomt register. OK?"));
   EXPECT_EQ(services_.boxes.shown[0].caption, "??");
+  EXPECT_EQ(services_.boxes.shown[0].flags & mb::kDefButton2, mb::kDefButton2);
   EXPECT_EQ(files_.clubs.size(), 1u);
   EXPECT_EQ(Status(), W("Klubb: Alfa OK Säsong: <ej vald/använt>"));
 

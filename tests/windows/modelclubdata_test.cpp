@@ -238,8 +238,10 @@ TEST_F(RecordFilesWindowTest, RaderaAllaMedlemmarEmptiesTheMemberFileOnlyAfterIt
   services_.boxes.answers = {id::kNo, id::kYes};
   window.Action("raderaallamedl")->trigger();
   ASSERT_EQ(services_.boxes.shown.size(), 1u);
-  EXPECT_EQ(services_.boxes.shown[0].text, W("Alla medlemsdata, inkl. anmälda medlemmar, kommer att raderas Ok!"));
-  EXPECT_EQ(services_.boxes.shown[0].flags & mb::kButtonMask, mb::kYesNo);
+  EXPECT_EQ(services_.boxes.shown[0].text, W("\"Medl01.DAT\" har 1 medlem. Alla medlemsdata, inkl. anmälda medlemmar, "
+                                             "kommer att raderas Ok! (filen flyttas till \"undan1\" i "
+                                             "databiblioteket)"));
+  EXPECT_EQ(services_.boxes.shown[0].flags & (mb::kButtonMask | mb::kDefButton2), mb::kYesNo | mb::kDefButton2);
   EXPECT_EQ(MedlCount(), 1);
   window.Action("raderaallamedl")->trigger();
   EXPECT_EQ(MedlCount(), 0);
@@ -272,7 +274,8 @@ TEST_F(RecordFilesWindowTest, ADamagedRegisterIsNamedAndTheClubStaysRemembered) 
   MainWindow window(data);
   ASSERT_EQ(services_.boxes.shown.size(), 1u);
   const std::string box = services_.boxes.shown[0].text;
-  EXPECT_EQ(box, W("Kan ej öppna datafil! \"MedlVorp.DAT\" Datafilen är skadad"));
+  EXPECT_EQ(box, W("Kan ej öppna datafil! \"MedlVorp.DAT\" Datafilen är skadad; lägg tillbaka säkerhetskopian eller "
+                   "välj \"skapa nya\" (flyttar undan filerna, gör ett tomt register)"));
   EXPECT_EQ(window.Form().History()[0], box);
   EXPECT_TRUE(RegisterDamaged);
   EXPECT_EQ(window.DataStatus(), U("<datafiler kan ej öppnas>"));
@@ -316,12 +319,15 @@ TEST_F(RecordFilesWindowTest, SkapaNyaOverADamagedRegisterAsksAndNamesItsFiles) 
   ASSERT_EQ(services_.boxes.shown.size(), 2u);
   const std::string question = services_.boxes.shown[1].text;
   EXPECT_NE(question.find("\"MedlVorp.DAT\""), std::string::npos) << question;
-  EXPECT_EQ(services_.boxes.shown[1].flags & mb::kButtonMask, mb::kYesNo);
+  EXPECT_EQ(services_.boxes.shown[1].flags & (mb::kButtonMask | mb::kDefButton2), mb::kYesNo | mb::kDefButton2);
   EXPECT_TRUE(contents() == before);
 
   window.Action("skapanya1")->trigger();
   EXPECT_EQ(std::filesystem::file_size(data_path_ + "/MedlVorp.DAT"), 9220u);
   EXPECT_EQ(window.DataStatus(), U("<förening ej vald/inmatad>"));
+  // The damaged register is kept aside with its bytes, and the history says where.
+  EXPECT_EQ(test::ReadFile(data_path_ + "/undan1/MedlVorp.DAT"), before.at("MedlVorp.DAT"));
+  EXPECT_EQ(window.Form().History()[0], "De gamla filerna flyttade till \"undan1\" i databiblioteket");
   window.close();
 }
 

@@ -97,9 +97,13 @@ int BaseIndex(std::string_view name) {
   return -1;
 }
 
-HistoryWidths HistoryPanelWidths(int bar_width) {
+HistoryWidths HistoryPanelWidths(int bar_width, int older_needs, int oldest_needs) {
   const int w = bar_width / (mainform::kHistoryPanels + 1);
-  return {2 * w, w};
+  const int older = std::clamp(older_needs, 0, w);
+  // What the older panels leave of their quarters goes to the newest; the
+  // oldest keeps what the division leaves over.
+  const int newest = 2 * w + (w - older) + (w - std::clamp(oldest_needs, 0, w));
+  return {newest, older, bar_width - newest - older};
 }
 
 const std::vector<BaseCommand>& BaseCommands() {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -61,12 +62,16 @@ int ChooseFormScale(int screen_width, int screen_height, int window_scale);
 WindowRect ClampToScreens(const WindowRect& window, const std::vector<WindowRect>& available);
 
 // The widths of the history panels on a bar of the given width: the newest
-// message twice as wide as each older one.
+// message twice as wide as each older one. Given the widths the two older
+// texts need to stand whole (0 for an empty one), an older panel takes only
+// what its text needs, at most that quarter of the bar, and the newest
+// message takes the rest, so that as much of it as can be is shown.
 struct HistoryWidths {
   int newest;
   int older;
+  int oldest;
 };
-HistoryWidths HistoryPanelWidths(int bar_width);
+HistoryWidths HistoryPanelWidths(int bar_width, int older_needs = INT_MAX, int oldest_needs = INT_MAX);
 
 // What the base asks of its window.
 class VorpMainView {

@@ -64,6 +64,7 @@ class PanelBar : public QFrame {
     Place();
   }
   int Width(int i) const { return panels_[i]->width(); }
+  int WidthFor(int i, const QString& text) const { return panels_[i]->WidthFor(text); }
 
  protected:
   void resizeEvent(QResizeEvent*) override { Place(); }
@@ -288,9 +289,17 @@ void VorpMainWindow::PlaceControls() {
 }
 
 void VorpMainWindow::ShowHistory() {
-  const HistoryWidths w = HistoryPanelWidths(history_bar_->width());
+  if (!form_) {
+    const HistoryWidths w = HistoryPanelWidths(history_bar_->width());
+    history_bar_->SetWidths({w.newest, w.older});
+    return;
+  }
+  // The older messages take what their texts need; the newest the rest.
+  const QString older = QStr(form_->History()[1]);
+  const QString oldest = QStr(form_->History()[2]);
+  const HistoryWidths w = HistoryPanelWidths(history_bar_->width(), history_bar_->WidthFor(1, older),
+                                             history_bar_->WidthFor(2, oldest));
   history_bar_->SetWidths({w.newest, w.older});
-  if (!form_) return;
   for (int i = 0; i < mainform::kHistoryPanels; ++i) history_bar_->SetText(i, QStr(form_->History()[i]));
   history_bar_->setToolTip(QStr(form_->History()[0]));
 }

@@ -69,6 +69,13 @@ QRect StatusPanel::TextRect() const {
 
 QString StatusPanel::FittedText() const { return Fitted(fontMetrics(), text(), TextRect().width()); }
 
+int StatusPanel::WidthFor(const QString& text) const {
+  if (text.isEmpty()) return 0;
+  // The frame, the margins and the indent, whatever the width.
+  const int around = width() - TextRect().width();
+  return fontMetrics().horizontalAdvance(text) + around + 1;
+}
+
 QSize StatusPanel::sizeHint() const {
   const int frame = 2 * (frameWidth() + margin());
   return {fontMetrics().averageCharWidth() * 10 + frame, fontMetrics().height() + frame};

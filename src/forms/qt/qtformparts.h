@@ -46,6 +46,8 @@ class StatusPanel : public QLabel {
   void Show(const QString& text);
   // The text as the panel shows it at its present width.
   QString FittedText() const;
+  // The width at which the text would stand whole (0 for no text).
+  int WidthFor(const QString& text) const;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 

@@ -143,7 +143,8 @@ int QtMessageBoxes::Show(const std::string& text, const std::string& caption, un
   box.setObjectName("msgbox");
   const std::vector<ButtonOf> buttons = ButtonsFor(flags);
   for (const ButtonOf& b : buttons) box.addButton(b.button);
-  box.setDefaultButton(buttons.front().button);
+  const bool second = (flags & mb::kDefButton2) != 0 && buttons.size() > 1;
+  box.setDefaultButton(buttons[second ? 1 : 0].button);
   if (flags & mb::kTopMost) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   const TopMostWindowsLowered lowered;
   if (!program_end) {

@@ -51,7 +51,9 @@ TEST_F(VorpMainWindowTest, ShowsTheFormsTextsAndForwardsItsControls) {
   EXPECT_EQ(menus[0]->text(), "xregister");
   EXPECT_EQ(window.HistoryText(0), QString::fromUtf8("Filerna öppna...."));
   EXPECT_EQ(window.HistoryText(1), QString::fromStdString(Cp1252ToUtf8(BuildIdentification())));
-  EXPECT_EQ(window.HistoryWidth(0), 2 * window.HistoryWidth(1));
+  // The older text takes what it needs, at most a quarter of the bar.
+  EXPECT_LE(window.HistoryWidth(1), HistoryPanelWidths(window.Client()->width()).older);
+  EXPECT_EQ(window.HistoryWidth(0) + window.HistoryWidth(1) + window.HistoryWidth(2), window.Client()->width());
   EXPECT_EQ(window.PanelValue("datadirstatusbar"), QString::fromStdString(dir_.path() + "/docs/Vorp/data"));
   EXPECT_EQ(window.PanelValue("PrEnvStatusbar"), QString::fromStdString(Cp1252ToUtf8(form.PrEnvText())));
 
@@ -159,6 +161,57 @@ TEST_F(VorpMainWindowTest, AMessageLongerThanItsPanelIsCutWithAnEllipsisAndStand
   EXPECT_EQ(panel(0)->FittedText(), "kort");
   EXPECT_TRUE(panel(0)->toolTip().isEmpty());
   EXPECT_EQ(history->toolTip(), "kort");
+  form.VorpFormDestroy();
+}
+
+// A damage message that only the status line shows stands whole with its
+// remedy: the older messages take only the width their short texts need,
+// the newest the rest; long older texts keep their quarters.
+TEST_F(VorpMainWindowTest, TheNewestMessageTakesTheWidthTheOlderOnesDoNotNeed) {
+  VorpMainWindow window;
+  TVorpMainForm form(window);
+  window.AttachForm(&form);
+  form.ProgramInit(kThisAppNr);
+  Konfig.WindowScale = static_cast<std::int16_t>(test::ShotScale());
+  form.VorpFormCreate();
+  window.show();
+  QCoreApplication::processEvents();
+  auto* history = window.findChild<QWidget*>("emainstatusbar1");
+  ASSERT_NE(history, nullptr);
+  auto panel = [history](int i) { return history->findChild<StatusPanel*>(QString("panel%1").arg(i)); };
+  const QString damage = QString::fromUtf8("Datafilen är avkortad \"Anm0101\", kör \"indexbygg\"!");
+  for (const char* text : {"Filerna öppna....", "ok"}) {
+    MsgBuf = W(text);
+    form.xMyMsgUpdate();
+  }
+  MsgBuf = Utf8ToCp1252Exact(damage.toStdString());
+  form.xMyMsgUpdate();
+  QCoreApplication::processEvents();
+
+  const int bar = history->width();
+  const HistoryWidths designed = HistoryPanelWidths(bar);
+  for (int i : {1, 2}) {
+    SCOPED_TRACE(i);
+    EXPECT_LT(panel(i)->width(), designed.older);
+    EXPECT_EQ(panel(i)->FittedText(), panel(i)->text());  // whole
+  }
+  EXPECT_EQ(panel(0)->width(), bar - panel(1)->width() - panel(2)->width());
+  EXPECT_GT(panel(0)->width(), designed.newest);
+  EXPECT_EQ(panel(0)->FittedText(), damage);
+  EXPECT_TRUE(panel(0)->toolTip().isEmpty());
+  test::Screenshot(window, "mainwindow-damage-" + std::to_string(test::ShotScale()));
+
+  // Long older texts: the designed halves and quarters, the newest cut and
+  // whole in its tooltip.
+  const QString longer = damage + QString::fromUtf8(" och mer text än någon panel rymmer på den här raden");
+  for (int i = 0; i < 3; ++i) {
+    MsgBuf = Utf8ToCp1252Exact((longer + QString::number(i)).toStdString());
+    form.xMyMsgUpdate();
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(panel(0)->width(), designed.newest);
+  EXPECT_EQ(panel(1)->width(), designed.older);
+  EXPECT_EQ(panel(0)->toolTip(), longer + "2");
   form.VorpFormDestroy();
 }
 

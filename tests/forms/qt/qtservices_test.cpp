@@ -140,6 +140,24 @@ TEST_F(QtServicesTest, BoxesShowTheButtonsOfTheirFlagsAndAnswerWin32Numbers) {
   }
 }
 
+// A question before files are moved defaults to No: the first button is
+// the default otherwise.
+TEST_F(QtServicesTest, TheSecondButtonFlagMakesNoTheDefault) {
+  using B = QMessageBox;
+  QtMessageBoxes boxes;
+  for (const auto& [flags, defaulted] : {std::pair{mb::kYesNo, B::Yes}, std::pair{mb::kYesNo | mb::kDefButton2, B::No}}) {
+    B::StandardButton shown = B::NoButton;
+    WhenModalShows([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      shown = box->standardButton(box->defaultButton());
+      box->defaultButton()->click();
+    });
+    EXPECT_EQ(boxes.Show("?", "??", flags), defaulted == B::Yes ? id::kYes : id::kNo) << flags;
+    EXPECT_EQ(shown, defaulted) << flags;
+  }
+}
+
 TEST_F(QtServicesTest, TopMostWindowsStepBackWhileABoxIsOpenAndComeBackAfterIt) {
   QtMessageBoxes boxes;
   QWidget progress(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
