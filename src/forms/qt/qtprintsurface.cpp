@@ -100,6 +100,16 @@ int IncompleteFileError(const std::string& file) {
   return full ? winerr::kDiskFull : winerr::kIoDevice;
 }
 
+// Forces a file's bytes to the disk.
+int FlushFile(const std::string& file) {
+  FileOps& ops = CurrentFileOps();
+  int handle = -1;
+  if (const int e = ops.OpenExisting(file, true, false, handle); e != 0) return e;
+  const int flushed = ops.Flush(handle);
+  const int closed = ops.Close(handle);
+  return flushed != 0 ? flushed : closed;
+}
+
 }  // namespace
 
 // A job that was never ended delivers nothing.
@@ -166,8 +176,14 @@ bool QtPrintSurface::End() {
   if (!Printing()) return false;
   const bool ended = painter_.end();  // Qt writes the document here
   int error = ended && PdfComplete(temp_file_) ? 0 : IncompleteFileError(temp_file_);
+  // On the disk before it takes its name, and the name after it, as the
+  // exports write their files.
+  if (error == 0) error = FlushFile(temp_file_);
   if (error == 0) error = CurrentFileOps().Replace(temp_file_, pdf_file_);
-  if (error == 0) return true;
+  if (error == 0) {
+    CurrentFileOps().SyncFolder(FolderOfFile(pdf_file_));
+    return true;
+  }
   CurrentFileOps().Delete(temp_file_);
   failure_ = {pdf_file_, PrintFileFailureWords(error)};
   return false;
