@@ -226,7 +226,6 @@ QueueAnswer SubmitToQueue(const QueueJob& job) {
   }
   cups_dinfo_t* info = dest.Info(http.get());
   if (!info) return refused(WordsOf(cupsLastError()), LastSaid());
-  answer.waiting = AskPrinter(http.get(), dest).stopped;
 
   int num_options = 0;
   cups_option_t* options = nullptr;
@@ -257,6 +256,8 @@ QueueAnswer SubmitToQueue(const QueueJob& job) {
   status = cupsFinishDestDocument(http.get(), dest.dest(), info);
   if (status > IPP_STATUS_OK_CONFLICTING) return refused(WordsOf(status), LastSaid());
   answer.job_id = job_id;
+  // The queue as it is once it has the job, not as it was when the job began.
+  answer.waiting = AskPrinter(http.get(), dest).stopped;
   return answer;
 }
 
@@ -290,8 +291,8 @@ bool QueuePrintSurface::Begin(const PrintJobSpec& spec) {
   begin_failure_.reset();
   const QueueState state = QueueStateOf(job_.printer);
   switch (state.kind) {
-    case QueueState::Kind::kReady: break;
-    case QueueState::Kind::kPaused: waiting_ = true; break;
+    case QueueState::Kind::kReady:
+    case QueueState::Kind::kPaused: break;
     default:
       begin_failure_ = PrintEndFailure{job_.printer, WithSaid(state.words, state.said), true};
       return false;
@@ -315,7 +316,7 @@ bool QueuePrintSurface::End() {
     end_failure_ = {job_.printer, WithSaid(answer.words, answer.said), true};
     return false;
   }
-  delivery_ = {{}, job_.printer, answer.job_id, answer.waiting || waiting_};
+  delivery_ = {{}, job_.printer, answer.job_id, answer.waiting};
   return true;
 }
 

@@ -69,7 +69,7 @@ struct QueueJob {
 // What the print system answered for a job.
 struct QueueAnswer {
   int job_id = 0;       // its number in the queue; 0 when it was not taken
-  bool waiting = false; // the queue is paused: the job waits in it
+  bool waiting = false; // the queue is paused once it has the job: the job waits in it
   std::string words;    // why it was not taken
   std::string said;     // the print system's own text
   bool taken() const { return job_id > 0; }
@@ -115,7 +115,6 @@ class QueuePrintSurface : public PrintSurface {
 
   QueueJob job_;
   std::unique_ptr<PrintSurface> document_;
-  bool waiting_ = false;
   std::optional<PrintEndFailure> begin_failure_;
   PrintEndFailure end_failure_;
   PrintDelivery delivery_;

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -254,6 +255,80 @@ TEST_F(PrintQueueTest, APausedQueueTakesTheJobWithANoteAndPrintsItOnceResumed) {
   ASSERT_TRUE(cups.Admin("cupsenable", {kQueue})) << cups.error();
   EXPECT_EQ(cups.WaitForJob(id).state, 9) << cups.Log();
   EXPECT_EQ(cups.WaitForPrinted(1).size(), 1u);
+}
+
+// The status line tells the queue as it was once it had the job: a queue
+// resumed while the job was drawn is not called paused, and one paused
+// meanwhile is.
+TEST_F(PrintQueueTest, TheStatusLineTellsTheQueueAsTheJobLeftIt) {
+  const std::string note = W(": skrivaren är pausad, utskriften väntar i kön");
+  struct Case {
+    const char* what;
+    const char* before;  // the admin program run before the job, and during it
+    const char* during;
+    bool paused;
+  } cases[] = {
+      {"resumed during the job", "cupsdisable", "cupsenable", false},
+      {"paused during the job", "cupsenable", "cupsdisable", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(cups.Admin(c.before, {kQueue})) << cups.error();
+    ASSERT_TRUE(PrintLines(QueueSetup(devmode::kPaperA4, devmode::kPortrait),
+                           [&] { ASSERT_TRUE(cups.Admin(c.during, {kQueue})) << cups.error(); }));
+    const int id = JobInStatusLine();
+    ASSERT_GT(id, 0) << MsgBuf.str();
+    EXPECT_EQ(MsgBuf.str(), W("Utskriften lämnades till skrivaren \"Kansliet\" som jobb ") + std::to_string(id) +
+                                (c.paused ? note : ""));
+  }
+}
+
+// The jobs of one command: with the server silent the question is asked
+// once and its answer serves every job; the status line names the first
+// and the last file. The next command asks again.
+TEST_F(PrintQueueTest, TheJobsOfOneCommandAreAskedForOnceAndToldAsOne) {
+  cups.Stop();
+  for (const int answer : {id::kYes, id::kNo}) {
+    SCOPED_TRACE(answer == id::kYes ? "yes" : "no");
+    services.boxes.shown.clear();
+    services.boxes.answers = {answer};
+    std::vector<bool> printed;
+    std::vector<bool> refused;
+    {
+      const PrintCommand command;
+      for (int job = 0; job < 3; ++job) {
+        printed.push_back(PrintLines(QueueSetup(devmode::kPaperA4, devmode::kPortrait)));
+        refused.push_back(PrintRefused());
+      }
+    }
+    ASSERT_EQ(Boxes().size(), 1u) << testing::PrintToString(Boxes());
+    EXPECT_NE(Boxes()[0].find(W("Skriva utskriften till en PDF-fil i stället?")), std::string::npos);
+    const bool yes = answer == id::kYes;
+    EXPECT_EQ(printed, std::vector<bool>(3, yes));
+    EXPECT_EQ(refused, std::vector<bool>(3, !yes));
+    if (yes) {
+      EXPECT_EQ(MsgBuf.str(), "Utskrifterna finns i \"" + dir.File("pdf/utskrift-0001.pdf") +
+                                  "\" till \"utskrift-0003.pdf\"");
+      EXPECT_TRUE(test::Exists(dir.File("pdf/utskrift-0003.pdf")));
+    }
+  }
+  EXPECT_FALSE(test::Exists(dir.File("pdf/utskrift-0004.pdf"))) << "no answer left over";
+}
+
+TEST_F(PrintQueueTest, TheJobsOfOneCommandOnAPausedQueueAreToldByEveryNumber) {
+  ASSERT_TRUE(cups.Admin("cupsdisable", {kQueue})) << cups.error();
+  services.boxes.shown.clear();
+  {
+    const PrintCommand command;
+    for (int job = 0; job < 3; ++job) ASSERT_TRUE(PrintLines(QueueSetup(devmode::kPaperA4, devmode::kPortrait)));
+  }
+  EXPECT_TRUE(Boxes().empty()) << testing::PrintToString(Boxes());
+  std::vector<int> jobs = cups.Jobs();
+  ASSERT_EQ(jobs.size(), 3u);
+  std::sort(jobs.begin(), jobs.end());
+  EXPECT_EQ(MsgBuf.str(), W("Utskrifterna lämnades till skrivaren \"Kansliet\" som jobb ") + std::to_string(jobs[0]) +
+                              "-" + std::to_string(jobs[2]) + W(": skrivaren är pausad, utskrifterna väntar i kön"));
+  for (const int id : jobs) EXPECT_EQ(cups.JobOf(id).state, 3) << "pending";
 }
 
 TEST_F(PrintQueueTest, APrinterRemovedBeforeTheJobFallsBackToThePdfPrinterWithAStatusLine) {
