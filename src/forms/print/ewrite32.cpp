@@ -204,12 +204,33 @@ std::string PdfFilesText(const std::string& first, const std::string& last) {
 
 // ---- Starting and ending ---------------------------------------------------------
 
+// The printer whose name the set-up holds cut: a name longer than the
+// set-up holds is stored cut to its length and matches no printer. Empty
+// when none is listed whose name begins with the stored one.
+std::string PrinterOfCutName(const std::string& stored) {
+  if (stored.size() < decltype(PrinterSetupRec::Device)::kCapacity) return {};
+  for (const std::string& name : Printers().PrinterNames())
+    if (name.size() > stored.size() && name.compare(0, stored.size(), stored) == 0) return name;
+  return {};
+}
+
 // The set-up's printer, or the printer used in its place. When the print
 // server does not answer, no other printer is taken in silence: the user is
-// asked whether a PDF file is to be written instead.
+// asked whether a PDF file is to be written instead. Nor is one taken for a
+// printer whose name the set-up could hold only cut.
 bool PrintJob::ChoosePrinter(const PrinterSetupRec& setup) {
   const std::string device = setup.Device.str();
   if (setup.Valid && !device.empty() && device != kPdfPrinterName && PrintToPdfFolder().empty() && !PrinterListed(device)) {
+    if (const std::string named = PrinterOfCutName(device); !named.empty()) {
+      AppMsgBox(owner_,
+                W("Skrivaren \"") + named + W("\" har ett namn på mer än ") +
+                    std::to_string(decltype(PrinterSetupRec::Device)::kCapacity) +
+                    W(" tecken, som inställningen inte kan hålla: ge skrivaren ett kortare namn i utskriftssystemet "
+                      "och välj den igen, eller välj en annan skrivare"),
+                "info", mb::kOk | mb::kIconExclamation);
+      g_start_refused = true;
+      return false;
+    }
     const std::string silence = Printers().UnreachableReason();
     if (!silence.empty()) {
       // Asked once a command: the answer serves its later jobs.

@@ -107,7 +107,9 @@ void ResetPrintEngine();
 // PrintRefused() answers true; when the print server does not answer, the
 // user is first asked whether a PDF file is to be written instead (its name
 // is in the status line at the end; the answer serves the command's later
-// jobs, PrintCommand).
+// jobs, PrintCommand). A printer whose name is longer than the set-up holds
+// (the set-up holds it cut) is told in a box, and PrintRefused() answers
+// true: no other printer is taken in its place.
 bool PrinterInit(std::string_view title, const PrinterSetupRec& setup, WindowHandle owner);
 // True when the last PrinterInit failed because the print system took no job
 // there or the user declined a PDF file in its place: a command of one job

@@ -331,6 +331,39 @@ TEST_F(PrintQueueTest, TheJobsOfOneCommandOnAPausedQueueAreToldByEveryNumber) {
   for (const int id : jobs) EXPECT_EQ(cups.JobOf(id).state, 3) << "pending";
 }
 
+// A set-up holds a printer's name in 80 characters: a longer name is held
+// cut and names no printer. Its jobs are refused with a box that says why,
+// and go nowhere else; a name of 80 prints.
+TEST_F(PrintQueueTest, APrinterWhoseNameTheSetUpHoldsCutIsToldAndNothingPrintsElsewhere) {
+  const std::string eighty = "Kansliet-" + std::string(71, 'x');
+  const std::string longer = "Hallen-" + std::string(83, 'y');
+  ASSERT_EQ(eighty.size(), 80u);
+  for (const std::string& name : {eighty, longer}) {
+    SCOPED_TRACE(name.size());
+    ASSERT_TRUE(cups.AddPrinter(name)) << cups.error();
+    services.boxes.shown.clear();
+    PrinterSetupRec setup = QueueSetup(devmode::kPaperA4, devmode::kPortrait);
+    setup.Device = name;
+    const bool held = name.size() <= 80;
+    EXPECT_EQ(setup.Device.str(), held ? name : name.substr(0, 80));
+    const std::size_t jobs = cups.Jobs().size();
+    EXPECT_EQ(PrintLines(setup), held);
+    if (held) {
+      EXPECT_TRUE(Boxes().empty()) << testing::PrintToString(Boxes());
+      EXPECT_EQ(cups.WaitForJob(JobInStatusLine()).printer, name);
+    } else {
+      EXPECT_TRUE(PrintRefused());
+      ASSERT_EQ(Boxes().size(), 1u);
+      EXPECT_EQ(Boxes()[0], W("Skrivaren \"") + name +
+                                W("\" har ett namn på mer än 80 tecken, som inställningen inte kan hålla: ge "
+                                  "skrivaren ett kortare namn i utskriftssystemet och välj den igen, eller välj en "
+                                  "annan skrivare"));
+      EXPECT_EQ(cups.Jobs().size(), jobs);
+      EXPECT_FALSE(std::filesystem::exists(dir.File("pdf")));
+    }
+  }
+}
+
 TEST_F(PrintQueueTest, APrinterRemovedBeforeTheJobFallsBackToThePdfPrinterWithAStatusLine) {
   ASSERT_TRUE(cups.Admin("lpadmin", {"-x", kQueue})) << cups.error();
   EXPECT_TRUE(PrintLines(QueueSetup(devmode::kPaperA4, devmode::kPortrait)));
