@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <regex>
@@ -103,6 +104,11 @@ bool CupsServer::Installed() {
          ::access("/usr/lib/cups/backend/socket", X_OK) == 0;
 }
 
+bool CupsServer::CanFillSpool() {
+  return ::geteuid() == 0 && !FindProgram("unshare").empty() && !FindProgram("mount").empty() &&
+         !FindProgram("sh").empty();
+}
+
 CupsServer::CupsServer() : socket_(dir_.File("cups.sock")) {}
 
 bool CupsServer::Start() {
@@ -146,8 +152,16 @@ bool CupsServer::Start() {
   port_ = ntohs(address.sin_port);
   listening_ = std::thread([this] { Listen(); });
 
-  server_ = StartProgram({FindProgram("cupsd"), "-f", "-c", dir_.File("cupsd.conf"), "-s", dir_.File("cups-files.conf")},
-                         dir_.File("cupsd.out"));
+  std::vector<std::string> argv = {FindProgram("cupsd"), "-f", "-c", dir_.File("cupsd.conf"), "-s",
+                                   dir_.File("cups-files.conf")};
+  if (small_spool_) {
+    // The spool on a small file system of the server's own mount namespace:
+    // it goes with the server.
+    argv.insert(argv.begin(), {FindProgram("unshare"), "--mount", "--propagation", "private", FindProgram("sh"), "-c",
+                               "mount -t tmpfs -o size=256k,mode=0755 medl-spool \"$0\" && exec \"$@\"",
+                               dir_.File("spool")});
+  }
+  server_ = StartProgram(argv, dir_.File("cupsd.out"));
   ::setenv(kServerEnv, socket_.c_str(), 1);
   cupsSetServer(nullptr);  // libcups reads the variable again
   for (int waited = 0; waited < kWaitMs; waited += kStepMs) {
@@ -178,6 +192,22 @@ CupsServer::~CupsServer() {
   if (listener_ >= 0) ::close(listener_);
   ::unsetenv(kServerEnv);
   cupsSetServer(nullptr);
+}
+
+bool CupsServer::FillSpool() {
+  if (!small_spool_ || server_ <= 0) return false;
+  // The server's own view of its files, through its mount namespace.
+  const std::string filler = "/proc/" + std::to_string(server_) + "/root" + dir_.File("spool/filler");
+  std::FILE* out = std::fopen(filler.c_str(), "wb");
+  if (!out) {
+    error_ = "cannot write " + filler;
+    return false;
+  }
+  static const char kBlock[4096] = {};
+  while (std::fwrite(kBlock, 1, sizeof kBlock, out) == sizeof kBlock) {
+  }
+  std::fclose(out);
+  return true;
 }
 
 bool CupsServer::Admin(const std::string& program, const std::vector<std::string>& args) {

@@ -40,6 +40,17 @@ class CupsServer {
   CupsServer(const CupsServer&) = delete;
   CupsServer& operator=(const CupsServer&) = delete;
 
+  // Whether the server can be given a spool of its own on a full disk: a
+  // file system of its own mount namespace (unshare and mount, as root).
+  static bool CanFillSpool();
+
+  // Before Start: the server keeps its spool (the documents of its jobs and
+  // of its printers' drivers) on a small file system of its own.
+  void SpoolOnSmallDisk() { small_spool_ = true; }
+  // Fills that file system, so that no document can be written there ("No
+  // space left on device" in the server's log); false when it cannot.
+  bool FillSpool();
+
   // Starts the server and points libcups at it; false (with the reason in
   // error()) when it does not answer within half a minute.
   bool Start();
@@ -90,6 +101,7 @@ class CupsServer {
   TempDir dir_;
   std::string socket_;
   pid_t server_ = -1;
+  bool small_spool_ = false;
   std::string error_;
   int listener_ = -1;
   int port_ = 0;

@@ -2,9 +2,12 @@
 
 #include <cups/cups.h>
 #include <cups/pwg.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +24,8 @@ namespace {
 // How long the print server may take to take a connection: a local one
 // answers at once, one that hangs is not waited for longer.
 constexpr int kConnectMs = 10000;
+// How long a server that stopped taking a document may take to say why.
+constexpr int kAnswerMs = 2000;
 
 // The print server's program where the system's package installs it.
 constexpr const char* kInstalledServer = "/usr/sbin/cupsd";
@@ -132,6 +137,53 @@ PrinterAttributes AskPrinter(http_t* http, const Destination& printer) {
   return a;
 }
 
+// Why the server stopped taking a document while it was sent: the HTTP
+// status it answered (a full spool disk answers "Request Entity Too Large"),
+// read from the connection when the sending only broke off, or the broken
+// connection in the system's words.
+struct SendStop {
+  std::string words;
+  std::string said;
+};
+
+// The status of the answer the server wrote before it closed the
+// connection, read from the connection itself (libcups gives up on a
+// connection whose sending broke); HTTP_STATUS_ERROR when there is none.
+http_status_t AnswerLeftOn(http_t* http) {
+  const int fd = httpGetFd(http);
+  if (fd < 0) return HTTP_STATUS_ERROR;
+  std::string head;
+  char buffer[512];
+  pollfd waiting{fd, POLLIN, 0};
+  while (head.size() < 64 && ::poll(&waiting, 1, kAnswerMs) > 0) {
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    head.append(buffer, static_cast<std::size_t>(n));
+  }
+  // "HTTP/1.1 413 Request Entity Too Large"
+  int status = 0;
+  if (head.rfind("HTTP/1.", 0) != 0 || head.size() < 12 ||
+      std::from_chars(head.data() + 9, head.data() + 12, status).ec != std::errc())
+    return HTTP_STATUS_ERROR;
+  return static_cast<http_status_t>(status);
+}
+
+SendStop StoppedSending(http_t* http, http_status_t sending) {
+  const std::string broken = LastSaid();
+  http_status_t answered = sending;
+  if (answered < HTTP_STATUS_BAD_REQUEST) answered = AnswerLeftOn(http);
+  if (answered >= HTTP_STATUS_BAD_REQUEST)
+    return {W("utskriftsservern tog inte emot hela utskriften"), Utf8ToCp1252(httpStatus(answered))};
+  return {W("utskriftsservern slutade ta emot utskriften"), broken};
+}
+
+// Cancels a job that did not get its document, on a connection of its own
+// (the job's may be broken).
+void CancelJob(const Destination& dest, int job_id) {
+  const ServerConnection http;
+  if (http.get() && dest.dest()) cupsCancelDestJob(http.get(), dest.dest(), job_id);
+}
+
 // ---- The queue's state ---------------------------------------------------------
 
 // Whether this machine has a print server to answer: one is named (in the
@@ -238,20 +290,28 @@ QueueAnswer SubmitToQueue(const QueueJob& job) {
   cupsFreeOptions(num_options, options);
   if (status > IPP_STATUS_OK_CONFLICTING || job_id <= 0) return refused(WordsOf(cupsLastError()), LastSaid());
 
-  bool sent = cupsStartDestDocument(http.get(), dest.dest(), info, job_id, title.c_str(), CUPS_FORMAT_PDF, 0,
-                                    nullptr, 1) == HTTP_STATUS_CONTINUE;
+  http_status_t sending = cupsStartDestDocument(http.get(), dest.dest(), info, job_id, title.c_str(),
+                                                CUPS_FORMAT_PDF, 0, nullptr, 1);
+  bool read_failed = false;
   char buffer[65536];
-  while (sent && document) {
+  while (sending == HTTP_STATUS_CONTINUE) {
     document.read(buffer, sizeof buffer);
     const std::streamsize n = document.gcount();
-    if (n > 0) sent = cupsWriteRequestData(http.get(), buffer, static_cast<std::size_t>(n)) == HTTP_STATUS_CONTINUE;
+    if (n > 0) sending = cupsWriteRequestData(http.get(), buffer, static_cast<std::size_t>(n));
+    if (document.eof()) break;
+    if (!document) {
+      read_failed = true;
+      break;
+    }
   }
-  const bool read_whole = document.eof();
-  if (!sent || !read_whole) {
-    const std::string said = LastSaid();
-    const ipp_status_t why = cupsLastError();
-    cupsCancelDestJob(http.get(), dest.dest(), job_id);
-    return refused(read_whole ? WordsOf(why) : W("utskriften kunde inte läsas"), said);
+  if (read_failed || sending != HTTP_STATUS_CONTINUE) {
+    // The server stopped taking the document: what it answered, when it
+    // answered before it stopped, else the system's word for the broken
+    // connection. A document that could not be read is told as such.
+    const SendStop stop = read_failed ? SendStop{W("utskriften kunde inte läsas"), job.file}
+                                      : StoppedSending(http.get(), sending);
+    CancelJob(dest, job_id);
+    return refused(stop.words, stop.said);
   }
   status = cupsFinishDestDocument(http.get(), dest.dest(), info);
   if (status > IPP_STATUS_OK_CONFLICTING) return refused(WordsOf(status), LastSaid());

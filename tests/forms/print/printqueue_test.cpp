@@ -113,9 +113,18 @@ class PrintQueueTest : public test::ProcessTest {
     for (const auto& b : services.boxes.shown) texts.push_back(b.text);
     return texts;
   }
-  // The documents left in the temporary folder.
+  // The documents left in the temporary folder (the folders of a test's
+  // own are not counted).
   std::size_t DocumentsLeft() const {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(documents.path()), {}));
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(documents.path())) files += !entry.is_directory();
+    return files;
+  }
+  std::string LeftNames() const {
+    std::string names;
+    for (const auto& entry : std::filesystem::directory_iterator(documents.path()))
+      names += entry.path().filename().string() + " ";
+    return names;
   }
   std::string Saved(const std::string& bytes, const char* name) {
     const std::string file = dir.File(name);
@@ -362,6 +371,40 @@ TEST_F(PrintQueueTest, APrinterWhoseNameTheSetUpHoldsCutIsToldAndNothingPrintsEl
       EXPECT_FALSE(std::filesystem::exists(dir.File("pdf")));
     }
   }
+}
+
+// A print server whose spool is on a full disk stops taking the document
+// part way: the box says what the server answered, not that the document
+// could not be read, and nothing of the job is left.
+TEST_F(PrintQueueTest, AServerThatStopsTakingTheDocumentIsToldWithItsAnswer) {
+  MEDL_NEED_TOOL(test::CupsServer::CanFillSpool(), "unshare and mount as root, for a print server on a full disk");
+  test::CupsServer full;
+  full.SpoolOnSmallDisk();
+  ASSERT_TRUE(full.Start()) << full.error();
+  ASSERT_TRUE(full.AddPrinter(kQueue)) << full.error();
+  ASSERT_TRUE(full.FillSpool()) << full.error();
+  // More than a page or two, so that the server meets the full disk while
+  // the document comes.
+  EXPECT_FALSE(PrintLines(QueueSetup(devmode::kPaperA4, devmode::kPortrait), [] {
+    std::uint32_t noise = 12345;
+    for (int i = 0; i < 6000; ++i) {
+      std::string line = "Rad " + std::to_string(i);
+      for (int word = 0; word < 8; ++word) {
+        noise = noise * 1103515245u + 12345u;
+        line += " " + std::to_string(noise >> 8);
+      }
+      PrintEnsureRoom("medlemslista", 1);
+      PrintWriteLn(line);
+    }
+  }));
+  EXPECT_TRUE(PrintAborted());
+  EXPECT_NE(full.Log().find("No space left on device"), std::string::npos) << full.Log();
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].find(W("kunde inte läsas")), std::string::npos) << Boxes()[0];
+  EXPECT_EQ(Boxes()[0], W("Skrivaren \"Kansliet\" tog inte emot utskriften: utskriftsservern tog inte emot hela "
+                          "utskriften (Request Entity Too Large)"));
+  for (const int id : full.Jobs()) EXPECT_EQ(full.WaitForJob(id).state, 7) << "canceled";
+  EXPECT_EQ(DocumentsLeft(), 0u) << LeftNames();
 }
 
 TEST_F(PrintQueueTest, APrinterRemovedBeforeTheJobFallsBackToThePdfPrinterWithAStatusLine) {
