@@ -243,6 +243,51 @@ std::string QueueMediaName(int width, int height) {
   return media && media->pwg ? media->pwg : "";
 }
 
+bool QueueExists(const std::string& printer) {
+  const ServerConnection http;
+  return http.get() && Destination(http.get(), printer).dest() != nullptr;
+}
+
+std::string DefaultQueue() {
+  const ServerConnection http;
+  if (!http.get()) return {};
+  cups_dest_t* dest = cupsGetNamedDest(http.get(), nullptr, nullptr);
+  const std::string name = dest && dest->name ? Utf8ToCp1252(dest->name) : std::string();
+  if (dest) cupsFreeDests(1, dest);
+  return name;
+}
+
+std::string QueueMakeAndModel(const std::string& printer) {
+  const ServerConnection http;
+  if (!http.get()) return {};
+  return Utf8ToCp1252(Destination(http.get(), printer).Option("printer-make-and-model"));
+}
+
+QueuePapers QueuePapersOf(const std::string& printer) {
+  QueuePapers out;
+  const ServerConnection http;
+  if (!http.get()) return out;
+  Destination dest(http.get(), printer);
+  cups_dinfo_t* info = dest.dest() ? dest.Info(http.get()) : nullptr;
+  if (!info) return out;
+  auto paper = [](const cups_size_t& size) { return QueuePaper{size.media, size.width, size.length}; };
+  const int count = cupsGetDestMediaCount(http.get(), dest.dest(), info, CUPS_MEDIA_FLAGS_DEFAULT);
+  for (int i = 0; i < count; ++i) {
+    cups_size_t size{};
+    if (cupsGetDestMediaByIndex(http.get(), dest.dest(), info, i, CUPS_MEDIA_FLAGS_DEFAULT, &size))
+      out.papers.push_back(paper(size));
+  }
+  // The printer's own paper is its "media-default"; libcups's default
+  // paper takes letter where the printer has no option of its own.
+  cups_size_t own{};
+  ipp_attribute_t* media = cupsFindDestDefault(http.get(), dest.dest(), info, CUPS_MEDIA);
+  const char* named = media ? ippGetString(media, 0, nullptr) : nullptr;
+  if ((named && cupsGetDestMediaByName(http.get(), dest.dest(), info, named, CUPS_MEDIA_FLAGS_DEFAULT, &own)) ||
+      cupsGetDestMediaDefault(http.get(), dest.dest(), info, CUPS_MEDIA_FLAGS_DEFAULT, &own))
+    out.preferred = paper(own);
+  return out;
+}
+
 std::optional<QueueMargins> QueueMediaMargins(const std::string& printer, const std::string& media) {
   if (media.empty()) return std::nullopt;
   const ServerConnection http;

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "forms/print/printsurface.h"
 
@@ -48,6 +49,30 @@ std::string PrintServerSilence();
 // The print system's name of a paper of that size, upright, in tenths of a
 // millimetre ("iso_a4_210x297mm"); empty when it has none.
 std::string QueueMediaName(int width, int height);
+
+// ---- The printers, as they describe themselves --------------------------------
+// Asked through calls that leave no file behind: no printer's driver file
+// is fetched (libcups writes a fetched copy into the temporary folder,
+// which a program killed meanwhile would leave there).
+
+// Whether the print server has a printer of that name.
+bool QueueExists(const std::string& printer);
+// The name of the system's default printer; empty when there is none.
+std::string DefaultQueue();
+// The printer's make and model, as its driver names it.
+std::string QueueMakeAndModel(const std::string& printer);
+
+// A paper a printer takes, upright, in hundredths of a millimetre.
+struct QueuePaper {
+  std::string media;  // the print system's name
+  int width = 0;
+  int length = 0;
+};
+struct QueuePapers {
+  std::vector<QueuePaper> papers;  // empty when the printer names none
+  QueuePaper preferred;            // its own paper (width 0 when it names none)
+};
+QueuePapers QueuePapersOf(const std::string& printer);
 
 // The border the printer leaves unprinted on a paper of that name, in
 // hundredths of a millimetre, upright; nothing when the printer does not

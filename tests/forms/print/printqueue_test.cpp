@@ -5,6 +5,7 @@
 #include "forms/print/printqueue.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -405,6 +406,63 @@ TEST_F(PrintQueueTest, AServerThatStopsTakingTheDocumentIsToldWithItsAnswer) {
                           "utskriften (Request Entity Too Large)"));
   for (const int id : full.Jobs()) EXPECT_EQ(full.WaitForJob(id).state, 7) << "canceled";
   EXPECT_EQ(DocumentsLeft(), 0u) << LeftNames();
+}
+
+// The names made in a folder while watched.
+class FolderWatch {
+ public:
+  explicit FolderWatch(const std::string& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ >= 0) ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO);
+  }
+  ~FolderWatch() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  std::vector<std::string> Made() {
+    std::vector<std::string> names;
+    alignas(inotify_event) char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0) names.emplace_back(event->name);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return names;
+  }
+
+ private:
+  int fd_;
+};
+
+// A job to a queue makes no file in the temporary folder but its own
+// document (which goes when the queue has it): libcups asked for a queue's
+// driver file writes a copy there that a program killed meanwhile leaves
+// behind. The queue is the default printer, as on an office's machine,
+// and the job's fonts take either writer.
+TEST_F(PrintQueueTest, AJobToAQueueMakesNoFileInTheTemporaryFolderButItsDocument) {
+  ASSERT_TRUE(cups.Admin("lpadmin", {"-d", kQueue})) << cups.error();
+  QtPrinters machine;  // the program's printers, started with the queue as default
+  SetPrinters(&machine);
+  for (const char* font : {"Arial", "DejaVu Sans"}) {
+    SCOPED_TRACE(font);
+    PrinterSetupRec setup = QueueSetup(devmode::kPaperA4, devmode::kPortrait);
+    setup.MediumFont.Name = font;
+    FolderWatch watch(documents.path());
+    ASSERT_TRUE(PrintLines(setup)) << testing::PrintToString(Boxes());
+    ASSERT_GT(JobInStatusLine(), 0) << MsgBuf.str();
+    for (const std::string& name : watch.Made())
+      EXPECT_TRUE(name.starts_with(".medlvorp-utskrift-") || name.starts_with(".utskrift-") || name.starts_with(".ixport-"))
+          << name;
+    EXPECT_EQ(DocumentsLeft(), 0u) << LeftNames();
+    // The printer set-up dialog asks the queue for its papers the same way.
+    FolderWatch asked(documents.path());
+    const PrinterPapers papers = machine.PapersOf(kQueue);
+    EXPECT_FALSE(papers.any);
+    EXPECT_EQ(asked.Made(), std::vector<std::string>{});
+  }
+  SetPrinters(&printers);
 }
 
 TEST_F(PrintQueueTest, APrinterRemovedBeforeTheJobFallsBackToThePdfPrinterWithAStatusLine) {
