@@ -51,6 +51,23 @@ class CupsServer {
   // space left on device" in the server's log); false when it cannot.
   bool FillSpool();
 
+  // Whether the server can check passwords of a test's own: PAM's wrapper
+  // and its matrix module (libpam-wrapper).
+  static bool CanCheckPasswords();
+
+  // A user name and password the server knows.
+  struct Account {
+    std::string user;
+    std::string password;
+  };
+  // Before Start: the printers ask for a login (HTTP Basic, checked by PAM
+  // against these accounts and nothing of the machine's), and only the
+  // user named may print; another account that logs in is forbidden.
+  void RequireLogin(std::vector<Account> accounts, std::string may_print) {
+    accounts_ = std::move(accounts);
+    may_print_ = std::move(may_print);
+  }
+
   // Starts the server and points libcups at it; false (with the reason in
   // error()) when it does not answer within half a minute.
   bool Start();
@@ -75,6 +92,7 @@ class CupsServer {
     std::string name;
     std::string media;        // the media the job asked for
     int orientation = 0;      // orientation-requested: 3 portrait, 4 landscape
+    std::string user;         // job-originating-user-name
     std::string format;       // document-format of its document
   };
   // The job of that number; id 0 when the server has none.
@@ -102,6 +120,8 @@ class CupsServer {
   std::string socket_;
   pid_t server_ = -1;
   bool small_spool_ = false;
+  std::vector<Account> accounts_;
+  std::string may_print_;
   std::string error_;
   int listener_ = -1;
   int port_ = 0;

@@ -17,6 +17,7 @@
 #include "base/msgnumbers.h"
 #include "base/printers.h"
 #include "forms/print/printpicture.h"
+#include "forms/print/printqueue.h"
 
 namespace medl {
 namespace {
@@ -255,7 +256,10 @@ bool PrintJob::Init(std::string_view title, const PrinterSetupRec& setup, Window
   if (running_ || Printers().PrinterNames().empty()) return false;
   Reset();
   g_start_refused = false;
-  if (g_command.depth == 0) g_command = CommandJobs{};  // a job alone is a command of its own
+  if (g_command.depth == 0) {  // a job alone is a command of its own
+    g_command = CommandJobs{};
+    ForgetQueueLogins();
+  }
   columns_ = std::max<std::int32_t>(1, setup.Kolumner);
   owner_ = owner;
 
@@ -354,6 +358,7 @@ void PrintJob::Undo() {
   surface_.reset();
   running_ = false;
   counter_level_ = 0;
+  if (g_command.depth == 0) ForgetQueueLogins();
 }
 
 bool PrintJob::Exit(bool no_foot) {
@@ -384,6 +389,7 @@ bool PrintJob::Exit(bool no_foot) {
       MsgTxtAnsi(kMsgStatusLine, PdfFilesText(g_command.first_file, delivery_.file));
     }
   }
+  if (g_command.depth == 0) ForgetQueueLogins();
   return !aborted_;
 }
 
@@ -882,6 +888,7 @@ void ResetPrintEngine() {
   g_job.Reset();
   g_start_refused = false;
   g_command = CommandJobs{};
+  ForgetQueueLogins();
 }
 
 PrintCommand::PrintCommand() {
@@ -889,11 +896,12 @@ PrintCommand::PrintCommand() {
     const int depth = g_command.depth;
     g_command = CommandJobs{};
     g_command.depth = depth;
+    ForgetQueueLogins();
   }
 }
 
 PrintCommand::~PrintCommand() {
-  if (g_command.depth > 0) --g_command.depth;
+  if (g_command.depth > 0 && --g_command.depth == 0) ForgetQueueLogins();
 }
 
 bool PrinterInit(std::string_view title, const PrinterSetupRec& setup, WindowHandle owner) {

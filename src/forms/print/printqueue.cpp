@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cstdlib>
@@ -33,11 +34,71 @@ constexpr const char* kInstalledServer = "/usr/sbin/cupsd";
 constexpr const char* kDocumentPrefix = ".medlvorp-utskrift-";
 constexpr const char* kDocumentSuffix = ".pdf";
 
-// A connection to the print server, closed when it goes.
+// ---- Logins ------------------------------------------------------------------
+
+// Declines: there is no display to ask on.
+class NoQueueLogins : public QueueLoginService {
+ public:
+  std::optional<QueueLogin> Ask(const QueueLoginRequest&) override { return std::nullopt; }
+};
+
+NoQueueLogins g_no_logins;
+QueueLoginService* g_logins = nullptr;
+
+// What the user gave and how the server took it.
+struct LoginMemory {
+  std::optional<QueueLogin> given;  // UTF-8, as libcups sends it
+  std::string password;             // what libcups is handed (it keeps the pointer until its next call)
+  int given_on = 0;                 // the connection the login was last given on
+  bool refused = false;             // the server refused it
+  bool declined = false;            // the user declined to give one
+};
+LoginMemory g_login;
+int g_connection = 0;  // the number of the last connection made
+
+std::string ServerShown() {
+  const std::string server = cupsServer();
+  return server.empty() || server.front() == '/' ? "localhost" : Utf8ToCp1252(server);
+}
+
+// libcups asks for a password (its prompt names its own user and server):
+// the login given before, when it was not yet refused on this connection,
+// else the user's answer; nothing once the user has declined.
+const char* AnswerPassword(const char*, http_t*, const char*, const char* resource, void*) {
+  if (g_login.declined) return nullptr;
+  if (g_login.given && g_login.given_on != g_connection && !g_login.refused) {
+    g_login.given_on = g_connection;
+    cupsSetUser(g_login.given->user.c_str());
+    return g_login.password.c_str();
+  }
+  // Asked again on the connection it was given on: refused.
+  if (g_login.given && g_login.given_on == g_connection) g_login.refused = true;
+  std::string printer = resource ? resource : "";
+  if (const auto at = printer.find("/printers/"); at != std::string::npos) printer = printer.substr(at + 10);
+  const QueueLoginRequest request{Utf8ToCp1252(printer), ServerShown(),
+                                  Utf8ToCp1252(g_login.given ? g_login.given->user : cupsUser()), g_login.refused};
+  std::optional<QueueLogin> answer = QueueLogins().Ask(request);
+  if (!answer) {
+    g_login.declined = true;
+    return nullptr;
+  }
+  g_login.given = QueueLogin{Cp1252ToUtf8(answer->user), Cp1252ToUtf8(answer->password)};
+  g_login.password = g_login.given->password;
+  g_login.given_on = g_connection;
+  g_login.refused = false;
+  cupsSetUser(g_login.given->user.c_str());
+  return g_login.password.c_str();
+}
+
+// A connection to the print server, closed when it goes. The program's
+// login dialog answers the server's questions for a password.
 class ServerConnection {
  public:
   ServerConnection()
-      : http_(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMs, nullptr)) {}
+      : http_(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMs, nullptr)) {
+    ++g_connection;
+    cupsSetPasswordCB2(&AnswerPassword, nullptr);
+  }
   ~ServerConnection() {
     if (http_) httpClose(http_);
   }
@@ -88,6 +149,20 @@ std::string ServerSilentWords() { return W("utskriftsservern svarar inte"); }
 std::string GoneWords() { return W("skrivaren finns inte längre"); }
 std::string RefusingWords() { return W("skrivaren tar inte emot utskrifter"); }
 
+// The words of a server that does not let the job be made for want of a
+// login: the user declined to give one, or gave one the server refused.
+std::string NotAllowedWords(ipp_status_t status) {
+  if (g_login.refused) return W("utskriftsservern godtog inte användarnamnet och lösenordet");
+  if (g_login.declined || status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED)
+    return W("ingen inloggning på utskriftsservern gavs");
+  return W("utskriftsservern tillåter inte utskriften");
+}
+
+bool NotAllowed(ipp_status_t status) {
+  return status == IPP_STATUS_ERROR_NOT_AUTHORIZED || status == IPP_STATUS_ERROR_FORBIDDEN ||
+         status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED;
+}
+
 // The words of an answer that did not take the job.
 std::string WordsOf(ipp_status_t status) {
   switch (status) {
@@ -97,7 +172,7 @@ std::string WordsOf(ipp_status_t status) {
     case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE: return ServerSilentWords();
     case IPP_STATUS_ERROR_NOT_AUTHORIZED:
     case IPP_STATUS_ERROR_FORBIDDEN:
-    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED: return W("utskriftsservern tillåter inte utskriften");
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED: return NotAllowedWords(status);
     case IPP_STATUS_ERROR_REQUEST_ENTITY: return W("utskriften är för stor för skrivaren");
     case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED: return W("skrivaren kan inte skriva PDF");
     default: return W("utskriftsservern tog inte emot utskriften");
@@ -184,6 +259,26 @@ void CancelJob(const Destination& dest, int job_id) {
   if (http.get() && dest.dest()) cupsCancelDestJob(http.get(), dest.dest(), job_id);
 }
 
+// Asks the printer whether it would take a job of this user, as the job
+// itself is asked (at the printer's own resource, where a login is asked
+// for): IPP_STATUS_OK when it would, or when the server cannot tell.
+ipp_status_t ValidateJob(http_t* http, const Destination& printer) {
+  const std::string uri = printer.Option("printer-uri-supported");
+  if (uri.empty()) return IPP_STATUS_OK;
+  char scheme[32], userpass[256], host[256], resource[1024];
+  int port = 0;
+  if (httpSeparateURI(HTTP_URI_CODING_ALL, uri.c_str(), scheme, sizeof scheme, userpass, sizeof userpass, host,
+                      sizeof host, &port, resource, sizeof resource) < HTTP_URI_STATUS_OK)
+    return IPP_STATUS_OK;
+  ipp_t* request = ippNewRequest(IPP_OP_VALIDATE_JOB);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_PDF);
+  ippDelete(cupsDoRequest(http, request, resource));
+  const ipp_status_t status = cupsLastError();
+  return status == IPP_STATUS_ERROR_OPERATION_NOT_SUPPORTED ? IPP_STATUS_OK : status;
+}
+
 // ---- The queue's state ---------------------------------------------------------
 
 // Whether this machine has a print server to answer: one is named (in the
@@ -197,6 +292,18 @@ bool PrintServerExpected() {
 }
 
 }  // namespace
+
+QueueLoginService& QueueLogins() { return g_logins ? *g_logins : g_no_logins; }
+void SetQueueLogins(QueueLoginService* service) { g_logins = service; }
+
+void ForgetQueueLogins() {
+  if (g_login.given) {
+    std::fill(g_login.given->password.begin(), g_login.given->password.end(), '\0');
+    cupsSetUser(nullptr);  // the user's own name again
+  }
+  std::fill(g_login.password.begin(), g_login.password.end(), '\0');
+  g_login = LoginMemory{};
+}
 
 std::string PrintServerSilence() {
   if (!PrintServerExpected()) return {};
@@ -228,7 +335,16 @@ QueueState QueueStateOf(const std::string& printer) {
     state.kind = QueueState::Kind::kRefusing;
     state.words = RefusingWords();
     state.said = a.message;
-  } else if (a.stopped) {
+    return state;
+  }
+  // A server that asks for a login asks for it now, before the job is drawn.
+  if (const ipp_status_t validated = ValidateJob(http.get(), dest); NotAllowed(validated)) {
+    state.kind = QueueState::Kind::kNotAllowed;
+    state.words = NotAllowedWords(validated);
+    state.said = LastSaid();
+    return state;
+  }
+  if (a.stopped) {
     state.kind = QueueState::Kind::kPaused;
     state.words = PausedQueueNote();
     state.said = a.message;

@@ -26,14 +26,48 @@
 
 namespace medl {
 
+// ---- Logging in to a print server ------------------------------------------
+// A print server may ask for a user name and password before it takes a
+// job (libcups asks its password callback). The program answers with a
+// dialog of its own (forms/dialogs/eprintlogin.h), installed at start;
+// tests install a scripted one. A login given serves the print server's
+// later questions until it is forgotten (the end of a command of the print
+// engine, PrintCommand); one it refused is asked for again, and once the
+// user has declined, nothing more is asked until then.
+
+struct QueueLoginRequest {
+  std::string printer;  // the printer asked for
+  std::string server;   // the print server ("localhost" for one on this machine)
+  std::string user;     // the user name to offer
+  bool refused = false; // the server refused the last user name and password given
+};
+struct QueueLogin {
+  std::string user;
+  std::string password;
+};
+class QueueLoginService {
+ public:
+  virtual ~QueueLoginService() = default;
+  // The user name and password, nothing when the user declines. Texts are
+  // Windows-1252.
+  virtual std::optional<QueueLogin> Ask(const QueueLoginRequest& request) = 0;
+};
+QueueLoginService& QueueLogins();
+// Installs the login dialog; nullptr restores the one without a display,
+// which declines. The caller keeps ownership.
+void SetQueueLogins(QueueLoginService* service);
+// Forgets what was given and declined.
+void ForgetQueueLogins();
+
 // What a printer's queue says before a job is made.
 struct QueueState {
   enum class Kind {
-    kReady,     // takes jobs and prints them
-    kPaused,    // takes jobs, which wait until the queue is resumed
-    kRefusing,  // takes no jobs
-    kGone,      // the print server has no printer of that name
-    kNoServer,  // the print server does not answer
+    kReady,      // takes jobs and prints them
+    kPaused,     // takes jobs, which wait until the queue is resumed
+    kRefusing,   // takes no jobs
+    kGone,       // the print server has no printer of that name
+    kNoServer,   // the print server does not answer
+    kNotAllowed, // the print server does not let this user print there (or no login was given)
   };
   Kind kind = Kind::kReady;
   std::string words;  // why no job can be made, or the note of a paused queue

@@ -4,6 +4,7 @@
 // called done.
 #include "forms/print/printqueue.h"
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -463,6 +465,82 @@ TEST_F(PrintQueueTest, AJobToAQueueMakesNoFileInTheTemporaryFolderButItsDocument
     EXPECT_EQ(asked.Made(), std::vector<std::string>{});
   }
   SetPrinters(&printers);
+}
+
+// The login dialog as a user answers it: the answers in turn, and what it
+// was asked.
+class ScriptedLogins : public QueueLoginService {
+ public:
+  std::optional<QueueLogin> Ask(const QueueLoginRequest& request) override {
+    asked.push_back(request);
+    if (answers.empty()) return std::nullopt;
+    std::optional<QueueLogin> answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  }
+  std::vector<std::optional<QueueLogin>> answers;
+  std::vector<QueueLoginRequest> asked;
+};
+
+// A queue that asks for a login: the program asks the user in its own
+// dialog, once for the job, and the job prints as that user; a refusal of
+// any kind is told before anything of the job is drawn.
+TEST_F(PrintQueueTest, AQueueThatAsksForALoginGetsItFromTheUserBeforeTheJobIsDrawn) {
+  MEDL_NEED_TOOL(test::CupsServer::CanCheckPasswords(), "PAM's wrapper and matrix module (libpam-wrapper)");
+  test::CupsServer guarded;
+  guarded.RequireLogin({{"root", "hemligt"}, {"gast", "gast"}}, "root");
+  ASSERT_TRUE(guarded.Start()) << guarded.error();
+  ASSERT_TRUE(guarded.AddPrinter(kQueue)) << guarded.error();
+  const QueueLogin right{"root", "hemligt"}, wrong{"root", "fel"}, guest{"gast", "gast"};
+  const std::string refused = W("Skrivaren \"Kansliet\" tog inte emot utskriften: ");
+  struct Case {
+    const char* what;
+    std::vector<std::optional<QueueLogin>> answers;
+    std::string box;  // the start of the box; empty: the job prints
+  } cases[] = {
+      {"the right password", {right}, ""},
+      {"a wrong password, then the right one", {wrong, right}, ""},
+      {"a wrong password, then no more", {wrong, std::nullopt},
+       refused + W("utskriftsservern godtog inte användarnamnet och lösenordet")},
+      {"no login", {std::nullopt}, refused + W("ingen inloggning på utskriftsservern gavs")},
+      {"a user who may not print", {guest}, refused + W("utskriftsservern tillåter inte utskriften (Forbidden)")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedLogins logins;
+    logins.answers = c.answers;
+    SetQueueLogins(&logins);
+    services.boxes.shown.clear();
+    const std::size_t jobs = guarded.Jobs().size();
+    const bool printed = PrintLines(QueueSetup(devmode::kPaperA4, devmode::kPortrait));
+    SetQueueLogins(nullptr);
+    ASSERT_EQ(logins.asked.size(), c.answers.size()) << "asked once for each answer, and no more";
+    EXPECT_EQ(logins.asked[0].printer, kQueue);
+    EXPECT_EQ(logins.asked[0].server, "localhost");
+    EXPECT_FALSE(logins.asked[0].refused);
+    if (logins.asked.size() > 1) {
+      EXPECT_TRUE(logins.asked[1].refused) << "the dialog says the last login was refused";
+      EXPECT_EQ(logins.asked[1].user, "root") << "and offers the user name given";
+    }
+    if (c.box.empty()) {
+      ASSERT_TRUE(printed) << testing::PrintToString(Boxes()) << guarded.Log();
+      EXPECT_TRUE(Boxes().empty()) << testing::PrintToString(Boxes());
+      // The server took the job and its document as the user logged in
+      // (what its filters then make of it is the server's).
+      const test::CupsServer::Job job = guarded.JobOf(JobInStatusLine());
+      EXPECT_EQ(job.printer, kQueue);
+      EXPECT_EQ(job.user, "root");
+      EXPECT_EQ(job.format, "application/pdf");
+      EXPECT_LT(job.state, 7) << "neither canceled nor aborted";
+    } else {
+      EXPECT_FALSE(printed);
+      EXPECT_TRUE(PrintRefused()) << "refused at the start: nothing was drawn";
+      ASSERT_EQ(Boxes().size(), 1u);
+      EXPECT_EQ(Boxes()[0].rfind(c.box, 0), 0u) << Boxes()[0];
+      EXPECT_EQ(guarded.Jobs().size(), jobs);
+    }
+    EXPECT_EQ(DocumentsLeft(), 0u) << LeftNames();
+  }
 }
 
 TEST_F(PrintQueueTest, APrinterRemovedBeforeTheJobFallsBackToThePdfPrinterWithAStatusLine) {
