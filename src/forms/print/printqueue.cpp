@@ -148,6 +148,7 @@ std::string WithSaid(const std::string& words, const std::string& said) {
 std::string ServerSilentWords() { return W("utskriftsservern svarar inte"); }
 std::string GoneWords() { return W("skrivaren finns inte längre"); }
 std::string RefusingWords() { return W("skrivaren tar inte emot utskrifter"); }
+std::string TookNotWholeWords() { return W("utskriftsservern tog inte emot hela utskriften"); }
 
 // The words of a server that does not let the job be made for want of a
 // login: the user declined to give one, or gave one the server refused.
@@ -173,7 +174,9 @@ std::string WordsOf(ipp_status_t status) {
     case IPP_STATUS_ERROR_NOT_AUTHORIZED:
     case IPP_STATUS_ERROR_FORBIDDEN:
     case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED: return NotAllowedWords(status);
-    case IPP_STATUS_ERROR_REQUEST_ENTITY: return W("utskriften är för stor för skrivaren");
+    // What a server says of a document it could not keep whole, too large
+    // for it or for its full spool disk alike.
+    case IPP_STATUS_ERROR_REQUEST_ENTITY: return TookNotWholeWords();
     case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED: return W("skrivaren kan inte skriva PDF");
     default: return W("utskriftsservern tog inte emot utskriften");
   }
@@ -248,7 +251,7 @@ SendStop StoppedSending(http_t* http, http_status_t sending) {
   http_status_t answered = sending;
   if (answered < HTTP_STATUS_BAD_REQUEST) answered = AnswerLeftOn(http);
   if (answered >= HTTP_STATUS_BAD_REQUEST)
-    return {W("utskriftsservern tog inte emot hela utskriften"), Utf8ToCp1252(httpStatus(answered))};
+    return {TookNotWholeWords(), Utf8ToCp1252(httpStatus(answered))};
   return {W("utskriftsservern slutade ta emot utskriften"), broken};
 }
 
