@@ -103,7 +103,9 @@ void ResetPrintEngine();
 // vald skrivare enligt inställningar"), or the page cannot hold its foot
 // and two lines of the tallest font; also when a job is already running.
 // A printer whose print system takes no job (it refuses jobs, is gone, its
-// server does not answer) is told in a box with the reason, and
+// server does not answer, or does not let the user print there: a login it
+// asks for is asked for before anything is drawn) is told in a box with the
+// reason, and
 // PrintRefused() answers true; when the print server does not answer, the
 // user is first asked whether a PDF file is to be written instead (its name
 // is in the status line at the end; the answer serves the command's later

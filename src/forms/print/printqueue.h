@@ -148,8 +148,10 @@ class QueuePrintSurface : public PrintSurface {
   QueuePrintSurface(QueueJob job, std::unique_ptr<PrintSurface> document);
   ~QueuePrintSurface() override;
 
-  // Refuses (BeginFailure) when the queue takes no jobs, is gone or its
-  // server does not answer; a paused queue takes the job.
+  // Refuses (BeginFailure) when the queue takes no jobs, is gone, its
+  // server does not answer, or does not let this user print there (a
+  // login it asks for is asked for now, through QueueLogins()); a paused
+  // queue takes the job.
   bool Begin(const PrintJobSpec& job) override;
   void NewPage() override;
   bool End() override;
