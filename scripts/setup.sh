@@ -17,7 +17,7 @@ packages=(
   libsqlite3-dev
   clang libclang-rt-14-dev
   mariadb-server
-  cups libcups2-dev
+  cups libcups2-dev libpam-wrapper
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include "base/esmall.h"
 #include "base/glodefs.h"
 #include "forms/dialogs/about32.h"
+#include "forms/print/ewrite32.h"
 #include "model/guanmfile.h"
 #include "model/gubuffers.h"
 #include "model/gudefs.h"
@@ -211,7 +212,11 @@ void TMainForm::Command(std::string_view name) {
     case MainAction::kClose: closeExecute(); break;
     case MainAction::kHandler:
       if (const MainHandler run = FindMainHandler(c.handler)) {
-        run(*this);
+        {
+          // The jobs a command prints are one command of the print engine.
+          const PrintCommand jobs;
+          run(*this);
+        }
         if (c.end == MainEnd::kUpdateMenus) UpdateMenus();
         else if (c.end == MainEnd::kRefreshMessage) RefreshMessage();
       }

@@ -17,6 +17,7 @@
 #include "forms/main/emainform.h"
 #include "forms/print/elst.h"
 #include "forms/print/ewrite32.h"
+#include "forms/print/printqueue.h"
 #include "isam/filer.h"
 #include "model/gubuffers.h"
 #include "model/gurecords.h"
@@ -30,6 +31,7 @@ void ResetProcessState() {
   // What holds files or windows, before the engine under them goes.
   ResetLst();
   ResetPrintEngine();
+  SetQueueLogins(nullptr);  // a login dialog of a test's own
   ResetLabelState();
   ResetGiroState();
   ResetIxport();

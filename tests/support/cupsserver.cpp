@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <regex>
 #include <thread>
@@ -95,12 +97,39 @@ int IntegerOf(ipp_t* response, const char* name) {
 
 bool Final(int state) { return state >= IPP_JSTATE_STOPPED; }
 
+// The first of the files that exists; empty when none does.
+std::string FirstThere(std::initializer_list<const char*> files) {
+  for (const char* file : files)
+    if (::access(file, R_OK) == 0) return file;
+  return "";
+}
+
+std::string PamWrapperLibrary() {
+  return FirstThere({"/usr/lib/x86_64-linux-gnu/libpam_wrapper.so", "/usr/lib/aarch64-linux-gnu/libpam_wrapper.so",
+                     "/usr/lib64/libpam_wrapper.so", "/usr/lib/libpam_wrapper.so"});
+}
+
+std::string PamMatrixModule() {
+  return FirstThere({"/usr/lib/x86_64-linux-gnu/pam_wrapper/pam_matrix.so",
+                     "/usr/lib/aarch64-linux-gnu/pam_wrapper/pam_matrix.so", "/usr/lib64/pam_wrapper/pam_matrix.so",
+                     "/usr/lib/pam_wrapper/pam_matrix.so"});
+}
+
 }  // namespace
 
 bool CupsServer::Installed() {
   return !FindProgram("cupsd").empty() && !FindProgram("lpadmin").empty() && !FindProgram("cupsreject").empty() &&
          !FindProgram("cupsdisable").empty() && ::access("/usr/lib/cups/filter/pdftopdf", X_OK) == 0 &&
          ::access("/usr/lib/cups/backend/socket", X_OK) == 0;
+}
+
+bool CupsServer::CanCheckPasswords() {
+  return !PamWrapperLibrary().empty() && !PamMatrixModule().empty() && !FindProgram("env").empty();
+}
+
+bool CupsServer::CanFillSpool() {
+  return ::geteuid() == 0 && !FindProgram("unshare").empty() && !FindProgram("mount").empty() &&
+         !FindProgram("sh").empty();
 }
 
 CupsServer::CupsServer() : socket_(dir_.File("cups.sock")) {}
@@ -110,6 +139,21 @@ bool CupsServer::Start() {
   // as root: they must reach the folder.
   ::chmod(dir_.path().c_str(), 0755);
   for (const char* sub : {"spool", "cache", "state", "tmp", "log", "ssl"}) ::mkdir(dir_.File(sub).c_str(), 0755);
+  std::string job_policy;
+  if (!accounts_.empty()) {
+    // PAM's wrapper reads the server's PAM service from the test's folder:
+    // its matrix module checks the accounts above and nothing else.
+    ::mkdir(dir_.File("pam.d").c_str(), 0755);
+    std::string passdb;
+    for (const Account& a : accounts_) passdb += a.user + ":" + a.password + ":cups\n";
+    WriteFile(dir_.File("passdb"), passdb);
+    const std::string module = PamMatrixModule() + " passdb=" + dir_.File("passdb") + "\n";
+    WriteFile(dir_.File("pam.d/cups"), "auth required " + module + "account required " + module);
+    // The operations of jobs ask for a login, as a site's policy does;
+    // what a printer tells of itself stays open to all (the filters ask it).
+    job_policy = "  <Limit Validate-Job Create-Job Print-Job Print-URI Send-Document>\n    AuthType Basic\n"
+                 "    Require user " + may_print_ + "\n    Order deny,allow\n  </Limit>\n";
+  }
   WriteFile(dir_.File("cupsd.conf"), "Listen " + socket_ +
                                          "\n"
                                          "LogLevel info\n"
@@ -119,11 +163,16 @@ bool CupsServer::Start() {
                                          "DefaultEncryption Never\n"
                                          "ErrorPolicy abort-job\n"
                                          "PreserveJobHistory Yes\n"
-                                         "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                                         "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n" +
+                                         // Where a printer's jobs are sent, a login is Basic.
+                                         (accounts_.empty() ? "" : "<Location /printers>\n  AuthType Basic\n  Order allow,deny\n  Allow all\n</Location>\n") +
                                          "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
-                                         "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n"
-                                         "</Policy>\n");
-  WriteFile(dir_.File("cups-files.conf"), "ServerRoot " + dir_.path() + "\nRequestRoot " + dir_.File("spool") +
+                                         "<Policy default>\n" + job_policy +
+                                         "  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+  // A login asked for is given: the server does not take the client's
+  // own user from the local socket in its place.
+  const std::string peer_cred = accounts_.empty() ? "" : "PeerCred Off\n";
+  WriteFile(dir_.File("cups-files.conf"), peer_cred + "ServerRoot " + dir_.path() + "\nRequestRoot " + dir_.File("spool") +
                                               "\nCacheDir " + dir_.File("cache") + "\nStateDir " +
                                               dir_.File("state") + "\nTempDir " + dir_.File("tmp") +
                                               "\nServerKeychain " + dir_.File("ssl") +
@@ -146,8 +195,20 @@ bool CupsServer::Start() {
   port_ = ntohs(address.sin_port);
   listening_ = std::thread([this] { Listen(); });
 
-  server_ = StartProgram({FindProgram("cupsd"), "-f", "-c", dir_.File("cupsd.conf"), "-s", dir_.File("cups-files.conf")},
-                         dir_.File("cupsd.out"));
+  std::vector<std::string> argv = {FindProgram("cupsd"), "-f", "-c", dir_.File("cupsd.conf"), "-s",
+                                   dir_.File("cups-files.conf")};
+  if (!accounts_.empty()) {
+    argv.insert(argv.begin(), {FindProgram("env"), "LD_PRELOAD=" + PamWrapperLibrary(), "PAM_WRAPPER=1",
+                               "PAM_WRAPPER_SERVICE_DIR=" + dir_.File("pam.d")});
+  }
+  if (small_spool_) {
+    // The spool on a small file system of the server's own mount namespace:
+    // it goes with the server.
+    argv.insert(argv.begin(), {FindProgram("unshare"), "--mount", "--propagation", "private", FindProgram("sh"), "-c",
+                               "mount -t tmpfs -o size=256k,mode=0755 medl-spool \"$0\" && exec \"$@\"",
+                               dir_.File("spool")});
+  }
+  server_ = StartProgram(argv, dir_.File("cupsd.out"));
   ::setenv(kServerEnv, socket_.c_str(), 1);
   cupsSetServer(nullptr);  // libcups reads the variable again
   for (int waited = 0; waited < kWaitMs; waited += kStepMs) {
@@ -178,6 +239,22 @@ CupsServer::~CupsServer() {
   if (listener_ >= 0) ::close(listener_);
   ::unsetenv(kServerEnv);
   cupsSetServer(nullptr);
+}
+
+bool CupsServer::FillSpool() {
+  if (!small_spool_ || server_ <= 0) return false;
+  // The server's own view of its files, through its mount namespace.
+  const std::string filler = "/proc/" + std::to_string(server_) + "/root" + dir_.File("spool/filler");
+  std::FILE* out = std::fopen(filler.c_str(), "wb");
+  if (!out) {
+    error_ = "cannot write " + filler;
+    return false;
+  }
+  static const char kBlock[4096] = {};
+  while (std::fwrite(kBlock, 1, sizeof kBlock, out) == sizeof kBlock) {
+  }
+  std::fclose(out);
+  return true;
 }
 
 bool CupsServer::Admin(const std::string& program, const std::vector<std::string>& args) {
@@ -216,6 +293,7 @@ CupsServer::Job CupsServer::JobOf(int id) {
     job.name = StringOf(response, "job-name");
     job.media = StringOf(response, "media");
     job.orientation = IntegerOf(response, "orientation-requested");
+    job.user = StringOf(response, "job-originating-user-name");
     job.format = StringOf(response, "document-format-supplied");
     if (job.format.empty()) job.format = StringOf(response, "document-format");
   }

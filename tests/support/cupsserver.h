@@ -40,6 +40,34 @@ class CupsServer {
   CupsServer(const CupsServer&) = delete;
   CupsServer& operator=(const CupsServer&) = delete;
 
+  // Whether the server can be given a spool of its own on a full disk: a
+  // file system of its own mount namespace (unshare and mount, as root).
+  static bool CanFillSpool();
+
+  // Before Start: the server keeps its spool (the documents of its jobs and
+  // of its printers' drivers) on a small file system of its own.
+  void SpoolOnSmallDisk() { small_spool_ = true; }
+  // Fills that file system, so that no document can be written there ("No
+  // space left on device" in the server's log); false when it cannot.
+  bool FillSpool();
+
+  // Whether the server can check passwords of a test's own: PAM's wrapper
+  // and its matrix module (libpam-wrapper).
+  static bool CanCheckPasswords();
+
+  // A user name and password the server knows.
+  struct Account {
+    std::string user;
+    std::string password;
+  };
+  // Before Start: the printers ask for a login (HTTP Basic, checked by PAM
+  // against these accounts and nothing of the machine's), and only the
+  // user named may print; another account that logs in is forbidden.
+  void RequireLogin(std::vector<Account> accounts, std::string may_print) {
+    accounts_ = std::move(accounts);
+    may_print_ = std::move(may_print);
+  }
+
   // Starts the server and points libcups at it; false (with the reason in
   // error()) when it does not answer within half a minute.
   bool Start();
@@ -64,6 +92,7 @@ class CupsServer {
     std::string name;
     std::string media;        // the media the job asked for
     int orientation = 0;      // orientation-requested: 3 portrait, 4 landscape
+    std::string user;         // job-originating-user-name
     std::string format;       // document-format of its document
   };
   // The job of that number; id 0 when the server has none.
@@ -90,6 +119,9 @@ class CupsServer {
   TempDir dir_;
   std::string socket_;
   pid_t server_ = -1;
+  bool small_spool_ = false;
+  std::vector<Account> accounts_;
+  std::string may_print_;
   std::string error_;
   int listener_ = -1;
   int port_ = 0;

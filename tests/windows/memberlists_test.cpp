@@ -450,5 +450,54 @@ TEST_F(MemberListsOnAPrinter, ListsWithTheServerStoppedAskForAPdfFileAndSayWhere
   EXPECT_TRUE(Holds(PdfText(file), "Antal utskrivna medlemmar:  3"));
 }
 
+// "full anmälningsrapport" prints a job per member with entries and one of
+// statistics, as one command: with the print server silent one question
+// serves every job, and the status line names the command's first and last
+// file; on a paused queue it names every job's number.
+TEST_F(MemberListsOnAPrinter, TheFullEntryReportsJobsAreOneCommand) {
+  MakeClub(3, 1, 3);  // three members with entries: three jobs and the statistics
+  test::PrintServerOfTheTest::OnQueue(CurPrEnv.Printer, devmode::kPaperA4, devmode::kPortrait);
+  ASSERT_TRUE(server_.cups.Admin("cupsdisable", {test::kQueueName})) << server_.cups.error();
+  ChooseOnTheQueue("fanmrapport");
+  EXPECT_TRUE(services_.boxes.shown.empty()) << services_.boxes.shown.back().text;
+  std::vector<int> jobs = server_.cups.Jobs();
+  ASSERT_EQ(jobs.size(), 4u);
+  std::sort(jobs.begin(), jobs.end());
+  EXPECT_EQ(MsgBuf.str(), W("Utskrifterna lämnades till skrivaren \"Kansliet\" som jobb ") + std::to_string(jobs[0]) +
+                              "-" + std::to_string(jobs[3]) + W(": skrivaren är pausad, utskrifterna väntar i kön"));
+
+  server_.cups.Stop();
+  const std::string docs = dir_.File("docs/Vorp");
+  struct Case {
+    int answer;
+    std::vector<std::string> files;
+    std::string status;
+  } cases[] = {
+      {id::kNo, {}, ""},
+      {id::kYes,
+       {"utskrift-0001.pdf", "utskrift-0002.pdf", "utskrift-0003.pdf", "utskrift-0004.pdf"},
+       "Utskrifterna finns i \"" + docs + "/utskrift-0001.pdf\" till \"utskrift-0004.pdf\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer == id::kYes ? "yes" : "no");
+    services_.boxes.shown.clear();
+    services_.boxes.answers = {c.answer};
+    ChooseOnTheQueue("fanmrapport");
+    ASSERT_EQ(services_.boxes.shown.size(), 1u);
+    EXPECT_NE(services_.boxes.shown[0].text.find(W("Skriva utskriften till en PDF-fil i stället?")), std::string::npos);
+    std::vector<std::string> written;
+    if (std::filesystem::exists(docs)) {
+      for (const auto& entry : std::filesystem::directory_iterator(docs))
+        if (entry.path().extension() == ".pdf") written.push_back(entry.path().filename());
+    }
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, c.files);
+    if (!c.status.empty()) {
+      EXPECT_EQ(MsgBuf.str(), c.status);
+    }
+  }
+  EXPECT_TRUE(Holds(PdfText(docs + "/utskrift-0004.pdf"), "sammanställning"));
+}
+
 }  // namespace
 }  // namespace medl

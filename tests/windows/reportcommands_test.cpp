@@ -291,5 +291,18 @@ TEST_F(LettersOnAPrinter, WithTheServerStoppedOneNoStopsEveryLetter) {
   EXPECT_NE(services_.boxes.shown[0].text.find(W("Skriva utskriften till en PDF-fil i stället?")), std::string::npos);
 }
 
+// The letters are one command: with the server stopped one yes serves every
+// letter, and the status line names the first and the last file.
+TEST_F(LettersOnAPrinter, WithTheServerStoppedOneYesServesEveryLetter) {
+  server_.cups.Stop();
+  services_.boxes.answers = {id::kYes};
+  EXPECT_TRUE(Print("anmlningsbrev1").empty());
+  ASSERT_EQ(services_.boxes.shown.size(), 1u);
+  const std::string docs = dir_.File("docs/Vorp");
+  EXPECT_EQ(MsgBuf.str(), "Utskrifterna finns i \"" + docs + "/utskrift-0001.pdf\" till \"utskrift-0002.pdf\"");
+  EXPECT_NE(RunTool("pdftotext " + ShellQuote(docs + "/utskrift-0002.pdf") + " -").find("Damlaget"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace medl

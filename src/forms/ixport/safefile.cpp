@@ -103,7 +103,7 @@ int SafeFileWriter::Commit(bool to_disk) {
     return error_;
   }
   // The new name on the disk too; the file is in place whatever this says.
-  if (to_disk) SyncFolder(SplitPath(target_).folder);
+  if (to_disk) ops.SyncFolder(SplitPath(target_).folder);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "forms/dialogs/eadressformview.h"
 #include "forms/dialogs/edatepickview.h"
 #include "forms/dialogs/edirformview.h"
+#include "forms/dialogs/eprintloginview.h"
 #include "forms/labels/eetikettformview.h"
 #include "forms/labels/egiroformview.h"
 #include "forms/settings/ekonfig32view.h"
@@ -42,6 +43,10 @@ void InstallQtFormViews() {
   // The folder-chooser service shows the folder dialog.
   static DialogFolderChooser folders;
   SetFolderChooser(&folders);
+  // A print server that asks for a login gets it from the login dialog.
+  SetViewMaker<TPrintLoginDlg>([](TPrintLoginDlg& form) { return std::make_unique<QtPrintLoginDlg>(form); });
+  static DialogQueueLogins logins;
+  SetQueueLogins(&logins);
 }
 
 }  // namespace medl

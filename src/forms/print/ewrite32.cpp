@@ -17,6 +17,7 @@
 #include "base/msgnumbers.h"
 #include "base/printers.h"
 #include "forms/print/printpicture.h"
+#include "forms/print/printqueue.h"
 
 namespace medl {
 namespace {
@@ -179,21 +180,68 @@ PrintJob g_job;
 // place was declined): the jobs meant to follow stop.
 bool g_start_refused = false;
 
+// What the jobs of the running command (PrintCommand) have in common, or
+// those of the one job outside a command.
+struct CommandJobs {
+  int depth = 0;                    // PrintCommand objects alive
+  std::optional<bool> pdf_instead;  // the answer to a silent server's question
+  std::string first_file;           // the first PDF file written in a printer's place
+  std::string printer;              // the printer whose queue took the last job
+  int first_job = 0;                // the first job of the command in that queue
+};
+CommandJobs g_command;
+
+// Where the PDF files written in a printer's place went: the first and the
+// last, the last by its name alone when it lies in the folder of the first.
+std::string PdfFilesText(const std::string& first, const std::string& last) {
+  if (first.empty() || first == last) return "Utskriften finns i \"" + last + "\"";
+  const auto slash = first.rfind('/');
+  const bool same_folder = slash != std::string::npos && last.size() > slash &&
+                           last.compare(0, slash + 1, first, 0, slash + 1) == 0 &&
+                           last.find('/', slash + 1) == std::string::npos;
+  return "Utskrifterna finns i \"" + first + "\" till \"" + (same_folder ? last.substr(slash + 1) : last) + "\"";
+}
+
 
 // ---- Starting and ending ---------------------------------------------------------
 
+// The printer whose name the set-up holds cut: a name longer than the
+// set-up holds is stored cut to its length and matches no printer. Empty
+// when none is listed whose name begins with the stored one.
+std::string PrinterOfCutName(const std::string& stored) {
+  if (stored.size() < decltype(PrinterSetupRec::Device)::kCapacity) return {};
+  for (const std::string& name : Printers().PrinterNames())
+    if (name.size() > stored.size() && name.compare(0, stored.size(), stored) == 0) return name;
+  return {};
+}
+
 // The set-up's printer, or the printer used in its place. When the print
 // server does not answer, no other printer is taken in silence: the user is
-// asked whether a PDF file is to be written instead.
+// asked whether a PDF file is to be written instead. Nor is one taken for a
+// printer whose name the set-up could hold only cut.
 bool PrintJob::ChoosePrinter(const PrinterSetupRec& setup) {
   const std::string device = setup.Device.str();
   if (setup.Valid && !device.empty() && device != kPdfPrinterName && PrintToPdfFolder().empty() && !PrinterListed(device)) {
+    if (const std::string named = PrinterOfCutName(device); !named.empty()) {
+      AppMsgBox(owner_,
+                W("Skrivaren \"") + named + W("\" har ett namn på mer än ") +
+                    std::to_string(decltype(PrinterSetupRec::Device)::kCapacity) +
+                    W(" tecken, som inställningen inte kan hålla: ge skrivaren ett kortare namn i utskriftssystemet "
+                      "och välj den igen, eller välj en annan skrivare"),
+                "info", mb::kOk | mb::kIconExclamation);
+      g_start_refused = true;
+      return false;
+    }
     const std::string silence = Printers().UnreachableReason();
     if (!silence.empty()) {
-      const std::string question = W("Skrivaren \"") + device + W("\" kan inte nås: ") + silence +
-                                   W(". Skriva utskriften till en PDF-fil i stället?");
-      // The whole reason is shown: a box of its own, as a numbered question.
-      if (AppMsgBox(owner_, question, "??", mb::kYesNo) != id::kYes) {
+      // Asked once a command: the answer serves its later jobs.
+      if (!g_command.pdf_instead) {
+        const std::string question = W("Skrivaren \"") + device + W("\" kan inte nås: ") + silence +
+                                     W(". Skriva utskriften till en PDF-fil i stället?");
+        // The whole reason is shown: a box of its own, as a numbered question.
+        g_command.pdf_instead = AppMsgBox(owner_, question, "??", mb::kYesNo) == id::kYes;
+      }
+      if (!*g_command.pdf_instead) {
         g_start_refused = true;
         return false;
       }
@@ -208,6 +256,10 @@ bool PrintJob::Init(std::string_view title, const PrinterSetupRec& setup, Window
   if (running_ || Printers().PrinterNames().empty()) return false;
   Reset();
   g_start_refused = false;
+  if (g_command.depth == 0) {  // a job alone is a command of its own
+    g_command = CommandJobs{};
+    ForgetQueueLogins();
+  }
   columns_ = std::max<std::int32_t>(1, setup.Kolumner);
   owner_ = owner;
 
@@ -306,6 +358,7 @@ void PrintJob::Undo() {
   surface_.reset();
   running_ = false;
   counter_level_ = 0;
+  if (g_command.depth == 0) ForgetQueueLogins();
 }
 
 bool PrintJob::Exit(bool no_foot) {
@@ -326,11 +379,17 @@ bool PrintJob::Exit(bool no_foot) {
   if (end_failure_) {
     TellPrintEndFailure(*end_failure_);
   } else if (!aborted_) {
-    if (const std::string queued = QueueDeliveryText(delivery_); !queued.empty())
-      MsgTxtAnsi(kMsgStatusLine, queued);
-    else if (pdf_instead_ && !delivery_.file.empty())
-      MsgTxtAnsi(kMsgStatusLine, "Utskriften finns i \"" + delivery_.file + "\"");
+    // What the command's jobs delivered so far.
+    if (delivery_.job_id > 0) {
+      if (g_command.first_job == 0 || g_command.printer != delivery_.printer) g_command.first_job = delivery_.job_id;
+      g_command.printer = delivery_.printer;
+      MsgTxtAnsi(kMsgStatusLine, QueueDeliveryText(delivery_, g_command.first_job));
+    } else if (pdf_instead_ && !delivery_.file.empty()) {
+      if (g_command.first_file.empty()) g_command.first_file = delivery_.file;
+      MsgTxtAnsi(kMsgStatusLine, PdfFilesText(g_command.first_file, delivery_.file));
+    }
   }
+  if (g_command.depth == 0) ForgetQueueLogins();
   return !aborted_;
 }
 
@@ -828,6 +887,21 @@ PrintEngineState PrintState() { return g_job.State(); }
 void ResetPrintEngine() {
   g_job.Reset();
   g_start_refused = false;
+  g_command = CommandJobs{};
+  ForgetQueueLogins();
+}
+
+PrintCommand::PrintCommand() {
+  if (g_command.depth++ == 0) {
+    const int depth = g_command.depth;
+    g_command = CommandJobs{};
+    g_command.depth = depth;
+    ForgetQueueLogins();
+  }
+}
+
+PrintCommand::~PrintCommand() {
+  if (g_command.depth > 0 && --g_command.depth == 0) ForgetQueueLogins();
 }
 
 bool PrinterInit(std::string_view title, const PrinterSetupRec& setup, WindowHandle owner) {

@@ -103,10 +103,15 @@ void ResetPrintEngine();
 // vald skrivare enligt inställningar"), or the page cannot hold its foot
 // and two lines of the tallest font; also when a job is already running.
 // A printer whose print system takes no job (it refuses jobs, is gone, its
-// server does not answer) is told in a box with the reason, and
+// server does not answer, or does not let the user print there: a login it
+// asks for is asked for before anything is drawn) is told in a box with the
+// reason, and
 // PrintRefused() answers true; when the print server does not answer, the
 // user is first asked whether a PDF file is to be written instead (its name
-// is in the status line at the end).
+// is in the status line at the end; the answer serves the command's later
+// jobs, PrintCommand). A printer whose name is longer than the set-up holds
+// (the set-up holds it cut) is told in a box, and PrintRefused() answers
+// true: no other printer is taken in its place.
 bool PrinterInit(std::string_view title, const PrinterSetupRec& setup, WindowHandle owner);
 // True when the last PrinterInit failed because the print system took no job
 // there or the user declined a PDF file in its place: a command of one job
@@ -126,6 +131,28 @@ bool PrinterExit(bool no_foot);
 // True when the job was cancelled or could not be delivered at its end
 // (until the next job starts).
 bool PrintAborted();
+
+// A command of the program (a menu item) that may print several jobs: the
+// entry letters print one per competition, the full entry report one per
+// member. For the life of the object, its jobs are one command:
+// - the question asked when the print server does not answer is asked once,
+//   and its answer serves the command's later jobs (each a PDF file, or
+//   none of them is printed and PrintRefused() answers true);
+// - the status line at each job's end tells what the command's jobs
+//   delivered so far: the first and the last file ("Utskrifterna finns i
+//   "<first>" till "<last>"") or the first and the last job number in the
+//   queue ("jobb 49-54"), with the queue's state as the last job left it;
+// - a user name and password given for a print server serve its later jobs,
+//   and are forgotten at the command's end.
+// Outside one every job is a command of its own. An object made while one
+// lives belongs to that command.
+class PrintCommand {
+ public:
+  PrintCommand();
+  ~PrintCommand();
+  PrintCommand(const PrintCommand&) = delete;
+  PrintCommand& operator=(const PrintCommand&) = delete;
+};
 // Cancels the running job as its cancel button does: nothing more is drawn
 // and nothing of it is delivered; PrinterExit still cleans up.
 void PrintCancel();

@@ -52,11 +52,12 @@ std::string Number(double v) {
 
 }  // namespace
 
-// The file: written whole at the end, or not at all.
+// The file: written whole at the end, or not at all, and on the disk, its
+// name too, before the job is called done (as the exports write theirs).
 class PdfFileOut : public PdfWriter {
  public:
   int Open(const std::string& path) { return file_.Open(path); }
-  int Commit() { return file_.Commit(false); }
+  int Commit() { return file_.Commit(); }
   void Abandon() { file_.Abandon(); }
 
  protected:

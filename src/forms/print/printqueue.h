@@ -20,19 +20,54 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "forms/print/printsurface.h"
 
 namespace medl {
 
+// ---- Logging in to a print server ------------------------------------------
+// A print server may ask for a user name and password before it takes a
+// job (libcups asks its password callback). The program answers with a
+// dialog of its own (forms/dialogs/eprintlogin.h), installed at start;
+// tests install a scripted one. A login given serves the print server's
+// later questions until it is forgotten (the end of a command of the print
+// engine, PrintCommand); one it refused is asked for again, and once the
+// user has declined, nothing more is asked until then.
+
+struct QueueLoginRequest {
+  std::string printer;  // the printer asked for
+  std::string server;   // the print server ("localhost" for one on this machine)
+  std::string user;     // the user name to offer
+  bool refused = false; // the server refused the last user name and password given
+};
+struct QueueLogin {
+  std::string user;
+  std::string password;
+};
+class QueueLoginService {
+ public:
+  virtual ~QueueLoginService() = default;
+  // The user name and password, nothing when the user declines. Texts are
+  // Windows-1252.
+  virtual std::optional<QueueLogin> Ask(const QueueLoginRequest& request) = 0;
+};
+QueueLoginService& QueueLogins();
+// Installs the login dialog; nullptr restores the one without a display,
+// which declines. The caller keeps ownership.
+void SetQueueLogins(QueueLoginService* service);
+// Forgets what was given and declined.
+void ForgetQueueLogins();
+
 // What a printer's queue says before a job is made.
 struct QueueState {
   enum class Kind {
-    kReady,     // takes jobs and prints them
-    kPaused,    // takes jobs, which wait until the queue is resumed
-    kRefusing,  // takes no jobs
-    kGone,      // the print server has no printer of that name
-    kNoServer,  // the print server does not answer
+    kReady,      // takes jobs and prints them
+    kPaused,     // takes jobs, which wait until the queue is resumed
+    kRefusing,   // takes no jobs
+    kGone,       // the print server has no printer of that name
+    kNoServer,   // the print server does not answer
+    kNotAllowed, // the print server does not let this user print there (or no login was given)
   };
   Kind kind = Kind::kReady;
   std::string words;  // why no job can be made, or the note of a paused queue
@@ -48,6 +83,30 @@ std::string PrintServerSilence();
 // The print system's name of a paper of that size, upright, in tenths of a
 // millimetre ("iso_a4_210x297mm"); empty when it has none.
 std::string QueueMediaName(int width, int height);
+
+// ---- The printers, as they describe themselves --------------------------------
+// Asked through calls that leave no file behind: no printer's driver file
+// is fetched (libcups writes a fetched copy into the temporary folder,
+// which a program killed meanwhile would leave there).
+
+// Whether the print server has a printer of that name.
+bool QueueExists(const std::string& printer);
+// The name of the system's default printer; empty when there is none.
+std::string DefaultQueue();
+// The printer's make and model, as its driver names it.
+std::string QueueMakeAndModel(const std::string& printer);
+
+// A paper a printer takes, upright, in hundredths of a millimetre.
+struct QueuePaper {
+  std::string media;  // the print system's name
+  int width = 0;
+  int length = 0;
+};
+struct QueuePapers {
+  std::vector<QueuePaper> papers;  // empty when the printer names none
+  QueuePaper preferred;            // its own paper (width 0 when it names none)
+};
+QueuePapers QueuePapersOf(const std::string& printer);
 
 // The border the printer leaves unprinted on a paper of that name, in
 // hundredths of a millimetre, upright; nothing when the printer does not
@@ -69,7 +128,7 @@ struct QueueJob {
 // What the print system answered for a job.
 struct QueueAnswer {
   int job_id = 0;       // its number in the queue; 0 when it was not taken
-  bool waiting = false; // the queue is paused: the job waits in it
+  bool waiting = false; // the queue is paused once it has the job: the job waits in it
   std::string words;    // why it was not taken
   std::string said;     // the print system's own text
   bool taken() const { return job_id > 0; }
@@ -89,8 +148,10 @@ class QueuePrintSurface : public PrintSurface {
   QueuePrintSurface(QueueJob job, std::unique_ptr<PrintSurface> document);
   ~QueuePrintSurface() override;
 
-  // Refuses (BeginFailure) when the queue takes no jobs, is gone or its
-  // server does not answer; a paused queue takes the job.
+  // Refuses (BeginFailure) when the queue takes no jobs, is gone, its
+  // server does not answer, or does not let this user print there (a
+  // login it asks for is asked for now, through QueueLogins()); a paused
+  // queue takes the job.
   bool Begin(const PrintJobSpec& job) override;
   void NewPage() override;
   bool End() override;
@@ -115,7 +176,6 @@ class QueuePrintSurface : public PrintSurface {
 
   QueueJob job_;
   std::unique_ptr<PrintSurface> document_;
-  bool waiting_ = false;
   std::optional<PrintEndFailure> begin_failure_;
   PrintEndFailure end_failure_;
   PrintDelivery delivery_;

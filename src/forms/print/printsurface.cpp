@@ -148,11 +148,15 @@ void TellPrintEndFailure(const PrintEndFailure& failure) {
 
 std::string PausedQueueNote() { return W("skrivaren är pausad, utskriften väntar i kön"); }
 
-std::string QueueDeliveryText(const PrintDelivery& delivery) {
+std::string QueueDeliveryText(const PrintDelivery& delivery, int first_job) {
   if (delivery.job_id <= 0) return {};
-  std::string text = W("Utskriften lämnades till skrivaren \"") + delivery.printer + "\" som jobb " +
-                     std::to_string(delivery.job_id);
-  if (delivery.waiting) text += ": " + PausedQueueNote();
+  const bool several = first_job > 0 && first_job != delivery.job_id;
+  const std::string jobs = several ? std::to_string(first_job) + "-" + std::to_string(delivery.job_id)
+                                   : std::to_string(delivery.job_id);
+  std::string text = (several ? W("Utskrifterna") : W("Utskriften")) + W(" lämnades till skrivaren \"") +
+                     delivery.printer + "\" som jobb " + jobs;
+  if (delivery.waiting)
+    text += ": " + (several ? W("skrivaren är pausad, utskrifterna väntar i kön") : PausedQueueNote());
   return text;
 }
 

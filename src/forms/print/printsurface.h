@@ -189,8 +189,10 @@ std::string PrintFileFailureWords(int win_error);
 void TellPrintEndFailure(const PrintEndFailure& failure);
 // The status text of a job a printer's queue took: "Utskriften lämnades till
 // skrivaren "<printer>" som jobb <n>", and the note of a paused queue; empty
-// for a job that went elsewhere.
-std::string QueueDeliveryText(const PrintDelivery& delivery);
+// for a job that went elsewhere. With the number of an earlier job of the
+// same command (first_job), the text names the command's jobs: "Utskrifterna
+// lämnades till skrivaren "<printer>" som jobb <first>-<n>".
+std::string QueueDeliveryText(const PrintDelivery& delivery, int first_job = 0);
 // The note of a paused queue.
 std::string PausedQueueNote();
 

@@ -28,10 +28,20 @@ std::int16_t PaperOf(const QPageSize& size) {
   return static_cast<std::int16_t>(id > 0 ? id : devmode::kPaperA4);
 }
 
-PrinterDevice DeviceOf(const QPrinterInfo& info) {
-  const std::string name = Cp1252Of(info.printerName());
-  return {name, Cp1252Of(info.makeAndModel()).substr(0, 80), "CUPS:",
-          DevModeFor(name, devmode::kPortrait, PaperOf(info.defaultPageSize()))};
+// The page size of a paper the print system names (hundredths of a
+// millimetre); invalid for one of no size.
+QPageSize PageSizeOf(const QueuePaper& paper) {
+  if (paper.width <= 0 || paper.length <= 0) return QPageSize();
+  const QSizeF mm(paper.width / 100.0, paper.length / 100.0);
+  const QPageSize::PageSizeId id = QPageSize::id(mm, QPageSize::Millimeter, QPageSize::FuzzyMatch);
+  return id == QPageSize::Custom ? QPageSize(mm, QPageSize::Millimeter) : QPageSize(id);
+}
+
+// A printer of the print server as the catalogue knows it, asked of the
+// server without fetching its driver file (printqueue.h).
+PrinterDevice DeviceOfQueue(const std::string& name) {
+  return {name, QueueMakeAndModel(name).substr(0, 80), "CUPS:",
+          DevModeFor(name, devmode::kPortrait, PaperOf(PageSizeOf(QueuePapersOf(name).preferred)))};
 }
 
 // Orientation and paper of a device mode onto a QPrinter.
@@ -63,9 +73,7 @@ void UsePrinter(QPrinter& printer, const std::string& device, const std::string&
 
 }  // namespace
 
-bool PrinterExists(const std::string& device) {
-  return device == kPdfPrinterName || !QPrinterInfo::printerInfo(QStr(device)).isNull();
-}
+bool PrinterExists(const std::string& device) { return device == kPdfPrinterName || QueueExists(device); }
 
 QtPrinters::QtPrinters() : pdf_file_(DocumentsFolder() + "/" + kMakerFolder + "/utskrift.pdf") {
   int error = 0;
@@ -81,8 +89,8 @@ std::vector<std::string> QtPrinters::PrinterNames() {
 
 bool QtPrinters::DefaultPrinter(PrinterDevice& out, int& error) {
   error = 0;
-  const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-  out = info.isNull() ? MakePdfPrinter() : DeviceOf(info);
+  const std::string name = DefaultQueue();
+  out = name.empty() ? MakePdfPrinter() : DeviceOfQueue(name);
   return true;
 }
 
@@ -96,9 +104,8 @@ bool QtPrinters::SelectPrinter(const PrinterDevice& printer) {
   if (printer.device == kPdfPrinterName) {
     chosen = MakePdfPrinter();
   } else {
-    const QPrinterInfo info = QPrinterInfo::printerInfo(QStr(printer.device));
-    if (info.isNull()) return false;
-    chosen = DeviceOf(info);
+    if (!QueueExists(printer.device)) return false;
+    chosen = DeviceOfQueue(printer.device);
   }
   if (printer.devmode.size() >= devmode::kSize) chosen.devmode = printer.devmode;
   current_ = chosen;
@@ -107,12 +114,12 @@ bool QtPrinters::SelectPrinter(const PrinterDevice& printer) {
 
 PrinterPapers QtPrinters::PapersOf(const std::string& device) {
   if (device == kPdfPrinterName) return AnyPaper();
-  const QPrinterInfo info = QPrinterInfo::printerInfo(QStr(device));
-  if (info.isNull()) return AnyPaper();
+  const QueuePapers named = QueuePapersOf(device);
   PrinterPapers papers;
   papers.any = false;
-  for (const QPageSize& size : info.supportedPageSizes()) {
-    const int id = size.windowsId();
+  for (const QueuePaper& named_paper : named.papers) {
+    const QPageSize size = PageSizeOf(named_paper);
+    const int id = size.isValid() ? size.windowsId() : 0;
     if (id <= 0 || id > 32767) continue;  // a paper a device mode cannot name
     const auto paper = static_cast<std::int16_t>(id);
     if (std::any_of(papers.papers.begin(), papers.papers.end(), [&](const PaperChoice& p) { return p.id == paper; }))
@@ -121,7 +128,7 @@ PrinterPapers QtPrinters::PapersOf(const std::string& device) {
     papers.papers.push_back({paper, known ? std::string(known->name) : Cp1252Of(size.name())});
   }
   if (papers.papers.empty()) return AnyPaper();
-  papers.preferred = PaperOf(info.defaultPageSize());
+  papers.preferred = PaperOf(PageSizeOf(named.preferred));
   return papers;
 }
 
@@ -165,8 +172,7 @@ PrinterDevice DeviceOfPrinter(const QPrinter& printer) {
     out.driver = kPdfDriverName;
     out.port = kPdfPortName;
   } else {
-    const QPrinterInfo info = QPrinterInfo::printerInfo(printer.printerName());
-    out.driver = info.isNull() ? std::string() : Cp1252Of(info.makeAndModel()).substr(0, 80);
+    out.driver = QueueMakeAndModel(out.device).substr(0, 80);
     out.port = "CUPS:";
   }
   const QPageLayout layout = printer.pageLayout();

@@ -1,5 +1,7 @@
-// The printer back end on Qt: the machine's printers (QPrinterInfo) and the
-// print-to-PDF printer, which always exists. The application's printer is
+// The printer back end on Qt: the machine's printers and the print-to-PDF
+// printer, which always exists. A printer's presence, make, papers and own
+// paper are asked of the print server through libcups (printqueue.h),
+// which fetches no driver file. The application's printer is
 // handed to a QPrinter with ConfigurePrinter; printer set-ups move to and
 // from a QPrinter with ApplyPrinterSetup and PrinterSetupFromPrinter.
 #pragma once
@@ -23,8 +25,9 @@ class QtPrinters : public PrinterCatalogue {
   bool DefaultPrinter(PrinterDevice& out, int& error) override;
   bool CurrentPrinter(PrinterDevice& out) override;
   bool SelectPrinter(const PrinterDevice& printer) override;
-  // The papers a printer's driver names, by their Windows numbers (a PDF
-  // file, and a printer whose driver names none, take any paper).
+  // The papers a printer names (the print server's media of it), by their
+  // Windows numbers (a PDF file, and a printer that names none, take any
+  // paper).
   PrinterPapers PapersOf(const std::string& device) override;
   // Why the print server does not answer (printqueue.h).
   std::string UnreachableReason() override;

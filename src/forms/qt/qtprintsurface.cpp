@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPdfWriter>
 #include <QPen>
 
 #include <sys/statvfs.h>
@@ -22,6 +23,8 @@
 
 namespace medl {
 namespace {
+
+constexpr int kWriterResolution = 1200;  // that of Qt's printers in high resolution
 
 // Where a job for the PDF printer goes when no PDF folder is in force: the
 // next numbered file beside the PDF printer's file, so that no job (a page
@@ -100,6 +103,16 @@ int IncompleteFileError(const std::string& file) {
   return full ? winerr::kDiskFull : winerr::kIoDevice;
 }
 
+// Forces a file's bytes to the disk.
+int FlushFile(const std::string& file) {
+  FileOps& ops = CurrentFileOps();
+  int handle = -1;
+  if (const int e = ops.OpenExisting(file, true, false, handle); e != 0) return e;
+  const int flushed = ops.Flush(handle);
+  const int closed = ops.Close(handle);
+  return flushed != 0 ? flushed : closed;
+}
+
 }  // namespace
 
 // A job that was never ended delivers nothing.
@@ -116,34 +129,39 @@ std::string PdfFileOf(const PrintJobSpec& job) {
 
 std::optional<QPageLayout> PdfPageOf(const PrintJobSpec& job) { return PdfPageLayout(SetupOf(job.printer)); }
 
-std::string PreparePrinter(const PrintJobSpec& job, QPrinter& printer) {
-  const std::string pdf_file = PdfFileOf(job);
-  ApplyPrinterSetup(SetupOf(job.printer), printer, pdf_file);
-  if (pdf_file.empty()) return {};
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(QStr(pdf_file));
-  MakeFolderOf(pdf_file);
+// The page of a job written to a PDF file: the set-up's paper and
+// orientation with the PDF border; A4 where its device mode names no paper
+// Qt knows.
+QPageLayout PdfPageFor(const PrintJobSpec& job) {
+  if (const std::optional<QPageLayout> page = PdfPageOf(job)) return *page;
+  const PrinterSetupRec setup = SetupOf(job.printer);
+  const bool landscape = setup.Valid && setup.Orientation() == devmode::kLandscape;
   const double edge = kPdfUnprintableMm;
-  printer.setPageMargins(QMarginsF(edge, edge, edge, edge), QPageLayout::Millimeter);
-  return pdf_file;
+  return QPageLayout(QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                     QMarginsF(edge, edge, edge, edge), QPageLayout::Millimeter);
 }
 
 bool QtPrintSurface::Begin(const PrintJobSpec& job) {
-  printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  QPageLayout page;
   if (target_) {
     pdf_file_ = target_->file;
-    printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setPageLayout(target_->page);
+    page = target_->page;
   } else {
-    pdf_file_ = PreparePrinter(job, *printer_);
+    pdf_file_ = PdfFileOf(job);
     QtSurfaces().last_pdf_ = pdf_file_;
+    if (pdf_file_.empty()) return false;  // a printer's job goes to its queue
+    MakeFolderOf(pdf_file_);
+    page = PdfPageFor(job);
   }
-  if (pdf_file_.empty()) return false;  // a printer's job goes to its queue
   temp_file_ = TemporaryPdfBeside(pdf_file_);
-  printer_->setOutputFileName(QStr(temp_file_));
-  printer_->setDocName(QStr(job.title));
-  printer_->setCreator(QStringLiteral("medlvorp"));
-  if (!painter_.begin(printer_.get())) {
+  // A PDF writer, not a printer: a printer of Qt's would fetch the driver
+  // file of the system's default printer.
+  writer_ = std::make_unique<QPdfWriter>(QStr(temp_file_));
+  writer_->setResolution(kWriterResolution);
+  writer_->setPageLayout(page);
+  writer_->setTitle(QStr(job.title));
+  writer_->setCreator(QStringLiteral("medlvorp"));
+  if (!painter_.begin(writer_.get())) {
     CurrentFileOps().Delete(temp_file_);
     return false;
   }
@@ -154,20 +172,26 @@ bool QtPrintSurface::Begin(const PrintJobSpec& job) {
 bool QtPrintSurface::Printing() const { return painter_.isActive() && !aborted_; }
 
 PrintDeviceInfo QtPrintSurface::Device() const {
-  if (!printer_) return {};
-  return {printer_->width(), printer_->height(), printer_->logicalDpiX(), printer_->logicalDpiY()};
+  if (!writer_) return {};
+  return {writer_->width(), writer_->height(), writer_->logicalDpiX(), writer_->logicalDpiY()};
 }
 
 void QtPrintSurface::NewPage() {
-  if (Printing()) printer_->newPage();
+  if (Printing()) writer_->newPage();
 }
 
 bool QtPrintSurface::End() {
   if (!Printing()) return false;
   const bool ended = painter_.end();  // Qt writes the document here
   int error = ended && PdfComplete(temp_file_) ? 0 : IncompleteFileError(temp_file_);
+  // On the disk before it takes its name, and the name after it, as the
+  // exports write their files.
+  if (error == 0) error = FlushFile(temp_file_);
   if (error == 0) error = CurrentFileOps().Replace(temp_file_, pdf_file_);
-  if (error == 0) return true;
+  if (error == 0) {
+    CurrentFileOps().SyncFolder(FolderOfFile(pdf_file_));
+    return true;
+  }
   CurrentFileOps().Delete(temp_file_);
   failure_ = {pdf_file_, PrintFileFailureWords(error)};
   return false;
@@ -176,7 +200,6 @@ bool QtPrintSurface::End() {
 void QtPrintSurface::Abort() {
   if (!Printing()) return;
   aborted_ = true;
-  printer_->abort();
   if (painter_.isActive()) painter_.end();
   // A cancelled job delivers nothing.
   if (!temp_file_.empty()) CurrentFileOps().Delete(temp_file_);
@@ -200,26 +223,26 @@ void QtPrintSurface::DoSelectFont(const FontSpec& wanted) {
 }
 
 bool QtPrintSurface::DoMetrics(TextMetrics& out) {
-  if (!printer_) return false;
-  const QFontMetrics fm(font_, printer_.get());
+  if (!writer_) return false;
+  const QFontMetrics fm(font_, writer_.get());
   out.ascent = fm.ascent();
   out.descent = fm.descent();
   out.height = out.ascent + out.descent;
   out.external_leading = std::max(0, fm.leading());
   // The layouts count in the classic cell, not in the font file's own
   // average (xAvgCharWidth), which for Liberation Sans is 31 % wider.
-  out.ave_char_width = CharCellWidth(QFontMetricsF(font_, printer_.get()));
+  out.ave_char_width = CharCellWidth(QFontMetricsF(font_, writer_.get()));
   return out.height > 0;
 }
 
 int QtPrintSurface::DoTextWidth(std::string_view text) {
-  if (!printer_) return 0;
-  return QFontMetrics(font_, printer_.get()).horizontalAdvance(QStr(text));
+  if (!writer_) return 0;
+  return QFontMetrics(font_, writer_.get()).horizontalAdvance(QStr(text));
 }
 
 void QtPrintSurface::DoText(int x, int y, std::string_view text) {
   // QPainter places text by its base line; the caller gives the cell's top.
-  const QFontMetrics fm(font_, printer_.get());
+  const QFontMetrics fm(font_, writer_.get());
   painter_.setPen(colour_);
   painter_.drawText(x, y + fm.ascent(), QStr(text));
 }

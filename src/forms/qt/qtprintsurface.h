@@ -1,4 +1,4 @@
-// The print surface on Qt: a QPainter on a QPrinter that writes a PDF file:
+// The print surface on Qt: a QPainter on a QPdfWriter that writes a PDF file:
 // the PDF printer's or, with a PDF folder in force (printsurface.h), the
 // next numbered file there; or the file and page it is given (the document
 // of a printer's job, which goes to the printer's queue: printqueue.h). The
@@ -16,7 +16,7 @@
 #include <QFont>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPrinter>
+#include <QPdfWriter>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,7 +62,7 @@ class QtPrintSurface : public PrintSurface {
 
  private:
   std::optional<QtPdfTarget> target_;
-  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<QPdfWriter> writer_;
   QPainter painter_;
   QFont font_;
   QColor colour_ = Qt::black;
@@ -84,13 +84,9 @@ class QtPrintSurfaces : public PrintSurfaces {
   std::string last_pdf_;
 };
 
-// Puts the job's printer onto printer as a job of the Qt surfaces prints:
-// the set-up's printer, paper and orientation; with a PDF folder in force,
-// or for the PDF printer, the next numbered PDF file (its folder made) and the
-// PDF page's unprintable border. The PDF file, empty for a real printer.
-std::string PreparePrinter(const PrintJobSpec& job, QPrinter& printer);
-// The PDF file a job goes to (as PreparePrinter), empty for a real printer;
-// its folder is not made here.
+// The PDF file a job goes to: with a PDF folder in force, or for the PDF
+// printer and a printer not on this machine, the next numbered PDF file;
+// empty for a real printer. Its folder is not made here.
 std::string PdfFileOf(const PrintJobSpec& job);
 // The page of a job that goes to PDF, as PreparePrinter lays it out, when
 // the job's device mode names its paper.

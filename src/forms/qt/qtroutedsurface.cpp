@@ -2,7 +2,6 @@
 
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrinterInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -59,8 +58,10 @@ QueuePage QueuePageOf(const PrintJobSpec& job) {
   }
   QPageSize size(paper > 0 ? QPageSize::id(paper) : QPageSize::Custom);
   if (!size.isValid() || size.id() == QPageSize::Custom) {
-    size = QPrinterInfo::printerInfo(QStr(printer)).defaultPageSize();
-    if (!size.isValid()) size = QPageSize(QPageSize::A4);
+    // The printer's own paper, asked without fetching its driver file.
+    const QueuePaper own = QueuePapersOf(printer).preferred;
+    size = own.width > 0 && own.length > 0 ? QPageSize(QSizeF(own.width / 100.0, own.length / 100.0), QPageSize::Millimeter)
+                                           : QPageSize(QPageSize::A4);
   }
   const QSizeF mm = size.size(QPageSize::Millimeter);
   QueuePage page;

@@ -1,11 +1,15 @@
 // The print engine and the log list on the Qt surfaces, writing PDF files
 // that poppler's tools read back.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "base/codepage.h"
+#include "base/fileops.h"
 #include "base/printers.h"
 #include "base/userdirs.h"
 #include "forms/labels/eetikett32.h"
@@ -13,6 +17,7 @@
 #include "forms/print/printsurface.h"
 #include "forms/qt/qtprinters.h"
 #include "forms/qt/qtprintsurface.h"
+#include "forms/qt/qtroutedsurface.h"
 #include "kit/printtest.h"
 #include "support/testsupport.h"
 
@@ -128,6 +133,68 @@ TEST_F(PdfPrintTest, ThePdfPrinterKeepsEveryJobInAFileOfItsOwn) {
   EXPECT_NE(page1.find("rad 1\n"), std::string::npos) << page1;
   EXPECT_NE(page2.find("rad 100"), std::string::npos) << page2;
   EXPECT_EQ(page2.find("rad 1\n"), std::string::npos) << page2;
+}
+
+// The file operations that put bytes and names on the disk, in order:
+// "flush <file>", "replace <from> <to>", "sync <folder>".
+class DiskSteps final : public ForwardingFileOps {
+ public:
+  int OpenExisting(const std::string& path, bool shared, bool read_only, int& handle) override {
+    const int e = ForwardingFileOps::OpenExisting(path, shared, read_only, handle);
+    if (e == 0) files[handle] = path;
+    return e;
+  }
+  int Create(const std::string& path, int& handle) override {
+    const int e = ForwardingFileOps::Create(path, handle);
+    if (e == 0) files[handle] = path;
+    return e;
+  }
+  int Flush(int handle) override {
+    steps.push_back("flush " + files[handle]);
+    return ForwardingFileOps::Flush(handle);
+  }
+  int Replace(const std::string& from, const std::string& to) override {
+    steps.push_back("replace " + from + " " + to);
+    return ForwardingFileOps::Replace(from, to);
+  }
+  int SyncFolder(const std::string& folder) override {
+    steps.push_back("sync " + folder);
+    return ForwardingFileOps::SyncFolder(folder);
+  }
+  std::map<int, std::string> files;
+  std::vector<std::string> steps;
+};
+
+// A printout written to a PDF file is on the disk before it takes its name,
+// and the name after it, as an export's file is: a crash of the machine
+// right after the job leaves the file whole or not there, by either writer.
+TEST_F(PdfPrintTest, APdfFileIsOnTheDiskBeforeItTakesItsNameAndTheNameAfter) {
+  SetPrintToPdfFolder(dir.path());
+  for (const bool own : {true, false}) {
+    SCOPED_TRACE(own ? "the program's writer" : "Qt's writer");
+    UseOwnPdfWriter(own);
+    DiskSteps disk;
+    SetFileOps(&disk);
+    ASSERT_TRUE(PrinterInit("Medlemslista", test::MakeSetup({1000, 1000, 1000, 1000}), owner));
+    PrintEnsureRoom("Medlemslista", 1);
+    PrintWriteLn("Rad ett");
+    const bool delivered = PrinterExit(false);
+    SetFileOps(nullptr);
+    UseOwnPdfWriter(true);
+    ASSERT_TRUE(delivered);
+    const std::string file = QtSurfaces().LastPdfFile();
+    ExpectSoundPdf(file);
+
+    const auto replaced = std::find_if(disk.steps.begin(), disk.steps.end(), [&](const std::string& step) {
+      return step.starts_with("replace ") && step.ends_with(" " + file);
+    });
+    ASSERT_NE(replaced, disk.steps.end()) << testing::PrintToString(disk.steps);
+    const std::string temporary = replaced->substr(8, replaced->size() - 8 - file.size() - 1);
+    EXPECT_NE(std::find(disk.steps.begin(), replaced, "flush " + temporary), replaced)
+        << testing::PrintToString(disk.steps);
+    EXPECT_NE(std::find(replaced, disk.steps.end(), "sync " + dir.path()), disk.steps.end())
+        << testing::PrintToString(disk.steps);
+  }
 }
 
 // A PDF page leaves an office printer's border unprinted, so that the foot
