@@ -87,6 +87,15 @@ void TPrinterSetupDlg::OrientationChange(bool landscape) {
 
 void TPrinterSetupDlg::BitBtn1Click() {
   const std::string& name = printers_[static_cast<std::size_t>(printer_)];
+  // The set-up holds the name whole or not at all: a cut name would match
+  // no printer, and the jobs would go elsewhere.
+  if (constexpr std::size_t kHeld = decltype(PrinterSetupRec::Device)::kCapacity; name.size() > kHeld) {
+    Pip();
+    status_ = W("Skrivaren \"") + name + W("\" har ett namn på mer än ") + std::to_string(kHeld) +
+              W(" tecken, som inställningen inte kan hålla: välj en annan");
+    Refresh();
+    return;
+  }
   const auto dm = MakeDevMode(name, landscape_ ? devmode::kLandscape : devmode::kPortrait, paper_, resolution_);
   if (!Printers().SelectPrinter({name, "", "", std::vector<std::uint8_t>(dm.begin(), dm.end())})) {
     Pip();

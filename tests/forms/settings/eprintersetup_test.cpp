@@ -262,5 +262,27 @@ TEST_F(PrinterSetupDlgTest, CancelKeepsTheSetUpAndAPrinterGoneAtOkIsToldWithTheD
   EXPECT_EQ(setup.Orientation(), devmode::kLandscape);
 }
 
+TEST_F(PrinterSetupDlgTest, APrinterWhoseNameTheSetUpCannotHoldIsNotStored) {
+  const std::string held(80, 'K');
+  const std::string longer = held + "ansliet-2";
+  printers.printers.push_back(ScriptedPrinters::Printer(held));
+  printers.printers.push_back(ScriptedPrinters::Printer(longer));
+  PrinterSetupRec setup = SlipSetup();
+  ScopedViewScript<TPrinterSetupDlg> user([&](TPrinterSetupDlg& d) {
+    d.PrinterChange(IndexOf(d, longer));
+    d.BitBtn1Click();
+    EXPECT_EQ(d.ModalResult(), mr::kNone) << "still open";
+    EXPECT_EQ(d.StatusText(), W("Skrivaren \"") + longer +
+                                  W("\" har ett namn på mer än 80 tecken, som inställningen inte kan hålla: välj en "
+                                    "annan"));
+    EXPECT_EQ(services.beep.beeps.size(), 1u);
+    d.PrinterChange(IndexOf(d, held));
+    d.BitBtn1Click();
+  });
+  ASSERT_TRUE(ChoosePrinter(setup, &owner_token));
+  EXPECT_EQ(setup.Device.str(), held) << "a name of 80 is held whole";
+  EXPECT_EQ(setup.PaperSize(), devmode::kPaperDlEnvelope);
+}
+
 }  // namespace
 }  // namespace medl
