@@ -41,6 +41,15 @@ class ClubRegister : public ClubDbTest {
     EXPECT_GT(AddMember("Ceder", "Cilla", "0003"), 0);
     EXPECT_GT(AddCompetition("24-05-16"), 0);
   }
+  // A data folder of its own for one case of a table, with a fresh register
+  // and club 1.
+  void StartCaseWithClubHellas() {
+    std::filesystem::remove_all(dir_.path() + "/case");
+    std::filesystem::create_directory(dir_.path() + "/case");
+    Konfig.DataDir.assign(dir_.path() + "/case");
+    NewRegister();
+    AddClub("Hellas");
+  }
 };
 
 TEST_F(ClubRegister, NewFilesHaveTheSizesOfTheirRecordsAndIndexes) {
@@ -229,11 +238,7 @@ TEST_F(ClubRegister, ANewClubMakesOverOnlyTheEmptyFilesOfAnOldClubOfItsNumber) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    std::filesystem::remove_all(dir_.path() + "/case");
-    std::filesystem::create_directory(dir_.path() + "/case");
-    Konfig.DataDir.assign(dir_.path() + "/case");
-    NewRegister();
-    AddClub("Hellas");
+    StartCaseWithClubHellas();
     if (c.members) AddMember("Alm", "Bo");
     if (c.competitions) {
       ChooseSeason(2);
@@ -349,11 +354,7 @@ TEST_F(ClubRegister, ADamagedRegisterIsNamedKeptAndForgetsNothing) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    std::filesystem::remove_all(dir_.path() + "/case");
-    std::filesystem::create_directory(dir_.path() + "/case");
-    Konfig.DataDir.assign(dir_.path() + "/case");
-    NewRegister();
-    AddClub("Hellas");
+    StartCaseWithClubHellas();
     AddMember("Alm", "Bo");
     CloseMemberFile();
     CloseRegister();

@@ -32,6 +32,15 @@ using test::App;
 
 class VorpMainWindowTest : public test::ProgramStateTest {
  protected:
+  // The window of a started program, at the scale of a screenshot run.
+  static void ShowAtTheShotScale(VorpMainWindow& window, TVorpMainForm& form) {
+    window.AttachForm(&form);
+    form.ProgramInit(kThisAppNr);
+    Konfig.WindowScale = static_cast<std::int16_t>(test::ShotScale());
+    form.VorpFormCreate();
+    window.show();
+    QCoreApplication::processEvents();
+  }
   QApplication& app = App();
 };
 
@@ -125,12 +134,7 @@ TEST_F(VorpMainWindowTest, LayoutAtTwiceTheScaleDoublesTheClient) {
 TEST_F(VorpMainWindowTest, AMessageLongerThanItsPanelIsCutWithAnEllipsisAndStandsWholeInItsTooltip) {
   VorpMainWindow window;
   TVorpMainForm form(window);
-  window.AttachForm(&form);
-  form.ProgramInit(kThisAppNr);
-  Konfig.WindowScale = static_cast<std::int16_t>(test::ShotScale());
-  form.VorpFormCreate();
-  window.show();
-  QCoreApplication::processEvents();
+  ShowAtTheShotScale(window, form);
   const int width = window.width();
   auto* history = window.findChild<QWidget*>("emainstatusbar1");
   ASSERT_NE(history, nullptr);
@@ -170,12 +174,7 @@ TEST_F(VorpMainWindowTest, AMessageLongerThanItsPanelIsCutWithAnEllipsisAndStand
 TEST_F(VorpMainWindowTest, TheNewestMessageTakesTheWidthTheOlderOnesDoNotNeed) {
   VorpMainWindow window;
   TVorpMainForm form(window);
-  window.AttachForm(&form);
-  form.ProgramInit(kThisAppNr);
-  Konfig.WindowScale = static_cast<std::int16_t>(test::ShotScale());
-  form.VorpFormCreate();
-  window.show();
-  QCoreApplication::processEvents();
+  ShowAtTheShotScale(window, form);
   auto* history = window.findChild<QWidget*>("emainstatusbar1");
   ASSERT_NE(history, nullptr);
   auto panel = [history](int i) { return history->findChild<StatusPanel*>(QString("panel%1").arg(i)); };

@@ -120,6 +120,13 @@ class PrinterSetupViewTest : public test::ProgramStateTest {
     EXPECT_TRUE(Child<QRadioButton>(setup, "landscape")->isChecked());
     EXPECT_EQ(Child<QLabel>(setup, "note")->isVisibleTo(&setup), noted);
   }
+  // What OK stored in the set-up.
+  static void ExpectStored(const PrinterSetupRec& stored, const std::string& device, std::int16_t paper,
+                           std::int16_t orientation) {
+    EXPECT_EQ(stored.Device.str(), device);
+    EXPECT_EQ(stored.PaperSize(), paper);
+    EXPECT_EQ(stored.Orientation(), orientation);
+  }
   // A job on the set-up reaches the queue on DL, landscape.
   void ExpectAJobReachesTheQueueAsDl(const PrinterSetupRec& setup) {
     ResetMsgState();
@@ -166,11 +173,8 @@ TEST_F(PrinterSetupViewTest, AQueueChosenForTheSlipsKeepsTheirDlPaperLandscapeTo
     EXPECT_FALSE(Child<QLabel>(setup, "note")->isVisibleTo(&setup));
     Child<QPushButton>(setup, "BitBtn1")->click();
   });
-  const PrinterSetupRec& stored = CurEtikettEnv.Printer;
-  EXPECT_EQ(stored.Device.str(), "Kansliet");
-  EXPECT_EQ(stored.PaperSize(), devmode::kPaperDlEnvelope);
-  EXPECT_EQ(stored.Orientation(), devmode::kLandscape);
-  ExpectAJobReachesTheQueueAsDl(stored);
+  ExpectStored(CurEtikettEnv.Printer, "Kansliet", devmode::kPaperDlEnvelope, devmode::kLandscape);
+  ExpectAJobReachesTheQueueAsDl(CurEtikettEnv.Printer);
 }
 
 TEST_F(PrinterSetupViewTest, AQueueWithoutDlAndBackShowsDlAgainAndTheSlipsReachTheServerAsDl) {
@@ -186,11 +190,8 @@ TEST_F(PrinterSetupViewTest, AQueueWithoutDlAndBackShowsDlAgainAndTheSlipsReachT
     test::Screenshot(setup, "printersetupdialog-back");
     Child<QPushButton>(setup, "BitBtn1")->click();
   });
-  const PrinterSetupRec& stored = CurEtikettEnv.Printer;
-  EXPECT_EQ(stored.Device.str(), "Kansliet");
-  EXPECT_EQ(stored.PaperSize(), devmode::kPaperDlEnvelope);
-  EXPECT_EQ(stored.Orientation(), devmode::kLandscape);
-  ExpectAJobReachesTheQueueAsDl(stored);
+  ExpectStored(CurEtikettEnv.Printer, "Kansliet", devmode::kPaperDlEnvelope, devmode::kLandscape);
+  ExpectAJobReachesTheQueueAsDl(CurEtikettEnv.Printer);
 }
 
 TEST_F(PrinterSetupViewTest, TheSetUpsQueueRemovedAtTheServerStartsOnTheDefaultQueueWithTheSetUpsPaper) {
@@ -203,11 +204,8 @@ TEST_F(PrinterSetupViewTest, TheSetUpsQueueRemovedAtTheServerStartsOnTheDefaultQ
     Child<QPushButton>(setup, "BitBtn1")->click();
   });
   EXPECT_EQ(konfig_line, QString::fromUtf8("Kontor (ej installerad)"));
-  const PrinterSetupRec& stored = CurEtikettEnv.Printer;
-  EXPECT_EQ(stored.Device.str(), "Kansliet");
-  EXPECT_EQ(stored.PaperSize(), devmode::kPaperDlEnvelope);
-  EXPECT_EQ(stored.Orientation(), devmode::kLandscape);
-  ExpectAJobReachesTheQueueAsDl(stored);
+  ExpectStored(CurEtikettEnv.Printer, "Kansliet", devmode::kPaperDlEnvelope, devmode::kLandscape);
+  ExpectAJobReachesTheQueueAsDl(CurEtikettEnv.Printer);
 }
 
 TEST_F(PrinterSetupViewTest, WithTheServerDownThePdfPrinterIsOfferedOnTheSetUpsPaper) {
@@ -220,10 +218,7 @@ TEST_F(PrinterSetupViewTest, WithTheServerDownThePdfPrinterIsOfferedOnTheSetUpsP
     Child<QPushButton>(setup, "BitBtn1")->click();
   });
   EXPECT_EQ(konfig_line, QString::fromUtf8("Kansliet (utskriftsservern svarar inte)"));
-  const PrinterSetupRec& stored = CurEtikettEnv.Printer;
-  EXPECT_EQ(stored.Device.str(), kPdfPrinterName);
-  EXPECT_EQ(stored.PaperSize(), devmode::kPaperDlEnvelope);
-  EXPECT_EQ(stored.Orientation(), devmode::kLandscape);
+  ExpectStored(CurEtikettEnv.Printer, kPdfPrinterName, devmode::kPaperDlEnvelope, devmode::kLandscape);
 }
 
 TEST_F(PrinterSetupViewTest, AQueueThatDoesNotTakeThePaperSaysWhatItTakesAndThatIsStored) {
@@ -242,10 +237,7 @@ TEST_F(PrinterSetupViewTest, AQueueThatDoesNotTakeThePaperSaysWhatItTakesAndThat
     Child<QRadioButton>(setup, "portrait")->click();
     Child<QPushButton>(setup, "BitBtn1")->click();
   });
-  const PrinterSetupRec& stored = CurEtikettEnv.Printer;
-  EXPECT_EQ(stored.Device.str(), "Hallen");
-  EXPECT_EQ(stored.PaperSize(), devmode::kPaperA4);
-  EXPECT_EQ(stored.Orientation(), devmode::kPortrait);
+  ExpectStored(CurEtikettEnv.Printer, "Hallen", devmode::kPaperA4, devmode::kPortrait);
 }
 
 }  // namespace
