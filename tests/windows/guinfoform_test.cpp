@@ -30,6 +30,22 @@ using D = TInfoDlgForm;
 // The club dialog over a register whose club "Alfa OK" is open.
 class ClubDialogTest : public test::OneClubTest {
  protected:
+  // Club 1 with two members and season 2, its register made anew ("skapa
+  // nya" over a damaged one) while its files stay: the bytes of each of them.
+  std::map<std::string, std::string> OldClubsFilesUnderANewRegister() {
+    AddMember("Alm", "Bo");
+    AddMember("Berg", "Eva");
+    ChooseSeason(2);
+    CloseMemberFile();
+    CloseRegister();
+    for (const char* f : {"MedlVorp.DAT", "MedlVorp.DIA"}) std::filesystem::remove(Path(f));
+    NewRegister();
+    std::map<std::string, std::string> old;
+    for (const std::string& f : Files()) {
+      if (f.starts_with("Medl0") || f.starts_with("Anm") || f.starts_with("Lag")) old[f] = test::ReadFile(Path(f));
+    }
+    return old;
+  }
   // Club n as the register holds it.
   InfoRec StoredClub(int n) const {
     const std::string bytes = test::ReadFile(Path("MedlVorp.DAT"));
@@ -89,17 +105,7 @@ TEST_F(ClubDialogTest, OkInANewClubDialogStoresTheClubAndCreatesItsMemberFile) {
 // yes moves them aside with their bytes, names the folder in the status
 // line, and the new club starts with an empty member file.
 TEST_F(ClubDialogTest, ANewClubOverTheFilesOfAnOldOneOfItsNumberAsksAndKeepsThemAside) {
-  AddMember("Alm", "Bo");
-  AddMember("Berg", "Eva");
-  ChooseSeason(2);
-  CloseMemberFile();
-  CloseRegister();
-  for (const char* f : {"MedlVorp.DAT", "MedlVorp.DIA"}) std::filesystem::remove(Path(f));
-  NewRegister();
-  std::map<std::string, std::string> old;
-  for (const std::string& f : Files()) {
-    if (f.starts_with("Medl0") || f.starts_with("Anm") || f.starts_with("Lag")) old[f] = test::ReadFile(Path(f));
-  }
+  const std::map<std::string, std::string> old = OldClubsFilesUnderANewRegister();
   ASSERT_EQ(old.count("Medl01.DAT"), 1u);
   ASSERT_EQ(old.count("Anm0201.DAT"), 1u);
   const std::string question =
@@ -139,6 +145,36 @@ TEST_F(ClubDialogTest, ANewClubOverTheFilesOfAnOldOneOfItsNumberAsksAndKeepsThem
   EXPECT_TRUE(MedlOpen);
   EXPECT_EQ(MedlCount(), 0);
   EXPECT_FALSE(Has("Anm0201.DAT"));  // the old club's season is not the new club's
+}
+
+// The old files cannot all be moved aside (the disk full as a rename needs
+// room in the folder): those already moved come back, the box says which
+// file and why, and no club is made.
+TEST_F(ClubDialogTest, OldFilesThatCannotBeMovedAsideAreAllPutBackAndNoClubIsMade) {
+  const std::map<std::string, std::string> old = OldClubsFilesUnderANewRegister();
+  FaultFileOps faults(&files_);
+  SetFileOps(&faults);
+  services_.boxes.answers = {id::kYes};
+  std::string status;
+  EXPECT_FALSE(Show(true, [&](D& d) {
+    test::ClubTyping typing(d);
+    typing.Type(D::edklubb, "Beta SK");
+    faults.Arm(FaultFileOps::kRename, 3, FaultFileOps::Action::kFail, WinErrorFromErrno(ENOSPC));
+    typing.Press(&D::okButtonClick);
+    EXPECT_EQ(d.ModalResult(), mr::kNone);
+    status = d.StatusText();
+    faults.Disarm();
+    typing.Press(&D::cancelButtonClick);
+  }));
+  SetFileOps(&files_);
+  ASSERT_EQ(services_.boxes.shown.size(), 2u);
+  const std::string& told = services_.boxes.shown[1].text;
+  EXPECT_TRUE(told.starts_with("Kan ej flytta \"")) << told;
+  EXPECT_NE(told.find(W("disken är full")), std::string::npos) << told;
+  EXPECT_TRUE(told.ends_with(W(", inget är ändrat"))) << told;
+  EXPECT_EQ(status, told);
+  EXPECT_EQ(RegisterUsed, 0);
+  for (const auto& [f, bytes] : old) EXPECT_EQ(test::ReadFile(Path(f)), bytes) << f;
 }
 
 TEST_F(ClubDialogTest, CancelInANewClubDialogBringsBackTheOpenClubWithWhatItHeld) {
