@@ -334,8 +334,6 @@ std::string KeptAsideText(const std::string& leaf) {
   return "De gamla filerna flyttade till \"" + leaf + "\" i databiblioteket";
 }
 
-std::string GoesAsideText(const std::string& leaf) { return " flyttas till \"" + leaf + "\" i databiblioteket"; }
-
 void ReportDamagedFile(std::string_view block, const OpenFailure& why) {
   const std::string file = Leaf(BlockNamesOnDisk(block).data);
   MessageWithText(kMsgInfoBox,
