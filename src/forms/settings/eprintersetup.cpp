@@ -89,10 +89,9 @@ void TPrinterSetupDlg::BitBtn1Click() {
   const std::string& name = printers_[static_cast<std::size_t>(printer_)];
   // The set-up holds the name whole or not at all: a cut name would match
   // no printer, and the jobs would go elsewhere.
-  if (constexpr std::size_t kHeld = decltype(PrinterSetupRec::Device)::kCapacity; name.size() > kHeld) {
+  if (name.size() > kSetupDeviceLength) {
     Pip();
-    status_ = W("Skrivaren \"") + name + W("\" har ett namn på mer än ") + std::to_string(kHeld) +
-              W(" tecken, som inställningen inte kan hålla: välj en annan");
+    status_ = PrinterNameTooLongText(name) + W(": välj en annan");
     Refresh();
     return;
   }
