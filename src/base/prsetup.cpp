@@ -425,7 +425,7 @@ namespace {
 
 // The text without the prefix, which may stand in any letter case.
 std::string WithoutPrefix(const std::string& text, std::string_view prefix) {
-  return LowStr(std::string_view(text).substr(0, prefix.size())) == prefix ? text.substr(prefix.size()) : text;
+  return StartsWithAnyCase(text, prefix) ? text.substr(prefix.size()) : text;
 }
 
 }  // namespace
