@@ -352,6 +352,14 @@ std::string LowStr(std::string_view text) {
   return s;
 }
 
+bool StartsWithAnyCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (lower(text[i]) != lower(prefix[i])) return false;
+  return true;
+}
+
 std::string ProperStr(std::string_view text) {
   std::string s = UpStr(text);
   bool in_word = false;

@@ -78,6 +78,9 @@ char UpChar(char c);
 char LowChar(char c);
 std::string UpStr(std::string_view text);
 std::string LowStr(std::string_view text);
+// Whether text begins with prefix, A-Z and a-z taken as the same letters
+// ("HTTP://x" begins with "http://").
+bool StartsWithAnyCase(std::string_view text, std::string_view prefix);
 // First letter of every word upper, the rest lower; words are separated by
 // blank, comma, hyphen, full stop and slash.
 std::string ProperStr(std::string_view text);

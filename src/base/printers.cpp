@@ -46,6 +46,11 @@ bool PrinterListed(const std::string& device) {
   return std::find(names.begin(), names.end(), device) != names.end();
 }
 
+std::string PrinterNameTooLongText(const std::string& device) {
+  return W("Skrivaren \"") + device + W("\" har ett namn på mer än ") + std::to_string(kSetupDeviceLength) +
+         W(" tecken, som inställningen inte kan hålla");
+}
+
 // ---- Papers -----------------------------------------------------------------------
 
 const std::vector<PaperInfo>& KnownPapers() {

@@ -92,6 +92,12 @@ class PrinterCatalogue {
 PrinterCatalogue& Printers();
 // Whether the catalogue names a printer of that device name.
 bool PrinterListed(const std::string& device);
+// The longest device name a printer set-up holds: a longer one would be
+// stored cut, and a cut name matches no printer.
+constexpr std::size_t kSetupDeviceLength = decltype(PrinterSetupRec::Device)::kCapacity;
+// 'Skrivaren "<device>" har ett namn på mer än <kSetupDeviceLength> tecken,
+// som inställningen inte kan hålla' (Windows-1252), for what follows it.
+std::string PrinterNameTooLongText(const std::string& device);
 // nullptr restores the PDF-only catalogue. The caller keeps ownership.
 void SetPrinters(PrinterCatalogue* catalogue);
 

@@ -177,6 +177,12 @@ Bytes<devmode::kSize> MakeDevMode(std::string_view device, std::int16_t orientat
   return dm;
 }
 
+DevModePage PageOfDevMode(std::span<const std::uint8_t> dm) {
+  if (dm.size() < devmode::kSize) return {};
+  return {GetI16(dm.data() + devmode::kPaperSizeAt), GetI16(dm.data() + devmode::kOrientationAt) == devmode::kLandscape,
+          GetI16(dm.data() + devmode::kPrintQualityAt)};
+}
+
 Bytes<pagesetup::kSize> MakePageSetup() {
   Bytes<pagesetup::kSize> ps{};
   PutU32(ps.data(), static_cast<std::uint32_t>(pagesetup::kSize));
@@ -425,7 +431,7 @@ namespace {
 
 // The text without the prefix, which may stand in any letter case.
 std::string WithoutPrefix(const std::string& text, std::string_view prefix) {
-  return LowStr(std::string_view(text).substr(0, prefix.size())) == prefix ? text.substr(prefix.size()) : text;
+  return StartsWithAnyCase(text, prefix) ? text.substr(prefix.size()) : text;
 }
 
 }  // namespace

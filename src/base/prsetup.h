@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -204,6 +205,15 @@ struct PrinterSetupRec {
 // driver data.
 Bytes<devmode::kSize> MakeDevMode(std::string_view device, std::int16_t orientation, std::int16_t paper,
                                   std::int16_t resolution = 0);
+// What a device mode says of the page: its paper (0: none named), whether
+// it is landscape, and its resolution (0: none given); all of them 0 for
+// bytes too few for a device mode.
+struct DevModePage {
+  std::int16_t paper = 0;
+  bool landscape = false;
+  std::int16_t resolution = 0;
+};
+DevModePage PageOfDevMode(std::span<const std::uint8_t> dm);
 // A page set-up block in hundredths of a millimetre with zero margins.
 Bytes<pagesetup::kSize> MakePageSetup();
 

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "base/codepage.h"
+#include "base/esmall.h"
 
 namespace medl {
 namespace {
@@ -188,14 +189,6 @@ HeadlessProgramStarter g_default_programs;
 UrlOpenerService* g_urls = nullptr;
 ProgramStarterService* g_programs = nullptr;
 
-bool StartsWithAnyCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    const char c = text[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != prefix[i]) return false;
-  }
-  return true;
-}
 }  // namespace
 
 bool OpenableUrl(std::string_view url) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <memory>
 #include <vector>
 
@@ -66,13 +65,6 @@ std::string ResultWord(int plats) {
 
 // " ( 12)" for the starters, six blanks when there were none.
 std::string StartersText(int startande) { return startande != 0 ? " (" + IntStr(startande, 3) + ")" : CharStr(' ', 6); }
-
-bool StartsWithNoCase(std::string_view text, std::string_view head) {
-  if (text.size() < head.size()) return false;
-  for (std::size_t i = 0; i < head.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != head[i]) return false;
-  return true;
-}
 
 // Counts (and, when `write`, puts) the result lines of the competition in
 // CurAnm and CurLag, each shown on progress line 4: the team rows of a team
@@ -200,7 +192,7 @@ std::string OrganiserLink(std::string_view arrurl) {
   if (url.empty() || url.find_first_of(" \"<>") != std::string::npos) return {};
   if (std::any_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }))
     return {};
-  if (StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://")) return url.size() > 8 ? url : "";
+  if (StartsWithAnyCase(url, "http://") || StartsWithAnyCase(url, "https://")) return url.size() > 8 ? url : "";
   const std::size_t colon = url.find(':');
   const std::size_t slash = url.find('/');
   if (colon != std::string::npos && (slash == std::string::npos || colon < slash)) return {};  // another scheme

@@ -41,14 +41,6 @@ void InitCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view head) {
-  if (text.size() < head.size()) return false;
-  for (std::size_t i = 0; i < head.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(text[i])) != std::toupper(static_cast<unsigned char>(head[i])))
-      return false;
-  return true;
-}
-
 std::string Utf8(std::string_view cp1252) { return Cp1252ToUtf8(cp1252); }
 
 std::string HostForUrl(const std::string& host) {
@@ -183,7 +175,7 @@ std::string AuthRedactor::Line(const std::string& line, bool outgoing) {
     if (in_auth_ && line.rfind("334", 0) != 0) in_auth_ = false;
     return line;
   }
-  if (StartsWithNoCase(line, "AUTH ")) {
+  if (StartsWithAnyCase(line, "AUTH ")) {
     in_auth_ = true;
     const std::size_t mech_end = line.find(' ', 5);
     return mech_end == std::string::npos ? line : line.substr(0, mech_end) + " [redacted]";

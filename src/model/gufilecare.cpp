@@ -307,7 +307,12 @@ class ClubRebuild {
   // What was lost with the end of a data file cut short, file by file
   // ("Datafilen "Medl01.DAT" var avkortad: 16 poster sparade, 1 post kunde
   // ej läsas"); empty when every record was read.
-  const std::string& losses() const { return losses_; }
+  std::string losses() const {
+    std::string text;
+    for (const FileCount& f : files_)
+      if (f.lost > 0) text += (text.empty() ? "" : "; ") + FileText(f) + ": " + Counts(f.kept, f.lost, 0);
+    return text;
+  }
   // What every rebuilt file kept: the records saved and those that could
   // not be read, file by file for the member file and a file cut short, the
   // other competition files together, and the records whose texts were
@@ -318,13 +323,6 @@ class ClubRebuild {
   std::string Summary() const {
     std::string text;
     auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "; ") + part; };
-    auto counts = [](std::int32_t kept, std::int32_t lost, std::int32_t mended) {
-      std::string c = CountText(kept, "post sparad", "poster sparade") + ", " +
-                      CountText(lost, W("post kunde ej läsas"), W("poster kunde ej läsas"));
-      if (mended > 0)
-        c += ", " + CountText(mended, W("post med för lång text lagad"), W("poster med för långa texter lagade"));
-      return c;
-    };
     FileCount others;
     int otherFiles = 0;
     for (const FileCount& f : files_) {
@@ -334,11 +332,10 @@ class ClubRebuild {
         others.mended += f.mended;
         continue;
       }
-      add("Datafilen \"" + f.file + "\"" + (f.lost > 0 ? " var avkortad" : "") + ": " +
-          counts(f.kept, f.lost, f.mended));
+      add(FileText(f) + ": " + Counts(f.kept, f.lost, f.mended));
     }
     if (otherFiles > 0)
-      add(CountText(otherFiles, W("tävlingsfil"), W("tävlingsfiler")) + ": " + counts(others.kept, 0, others.mended));
+      add(CountText(otherFiles, W("tävlingsfil"), W("tävlingsfiler")) + ": " + Counts(others.kept, 0, others.mended));
     return text;
   }
 
@@ -544,11 +541,6 @@ class ClubRebuild {
 
   void NoteKept(const FileSet& set, std::int32_t kept, std::int32_t lost, std::int32_t mended, bool season) {
     files_.push_back({Leaf(BlockNamesOnDisk(set.real).data), kept, lost, mended, season});
-    if (lost == 0) return;
-    if (!losses_.empty()) losses_ += "; ";
-    losses_ += "Datafilen \"" + Leaf(BlockNamesOnDisk(set.real).data) + "\" var avkortad: " +
-               CountText(kept, "post sparad", "poster sparade") + ", " +
-               CountText(lost, W("post kunde ej läsas"), W("poster kunde ej läsas"));
   }
 
   void Status(const std::string& shortName, std::int32_t count) {
@@ -582,7 +574,6 @@ class ClubRebuild {
   std::map<int, std::set<std::int32_t>> emptyTeams_;  // season -> team records
   bool committed_ = false;
   std::string status_;
-  std::string losses_;
   struct FileCount {
     std::string file;  // the data file
     std::int32_t kept = 0;
@@ -591,6 +582,19 @@ class ClubRebuild {
     bool season = false;
   };
   std::vector<FileCount> files_;
+
+  // 'Datafilen "Medl01.DAT"', and ' var avkortad' when its end was lost.
+  static std::string FileText(const FileCount& f) {
+    return "Datafilen \"" + f.file + "\"" + (f.lost > 0 ? " var avkortad" : "");
+  }
+  // "8 poster sparade, 0 poster kunde ej läsas", and the records mended when any.
+  static std::string Counts(std::int32_t kept, std::int32_t lost, std::int32_t mended) {
+    std::string c = CountText(kept, "post sparad", "poster sparade") + ", " +
+                    CountText(lost, W("post kunde ej läsas"), W("poster kunde ej läsas"));
+    if (mended > 0)
+      c += ", " + CountText(mended, W("post med för lång text lagad"), W("poster med för långa texter lagade"));
+    return c;
+  }
 };
 
 }  // namespace
@@ -842,7 +846,7 @@ void IndexBuild(WindowHandle owner) {
     ClubRebuild rebuild(club);
     const bool ok = rebuild.Run();
     if (ok) summary = rebuild.Summary();
-    const std::string& losses = rebuild.losses();
+    const std::string losses = rebuild.losses();
     status = !ok ? rebuild.status() : (losses.empty() ? rebuild.status() : losses) + ErrorText(kTextDone);
   }
   ReopenClub(club);

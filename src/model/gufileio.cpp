@@ -223,9 +223,10 @@ bool EngineRefusedDataFile() {
   return dot != std::string::npos && UpStr(std::string_view(leaf).substr(dot)) == ".DAT";
 }
 
-// The record length the rebuild reads a club file's records at; 0 for the
-// files it does not rebuild.
-std::size_t RebuiltRecordLength(ClubFileKind kind) {
+// The record length the rebuild reads the records of a club file (named
+// with its extension) at; 0 for the files it does not rebuild.
+std::size_t RebuiltRecordLength(const std::string& file) {
+  const ClubFileKind kind = ClubFileKindOf(file.substr(0, file.rfind('.')));
   if (kind == ClubFileKind::kMembers) return MedlRec::kSize;
   if (kind == ClubFileKind::kCompetitions) return AnmRec::kSize;
   return 0;
@@ -236,8 +237,7 @@ std::size_t RebuiltRecordLength(ClubFileKind kind) {
 OpenFailure OpenFailure::OfEngine() {
   DataFileOnDisk disk;
   if (EngineRefusedDataFile() && disk.ReadFile(IsamDosFile) == 0) {
-    const std::string file = IsamDosFile;
-    const std::size_t recLen = RebuiltRecordLength(ClubFileKindOf(file.substr(0, file.rfind('.'))));
+    const std::size_t recLen = RebuiltRecordLength(IsamDosFile);
     // The rebuild reads the whole slots of a data file whose header is of its kind.
     const bool readable = recLen != 0 && disk.headerRead && disk.header.rec_len == static_cast<std::int32_t>(recLen);
     return {disk.CutShort() ? W("Datafilen är avkortad") : W("Datafilen är skadad"), "", readable, true};
@@ -248,8 +248,7 @@ OpenFailure OpenFailure::OfEngine() {
   if (damaged && IsamError == isamerr::kRepairFailed && !IsamDosFile.empty()) {
     // A log whose before-images cannot be put back: the rebuild reads the
     // records from the data file and makes the files afresh.
-    const std::string file = IsamDosFile;
-    mends = RebuiltRecordLength(ClubFileKindOf(file.substr(0, file.rfind('.')))) != 0;
+    mends = RebuiltRecordLength(IsamDosFile) != 0;
   }
   return {efiler::EngineErrorText(), efiler::EngineFailureReason(), mends, damaged};
 }
@@ -333,8 +332,6 @@ bool KeepBlocksAside(const std::vector<std::string>& blocks, const std::string& 
 std::string KeptAsideText(const std::string& leaf) {
   return "De gamla filerna flyttade till \"" + leaf + "\" i databiblioteket";
 }
-
-std::string GoesAsideText(const std::string& leaf) { return " flyttas till \"" + leaf + "\" i databiblioteket"; }
 
 void ReportDamagedFile(std::string_view block, const OpenFailure& why) {
   const std::string file = Leaf(BlockNamesOnDisk(block).data);

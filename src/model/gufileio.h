@@ -198,8 +198,6 @@ std::string AsideFolder();
 bool KeepBlocksAside(const std::vector<std::string>& blocks, const std::string& leaf);
 // 'De gamla filerna flyttade till "undan1" i databiblioteket'
 std::string KeptAsideText(const std::string& leaf);
-// ' flyttas till "undan1" i databiblioteket'
-std::string GoesAsideText(const std::string& leaf);
 
 // A box (message 201, also left in the status line) says that the block's
 // data file is there but did not open, and why: "Kan ej öppna datafil!",

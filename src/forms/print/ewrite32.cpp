@@ -209,7 +209,7 @@ std::string PdfFilesText(const std::string& first, const std::string& last) {
 // set-up holds is stored cut to its length and matches no printer. Empty
 // when none is listed whose name begins with the stored one.
 std::string PrinterOfCutName(const std::string& stored) {
-  if (stored.size() < decltype(PrinterSetupRec::Device)::kCapacity) return {};
+  if (stored.size() < kSetupDeviceLength) return {};
   for (const std::string& name : Printers().PrinterNames())
     if (name.size() > stored.size() && name.compare(0, stored.size(), stored) == 0) return name;
   return {};
@@ -224,10 +224,8 @@ bool PrintJob::ChoosePrinter(const PrinterSetupRec& setup) {
   if (setup.Valid && !device.empty() && device != kPdfPrinterName && PrintToPdfFolder().empty() && !PrinterListed(device)) {
     if (const std::string named = PrinterOfCutName(device); !named.empty()) {
       AppMsgBox(owner_,
-                W("Skrivaren \"") + named + W("\" har ett namn på mer än ") +
-                    std::to_string(decltype(PrinterSetupRec::Device)::kCapacity) +
-                    W(" tecken, som inställningen inte kan hålla: ge skrivaren ett kortare namn i utskriftssystemet "
-                      "och välj den igen, eller välj en annan skrivare"),
+                PrinterNameTooLongText(named) + W(": ge skrivaren ett kortare namn i utskriftssystemet och välj den "
+                                                  "igen, eller välj en annan skrivare"),
                 "info", mb::kOk | mb::kIconExclamation);
       g_start_refused = true;
       return false;

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "base/coding.h"
 #include "base/userdirs.h"
 #include "forms/print/pdffonts.h"
 #include "forms/print/pdfprintsurface.h"
@@ -50,12 +49,9 @@ struct QueuePage {
 
 QueuePage QueuePageOf(const PrintJobSpec& job) {
   const std::string& printer = job.printer.device;
-  std::int16_t paper = 0;
-  bool landscape = false;
-  if (job.printer.devmode.size() >= devmode::kSize) {
-    paper = coding::GetI16(job.printer.devmode.data() + devmode::kPaperSizeAt);
-    landscape = coding::GetI16(job.printer.devmode.data() + devmode::kOrientationAt) == devmode::kLandscape;
-  }
+  const DevModePage mode = PageOfDevMode(job.printer.devmode);
+  const std::int16_t paper = mode.paper;
+  const bool landscape = mode.landscape;
   QPageSize size(paper > 0 ? QPageSize::id(paper) : QPageSize::Custom);
   if (!size.isValid() || size.id() == QPageSize::Custom) {
     // The printer's own paper, asked without fetching its driver file.

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/codepage.h"
-#include "base/coding.h"
 #include "base/esmall.h"
 
 namespace medl {
@@ -11,18 +10,14 @@ namespace medl {
 TPrinterSetupDlg::TPrinterSetupDlg() : printers_(Printers().PrinterNames()) {
   PrinterDevice current;
   if (!Printers().CurrentPrinter(current)) current = MakePdfPrinter();
-  std::int16_t paper = 0;
-  if (current.devmode.size() >= devmode::kSize) {
-    const std::uint8_t* dm = current.devmode.data();
-    paper = coding::GetI16(dm + devmode::kPaperSizeAt);
-    landscape_ = coding::GetI16(dm + devmode::kOrientationAt) == devmode::kLandscape;
-    resolution_ = coding::GetI16(dm + devmode::kPrintQualityAt);
-  }
+  const DevModePage page = PageOfDevMode(current.devmode);
+  landscape_ = page.landscape;
+  resolution_ = page.resolution;
   const auto at = std::find(printers_.begin(), printers_.end(), current.device);
   if (at == printers_.end()) printers_.insert(printers_.begin(), current.device);
   printer_ = static_cast<int>(at == printers_.end() ? 0 : at - printers_.begin());
   // A device mode that names no paper prints on the printer's own.
-  wanted_ = paper > 0 ? paper : Printers().PapersOf(current.device).preferred;
+  wanted_ = page.paper > 0 ? page.paper : Printers().PapersOf(current.device).preferred;
   wanted_name_ = PaperName(wanted_);
   LoadPapers();
 }
@@ -89,10 +84,9 @@ void TPrinterSetupDlg::BitBtn1Click() {
   const std::string& name = printers_[static_cast<std::size_t>(printer_)];
   // The set-up holds the name whole or not at all: a cut name would match
   // no printer, and the jobs would go elsewhere.
-  if (constexpr std::size_t kHeld = decltype(PrinterSetupRec::Device)::kCapacity; name.size() > kHeld) {
+  if (name.size() > kSetupDeviceLength) {
     Pip();
-    status_ = W("Skrivaren \"") + name + W("\" har ett namn på mer än ") + std::to_string(kHeld) +
-              W(" tecken, som inställningen inte kan hålla: välj en annan");
+    status_ = PrinterNameTooLongText(name) + W(": välj en annan");
     Refresh();
     return;
   }

@@ -16,6 +16,7 @@
 namespace medl {
 namespace {
 
+using test::Child;
 using test::U;
 
 class PickViewTest : public test::ProcessTest {
@@ -25,12 +26,6 @@ class PickViewTest : public test::ProcessTest {
     FormScale = static_cast<std::int16_t>(test::ShotScale());
   }
   void TearDown() override { FormScale = 100; }
-  template <class T>
-  static T* Child(QWidget& view, const char* name) {
-    T* child = view.findChild<T*>(name);
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-  }
   ScopedTestServices services;
 };
 

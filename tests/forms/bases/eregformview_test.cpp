@@ -19,6 +19,7 @@
 namespace medl {
 namespace {
 
+using test::Child;
 using test::U;
 
 class RegisterViewTest : public test::RegisterTest {
@@ -32,12 +33,6 @@ class RegisterViewTest : public test::RegisterTest {
     FormScale = 100;
     SetViewMaker<TERegFormDlg>(nullptr);
     RegisterTest::TearDown();
-  }
-  template <class T>
-  static T* Child(QWidget& view, const char* name) {
-    T* child = view.findChild<T*>(name);
-    EXPECT_NE(child, nullptr) << name;
-    return child;
   }
 };
 

@@ -32,6 +32,7 @@
 namespace medl {
 namespace {
 
+using test::Child;
 using test::U;
 
 class LabelViewTest : public test::LabelTest {
@@ -45,12 +46,6 @@ class LabelViewTest : public test::LabelTest {
   void TearDown() override {
     FormScale = 100;
     LabelTest::TearDown();
-  }
-  template <class T>
-  static T* Child(QWidget& view, const char* name) {
-    T* child = view.findChild<T*>(name);
-    EXPECT_NE(child, nullptr) << name;
-    return child;
   }
   std::string scale_;
 };
